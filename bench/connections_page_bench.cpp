@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             AccountsConnectionsPage page(services);
             page.resize(1280, 800);
             page.show();
-            while (page.viewModel()->state().loading)
+            while (!page.viewModel()->state().accounts.isSettled())
                 QApplication::processEvents();
             page.grab();
         }));
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     AccountsConnectionsPage page(services);
     page.resize(1280, 800);
     page.show();
-    while (page.viewModel()->state().loading)
+    while (!page.viewModel()->state().accounts.isSettled())
         QApplication::processEvents();
     page.grab();
     const QStringList words { QStringLiteral("google"), QStringLiteral("zoho"), QStringLiteral("slack"),

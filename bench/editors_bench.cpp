@@ -153,7 +153,7 @@ int main(int argc, char** argv)
     MagazineEditorPage page(&issue, magazineServices);
     page.resize(1280, 800);
     page.show();
-    bench::settleUntil([&] { return !page.viewModel()->state().loading; }, 10000);
+    bench::settleUntil([&] { return page.viewModel()->state().spec.isSettled(); }, 10000);
     bench::Samples wall;
     for (int round = 0; round < 7; ++round)
         wall.add(bench::timedMs([&] { bench::renderOnce(&page); }));
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
     MagazineEditorPage smallPage(&small, magazineServices);
     smallPage.resize(1280, 800);
     smallPage.show();
-    bench::settleUntil([&] { return !smallPage.viewModel()->state().loading; }, 10000);
+    bench::settleUntil([&] { return smallPage.viewModel()->state().spec.isSettled(); }, 10000);
     dragRounds(smallPage, "one story drag and its frame, 8 stories");
     return 0;
 }

@@ -135,7 +135,7 @@ void templateSearch(FakeHost& host, bench::Samples& keys)
     TemplateLibraryPage page(TemplateLibrary::sms());
     page.resize(1280, 800);
     page.show();
-    bench::settleUntil([&] { return !page.viewModel()->state().loading; }, 5000);
+    bench::settleUntil([&] { return page.viewModel()->state().templates.isSettled(); }, 5000);
     const QString typed = QStringLiteral("template_1");
     for (int r = 0; r < rounds; ++r) {
         for (int k = 1; k <= typed.size(); ++k) {

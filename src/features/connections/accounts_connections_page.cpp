@@ -782,8 +782,8 @@ void AccountsConnectionsPage::render()
     const AccountsConnectionsState& s = _vm->state();
     if (_search->text() != s.search)
         _search->setText(s.search);
-    _controls->setVisible(!s.loading);
-    _cameras->setVisible(!s.loading && _vm->showCamerasRow());
+    _controls->setVisible(s.accounts.isSettled());
+    _cameras->setVisible(s.accounts.isSettled() && _vm->showCamerasRow());
     renderIssues();
     renderControls();
     renderCatalogue();
@@ -859,7 +859,7 @@ void AccountsConnectionsPage::renderControls()
 
 void AccountsConnectionsPage::renderIssues()
 {
-    const QList<ConnectionHealthIssue>& issues = _vm->state().healthIssues;
+    const QList<ConnectionHealthIssue>& issues = _vm->accounts().healthIssues;
     // Built again only when an issue changed in any of what its card shows
     // (its tone, action, sentence, title or account), not at every render.
     if (issues == _issuesShown)
@@ -935,7 +935,8 @@ void AccountsConnectionsPage::renderCatalogue()
         _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(expanded));
     _grid = layout_breakpoint::isExpanded(this);
     _intro->setText(introText(_grid));
-    const QList<AccountsSection> sections = s.loading ? QList<AccountsSection> {} : _vm->sections();
+    const QList<AccountsSection> sections
+        = !s.accounts.isSettled() ? QList<AccountsSection> {} : _vm->sections();
     // Rows and sections that stay shown are not hidden first: only what
     // leaves is hidden afterwards, so nothing is laid out twice.
     QSet<QWidget*> keep;
@@ -993,7 +994,7 @@ void AccountsConnectionsPage::renderCatalogue()
     for (QWidget* frame : _sectionFrames)
         if (!keep.contains(frame))
             frame->hide();
-    if (s.loading)
+    if (!s.accounts.isSettled())
         _faces->setLoading();
     else if (sections.isEmpty() && _vm->hasActiveListControls())
         _faces->setPhase(LoadFaces::Phase::empty);

@@ -19,6 +19,28 @@ bool accountsIsCustomSystem(const OAuthConnection& connection)
         && connection.id.has_value();
 }
 
+// The leader's connections, product connections and health, asked
+// together; each gives an empty result on failure.
+QCoro::Task<AccountsConnectionsLoad> readAccounts(ConnectionsServices services)
+{
+    QCoro::Task<QList<OAuthConnection>> connections = services.fetchConnections();
+    QCoro::Task<QList<ProductConnection>> products = services.fetchProductConnections();
+    QCoro::Task<ConnectionHealthSnapshot> health = services.fetchHealth();
+    const QList<OAuthConnection> connectionList = co_await std::move(connections);
+    const QList<ProductConnection> productList = co_await std::move(products);
+    const ConnectionHealthSnapshot snapshot = co_await std::move(health);
+    AccountsConnectionsLoad load;
+    for (const OAuthConnection& connection : connectionList) {
+        load.connectedByProvider[connection.provider]
+            = load.connectedByProvider.value(connection.provider) || connection.connected;
+        if (accountsIsCustomSystem(connection))
+            load.customSystems.append(connection);
+    }
+    load.productConnections = productList;
+    load.healthIssues = snapshot.issues;
+    co_return load;
+}
+
 } // namespace
 
 AccountsConnectionsViewModel::AccountsConnectionsViewModel(ConnectionsServices services, QObject* parent)
@@ -36,31 +58,17 @@ void AccountsConnectionsViewModel::open()
 
 QCoro::Task<> AccountsConnectionsViewModel::fetchConnections()
 {
-    QPointer<AccountsConnectionsViewModel> self(this);
-    const ConnectionsServices services = _services;
-    // The three start together; each gives an empty result on failure.
-    QCoro::Task<QList<OAuthConnection>> connections = services.fetchConnections();
-    QCoro::Task<QList<ProductConnection>> products = services.fetchProductConnections();
-    QCoro::Task<ConnectionHealthSnapshot> health = services.fetchHealth();
-    const QList<OAuthConnection> connectionList = co_await std::move(connections);
-    const QList<ProductConnection> productList = co_await std::move(products);
-    const ConnectionHealthSnapshot snapshot = co_await std::move(health);
-    if (!self)
-        co_return;
-    QHash<QString, bool> byProvider;
-    QList<OAuthConnection> systems;
-    for (const OAuthConnection& connection : connectionList) {
-        byProvider[connection.provider] = byProvider.value(connection.provider) || connection.connected;
-        if (accountsIsCustomSystem(connection))
-            systems.append(connection);
-    }
-    _state.connectedByProvider = byProvider;
-    _state.customSystems = systems;
-    _state.productConnections = productList;
-    _state.healthIssues = snapshot.issues;
-    _state.loading = false;
-    Q_EMIT changed();
-    runDetached(doFetchPendingProposals());
+    QCoro::Task<AccountsConnectionsLoad> task = readAccounts(_services);
+    const Loadable<AccountsConnectionsLoad>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const bool applied = co_await _state.accounts.run(this, std::move(task), {}, changed, LoadRun::quiet);
+    if (applied)
+        runDetached(doFetchPendingProposals());
+}
+
+const AccountsConnectionsLoad& AccountsConnectionsViewModel::accounts() const
+{
+    static const AccountsConnectionsLoad none;
+    return _state.accounts.value() ? *_state.accounts.value() : none;
 }
 
 QCoro::Task<> AccountsConnectionsViewModel::doFetchPendingProposals()
@@ -144,7 +152,7 @@ QHash<QString, QList<ConnectorCatalogEntry>> AccountsConnectionsViewModel::group
 
 std::optional<ProductConnection> AccountsConnectionsViewModel::productStatus(const QString& product) const
 {
-    for (const ProductConnection& connection : _state.productConnections)
+    for (const ProductConnection& connection : accounts().productConnections)
         if (connection.product == product)
             return connection;
     return std::nullopt;
@@ -162,9 +170,9 @@ bool AccountsConnectionsViewModel::isConnectorConnected(const ConnectorCatalogEn
         return status && status->connected;
     }
     if (entry.platform)
-        return _state.connectedByProvider.value(providerOfPlatform(*entry.platform), false);
+        return accounts().connectedByProvider.value(providerOfPlatform(*entry.platform), false);
     if (entry.provider)
-        return _state.connectedByProvider.value(*entry.provider, false);
+        return accounts().connectedByProvider.value(*entry.provider, false);
     return false;
 }
 
@@ -197,16 +205,16 @@ QList<ConnectorCatalogEntry> AccountsConnectionsViewModel::sortEntries(
 
 QList<OAuthConnection> AccountsConnectionsViewModel::filteredCustomSystems(const QString& query) const
 {
-    if (_state.customSystems.isEmpty())
+    if (accounts().customSystems.isEmpty())
         return {};
     if (_state.areaFilter && *_state.areaFilter != QLatin1String("custom"))
         return {};
     if (_state.vendorFilter && *_state.vendorFilter != QLatin1String("custom"))
         return {};
     if (query.isEmpty())
-        return _state.customSystems;
+        return accounts().customSystems;
     QList<OAuthConnection> out;
-    for (const OAuthConnection& system : _state.customSystems)
+    for (const OAuthConnection& system : accounts().customSystems)
         if (system.providerAccountId.value_or(QString()).toLower().contains(query))
             out.append(system);
     return out;

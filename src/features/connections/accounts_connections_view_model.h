@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_records.h"
 #include "data/connections/connector_catalog.h"
@@ -12,13 +13,18 @@
 
 #include <optional>
 
-struct AccountsConnectionsState {
+// What one read of the leader's connections gives.
+struct AccountsConnectionsLoad {
     QHash<QString, bool> connectedByProvider; // connected when any of the provider's connections is
     QList<ProductConnection> productConnections;
     QList<OAuthConnection> customSystems; // "employee_hub" and "custom" connections with an id
     QList<ConnectionHealthIssue> healthIssues;
+};
+
+struct AccountsConnectionsState {
+    // Every read after the first runs behind what is shown.
+    Loadable<AccountsConnectionsLoad> accounts;
     QSet<QString> pendingReviewConnectionIds;
-    bool loading = true; // until the first load is applied
     std::optional<QString> connectingKey; // product (else provider) of the connect that runs
     bool xSwitchPromptOpen = false;
     QString viewMode = QStringLiteral("function"); // "function" (areas) or "provider" (vendors)
@@ -62,6 +68,8 @@ public:
     // The one reload: connections, product connections and health at once,
     // then the pending proposals.
     QCoro::Task<> fetchConnections();
+    // The newest read of the connections; empty lists before the first.
+    const AccountsConnectionsLoad& accounts() const;
 
     void setSearch(const QString& text);
     void setStatusFilter(const std::optional<QString>& value);

@@ -34,27 +34,23 @@ ManageAccountRowViewModel::ManageAccountRowViewModel(ProductConnectionAccount ac
 
 QCoro::Task<> ManageAccountRowViewModel::loadStreamStatus()
 {
-    QPointer<ManageAccountRowViewModel> self(this);
+    using Settings = std::optional<ConnectionStreamSettings>;
+    // The copy keeps the fetch's captures alive for as long as it runs.
     const auto fetch = _services.fetchSettings;
-    const QString id = _account.id;
-    std::optional<ConnectionStreamSettings> settings;
-    bool failed = false;
-    try {
-        settings = co_await fetch(id);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    if (!failed)
-        _state.streamSettings = settings;
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<Settings> task = fetch(_account.id);
+    const Loadable<Settings>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.streamSettings.run(this, std::move(task), {}, changed, LoadRun::quiet);
+}
+
+const std::optional<ConnectionStreamSettings>& ManageAccountRowViewModel::streamSettings() const
+{
+    static const std::optional<ConnectionStreamSettings> none;
+    return _state.streamSettings.value() ? *_state.streamSettings.value() : none;
 }
 
 bool ManageAccountRowViewModel::isFailed() const
 {
-    return _state.streamSettings && _state.streamSettings->status == QLatin1String("FAILED");
+    return streamSettings() && streamSettings()->status == QLatin1String("FAILED");
 }
 
 QString ManageAccountRowViewModel::nameLine() const
@@ -96,7 +92,7 @@ bool ManageAccountRowViewModel::canSync() const
 
 bool ManageAccountRowViewModel::canReconnect() const
 {
-    return !_state.syncing && !_state.reconnecting && _state.streamSettings.has_value();
+    return !_state.syncing && !_state.reconnecting && streamSettings().has_value();
 }
 
 void ManageAccountRowViewModel::syncNow()
@@ -142,7 +138,7 @@ QCoro::Task<> ManageAccountRowViewModel::doReconnect()
             self->update(&ManageAccountRowState::reconnecting, false);
     };
     calls.presenter = _services.presenter;
-    QString provider = _state.streamSettings->provider;
+    QString provider = streamSettings()->provider;
     const std::optional<QString> noProduct;
     const AccountActionEnd end = co_await account_actions::reconnect(owner, calls, provider, noProduct);
     if (end != AccountActionEnd::succeeded || !self)
@@ -276,7 +272,7 @@ void ManageAccountRow::render()
     const std::optional<QString> sentence = _vm->statusSentence();
     _status->setText(sentence.value_or(QString()));
     _status->setVisible(sentence.has_value());
-    _buttons->setVisible(s.streamSettings.has_value());
+    _buttons->setVisible(_vm->streamSettings().has_value());
     _reconnect->setVisible(failed);
     _reconnect->setText(_vm->reconnectLabel());
     _reconnect->setEnabled(!s.reconnecting && !s.syncing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_records.h"
 #include "data/connections/oauth_connection_service.h"
@@ -48,8 +49,8 @@ struct ManageAccountRowServices {
 };
 
 struct ManageAccountRowState {
-    std::optional<ConnectionStreamSettings> streamSettings;
-    bool loading = true;
+    // A failed read keeps what an earlier one gave, without a word.
+    Loadable<std::optional<ConnectionStreamSettings>> streamSettings;
     bool syncing = false;
     bool reconnecting = false;
     std::optional<QDateTime> lastSyncedAt;
@@ -75,6 +76,9 @@ public:
     void openSettings();
     void openProposalReview();
 
+    // The account's stream settings as last read; none before a read gave
+    // them.
+    const std::optional<ConnectionStreamSettings>& streamSettings() const;
     bool isFailed() const;
     // The first line (label, else the provider's account id) and the second
     // (the account id, only when it differs from a label).

@@ -29,6 +29,22 @@ Router* vendorLocationRouter(const QPointer<QWidget>& where)
     return routerFor(where);
 }
 
+// The proposals, or the outcome that stands for them when the connection
+// is gone or its provider has no locations; any other failure fails.
+QCoro::Task<VendorLocationLoad> proposalsOrOutcome(
+    std::function<QCoro::Task<VendorLocationProposalsResult>(QString)> fetch, QString id)
+{
+    VendorLocationLoad load;
+    try {
+        load.result = co_await fetch(id);
+    } catch (const VendorLocationConnectionNotFoundException&) {
+        load.outcome = VendorLocationLoad::Outcome::notFound;
+    } catch (const VendorLocationUnsupportedProviderException&) {
+        load.outcome = VendorLocationLoad::Outcome::unsupported;
+    }
+    co_return load;
+}
+
 } // namespace
 
 VendorLocationServices VendorLocationServices::orDefaultsFor(QWidget* page) const
@@ -68,58 +84,50 @@ VendorLocationViewModel::VendorLocationViewModel(
 
 QCoro::Task<> VendorLocationViewModel::load()
 {
-    QPointer<VendorLocationViewModel> self(this);
-    _state.loading = true;
-    _state.notFound = false;
-    _state.unsupported = false;
-    _state.loadError.reset();
-    Q_EMIT changed();
-    const auto fetch = _services.fetchProposals;
-    const QString id = _connectionId;
-    std::optional<VendorLocationProposalsResult> result;
-    bool notFound = false;
-    bool unsupported = false;
-    std::optional<QString> error;
-    try {
-        result = co_await fetch(id);
-    } catch (const VendorLocationConnectionNotFoundException&) {
-        notFound = true;
-    } catch (const VendorLocationUnsupportedProviderException&) {
-        unsupported = true;
-    } catch (const std::exception& failure) {
-        error = QString::fromUtf8(failure.what());
-    } catch (...) {
-        error = QStringLiteral("unknown error");
-    }
-    if (!self)
-        co_return;
-    _state.loading = false;
-    _state.notFound = notFound;
-    _state.unsupported = unsupported;
-    _state.loadError = error;
-    _state.result = result;
+    QCoro::Task<VendorLocationLoad> task = proposalsOrOutcome(_services.fetchProposals, _connectionId);
+    const Loadable<VendorLocationLoad>::Describe describe
+        = [](std::exception_ptr failure) { return describeException(failure); };
+    const Loadable<VendorLocationLoad>::Changed changed = [this] {
+        if (_state.proposals.isSettled())
+            adoptLoaded();
+        Q_EMIT this->changed();
+    };
+    co_await _state.proposals.run(this, std::move(task), describe, changed);
+}
+
+void VendorLocationViewModel::adoptLoaded()
+{
+    // Every answer starts the choices afresh: from the rows' answers where
+    // the leader gave one, else from the proposal.
     _state.choices.clear();
     _state.excludedSubjectIds.clear();
-    if (result) {
-        for (const VendorLocationProposalRow& row : result->proposals) {
-            std::optional<QString> choice;
-            if (row.isOperatorConfirmed()) {
-                if (row.currentlyAnswer == QLatin1String("whole_business"))
-                    choice = QString::fromLatin1(wholeBusiness);
-                else if (row.currentlyAnswer == QLatin1String("not_mine"))
-                    choice = QString::fromLatin1(notABranch);
-                else
-                    choice = row.currentlyMappedSubjectId.value_or(QString::fromLatin1(notABranch));
-            } else {
-                choice = row.currentlyMappedSubjectId ? row.currentlyMappedSubjectId : row.proposedSubjectId;
-            }
-            if (choice)
-                _state.choices.insert(row.vendorLocationKey, *choice);
+    const VendorLocationProposalsResult* loaded = result();
+    if (!loaded)
+        return;
+    for (const VendorLocationProposalRow& row : loaded->proposals) {
+        std::optional<QString> choice;
+        if (row.isOperatorConfirmed()) {
+            if (row.currentlyAnswer == QLatin1String("whole_business"))
+                choice = QString::fromLatin1(wholeBusiness);
+            else if (row.currentlyAnswer == QLatin1String("not_mine"))
+                choice = QString::fromLatin1(notABranch);
             else
-                _state.choices.remove(row.vendorLocationKey);
+                choice = row.currentlyMappedSubjectId.value_or(QString::fromLatin1(notABranch));
+        } else {
+            choice = row.currentlyMappedSubjectId ? row.currentlyMappedSubjectId : row.proposedSubjectId;
         }
+        if (choice)
+            _state.choices.insert(row.vendorLocationKey, *choice);
+        else
+            _state.choices.remove(row.vendorLocationKey);
     }
-    Q_EMIT changed();
+}
+
+const VendorLocationProposalsResult* VendorLocationViewModel::result() const
+{
+    if (_state.proposals.hasFailed() || !_state.proposals.value() || !_state.proposals.value()->result)
+        return nullptr;
+    return &*_state.proposals.value()->result;
 }
 
 void VendorLocationViewModel::reload()
@@ -143,23 +151,24 @@ std::optional<QString> VendorLocationViewModel::choiceFor(const QString& vendorL
 
 VendorLocationBody VendorLocationViewModel::body() const
 {
-    if (_state.loading)
+    const LoadState& load = _state.proposals;
+    if (!load.isSettled())
         return VendorLocationBody::skeleton;
-    if (_state.notFound)
+    if (load.isLoaded() && _state.proposals.value()->outcome == VendorLocationLoad::Outcome::notFound)
         return VendorLocationBody::notFound;
-    if (_state.unsupported)
+    if (load.isLoaded() && _state.proposals.value()->outcome == VendorLocationLoad::Outcome::unsupported)
         return VendorLocationBody::unsupported;
-    if (_state.loadError || !_state.result)
+    if (!result())
         return VendorLocationBody::loadError;
-    return _state.result->proposals.isEmpty() ? VendorLocationBody::empty : VendorLocationBody::rows;
+    return result()->proposals.isEmpty() ? VendorLocationBody::empty : VendorLocationBody::rows;
 }
 
 QList<OperatorPlace> VendorLocationViewModel::pickablePlaces() const
 {
     QList<OperatorPlace> out;
-    if (!_state.result)
+    if (!result())
         return out;
-    for (const OperatorPlace& place : _state.result->places)
+    for (const OperatorPlace& place : result()->places)
         if (!_state.excludedSubjectIds.contains(place.subjectId))
             out.append(place);
     return out;
@@ -167,10 +176,10 @@ QList<OperatorPlace> VendorLocationViewModel::pickablePlaces() const
 
 int VendorLocationViewModel::answeredCount() const
 {
-    if (!_state.result)
+    if (!result())
         return 0;
     QSet<QString> answered;
-    for (const VendorLocationProposalRow& row : _state.result->proposals)
+    for (const VendorLocationProposalRow& row : result()->proposals)
         if (_state.choices.contains(row.vendorLocationKey))
             answered.insert(row.vendorLocationKey);
     return int(answered.size());
@@ -185,15 +194,15 @@ QString VendorLocationViewModel::confirmLabel() const
 
 bool VendorLocationViewModel::canConfirm() const
 {
-    return _state.result && !_state.confirming && answeredCount() > 0;
+    return result() && !_state.confirming && answeredCount() > 0;
 }
 
 QList<VendorLocationMappingInput> VendorLocationViewModel::mappings() const
 {
     QList<VendorLocationMappingInput> out;
-    if (!_state.result)
+    if (!result())
         return out;
-    for (const VendorLocationProposalRow& row : _state.result->proposals) {
+    for (const VendorLocationProposalRow& row : result()->proposals) {
         const std::optional<QString> choice = choiceFor(row.vendorLocationKey);
         if (!choice)
             continue;
@@ -252,7 +261,7 @@ QCoro::Task<> VendorLocationViewModel::doConfirm()
         for (const QString& offending : *notOwned)
             _state.excludedSubjectIds.insert(offending);
         QStringList names;
-        for (const VendorLocationProposalRow& row : _state.result->proposals) {
+        for (const VendorLocationProposalRow& row : result()->proposals) {
             const std::optional<QString> choice = choiceFor(row.vendorLocationKey);
             if (choice && notOwned->contains(*choice)) {
                 names << row.vendorDisplayName;
@@ -292,7 +301,7 @@ void VendorLocationViewModel::goBack()
 
 QString VendorLocationViewModel::headerText() const
 {
-    const QString provider = _state.result ? _state.result->provider : QString();
+    const QString provider = result() ? result()->provider : QString();
     return QStringLiteral("I found these places on your ") + vendorDisplayNameForProvider(provider)
         + QStringLiteral(
             " account. Pick the branch each one belongs to, tell me it covers the whole business, or "
@@ -368,13 +377,13 @@ void VendorLocationReconciliationPage::render()
                               .arg(s.confirming)
                               .arg(s.confirmError.value_or(QString()))
                               .arg(excluded.join(QLatin1Char(',')))
-                              .arg(s.result ? s.result->proposals.size() : -1);
+                              .arg(_vm->result() ? _vm->result()->proposals.size() : -1);
     if (shape == _shown) {
         // Only the choices changed: the selects and the button follow.
-        if (s.result)
-            for (int i = 0; i < _selects.size() && i < s.result->proposals.size(); ++i)
+        if (_vm->result())
+            for (int i = 0; i < _selects.size() && i < _vm->result()->proposals.size(); ++i)
                 _selects[i]->setCurrentValue(
-                    _vm->choiceFor(s.result->proposals[i].vendorLocationKey).value_or(QString()));
+                    _vm->choiceFor(_vm->result()->proposals[i].vendorLocationKey).value_or(QString()));
         if (_confirm) {
             _confirm->setText(_vm->confirmLabel());
             _confirm->setEnabled(_vm->canConfirm());
@@ -437,7 +446,7 @@ void VendorLocationReconciliationPage::render()
                 _body));
             break;
         }
-        if (s.result->places.isEmpty()) {
+        if (_vm->result()->places.isEmpty()) {
             auto* card = new ElegantCard(_body);
             card->setObjectName(QStringLiteral("vendor-location-no-places"));
             card->setAccentColour(QColor::fromRgba(AppTheme::accent));
@@ -465,7 +474,7 @@ void VendorLocationReconciliationPage::render()
             QStringLiteral("The whole business"), KitIcon::briefcase });
         options.append({ QString::fromLatin1(VendorLocationViewModel::notABranch),
             QStringLiteral("Not one of my branches") });
-        for (const VendorLocationProposalRow& row : s.result->proposals) {
+        for (const VendorLocationProposalRow& row : _vm->result()->proposals) {
             auto* card = new ElegantCard(_body);
             card->setObjectName(QStringLiteral("vendor-location-row"));
             TextSpec strong = KitText::body;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/vendor_location_service.h"
 
@@ -33,14 +34,18 @@ struct VendorLocationServices {
     VendorLocationServices orDefaultsFor(QWidget* page) const;
 };
 
-struct VendorLocationState {
-    bool loading = true;
-    bool notFound = false;
-    bool unsupported = false;
-    bool confirming = false;
-    std::optional<QString> loadError;
-    std::optional<QString> confirmError;
+// What one load of the page found: the proposals, or that the connection
+// is gone or has no locations.
+struct VendorLocationLoad {
+    enum class Outcome { found, notFound, unsupported };
+    Outcome outcome = Outcome::found;
     std::optional<VendorLocationProposalsResult> result;
+};
+
+struct VendorLocationState {
+    Loadable<VendorLocationLoad> proposals;
+    bool confirming = false;
+    std::optional<QString> confirmError;
     QHash<QString, QString> choices; // by vendor location key; absent: unanswered
     QSet<QString> excludedSubjectIds;
 };
@@ -68,6 +73,9 @@ public:
     void goBack();
 
     VendorLocationBody body() const;
+    // The loaded proposals; none while the first load runs, after a failed
+    // one or when the connection has none to give.
+    const VendorLocationProposalsResult* result() const;
     QList<OperatorPlace> pickablePlaces() const;
     // The number of answered location keys (rows sharing a key count once).
     int answeredCount() const;
@@ -79,6 +87,8 @@ public:
     static std::optional<QString> statusLine(const VendorLocationProposalRow& row);
 
 private:
+    void adoptLoaded();
+
     QString _connectionId;
     VendorLocationServices _services;
 };

@@ -1,9 +1,26 @@
 #include "features/connector_setup/custom_connector_picker.h"
 
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "features/connector_setup/key_form_pages.h"
 
 #include <QPointer>
+
+namespace {
+
+// The leader's connections that are saved custom systems (provider
+// "custom" with an id), in the server's order.
+QCoro::Task<QList<OAuthConnection>> savedCustomSystems(ConnectorSetupServices services)
+{
+    const QList<OAuthConnection> all = co_await services.connections();
+    QList<OAuthConnection> saved;
+    for (const OAuthConnection& record : all)
+        if (record.provider == QLatin1String("custom") && record.id)
+            saved << record;
+    co_return saved;
+}
+
+} // namespace
 
 CustomConnectorPickerViewModel::CustomConnectorPickerViewModel(
     ConnectorSetupServices services, QObject* parent)
@@ -48,16 +65,13 @@ void CustomConnectorPickerViewModel::load()
 
 QCoro::Task<> CustomConnectorPickerViewModel::doLoad()
 {
-    QPointer<CustomConnectorPickerViewModel> self(this);
-    const QList<OAuthConnection> all = co_await _services.connections();
-    if (!self)
-        co_return;
-    _state.saved.clear();
-    for (const OAuthConnection& record : all)
-        if (record.provider == QLatin1String("custom") && record.id)
-            _state.saved << record;
-    _state.loading = false;
-    Q_EMIT changed();
+    QCoro::Task<QList<OAuthConnection>> task = savedCustomSystems(_services);
+    const Loadable<QList<OAuthConnection>>::Describe describe = [](std::exception_ptr failure) {
+        debugPrint(QStringLiteral("[CustomConnectorPicker] saved systems: ") + describeException(failure));
+        return QString();
+    };
+    const Loadable<QList<OAuthConnection>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.saved.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 
 void CustomConnectorPickerViewModel::confirmRemove(const OAuthConnection& record)
@@ -86,7 +100,8 @@ QCoro::Task<> CustomConnectorPickerViewModel::doRemove(OAuthConnection record)
         co_return;
     _state.removing.remove(id);
     if (removed)
-        _state.saved.removeIf([&id](const OAuthConnection& saved) { return saved.id == id; });
+        if (_state.saved.value())
+            _state.saved.value()->removeIf([&id](const OAuthConnection& saved) { return saved.id == id; });
     Q_EMIT changed();
     if (removed)
         _services.presenter.success(QStringLiteral("Removed"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_records.h"
 #include "features/connector_setup/connector_setup_services.h"
@@ -23,8 +24,8 @@ struct CustomAuthStyle {
 };
 
 struct CustomConnectorPickerState {
-    QList<OAuthConnection> saved;
-    bool loading = true;
+    // The saved custom systems; a failed read shows none.
+    Loadable<QList<OAuthConnection>> saved;
     QSet<QString> removing;
 };
 
@@ -42,6 +43,8 @@ public:
     static QString removeBody(const OAuthConnection& record);
 
     const ConnectorSetupServices& services() const { return _services; }
+    // The saved custom systems as read, less the ones removed since.
+    QList<OAuthConnection> saved() const { return _state.saved.valueOr(); }
 
     // Loads the saved systems; the page runs it once when it opens.
     void load();

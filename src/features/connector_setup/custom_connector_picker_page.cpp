@@ -257,17 +257,19 @@ QWidget* CustomConnectorPickerPage::buildSavedRow(const OAuthConnection& record)
 void CustomConnectorPickerPage::render()
 {
     const CustomConnectorPickerState& state = _model->state();
-    _saved->setVisible(state.loading || !state.saved.isEmpty());
-    _spinner->setVisible(state.loading);
+    const bool reading = !state.saved.isSettled();
+    const QList<OAuthConnection> saved = _model->saved();
+    _saved->setVisible(reading || !saved.isEmpty());
+    _spinner->setVisible(reading);
     for (QWidget* row : std::as_const(_rows)) {
         _savedRowsLayout->removeWidget(row);
         row->hide();
         row->deleteLater();
     }
     _rows.clear();
-    if (state.loading)
+    if (reading)
         return;
-    for (const OAuthConnection& record : state.saved) {
+    for (const OAuthConnection& record : saved) {
         QWidget* row = buildSavedRow(record);
         _savedRowsLayout->addWidget(row);
         _rows << row;

@@ -73,7 +73,7 @@ CustomSystemStreamsPage::CustomSystemStreamsPage(QString connectionId, QString t
 
 ConnectionSettingsPageArgs CustomSystemStreamsPage::argsFor(int index) const
 {
-    const Json row = _model->state().streams.value(index);
+    const Json row = _model->streams().value(index);
     ConnectionSettingsPageArgs args;
     args.title = CustomStreamsViewModel::labelFor(row);
     args.connectionId = _model->connectionId();
@@ -85,7 +85,7 @@ ConnectionSettingsPageArgs CustomSystemStreamsPage::argsFor(int index) const
 
 void CustomSystemStreamsPage::openStream(int index)
 {
-    if (index < 0 || index >= _model->state().streams.size())
+    if (index < 0 || index >= _model->streams().size())
         return;
     const ConnectionSettingsPageArgs args = argsFor(index);
     if (_openSettings) {
@@ -108,7 +108,7 @@ void CustomSystemStreamsPage::openStream(int index)
 
 QWidget* CustomSystemStreamsPage::buildRow(int index)
 {
-    const Json row = _model->state().streams.value(index);
+    const Json row = _model->streams().value(index);
     auto* card = new ElegantCard;
     card->setElevation(ElegantElevation::standard);
     card->setTappable(true);
@@ -161,9 +161,10 @@ QWidget* CustomSystemStreamsPage::buildEmpty()
 void CustomSystemStreamsPage::render()
 {
     const CustomStreamsState& state = _model->state();
-    _list->setLoading(state.loading);
-    _list->setErrorMessage(state.error);
-    const int count = int(state.streams.size());
+    _list->setLoading(!state.streams.isSettled());
+    _list->setErrorMessage(
+        state.streams.hasFailed() ? std::optional<QString>(state.streams.error()) : std::nullopt);
+    const int count = int(_model->streams().size());
     _list->setItems(count == 0 ? 1 : count,
         [this, count](int index) { return count == 0 ? buildEmpty() : buildRow(index); });
 }

@@ -23,26 +23,20 @@ void CustomStreamsViewModel::reload()
 
 QCoro::Task<> CustomStreamsViewModel::load()
 {
-    QPointer<CustomStreamsViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     const ConnectionSettingsService service(_services.http());
-    const QString id = _connectionId;
-    try {
-        QList<Json> rows = co_await service.fetchStreamsForConnection(id);
-        if (!self)
-            co_return;
-        _state.streams = std::move(rows);
-        _state.loading = false;
-    } catch (const std::exception& error) {
-        if (!self)
-            co_return;
-        debugPrint(QStringLiteral("[CustomSystemStreams] load error: ") + QString::fromUtf8(error.what()));
-        _state.error = QStringLiteral("Couldn't load this system's streams. Pull to retry.");
-        _state.loading = false;
-    }
-    Q_EMIT changed();
+    QCoro::Task<QList<Json>> task = service.fetchStreamsForConnection(_connectionId);
+    const Loadable<QList<Json>>::Describe describe = [](std::exception_ptr failure) {
+        debugPrint(QStringLiteral("[CustomSystemStreams] load error: ") + describeException(failure));
+        return QStringLiteral("Couldn't load this system's streams. Pull to retry.");
+    };
+    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.streams.run(this, std::move(task), describe, changed);
+}
+
+const QList<Json>& CustomStreamsViewModel::streams() const
+{
+    static const QList<Json> none;
+    return _state.streams.value() ? *_state.streams.value() : none;
 }
 
 QString CustomStreamsViewModel::labelFor(const Json& row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/connector_setup/connector_setup_services.h"
 
@@ -12,10 +13,8 @@
 #include <optional>
 
 struct CustomStreamsState {
-    bool loading = true;
-    std::optional<QString> error;
     // The connection's stream rows, raw, in the server's order.
-    QList<Json> streams;
+    Loadable<QList<Json>> streams;
 };
 
 // What a custom system feeds: the stream rows of one connection, each with
@@ -30,6 +29,8 @@ public:
     // refresh waits for it).
     QCoro::Task<> load();
     void reload();
+    // The loaded stream rows; none before a load gave them.
+    const QList<Json>& streams() const;
 
     // The first non-blank of "meaningLabel", "nodeLabel" and "schemaTag",
     // trimmed; "Records" when none is.

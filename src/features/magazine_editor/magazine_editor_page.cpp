@@ -327,14 +327,14 @@ void MagazineEditorPage::pop()
 void MagazineEditorPage::render()
 {
     const MagazineEditorState& state = _model->state();
-    const bool opened = !state.errorText && !state.loading && state.spec;
+    const bool opened = state.spec.isLoaded();
     _export->setVisible(opened);
     _download->setVisible(opened);
-    if (state.errorText) {
+    if (state.spec.hasFailed()) {
         _bar->setTitle(QStringLiteral("Magazine issue"));
         auto* shown = qobject_cast<StudioMissingArtifactFace*>(_faces->currentFace());
-        if (!shown || shown->message() != *state.errorText)
-            _faces->setFailedFace(new StudioMissingArtifactFace(KitIcon::newspaper, *state.errorText));
+        if (!shown || shown->message() != state.spec.error())
+            _faces->setFailedFace(new StudioMissingArtifactFace(KitIcon::newspaper, state.spec.error()));
         _faces->setPhase(LoadFaces::Phase::failed);
         return;
     }
@@ -351,7 +351,7 @@ void MagazineEditorPage::render()
     _download->setIcon(_model->isBusy(QStringLiteral("download")) ? KitIcon::refresh : KitIcon::download);
     _tabs->setSelectedValue(int(state.tab));
     if (state.tab == MagazineEditorTab::stories && _stories) {
-        const QList<MagazineStoryDraft> stories = magazineStories(*state.spec);
+        const QList<MagazineStoryDraft> stories = magazineStories(*state.spec.value());
         if (!stories.isEmpty()) {
             syncStoryRows(stories);
             return;
@@ -423,7 +423,7 @@ QWidget* MagazineEditorPage::buildPagesTab()
     auto* flow = new KitFlowLayout(wall, gap, gap);
     flow->setBlockCentred(true);
     for (const MagazinePaginationPage& page : map.pages)
-        flow->addWidget(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec), wall));
+        flow->addWidget(new PageThumbnail(page, magazine_rules::pageLabel(page, *state.spec.value()), wall));
     layout->addWidget(wall);
     layout->addStretch(1);
     return centred(column, listWidth, this);
@@ -432,7 +432,7 @@ QWidget* MagazineEditorPage::buildPagesTab()
 QWidget* MagazineEditorPage::buildStoriesTab()
 {
     const MagazineEditorState& state = _model->state();
-    const QList<MagazineStoryDraft> stories = magazineStories(*state.spec);
+    const QList<MagazineStoryDraft> stories = magazineStories(*state.spec.value());
     if (stories.isEmpty()) {
         auto* empty = text(QStringLiteral("No stories in this issue yet."), KitText::body,
             ink(&AppTheme::txtTertiary), nullptr);
@@ -472,9 +472,9 @@ void MagazineEditorPage::takeDroppedOrder()
 {
     _dropQueued = false;
     const MagazineEditorState& state = _model->state();
-    if (!_stories || !state.spec || state.tab != MagazineEditorTab::stories)
+    if (!_stories || !state.spec.value() || state.tab != MagazineEditorTab::stories)
         return;
-    const QList<MagazineStoryDraft> stories = magazineStories(*state.spec);
+    const QList<MagazineStoryDraft> stories = magazineStories(*state.spec.value());
     QStringList stored;
     for (const MagazineStoryDraft& story : stories)
         stored << story.id();
@@ -496,7 +496,7 @@ void MagazineEditorPage::takeDroppedOrder()
                 continue;
             // As the view reports a drop: the index before the row is taken out.
             runDetached(_model->moveStory(from, to > from ? to + 1 : to));
-            syncStoryRows(magazineStories(*_model->state().spec));
+            syncStoryRows(magazineStories(*_model->state().spec.value()));
             return;
         }
     }
@@ -572,7 +572,7 @@ void MagazineEditorPage::syncStoryRows(const QList<MagazineStoryDraft>& stories)
 QWidget* MagazineEditorPage::buildAdSpacesTab()
 {
     const MagazineEditorState& state = _model->state();
-    const QList<MagazineSlotDraft> slotViews = magazineSlots(*state.spec);
+    const QList<MagazineSlotDraft> slotViews = magazineSlots(*state.spec.value());
     if (slotViews.isEmpty()) {
         auto* empty = text(QStringLiteral("No ad or branding spaces in this issue."), KitText::body,
             ink(&AppTheme::txtTertiary), nullptr);
@@ -601,7 +601,7 @@ QWidget* MagazineEditorPage::buildAdSpacesTab()
         texts->addWidget(text(magazine_rules::kindLabel(slot.kind()), TextSpec { 15, 600, 0.2, 1.4 },
             ink(&AppTheme::txtPrimary), card));
         QString detail = magazine_rules::sizeLabel(slot.size()) + QStringLiteral(" · ")
-            + magazine_rules::describePlacement(slot.placement(), *state.spec);
+            + magazine_rules::describePlacement(slot.placement(), *state.spec.value());
         if (placed)
             detail += QStringLiteral(" · page ") + QString::number(placed->page);
         texts->addWidget(text(detail, KitText::small, ink(&AppTheme::txtSecondary), card));
@@ -664,7 +664,7 @@ QWidget* MagazineEditorPage::buildDesignTab()
         options.append({ QString::fromLatin1(choice.value), QString::fromUtf8(choice.label) });
     auto* languages = new ElegantSegmentedControl(options, card);
     languages->setSelectedValue(
-        state.pendingDesignLanguage.value_or(magazine_rules::currentDesignLanguage(*state.spec)));
+        state.pendingDesignLanguage.value_or(magazine_rules::currentDesignLanguage(*state.spec.value())));
     connect(languages, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& value) { _model->pickDesignLanguage(value.toString()); });
     body->addWidget(languages, 0, Qt::AlignLeft);
@@ -687,9 +687,9 @@ QWidget* MagazineEditorPage::buildDesignTab()
 void MagazineEditorPage::editStory(const QString& storyId)
 {
     const MagazineEditorState& state = _model->state();
-    if (!state.spec)
+    if (!state.spec.value())
         return;
-    const Json* found = magazine_rules::storyById(*state.spec, storyId);
+    const Json* found = magazine_rules::storyById(*state.spec.value(), storyId);
     if (!found)
         return;
     const Json story = *found;

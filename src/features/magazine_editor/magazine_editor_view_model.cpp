@@ -30,6 +30,31 @@ Json operationFor(const char* name, const char* idKey, const QString& id)
     return Json { { "operation", name }, { idKey, json::toStd(id) } };
 }
 
+// The issue's editable spec and, into `layout`, its current layout: both
+// asked at once; the first failure fails the opening.
+QCoro::Task<Json> openIssue(
+    StudioDocumentIO studio, QString id, std::shared_ptr<std::optional<MagazineSaveResult>> layout)
+{
+    QCoro::Task<Json> specTask = studio.fetchMagazineSpec(id);
+    QCoro::Task<MagazineSaveResult> layoutTask = studio.rethemeMagazine(id);
+    std::optional<Json> spec;
+    std::exception_ptr failure;
+    try {
+        spec = co_await std::move(specTask);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        *layout = co_await std::move(layoutTask);
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return std::move(*spec);
+}
+
 } // namespace
 
 MagazineEditorViewModel::MagazineEditorViewModel(
@@ -53,7 +78,7 @@ StudioDocumentIO MagazineEditorViewModel::io() const
 QString MagazineEditorViewModel::issueTitle() const
 {
     const QString fallback = issue() ? issue()->title() : QString();
-    return _state.spec ? magazine_rules::issueTitle(*_state.spec, fallback) : fallback;
+    return _state.spec.value() ? magazine_rules::issueTitle(*_state.spec.value(), fallback) : fallback;
 }
 
 void MagazineEditorViewModel::setBusy(const QString& key, bool on)
@@ -96,40 +121,23 @@ QString MagazineEditorViewModel::errorText(std::exception_ptr error)
 
 QCoro::Task<> MagazineEditorViewModel::bootstrap()
 {
-    QPointer<MagazineEditorViewModel> self(this);
     if (!issue())
         co_return;
-    const QString id = issue()->backendArtifactId();
-    const StudioDocumentIO studio = io();
-    // Both at once: the editable spec and the issue's current layout.
-    QCoro::Task<Json> specTask = studio.fetchMagazineSpec(id);
-    QCoro::Task<MagazineSaveResult> layoutTask = studio.rethemeMagazine(id);
-    std::optional<Json> spec;
-    std::optional<MagazineSaveResult> layout;
-    std::exception_ptr failure;
-    try {
-        spec = co_await std::move(specTask);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        layout = co_await std::move(layoutTask);
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure || !spec || !layout) {
-        _state.loading = false;
-        _state.errorText = friendlyErrorMessage(failure, QStringLiteral("open this issue"));
+    // The layout of this load, applied once its spec lands.
+    auto layout = std::make_shared<std::optional<MagazineSaveResult>>();
+    QCoro::Task<Json> task = openIssue(io(), issue()->backendArtifactId(), layout);
+    const Loadable<Json>::Describe describe = [](std::exception_ptr failure) {
+        return friendlyErrorMessage(failure, QStringLiteral("open this issue"));
+    };
+    const Loadable<Json>::Changed changed = [this, layout] {
         emitChanged();
-        co_return;
-    }
-    _state.spec = std::move(spec);
-    _state.loading = false;
-    emitChanged();
-    applySaveResult(*layout);
+        if (_state.spec.isLoaded() && *layout) {
+            const MagazineSaveResult result = std::move(**layout);
+            layout->reset();
+            applySaveResult(result);
+        }
+    };
+    co_await _state.spec.run(this, std::move(task), describe, changed);
 }
 
 QCoro::Task<> MagazineEditorViewModel::reload()
@@ -137,8 +145,6 @@ QCoro::Task<> MagazineEditorViewModel::reload()
     for (MagazineArtifact* copy : { _artifact.data(), _own.get() })
         if (copy)
             copy->forgetFingerprint();
-    _state.loading = true;
-    _state.errorText.reset();
     _state.spec.reset();
     _state.map.reset();
     emitChanged();
@@ -181,8 +187,8 @@ QCoro::Task<bool> MagazineEditorViewModel::applyOps(Json operation, std::optiona
             = co_await studio.editMagazine(fingerprint, id, std::move(operations));
         accepted = true;
         if (self) {
-            if (onLocalApply && _state.spec)
-                onLocalApply(*_state.spec);
+            if (onLocalApply && _state.spec.value())
+                onLocalApply(*_state.spec.value());
             applySaveResult(result);
         } else if (artifact) {
             // The page has closed: the shared artifact still learns the new version.
@@ -220,9 +226,9 @@ QCoro::Task<bool> MagazineEditorViewModel::applyOps(Json operation, std::optiona
 
 QCoro::Task<> MagazineEditorViewModel::moveStory(int oldIndex, int newIndex)
 {
-    if (!_state.spec || !canDragStories())
+    if (!_state.spec.value() || !canDragStories())
         co_return;
-    Json& stories = (*_state.spec)["stories"];
+    Json& stories = (*_state.spec.value())["stories"];
     if (!stories.is_array() || oldIndex < 0 || oldIndex >= int(stories.size()))
         co_return;
     const int target = magazine_rules::reorderTarget(oldIndex, newIndex);
@@ -239,9 +245,9 @@ QCoro::Task<> MagazineEditorViewModel::moveStory(int oldIndex, int newIndex)
     QPointer<MagazineEditorViewModel> self(this);
     // Refused as stale and kept: the stored order comes back.
     const auto restore = [self, before] {
-        if (!self || !self->_state.spec)
+        if (!self || !self->_state.spec.value())
             return;
-        (*self->_state.spec)["stories"] = before;
+        (*self->_state.spec.value())["stories"] = before;
         self->emitChanged();
     };
     const std::optional<QString> key = QStringLiteral("reorder");
@@ -251,9 +257,9 @@ QCoro::Task<> MagazineEditorViewModel::moveStory(int oldIndex, int newIndex)
 
 QCoro::Task<> MagazineEditorViewModel::swapTemplate(QString storyId, QString templateName)
 {
-    if (!_state.spec)
+    if (!_state.spec.value())
         co_return;
-    const Json* story = magazine_rules::storyById(*_state.spec, storyId);
+    const Json* story = magazine_rules::storyById(*_state.spec.value(), storyId);
     if (!story || MagazineStoryDraft(*story).templateName() == templateName)
         co_return;
     Json operation = operationFor("swap-template", "storyId", storyId);
@@ -271,9 +277,9 @@ QCoro::Task<> MagazineEditorViewModel::swapTemplate(QString storyId, QString tem
 
 QCoro::Task<> MagazineEditorViewModel::removeStory(QString storyId)
 {
-    if (!_state.spec)
+    if (!_state.spec.value())
         co_return;
-    const Json* story = magazine_rules::storyById(*_state.spec, storyId);
+    const Json* story = magazine_rules::storyById(*_state.spec.value(), storyId);
     const QString headline = story ? MagazineStoryDraft(*story).headline() : QString();
     QPointer<MagazineEditorViewModel> self(this);
     const FeaturePresenter::Confirm question { QStringLiteral("Remove this story?"),
@@ -388,10 +394,10 @@ QCoro::Task<> MagazineEditorViewModel::fillSlot(QString slotId)
 
 QCoro::Task<> MagazineEditorViewModel::clearSlot(QString slotId)
 {
-    if (!_state.spec)
+    if (!_state.spec.value())
         co_return;
     const Json* slot = nullptr;
-    for (const MagazineSlotDraft& draft : magazineSlots(*_state.spec))
+    for (const MagazineSlotDraft& draft : magazineSlots(*_state.spec.value()))
         if (draft.id() == slotId)
             slot = &draft.json();
     const bool filled = slot && MagazineSlotDraft(*slot).isFilled();
@@ -433,8 +439,8 @@ QCoro::Task<> MagazineEditorViewModel::applyRetheme()
     try {
         const MagazineSaveResult result = co_await studio.rethemeMagazine(id, wanted, fingerprint);
         if (self) {
-            if (_state.spec) {
-                Json& spec = *_state.spec;
+            if (_state.spec.value()) {
+                Json& spec = *_state.spec.value();
                 if (!spec.contains("issue") || !spec["issue"].is_object())
                     spec["issue"] = Json::object();
                 spec["issue"]["designLanguage"] = json::toStd(language);

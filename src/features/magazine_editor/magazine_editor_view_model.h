@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/magazine_pagination.h"
 #include "data/artifacts/studio_document_io.h"
@@ -19,9 +20,8 @@
 enum class MagazineEditorTab { pages, stories, adSpaces, design };
 
 struct MagazineEditorState {
-    bool loading = true;
-    std::optional<QString> errorText;
-    std::optional<Json> spec;
+    // The editable spec; a reload forgets it first.
+    Loadable<Json> spec;
     std::optional<MagazinePaginationMap> map;
     QSet<QString> busyKeys;
     MagazineEditorTab tab = MagazineEditorTab::pages;

@@ -115,11 +115,13 @@ void TemplateLibraryPage::render()
     const TemplateLibraryState& s = _vm->state();
     const TemplateLibrary& library = _vm->library();
     renderControls();
-    _list->setLoading(s.loading);
-    _list->setErrorMessage(s.error);
-    _list->setShowControls(!s.templates.isEmpty());
+    const bool none = _vm->templates().isEmpty();
+    _list->setLoading(!s.templates.isSettled());
+    _list->setErrorMessage(
+        s.templates.hasFailed() ? std::optional<QString>(s.templates.error()) : std::nullopt);
+    _list->setShowControls(!none);
     QPointer<TemplateLibraryPage> self(this);
-    if (s.templates.isEmpty()) {
+    if (none) {
         _list->setItems(1, [self, &library](int) -> QWidget* {
             auto* create = new PrimaryButton(QStringLiteral("New template"));
             QObject::connect(create, &PrimaryButton::activated, create, [self] {

@@ -220,24 +220,12 @@ void TemplateLibraryViewModel::load()
 
 QCoro::Task<> TemplateLibraryViewModel::doLoad()
 {
-    QPointer<TemplateLibraryViewModel> self(this);
-    QList<MessageTemplate> templates;
-    bool failed = false;
-    try {
-        templates = co_await list();
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return;
-    _state.loading = false;
-    if (failed) {
-        _state.error = _library.loadMessage;
-    } else {
-        _state.templates = templates;
-        _state.error.reset();
-    }
-    Q_EMIT changed();
+    QCoro::Task<QList<MessageTemplate>> task = list();
+    const QString message = _library.loadMessage;
+    const Loadable<QList<MessageTemplate>>::Describe describe
+        = [message](std::exception_ptr) { return message; };
+    const Loadable<QList<MessageTemplate>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.templates.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 
 QCoro::Task<> TemplateLibraryViewModel::doAutoSync()
@@ -256,8 +244,11 @@ QCoro::Task<> TemplateLibraryViewModel::doAutoSync()
         QList<MessageTemplate> templates = co_await list();
         if (!self)
             co_return;
-        _state.templates = templates;
-        Q_EMIT changed();
+        // The list of the load under way replaces this one when it lands.
+        if (_state.templates.value()) {
+            *_state.templates.value() = templates;
+            Q_EMIT changed();
+        }
     } catch (...) {
         // A failed automatic sync stays silent.
     }
@@ -367,14 +358,15 @@ QCoro::Task<> TemplateLibraryViewModel::doRemove(MessageTemplate item)
         _services.presenter.error(QStringLiteral("I had trouble removing that template. Please try again."));
         co_return;
     }
-    _state.templates.removeIf([&item](const MessageTemplate& t) { return t.id == item.id; });
+    if (_state.templates.value())
+        _state.templates.value()->removeIf([&item](const MessageTemplate& t) { return t.id == item.id; });
     Q_EMIT changed();
     _services.presenter.success(QStringLiteral("Template removed."));
 }
 
 QList<MessageTemplate> TemplateLibraryViewModel::displayed() const
 {
-    QList<MessageTemplate> out = _state.templates;
+    QList<MessageTemplate> out = templates();
     const QString query = _state.search.trimmed().toLower();
     if (!query.isEmpty()) {
         out.removeIf([this, &query](const MessageTemplate& t) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/message_templates/message_template.h"
 #include "features/message_templates/message_templates_services.h"
@@ -54,9 +55,8 @@ inline constexpr int syncThrottleSeconds = 120;
 } // namespace template_library
 
 struct TemplateLibraryState {
-    bool loading = true; // until the first load ends
-    std::optional<QString> error;
-    QList<MessageTemplate> templates;
+    // A reload keeps the list and its face until its answer.
+    Loadable<QList<MessageTemplate>> templates;
     bool syncing = false;
     QString search;
     QString sort = QStringLiteral("newest"); // or "az"
@@ -86,6 +86,8 @@ public:
     void openEdit(const MessageTemplate& item);
     void remove(const MessageTemplate& item);
 
+    // The loaded templates in server order (none before the first load).
+    QList<MessageTemplate> templates() const { return _state.templates.valueOr(); }
     QList<MessageTemplate> displayed() const;
     QString statusFilterLabel() const;
     QString sortLabel() const;

@@ -149,20 +149,21 @@ bool ResearchContextPage::eventFilter(QObject* watched, QEvent* event)
 void ResearchContextPage::render()
 {
     const ResearchContextState& state = _model->state();
-    _skeleton->setVisible(state.loading);
-    _editor->setVisible(!state.loading);
+    const bool reading = !state.content.isSettled();
+    _skeleton->setVisible(reading);
+    _editor->setVisible(!reading);
     if (_editor->toPlainText() != state.text) {
         const QSignalBlocker block(_editor);
         _editor->setPlainText(state.text);
     }
     _save->setEnabled(_model->canSave());
-    if (_gapsBuilt && !state.gapsLoading)
+    if (_gapsBuilt && state.gaps.isSettled())
         return;
     while (QLayoutItem* item = _gapsColumn->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    if (state.gapsLoading) {
+    if (!state.gaps.isSettled()) {
         auto* shortBar = new ShimmerLoader(14);
         shortBar->setBlockWidth(180);
         _gapsColumn->addWidget(shortBar);
@@ -170,7 +171,7 @@ void ResearchContextPage::render()
         return;
     }
     _gapsBuilt = true;
-    const QList<ResearchGap>& gaps = state.gaps;
+    const QList<ResearchGap> gaps = state.gaps.valueOr();
     if (gaps.isEmpty())
         return;
     _gapsColumn->addWidget(

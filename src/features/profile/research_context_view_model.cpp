@@ -20,6 +20,20 @@ QString researchTextOf(const Json& body)
     return value && !value->is_null() ? json::printed(*value) : QString();
 }
 
+QCoro::Task<QString> readResearchText(DioClient* client)
+{
+    // Any reply counts, also an empty body (read as no text).
+    const HttpResponse response = co_await client->get(u"/user/profile"_s, RequestOptions::quiet());
+    co_return researchTextOf(response.body());
+}
+
+QCoro::Task<QList<ResearchGap>> readGaps(DioClient* client)
+{
+    const HttpResponse response
+        = co_await client->get(u"/onboarding/research/gaps"_s, RequestOptions::quiet());
+    co_return ResearchContextViewModel::gapsFrom(response.body());
+}
+
 } // namespace
 
 ResearchGap ResearchGap::fromJson(const Json& json)
@@ -59,54 +73,43 @@ ResearchContextViewModel::ResearchContextViewModel(
 {
     _state.text = initialText;
     _state.savedText = initialText;
-    _state.loading = initialText.isEmpty();
+    if (!initialText.isEmpty())
+        _state.content.set(initialText);
 }
 
 void ResearchContextViewModel::start()
 {
-    if (_state.loading)
+    if (!_state.content.isSettled())
         runDetached(fetchContent());
     runDetached(fetchGaps());
 }
 
 QCoro::Task<> ResearchContextViewModel::fetchContent()
 {
-    QPointer<ResearchContextViewModel> self(this);
-    DioClient* client = _services.http();
-    try {
-        const HttpResponse response = co_await client->get(u"/user/profile"_s, RequestOptions::quiet());
-        if (!self)
-            co_return;
-        // Any reply ends the loading, also an empty body (read as no text).
-        const QString text = researchTextOf(response.body());
-        _state.text = text;
-        _state.savedText = text;
-        _state.loading = false;
-        Q_EMIT changed();
-    } catch (const std::exception& e) {
-        debugPrint(u"[ResearchContextPage] Error fetching content: "_s + QString::fromUtf8(e.what()));
-        if (self)
-            update(&ResearchContextState::loading, false);
-    }
+    QCoro::Task<QString> task = readResearchText(_services.http());
+    const Loadable<QString>::Describe describe = [](std::exception_ptr failure) {
+        debugPrint(u"[ResearchContextPage] Error fetching content: "_s + describeException(failure));
+        return QString();
+    };
+    const Loadable<QString>::Changed changed = [this] {
+        if (_state.content.isLoaded()) {
+            _state.text = *_state.content.value();
+            _state.savedText = _state.text;
+        }
+        Q_EMIT this->changed();
+    };
+    co_await _state.content.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 
 QCoro::Task<> ResearchContextViewModel::fetchGaps()
 {
-    QPointer<ResearchContextViewModel> self(this);
-    DioClient* client = _services.http();
-    try {
-        const HttpResponse response
-            = co_await client->get(u"/onboarding/research/gaps"_s, RequestOptions::quiet());
-        if (!self)
-            co_return;
-        _state.gaps = gapsFrom(response.body());
-        _state.gapsLoading = false;
-        Q_EMIT changed();
-    } catch (const std::exception& e) {
-        debugPrint(u"[ResearchContextPage] Error fetching research gaps: "_s + QString::fromUtf8(e.what()));
-        if (self)
-            update(&ResearchContextState::gapsLoading, false);
-    }
+    QCoro::Task<QList<ResearchGap>> task = readGaps(_services.http());
+    const Loadable<QList<ResearchGap>>::Describe describe = [](std::exception_ptr failure) {
+        debugPrint(u"[ResearchContextPage] Error fetching research gaps: "_s + describeException(failure));
+        return QString();
+    };
+    const Loadable<QList<ResearchGap>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _state.gaps.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 
 void ResearchContextViewModel::setText(const QString& text)

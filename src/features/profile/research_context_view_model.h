@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/profile/profile_services.h"
 
@@ -20,10 +21,12 @@ struct ResearchGap {
 struct ResearchContextState {
     QString text; // the editor's text
     QString savedText; // what counts as stored
-    bool loading = true;
+    // The read of the stored text (set at once when the page opens with a
+    // text); a failed read ends it quietly with the starting text.
+    Loadable<QString> content;
     bool saving = false;
-    QList<ResearchGap> gaps;
-    bool gapsLoading = true;
+    // A failed read shows no gaps.
+    Loadable<QList<ResearchGap>> gaps;
 };
 
 // "About You": the research context in one editor, saved to the profile,
@@ -43,7 +46,7 @@ public:
     bool hasUnsavedChanges() const { return _state.text != _state.savedText; }
     // Save is offered only once the stored text is read (saving earlier
     // would write the starting text over it) and while no save runs.
-    bool canSave() const { return !_state.loading && !_state.saving; }
+    bool canSave() const { return _state.content.isSettled() && !_state.saving; }
     // PUT "/user/profile" with {"researchContext": text}; true when stored.
     QCoro::Task<bool> save();
     // The interview of one gap, replacing this page (nothing is asked).

@@ -387,11 +387,8 @@ void VideoScenesPage::syncRows(const QList<VideoSceneRow>& scenes)
 void VideoScenesPage::render()
 {
     const VideoScenesState& state = _model->state();
-    if (state.loading) {
-        _faces->setLoading();
-    } else if (state.error) {
-        _faces->setFailed(*state.error);
-    } else {
+    const LoadState& recipe = _model->recipe();
+    if (recipe.isLoaded()) {
         // A reload that brings the same scenes leaves the list as it was.
         const int kind = !state.hasComposition ? sceneNoComposition
             : !state.editable                  ? sceneNotEditable
@@ -403,9 +400,9 @@ void VideoScenesPage::render()
         _shownKind = kind;
         _shownRows = state.rows;
         _shownMusic = state.music;
-        _faces->showContent();
     }
-    _bottom->setVisible(!state.loading && !state.error && state.hasComposition);
+    _faces->show(recipe, false);
+    _bottom->setVisible(recipe.isLoaded() && state.hasComposition);
     _progress->setVisible(state.building);
     _progress->setProgress(state.buildProgress);
     _stage->setVisible(state.building);

@@ -226,27 +226,25 @@ void VideoScenesViewModel::publishRows()
 
 QCoro::Task<> VideoScenesViewModel::load()
 {
-    VideoScenesState next = state();
-    next.loading = true;
-    next.error = std::nullopt;
-    setState(std::move(next));
-    QPointer<VideoScenesViewModel> self(this);
-    const QString documentId = _documentId;
-    std::optional<Json> composition;
-    try {
-        composition = co_await _compose.loadCompositionOnly(documentId);
-    } catch (...) {
-        if (!self || self->_closed)
-            co_return;
-        VideoScenesState failed = state();
-        failed.loading = false;
-        failed.error = VideoComposeService::friendlyMessage(
-            std::current_exception(), QStringLiteral("open this video"));
-        setState(std::move(failed));
-        co_return;
-    }
-    if (!self || self->_closed)
-        co_return;
+    QCoro::Task<std::optional<Json>> task = _compose.loadCompositionOnly(_documentId);
+    const Loadable<std::optional<Json>>::Describe describe = [](std::exception_ptr failure) {
+        return VideoComposeService::friendlyMessage(failure, QStringLiteral("open this video"));
+    };
+    const Loadable<std::optional<Json>>::Changed changed = [this] {
+        if (_closed)
+            return;
+        if (_recipe.isLoaded()) {
+            adoptRecipe();
+            return;
+        }
+        Q_EMIT this->changed();
+    };
+    co_await _recipe.run(this, std::move(task), describe, changed);
+}
+
+void VideoScenesViewModel::adoptRecipe()
+{
+    const std::optional<Json>& composition = *_recipe.value();
     _composition = composition && composition->is_object() ? composition : std::nullopt;
     _videoTrack = -1;
     VideoScenesState loaded = state();
@@ -264,8 +262,10 @@ QCoro::Task<> VideoScenesViewModel::load()
         }
     }
     loaded.dirty = false;
-    loaded.loading = false;
-    setState(std::move(loaded));
+    // The phase changed beside the state: say so even when the state reads
+    // as before.
+    _state = std::move(loaded);
+    Q_EMIT changed();
     publishRows();
 }
 

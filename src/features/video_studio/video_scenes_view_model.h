@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/video_compose_service.h"
 #include "features/video_studio/video_studio_services.h"
@@ -70,8 +71,6 @@ struct VideoMusicRow {
 };
 
 struct VideoScenesState {
-    bool loading = true;
-    std::optional<QString> error;
     bool hasComposition = false;
     bool editable = false;
     QList<VideoSceneRow> rows;
@@ -82,6 +81,8 @@ struct VideoScenesState {
     std::optional<double> buildProgress;
     std::optional<QString> buildStage;
 
+    // The state holds what the load gave, the load itself stands beside it
+    // (VideoScenesViewModel::recipe()).
     bool canSave() const { return editable && dirty && !saving && !building; }
     bool canBuild() const { return hasComposition && !saving && !building; }
     bool operator==(const VideoScenesState&) const = default;
@@ -110,8 +111,12 @@ public:
 
     QString documentId() const { return _documentId; }
     const std::optional<Json>& composition() const { return _composition; }
+    // The recipe's load: its phase and failure (the loaded recipe is edited
+    // as composition()).
+    const LoadState& recipe() const { return _recipe; }
 
 private:
+    void adoptRecipe();
     Json* clips();
     void publishRows();
     void setState(VideoScenesState next);
@@ -120,6 +125,7 @@ private:
     VideoStudioServices _services;
     VideoComposeService _compose;
     QString _documentId;
+    Loadable<std::optional<Json>> _recipe;
     std::optional<Json> _composition;
     int _videoTrack = -1; // the edited track's index in "tracks"
     bool _closed = false;

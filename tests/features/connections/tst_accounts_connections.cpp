@@ -210,7 +210,7 @@ class TstAccountsConnections : public QObject {
     {
         _vm = std::make_unique<AccountsConnectionsViewModel>(accountsServices(_w));
         _vm->open();
-        QTRY_VERIFY(!_vm->state().loading);
+        QTRY_VERIFY(_vm->state().accounts.isSettled());
     }
 
 private Q_SLOTS:
@@ -231,10 +231,9 @@ private Q_SLOTS:
         _w->issues = { issue };
         _w->pending = { QStringLiteral("y1") };
         openPage();
-        const AccountsConnectionsState& s = _vm->state();
-        QCOMPARE(s.customSystems.size(), 2); // the system without an id is left out
-        QCOMPARE(*s.customSystems[1].id, QStringLiteral("c2"));
-        QCOMPARE(s.healthIssues.size(), 1);
+        QCOMPARE(_vm->accounts().customSystems.size(), 2); // the system without an id is left out
+        QCOMPARE(*_vm->accounts().customSystems[1].id, QStringLiteral("c2"));
+        QCOMPARE(_vm->accounts().healthIssues.size(), 1);
         QTRY_COMPARE(_vm->state().pendingReviewConnectionIds, QSet<QString> { QStringLiteral("y1") });
         QCOMPARE(_w->loads, 1);
     }
@@ -425,7 +424,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(700, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* instagram = page.rowFor(QStringLiteral("Instagram"));
         QVERIFY(instagram && !instagram->isCardForm());
         KitLabel* check = instagram->checkLabel();
@@ -599,7 +598,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         int enabled = 0;
         for (const ConnectorCatalogEntry& e : connector_catalog::entries())
             enabled += e.enabled ? 1 : 0;
@@ -827,7 +826,7 @@ private Q_SLOTS:
         _w->setupConnects = works;
         _w->answers = { true };
         openPage();
-        const OAuthConnection system = _vm->state().customSystems.first();
+        const OAuthConnection system = _vm->accounts().customSystems.first();
         if (action == QLatin1String("remove"))
             runTask(_vm->doRemoveSystem(system));
         else if (action == QLatin1String("reconnect"))
@@ -872,7 +871,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QVERIFY(page.showsGrid());
         const QString wideIntro
             = QStringLiteral("Link your social media and external accounts to enhance your experience");
@@ -919,7 +918,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(from, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QCoreApplication::processEvents();
         struct Resizes : QObject {
             QHash<QObject*, int> counts;
@@ -970,7 +969,7 @@ private Q_SLOTS:
         const auto open = [this](AccountsConnectionsPage& page, int width) {
             page.resize(width, 700);
             page.show();
-            QTRY_VERIFY(!page.viewModel()->state().loading);
+            QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
             QCoreApplication::processEvents();
         };
         // Where everything the page shows lies, by name, in page coordinates.
@@ -1026,7 +1025,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QList<ConnectorIconTile*> tiles;
         for (ConnectorIconTile* tile : page.findChildren<ConnectorIconTile*>())
             if (tile->isVisible() && tile->visibleRegion().boundingRect() == tile->rect())
@@ -1057,7 +1056,7 @@ private Q_SLOTS:
         auto* page = new AccountsConnectionsPage(accountsServices(_w), &scope);
         page->resize(700, 700);
         scope.show();
-        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QTRY_VERIFY(page->viewModel()->state().accounts.isSettled());
         AccountsEntryRow* gmail = page->rowFor(QStringLiteral("Gmail"));
         QVERIFY(gmail && !gmail->isCardForm());
         KitLabel* subtitle = gmail->subtitleLabel();
@@ -1096,7 +1095,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
         QVERIFY(gmail && gmail->isCardForm());
         QTRY_VERIFY(gmail->manageButton()->isVisible() && gmail->reconnectButton()->isVisible());
@@ -1149,7 +1148,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QVERIFY(page.showsGrid());
         AccountsEntryRow* lone = page.rowFor(QStringLiteral("Twilio"));
         AccountsEntryRow* paired = page.rowFor(QStringLiteral("Slack"));
@@ -1179,7 +1178,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(width, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QTRY_VERIFY(!page.viewModel()->state().pendingReviewConnectionIds.isEmpty());
         AccountsEntryRow* gmail = page.rowFor(QStringLiteral("Gmail"));
         AccountsEntryRow* facebook = page.rowFor(QStringLiteral("Facebook"));
@@ -1215,7 +1214,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         const QList<ConnectorIconTile*> tiles = page.findChildren<ConnectorIconTile*>();
         QSet<QString> names;
         for (ConnectorIconTile* tile : tiles) {
@@ -1248,7 +1247,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(700, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* first = page.rowFor(QStringLiteral("Zoho CRM"));
         AccountsEntryRow* second = page.rowFor(QStringLiteral("HubSpot"));
         QVERIFY(first && second && first->parentWidget() == second->parentWidget());
@@ -1294,7 +1293,7 @@ private Q_SLOTS:
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         page.viewModel()->setSortMode(sort);
         page.resize(width, 800);
         QTRY_COMPARE(page.showsGrid(), width >= 840);
@@ -1337,7 +1336,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         const auto light = qScopeGuard([] { ThemeController::instance().setDark(false, false); });
         // The outer 8 px of the face hold no child (but a panel's dividers);
         // both images start transparent.
@@ -1406,7 +1405,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own);
         for (const bool card : { true, false }) {
@@ -1477,7 +1476,7 @@ private Q_SLOTS:
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* row = page.rowFor(title);
         QVERIFY(row);
         QScrollArea* scroll = nullptr;
@@ -1527,7 +1526,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(width, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* row = page.rowFor(QStringLiteral("Zoho Inventory"));
         QVERIFY(row);
         const auto laidOut = [] {
@@ -1575,7 +1574,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         auto* card = page.findChild<QWidget*>(QStringLiteral("health-issue-c-1"));
         QVERIFY(card);
         auto* tile = card->findChild<ConnectorIconTile*>();
@@ -1600,7 +1599,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         AccountsEntryRow* own = page.rowFor(QStringLiteral("Connect your own"));
         QVERIFY(own);
         QCOMPARE(
@@ -1707,7 +1706,7 @@ private Q_SLOTS:
         AccountsConnectionsPage page(accountsServices(_w));
         page.resize(1280, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().accounts.isSettled());
         QPointer<QWidget> first = page.findChild<QWidget*>(QStringLiteral("health-issue-c-1"));
         QVERIFY(first);
         _w->issues = { after, twin };

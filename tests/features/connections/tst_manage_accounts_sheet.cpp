@@ -162,7 +162,7 @@ private Q_SLOTS:
             account.accountLabel = label;
         auto* vm = new ManageAccountRowViewModel(account, QStringLiteral("Gmail"), false, sheetServices(_w));
         ManageAccountRow row(vm, {});
-        QTRY_VERIFY(!vm->state().loading);
+        QTRY_VERIFY(vm->state().streamSettings.isSettled());
         QCOMPARE(vm->nameLine(), name);
         QCOMPARE(vm->secondLine().value_or(QString()), second);
         QCOMPARE(vm->statusSentence().value_or(QString()), sentence);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         ManageAccountRow row(vm, {});
         row.resize(600, row.sizeHint().height());
         row.show();
-        QTRY_VERIFY(!vm->state().loading);
+        QTRY_VERIFY(vm->state().streamSettings.isSettled());
         QTRY_VERIFY(row.pausedChip()->isVisible());
         // Where the name's text ends: the label is as wide as its text needs.
         const int nameEnd = row.nameLabel()->geometry().left() + row.nameLabel()->sizeHint().width();

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -112,7 +113,7 @@ private Q_SLOTS:
             } else {
                 auto* picker = qobject_cast<CustomConnectorPickerPage*>(page.get());
                 QVERIFY(picker);
-                QVERIFY(picker->viewModel()->state().loading);
+                QVERIFY(!picker->viewModel()->state().saved.isSettled());
             }
         }
     }
@@ -360,7 +361,7 @@ private Q_SLOTS:
         page.resize(840, 700);
         QTRY_COMPARE(page.cardColumns(), 2);
         QCOMPARE(page.styleCards().size(), 4);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().saved.isSettled());
         QVERIFY(page.savedSection()->isHidden());
         page.tapStyle(2);
         page.tapStyle(3);
@@ -379,11 +380,29 @@ private Q_SLOTS:
         CustomConnectorPickerPage page(services);
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().saved.isSettled());
         QVERIFY(!page.savedSection()->isHidden());
         QVERIFY(page.savedSpinner()->isHidden());
         QCOMPARE(page.savedRows().size(), 1);
         QTRY_VERIFY(keyFormPageShows(&page, QStringLiteral("Saved system")));
+    }
+
+    // A read of the saved systems that fails ends the spinner and shows no
+    // saved section; the access styles stay.
+    void pickerFailedReadEndsItsSpinner()
+    {
+        ConnectorSetupServices services;
+        services.fetchConnections = []() -> QCoro::Task<QList<OAuthConnection>> {
+            throw std::runtime_error("socket closed");
+            co_return {};
+        };
+        CustomConnectorPickerPage page(services);
+        page.resize(800, 700);
+        page.show();
+        QTRY_VERIFY(page.savedSpinner()->isHidden());
+        QVERIFY(page.savedSection()->isHidden());
+        QVERIFY(page.savedRows().isEmpty());
+        QCOMPARE(page.styleCards().size(), 4);
     }
 
     // A removal in flight shows a spinner on its own row only.
@@ -408,7 +427,7 @@ private Q_SLOTS:
         page.resize(800, 700);
         page.show();
         QTRY_COMPARE(page.savedRows().size(), 2);
-        page.viewModel()->confirmRemove(page.viewModel()->state().saved.first());
+        page.viewModel()->confirmRemove(page.viewModel()->saved().first());
         QTRY_VERIFY(
             page.savedRows().size() == 2 && page.savedRows()[0]->findChild<QWidget*>("removingSpinner"));
         QVERIFY(!page.savedRows()[0]->findChild<QWidget*>("removeSavedSystem"));

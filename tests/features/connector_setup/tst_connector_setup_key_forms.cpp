@@ -762,21 +762,19 @@ private Q_SLOTS:
             co_return list;
         };
         CustomConnectorPickerViewModel model(services);
-        QVERIFY(model.state().loading);
+        QVERIFY(!model.state().saved.isSettled());
         model.load();
-        QTRY_VERIFY(!model.state().loading);
-        QCOMPARE(model.state().saved.size(), 2);
-        QCOMPARE(model.state().saved[0].id, std::optional<QString>("c-1"));
-        QCOMPARE(model.state().saved[1].id, std::optional<QString>("c-2"));
-        QCOMPARE(
-            CustomConnectorPickerViewModel::rowLabel(model.state().saved[0]), QStringLiteral("crm.acme.com"));
-        QCOMPARE(
-            CustomConnectorPickerViewModel::rowLabel(model.state().saved[1]), QStringLiteral("Saved system"));
-        QCOMPARE(CustomConnectorPickerViewModel::removeBody(model.state().saved[1]),
+        QTRY_VERIFY(model.state().saved.isSettled());
+        QCOMPARE(model.saved().size(), 2);
+        QCOMPARE(model.saved()[0].id, std::optional<QString>("c-1"));
+        QCOMPARE(model.saved()[1].id, std::optional<QString>("c-2"));
+        QCOMPARE(CustomConnectorPickerViewModel::rowLabel(model.saved()[0]), QStringLiteral("crm.acme.com"));
+        QCOMPARE(CustomConnectorPickerViewModel::rowLabel(model.saved()[1]), QStringLiteral("Saved system"));
+        QCOMPARE(CustomConnectorPickerViewModel::removeBody(model.saved()[1]),
             QStringLiteral("This removes what's saved for this system. You can reconnect it any time."));
         // Loading runs once.
         model.load();
-        QVERIFY(!model.state().loading);
+        QVERIFY(model.state().saved.isSettled());
     }
 
     // {answer, removal succeeds} → what stays and what is said.
@@ -827,8 +825,8 @@ private Q_SLOTS:
         };
         CustomConnectorPickerViewModel model(services);
         model.load();
-        QTRY_VERIFY(!model.state().loading);
-        model.confirmRemove(model.state().saved.first());
+        QTRY_VERIFY(model.state().saved.isSettled());
+        model.confirmRemove(model.saved().first());
         QTRY_VERIFY(!asked->isEmpty());
         QCOMPARE(*asked,
             (QStringList { "Remove this system?",
@@ -836,7 +834,7 @@ private Q_SLOTS:
         QTRY_VERIFY(model.state().removing.isEmpty());
         QVERIFY(fakeSettle());
         QCOMPARE(removed->size(), calls);
-        QCOMPARE(model.state().saved.size(), left);
+        QCOMPARE(model.saved().size(), left);
         QCOMPARE(toasts->join(QLatin1Char('|')), toast);
     }
 

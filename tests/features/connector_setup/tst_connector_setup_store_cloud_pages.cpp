@@ -445,7 +445,7 @@ private Q_SLOTS:
                 {"id":"s3","connectionId":"other","nodeLabel":"Not ours"}],"total":3}})"));
         CustomSystemStreamsPage page(QStringLiteral("cx 1"), QStringLiteral("Our ERP"), f.services(), open);
         page.show();
-        QTRY_COMPARE(page.viewModel()->state().streams.size(), 2);
+        QTRY_COMPARE(page.viewModel()->streams().size(), 2);
         QTRY_VERIFY(pagesTexts(&page).contains(QStringLiteral("Checked every 15 min · Not checked yet")));
         page.openStream(0);
         page.openStream(1);
@@ -460,9 +460,9 @@ private Q_SLOTS:
         f.net.api.onReply("GET", "/bios/input-streams", FakeReply::text(500, "{}", "application/json"));
         page.viewModel()->reload();
         QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
-        QCOMPARE(page.viewModel()->state().error.value_or(QString()),
+        QCOMPARE(page.viewModel()->state().streams.error(),
             QStringLiteral("Couldn't load this system's streams. Pull to retry."));
-        QCOMPARE(page.viewModel()->state().streams.size(), 2);
+        QCOMPARE(page.viewModel()->streams().size(), 2);
     }
 };
 

@@ -28,19 +28,19 @@ QList<OAuthConnection> savedCustomSystems()
 {
     CustomConnectorPickerViewModel picker({});
     picker.load();
-    if (!QTest::qWaitFor([&] { return !picker.state().loading; }, 5000))
+    if (!QTest::qWaitFor([&] { return picker.state().saved.isSettled(); }, 5000))
         return {};
-    return picker.state().saved;
+    return picker.saved();
 }
 
 QStringList streamLabels(const QString& connectionId)
 {
     CustomStreamsViewModel streams(connectionId, {});
     runTask(streams.load());
-    if (streams.state().error)
-        return { QStringLiteral("error: ") + *streams.state().error };
+    if (streams.state().streams.hasFailed())
+        return { QStringLiteral("error: ") + streams.state().streams.error() };
     QStringList labels;
-    for (const Json& row : streams.state().streams)
+    for (const Json& row : streams.streams())
         labels << CustomStreamsViewModel::labelFor(row);
     return labels;
 }

@@ -76,14 +76,14 @@ private Q_SLOTS:
         };
         MagazineEditorViewModel model(&issue, services);
         runTask(model.bootstrap());
-        QVERIFY2(!model.state().errorText, qPrintable(model.state().errorText.value_or(QString())));
+        QVERIFY2(!model.state().spec.hasFailed(), qPrintable(model.state().spec.error()));
         QCOMPARE(model.issueTitle(), QStringLiteral("The Spring Table"));
         QCOMPARE(model.state().map->totalPages, 16);
         int blanks = 0;
         for (const MagazinePaginationPage& page : model.state().map->pages)
             blanks += page.isBlank() ? 1 : 0;
         QCOMPARE(blanks, 2);
-        QCOMPARE(magazineStories(*model.state().spec).size(), 8);
+        QCOMPARE(magazineStories(*model.state().spec.value()).size(), 8);
         QVERIFY(model.state().map->missingArtwork(QStringLiteral("slot-4")));
         const QString before = *issue.savedFingerprint();
         runTask(model.swapTemplate(QStringLiteral("story-8"), QStringLiteral("news-briefs")));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         runTask(model.moveStory(0, 2));
         QVERIFY(shown.contains(QStringLiteral(
             "This issue changed|This issue changed elsewhere. Reload to get the latest version.")));
-        QCOMPARE(magazineStories(*model.state().spec).first().id(), QStringLiteral("story-1"));
+        QCOMPARE(magazineStories(*model.state().spec.value()).first().id(), QStringLiteral("story-1"));
     }
 
     // The poster's stored recipe comes with "init"; the brand kit, fonts and

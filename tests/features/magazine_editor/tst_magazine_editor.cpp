@@ -122,7 +122,7 @@ class TstMagazineEditor : public QObject {
     QStringList storyIds(const MagazineEditorViewModel& m) const
     {
         QStringList ids;
-        for (const MagazineStoryDraft& story : magazineStories(*m.state().spec))
+        for (const MagazineStoryDraft& story : magazineStories(*m.state().spec.value()))
             ids << story.id();
         return ids;
     }
@@ -176,8 +176,8 @@ private Q_SLOTS:
     void bootstrapLoadsTheSpecAndTheLayoutAtOnce()
     {
         auto m = opened();
-        QVERIFY(!m->state().loading);
-        QVERIFY(!m->state().errorText);
+        QVERIFY(m->state().spec.isSettled());
+        QVERIFY(!m->state().spec.hasFailed());
         QCOMPARE(m->issueTitle(), QStringLiteral("Spring issue"));
         QCOMPARE(m->state().map->totalPages, 12);
         QCOMPARE(*_issue->savedFingerprint(), QStringLiteral("fp1"));
@@ -188,8 +188,8 @@ private Q_SLOTS:
         _f->foreign.clearRoutes();
         _f->foreign.onReply("GET", "/specs/spec.json", FakeReply::text(200, "[1]", "application/json"));
         auto broken = opened();
-        QVERIFY(broken->state().errorText.has_value());
-        QVERIFY(!broken->state().loading);
+        QVERIFY(broken->state().spec.hasFailed());
+        QVERIFY(broken->state().spec.isSettled());
     }
 
     void operationsCarryTheLastFingerprintAndApplyLocally()
@@ -200,8 +200,9 @@ private Q_SLOTS:
             == (Json {
                 { "operation", "swap-template" }, { "storyId", "s2" }, { "template", "interview-qa" } }));
         QCOMPARE(lastFingerprint(), std::optional<std::string>("fp1"));
-        QCOMPARE(MagazineStoryDraft(*magazine_rules::storyById(*m->state().spec, QStringLiteral("s2")))
-                     .templateName(),
+        QCOMPARE(
+            MagazineStoryDraft(*magazine_rules::storyById(*m->state().spec.value(), QStringLiteral("s2")))
+                .templateName(),
             QStringLiteral("interview-qa"));
         QCOMPARE(*_issue->savedFingerprint(), QStringLiteral("fp-edit1"));
         QCOMPARE(m->state().map->totalPages, 14);
@@ -215,7 +216,7 @@ private Q_SLOTS:
         runTask(m->editStory(QStringLiteral("s3"), edited));
         QVERIFY(lastOperation()["story"] == edited);
         QCOMPARE(lastFingerprint(), std::optional<std::string>("fp-edit1"));
-        QVERIFY(*magazine_rules::storyById(*m->state().spec, QStringLiteral("s3")) == edited);
+        QVERIFY(*magazine_rules::storyById(*m->state().spec.value(), QStringLiteral("s3")) == edited);
 
         runTask(m->removeStory(QStringLiteral("s1")));
         QVERIFY(_shown.contains(
@@ -225,10 +226,10 @@ private Q_SLOTS:
 
         runTask(m->clearSlot(QStringLiteral("a1")));
         QVERIFY(lastOperation() == (Json { { "operation", "clear-slot" }, { "slotId", "a1" } }));
-        QVERIFY(!magazineSlots(*m->state().spec).first().isFilled());
+        QVERIFY(!magazineSlots(*m->state().spec.value()).first().isFilled());
         // Unknown keys of the document are kept.
-        QVERIFY((*m->state().spec)["unknownTop"] == "kept");
-        QVERIFY((*m->state().spec)["issue"]["futureKey"] == Json::array({ 1, 2 }));
+        QVERIFY((*m->state().spec.value())["unknownTop"] == "kept");
+        QVERIFY((*m->state().spec.value())["issue"]["futureKey"] == Json::array({ 1, 2 }));
         QVERIFY(m->state().busyKeys.isEmpty());
     }
 
@@ -357,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(lastOperation()
             == (Json { { "operation", "fill-slot" }, { "slotId", "a2" },
                 { "fill", { { "kind", "supplied" }, { "assetId", "up9" } } } }));
-        QCOMPARE(magazineSlots(*m->state().spec).at(1).fillKind(), QStringLiteral("supplied"));
+        QCOMPARE(magazineSlots(*m->state().spec.value()).at(1).fillKind(), QStringLiteral("supplied"));
     }
 
     void aFailedUploadOrACancelledPickSendsNoChange()
@@ -392,7 +393,8 @@ private Q_SLOTS:
         runTask(m->applyRetheme());
         QVERIFY(_f->api.lastRequest("POST", "/documents/magazine/:id/retheme").json()
             == (Json { { "designLanguage", "modern-grid" }, { "expectedFingerprint", "fp1" } }));
-        QCOMPARE(magazine_rules::currentDesignLanguage(*m->state().spec), QStringLiteral("modern-grid"));
+        QCOMPARE(
+            magazine_rules::currentDesignLanguage(*m->state().spec.value()), QStringLiteral("modern-grid"));
         QVERIFY(!m->state().pendingDesignLanguage);
         QVERIFY(_shown.contains(QStringLiteral("Design updated|")));
     }
@@ -508,7 +510,7 @@ private Q_SLOTS:
         MagazineEditorPage page(_issue.get(), services());
         page.resize(width, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         QTRY_COMPARE(page.findChildren<QWidget*>(QStringLiteral("pageThumbnail")).size(), 16);
         auto* body = page.findChild<QScrollArea*>();
         QVERIFY(body);
@@ -547,7 +549,7 @@ private Q_SLOTS:
         QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
         auto* face = qobject_cast<StudioMissingArtifactFace*>(faces->currentFace());
         QVERIFY(face && face->isVisibleTo(&page));
-        QCOMPARE(face->message(), page.viewModel()->state().errorText.value_or(QString()));
+        QCOMPARE(face->message(), page.viewModel()->state().spec.error());
         auto* bar = page.findChild<PageTopBar*>();
         QVERIFY(bar && bar->isVisibleTo(&page) && bar->showsBack());
         QCOMPARE(bar->displayedTitle().section(u'|', 0, 0), QStringLiteral("Magazine issue "));
@@ -561,7 +563,7 @@ private Q_SLOTS:
     {
         MagazineEditorPage page(_issue.get(), services());
         page.resize(1000, 700);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         QListWidget* list = page.storyList();
@@ -583,7 +585,7 @@ private Q_SLOTS:
         MagazineEditorPage page(_issue.get(), services());
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         QListWidget* list = page.storyList();
@@ -639,7 +641,7 @@ private Q_SLOTS:
         MagazineEditorPage page(_issue.get(), services());
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         StoryDragList* list = page.storyList();
@@ -704,7 +706,7 @@ private Q_SLOTS:
         page.resize(1000, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         StoryDragList* list = page.storyList();
@@ -742,7 +744,7 @@ private Q_SLOTS:
         MagazineEditorPage page(_issue.get(), services());
         page.resize(1000, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         QListWidget* list = page.storyList();
@@ -776,7 +778,7 @@ private Q_SLOTS:
         MagazineEditorPage page(_issue.get(), services());
         page.resize(420, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
         page.viewModel()->selectTab(MagazineEditorTab::stories);
         QTRY_VERIFY(page.storyList());
         QListWidget* list = page.storyList();

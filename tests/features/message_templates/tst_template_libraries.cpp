@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         TemplateLibraryViewModel vm(TemplateLibrary::sms(), services());
         vm.open();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().templates.isSettled());
         QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("channel")), QStringLiteral("SMS"));
         QCOMPARE(names(vm.displayed()), QStringList({ "beta", "Gamma", "Alpha" })); // newest first
         vm.setSort(QStringLiteral("az"));
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         TemplateLibraryViewModel wa(TemplateLibrary::whatsApp(), services());
         wa.load();
-        QTRY_VERIFY(!wa.state().loading);
+        QTRY_VERIFY(wa.state().templates.isSettled());
         wa.setSearch(QStringLiteral("ships"));
         QVERIFY(wa.displayed().isEmpty()); // names only
     }
@@ -206,7 +206,7 @@ private Q_SLOTS:
         {
             TemplateLibraryViewModel second(TemplateLibrary::whatsApp(), services());
             second.open();
-            QTRY_VERIFY(!second.state().loading);
+            QTRY_VERIFY(second.state().templates.isSettled());
             QVERIFY(fakeSettle());
             QCOMPARE(requests("POST", "/messaging/templates/sync"), 1);
         }
@@ -224,8 +224,8 @@ private Q_SLOTS:
         TemplateLibraryViewModel failing(TemplateLibrary::whatsApp(), services());
         failing.open();
         QTRY_COMPARE(requests("POST", "/messaging/templates/sync"), 3);
-        QTRY_VERIFY(!failing.state().loading);
-        QVERIFY(!failing.state().error);
+        QTRY_VERIFY(failing.state().templates.isSettled());
+        QVERIFY(!failing.state().templates.hasFailed());
         QVERIFY(template_library::lastSync());
     }
 
@@ -234,7 +234,7 @@ private Q_SLOTS:
         template_library::setLastSync(_now);
         TemplateLibraryViewModel vm(TemplateLibrary::whatsApp(), services());
         vm.open();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().templates.isSettled());
         vm.sync();
         vm.sync(); // ignored while one runs
         QVERIFY(vm.state().syncing);
@@ -260,8 +260,8 @@ private Q_SLOTS:
     {
         TemplateLibraryViewModel vm(TemplateLibrary::email(), services());
         vm.load();
-        QTRY_COMPARE(vm.state().templates.size(), 3);
-        const MessageTemplate gamma = vm.state().templates.first();
+        QTRY_COMPARE(vm.templates().size(), 3);
+        const MessageTemplate gamma = vm.templates().first();
 
         _answer = std::nullopt; // dismissed
         vm.remove(gamma);
@@ -277,13 +277,13 @@ private Q_SLOTS:
         QTRY_COMPARE(_toasts.size(), 1);
         QCOMPARE(_toasts.first(),
             QStringLiteral("error: I had trouble removing that template. Please try again."));
-        QCOMPARE(vm.state().templates.size(), 3);
+        QCOMPARE(vm.templates().size(), 3);
 
         _host.onJson("DELETE", "/messaging/templates/:id", 200, Json { { "success", true } });
         vm.remove(gamma);
         QTRY_COMPARE(_toasts.size(), 2);
         QCOMPARE(_toasts.last(), QStringLiteral("ok: Template removed."));
-        QCOMPARE(names(vm.state().templates), QStringList({ "beta", "Alpha" }));
+        QCOMPARE(names(vm.templates()), QStringList({ "beta", "Alpha" }));
         QCOMPARE(requests("GET", "/messaging/templates"), 1); // no reload
     }
 
@@ -292,16 +292,16 @@ private Q_SLOTS:
         _host.onJson("GET", "/messaging/templates", 500, Json { { "error", "x" } });
         TemplateLibraryViewModel vm(TemplateLibrary::voice(), services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error.value_or(QString()),
+        QTRY_VERIFY(vm.state().templates.isSettled());
+        QCOMPARE(vm.state().templates.error(),
             QStringLiteral("I had trouble loading your voice templates. Please try again."));
 
         _host.onJson("GET", "/messaging/templates", 200,
             listReply(Json::array({ templ("9", "Calls", "APPROVED", "") })));
         vm.openCreate();
-        QTRY_VERIFY(!vm.state().error);
+        QTRY_VERIFY(!vm.state().templates.hasFailed());
         QCOMPARE(_opened, QStringList({ "/configurations/voice-templates/edit" }));
-        vm.openEdit(vm.state().templates.first());
+        vm.openEdit(vm.templates().first());
         QTRY_COMPARE(_opened.size(), 2);
         QCOMPARE(_opened.last(), QStringLiteral("/configurations/voice-templates/edit +template"));
         QTRY_COMPARE(requests("GET", "/messaging/templates"), 3);

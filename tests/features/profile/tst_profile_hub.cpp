@@ -654,8 +654,8 @@ private Q_SLOTS:
         runTask(about.fetchContent());
         runTask(about.fetchGaps());
         // The stand-in's untitled gap is left out.
-        QCOMPARE(about.state().gaps.size(), 2);
-        for (const ResearchGap& gap : about.state().gaps)
+        QCOMPARE(about.state().gaps.valueOr().size(), 2);
+        for (const ResearchGap& gap : about.state().gaps.valueOr())
             QVERIFY(!gap.title.trimmed().isEmpty());
         about.setText(u"Bakes bread."_s);
         QVERIFY(runTask(about.save()));

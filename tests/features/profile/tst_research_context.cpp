@@ -108,8 +108,8 @@ private Q_SLOTS:
         ResearchContextViewModel model(u"Runs a bakery."_s, services());
         QVERIFY(model.canSave());
         model.start();
-        QTRY_VERIFY(!model.state().gapsLoading);
-        QCOMPARE(model.state().gaps.size(), 1); // the untitled one is left out
+        QTRY_VERIFY(model.state().gaps.isSettled());
+        QCOMPARE(model.state().gaps.valueOr().size(), 1); // the untitled one is left out
         QCOMPARE(_f->api.count("GET", "/user/profile"), 0);
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         window.resize(widths.first(), 700);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!page->viewModel()->state().gapsLoading);
+        QTRY_VERIFY(page->viewModel()->state().gaps.isSettled());
         QPlainTextEdit* editor = page->editor();
         for (const int width : widths) {
             window.resize(width, 700);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         ResearchContextPage page(u"Runs a bakery."_s, services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().gapsLoading);
+        QTRY_VERIFY(page.viewModel()->state().gaps.isSettled());
         QStringList tellMe, heading, titles;
         for (KitLabel* label : page.findChildren<KitLabel*>()) {
             if (!label->isVisibleTo(&page))
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(!runTask(model.save()));
         QCOMPARE(_f->api.count("PUT", "/user/profile"), 0);
         runTask(model.fetchContent());
-        QVERIFY(!model.state().loading);
+        QVERIFY(model.state().content.isSettled());
         QCOMPARE(model.state().text, text);
         QVERIFY(!model.hasUnsavedChanges());
         QVERIFY(model.canSave());
@@ -351,7 +351,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/user/profile", 200, Json { { "name", "Ada" } });
         ResearchContextRoutePage route(services());
         QTRY_VERIFY(route.page());
-        QTRY_VERIFY(!route.page()->viewModel()->state().loading);
+        QTRY_VERIFY(route.page()->viewModel()->state().content.isSettled());
         QCOMPARE(_f->api.count("GET", "/user/profile"), 2);
     }
 };

@@ -280,7 +280,7 @@ private Q_SLOTS:
     {
         seed(std::nullopt);
         auto none = loaded();
-        QVERIFY(!none->state().loading && !none->state().hasComposition);
+        QVERIFY(none->recipe().isSettled() && !none->state().hasComposition);
         QVERIFY(!none->state().canBuild());
 
         Json twoTracks
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
         _documents.remove("v1");
         auto failed = loaded();
-        QCOMPARE(failed->state().error.value_or(QString()), QStringLiteral("Couldn't find that video."));
+        QCOMPARE(failed->recipe().error(), QStringLiteral("Couldn't find that video."));
     }
 
     // Save binds the edited recipe to the current bytes as a "Scene edit"
@@ -455,7 +455,7 @@ private Q_SLOTS:
             VideoComposePageArgs { QStringLiteral("v1"), QStringLiteral("Trip"), std::nullopt }, services());
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->recipe().isSettled());
         QVERIFY(!page.buildButton()->isVisible());
         QVERIFY(page.rowWidgets().isEmpty());
     }
