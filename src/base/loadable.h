@@ -52,12 +52,15 @@ protected:
 //
 // run() starts a load: an answer that arrives after a newer run() started,
 // or after the owner was destroyed, is dropped without touching anything.
+// Words a load's failure for a person; an empty one leaves the failure without text.
+using LoadDescribe = std::function<QString(std::exception_ptr error)>;
+
 // The Loadable lives inside its owner (a member or a member of its state).
 template<typename T> class Loadable : public LoadState {
 public:
     // Turns the failure of a load into the sentence the page shows (asked
     // only for a failure that is kept).
-    using Describe = std::function<QString(std::exception_ptr error)>;
+    using Describe = LoadDescribe;
     using Changed = std::function<void()>;
 
     const std::optional<T>& value() const { return _value; }

@@ -1,6 +1,7 @@
 #include "shell/onboarding_chrome_shell.h"
 
 #include "base/async.h"
+#include "navigation/back_keys.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
@@ -41,6 +42,8 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     _topBar = new PageTopBar(this);
     _topBar->setFallbackRoute(QStringLiteral("/dashboard"));
     _topBar->setOnBack([this] { goBack(); });
+    BackKeys::install(
+        this, [this] { goBack(); }, [this] { return showsBack(); });
     // A scroll area or a button of the page would keep Alt+Left to itself.
     installBackKeyPass();
     if (_options.showSkipAction) {
@@ -95,27 +98,6 @@ void OnboardingChromeShell::goBack()
         _options.onBack();
     else
         walkerGoBack();
-}
-
-void OnboardingChromeShell::keyPressEvent(QKeyEvent* event)
-{
-    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-    if ((altLeft || event->key() == Qt::Key_Back) && showsBack()) {
-        event->accept();
-        goBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void OnboardingChromeShell::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::BackButton && showsBack()) {
-        event->accept();
-        goBack();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void OnboardingChromeShell::setShowBack(bool show)

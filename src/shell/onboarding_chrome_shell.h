@@ -75,8 +75,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Alt+Left, the Back key and the mouse's back button that reach the
     // frame from the page inside it run the back step while it is shown.
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

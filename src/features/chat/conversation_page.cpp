@@ -4,6 +4,7 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_wording.h"
 #include "features/chat/message_actions.h"
+#include "navigation/back_keys.h"
 #include "navigation/back_step.h"
 #include "navigation/route_state.h"
 #include "navigation/router.h"
@@ -144,6 +145,8 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     , _inputs(std::move(inputs))
     , _services(std::move(services))
 {
+    BackKeys::install(
+        this, [this] { goBack(); }, [this] { return showsHeader(); });
     setObjectName(QStringLiteral("conversationPage"));
     _headerService = _services.newChatService(this);
 
@@ -292,27 +295,6 @@ void ConversationPage::toggleExpanded()
     _expand->setEndValue(_expanded ? 1.0 : 0.0);
     _expand->start();
     renderHeader();
-}
-
-void ConversationPage::keyPressEvent(QKeyEvent* event)
-{
-    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-    if ((altLeft || event->key() == Qt::Key_Back) && showsHeader()) {
-        event->accept();
-        goBack();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ConversationPage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::BackButton && showsHeader()) {
-        event->accept();
-        goBack();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void ConversationPage::goBack()

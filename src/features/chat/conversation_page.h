@@ -66,8 +66,6 @@ protected:
     // With its own header shown, Alt+Left, the Back key and the mouse's
     // back button that reach the page (also past the transcript, which
     // reads Left itself) go back as its Back does.
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QCoro::Task<> loadConversation();

@@ -66,7 +66,9 @@ QCoro::Task<> CompetitorsPageViewModel::doLoad(bool quiet)
     CompetitorService service(_services.http());
     QCoro::Task<QList<CompetitorPerson>> task = service.getCompetitorPersons();
     const Loadable<QList<CompetitorPerson>>::Changed changed = [this] { Q_EMIT this->changed(); };
-    co_await _state.persons.run(this, std::move(task), {}, changed, quiet ? LoadRun::quiet : LoadRun::marked);
+    const LoadDescribe noDescription;
+    co_await _state.persons.run(
+        this, std::move(task), noDescription, changed, quiet ? LoadRun::quiet : LoadRun::marked);
 }
 
 void CompetitorsPageViewModel::add()

@@ -60,7 +60,9 @@ QCoro::Task<> AccountsConnectionsViewModel::fetchConnections()
 {
     QCoro::Task<AccountsConnectionsLoad> task = readAccounts(_services);
     const Loadable<AccountsConnectionsLoad>::Changed changed = [this] { Q_EMIT this->changed(); };
-    const bool applied = co_await _state.accounts.run(this, std::move(task), {}, changed, LoadRun::quiet);
+    const LoadDescribe noDescription;
+    const bool applied
+        = co_await _state.accounts.run(this, std::move(task), noDescription, changed, LoadRun::quiet);
     if (applied)
         runDetached(doFetchPendingProposals());
 }

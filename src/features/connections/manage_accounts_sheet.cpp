@@ -39,7 +39,8 @@ QCoro::Task<> ManageAccountRowViewModel::loadStreamStatus()
     const auto fetch = _services.fetchSettings;
     QCoro::Task<Settings> task = fetch(_account.id);
     const Loadable<Settings>::Changed changed = [this] { Q_EMIT this->changed(); };
-    co_await _state.streamSettings.run(this, std::move(task), {}, changed, LoadRun::quiet);
+    const LoadDescribe noDescription;
+    co_await _state.streamSettings.run(this, std::move(task), noDescription, changed, LoadRun::quiet);
 }
 
 const std::optional<ConnectionStreamSettings>& ManageAccountRowViewModel::streamSettings() const

@@ -52,7 +52,8 @@ QCoro::Task<> SystemAlertsViewModel::doLoad()
         }
         Q_EMIT this->changed();
     };
-    co_await _state.report.run(this, std::move(task), {}, changed);
+    const LoadDescribe noDescription;
+    co_await _state.report.run(this, std::move(task), noDescription, changed);
 }
 
 const ConnectionHealthSnapshot& SystemAlertsViewModel::report() const

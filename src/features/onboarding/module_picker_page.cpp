@@ -2,8 +2,8 @@
 
 #include "base/async.h"
 #include "features/onboarding/areas_picker.h"
-#include "features/onboarding/back_keys.h"
 #include "features/onboarding/walker_decisions.h"
+#include "navigation/back_keys.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"

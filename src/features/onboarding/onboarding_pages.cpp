@@ -2,10 +2,10 @@
 
 #include "config/brand_config.h"
 #include "features/onboarding/ai_consent_view_model.h"
-#include "features/onboarding/back_keys.h"
 #include "features/onboarding/completion_wording.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_decisions.h"
+#include "navigation/back_keys.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_icon_button.h"

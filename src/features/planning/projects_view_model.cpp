@@ -287,7 +287,8 @@ QCoro::Task<> ProjectDetailViewModel::loadMembers()
     const ProjectsService service(_services.http());
     QCoro::Task<QList<ProjectMember>> task = service.listMembers(_id);
     const Loadable<QList<ProjectMember>>::Changed changed = [this] { Q_EMIT this->changed(); };
-    co_await _members.run(this, std::move(task), {}, changed);
+    const LoadDescribe noDescription;
+    co_await _members.run(this, std::move(task), noDescription, changed);
 }
 
 QCoro::Task<> ProjectDetailViewModel::loadContext()
@@ -295,5 +296,6 @@ QCoro::Task<> ProjectDetailViewModel::loadContext()
     const ProjectsService service(_services.http());
     QCoro::Task<std::optional<ProjectContext>> task = service.getContext(_id);
     const Loadable<std::optional<ProjectContext>>::Changed changed = [this] { Q_EMIT this->changed(); };
-    co_await _context.run(this, std::move(task), {}, changed);
+    const LoadDescribe noDescription;
+    co_await _context.run(this, std::move(task), noDescription, changed);
 }

@@ -92,7 +92,8 @@ QCoro::Task<> AuditViewModel::doFetch()
             _state.selected = allIds();
         Q_EMIT this->changed();
     };
-    co_await _state.lists.run(this, std::move(task), {}, changed);
+    const LoadDescribe noDescription;
+    co_await _state.lists.run(this, std::move(task), noDescription, changed);
 }
 
 const QList<AuditReport>& AuditViewModel::reports() const

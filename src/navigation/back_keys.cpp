@@ -1,17 +1,18 @@
-#include "features/onboarding/back_keys.h"
+#include "navigation/back_keys.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
-BackKeys::BackKeys(QWidget* page, std::function<void()> back)
+BackKeys::BackKeys(QWidget* page, std::function<void()> back, std::function<bool()> offered)
     : QObject(page)
     , _back(std::move(back))
+    , _offered(std::move(offered))
 { }
 
-void BackKeys::install(QWidget* page, std::function<void()> back)
+void BackKeys::install(QWidget* page, std::function<void()> back, std::function<bool()> offered)
 {
-    page->installEventFilter(new BackKeys(page, std::move(back)));
+    page->installEventFilter(new BackKeys(page, std::move(back), std::move(offered)));
 }
 
 bool BackKeys::eventFilter(QObject* watched, QEvent* event)
@@ -24,7 +25,7 @@ bool BackKeys::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::MouseButtonPress) {
         isBack = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
     }
-    if (!isBack)
+    if (!isBack || (_offered && !_offered()))
         return QObject::eventFilter(watched, event);
     if (_back)
         _back();
