@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <variant>
 
 // Where a view model's load stands.
 //  - idle: nothing asked yet;
@@ -40,11 +41,34 @@ public:
     // Whether some load gave a value (it may be an older one).
     bool hasValue() const { return _hasValue; }
 
+    // A load written out by hand, for the loads run() does not cover (one
+    // made of several requests, a page of a paged list, a web view's own
+    // loading): begin() marks it as run() does and gives its ticket; the
+    // code checks isCurrent(ticket) after each await and settles it with
+    // fail() or the value's set().
+    using Ticket = quint64;
+    Ticket begin(LoadRun how = LoadRun::marked)
+    {
+        if (how == LoadRun::marked) {
+            _phase = LoadPhase::loading;
+            _error.clear();
+        }
+        return ++_latest;
+    }
+    // Whether no newer load began (or reset) since `ticket`.
+    bool isCurrent(Ticket ticket) const { return ticket == _latest; }
+    // Ends the newest load as failed with `error`; the value stays.
+    void fail(QString error)
+    {
+        _phase = LoadPhase::failed;
+        _error = std::move(error);
+    }
+
 protected:
     LoadPhase _phase = LoadPhase::idle;
     QString _error;
     bool _hasValue = false;
-    quint64 _latest = 0;
+    Ticket _latest = 0;
 };
 
 // A view model's load of one value: its phase, the value of the last load
@@ -95,13 +119,9 @@ public:
     QCoro::Task<bool> run(QObject* owner, QCoro::Task<T> task, Describe describe, Changed changed,
         LoadRun how = LoadRun::marked)
     {
-        const quint64 number = ++_latest;
-        if (how == LoadRun::marked) {
-            _phase = LoadPhase::loading;
-            _error.clear();
-            if (changed)
-                changed();
-        }
+        const Ticket ticket = begin(how);
+        if (how == LoadRun::marked && changed)
+            changed();
         QPointer<QObject> alive(owner);
         std::optional<T> answer;
         std::exception_ptr failure;
@@ -110,14 +130,12 @@ public:
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!alive || number != _latest)
+        if (!alive || !isCurrent(ticket))
             co_return false;
-        if (answer) {
+        if (answer)
             set(std::move(*answer));
-        } else {
-            _phase = LoadPhase::failed;
-            _error = describe ? describe(failure) : QString();
-        }
+        else
+            fail(describe ? describe(failure) : QString());
         if (changed)
             changed();
         co_return true;
@@ -126,3 +144,7 @@ public:
 private:
     std::optional<T> _value;
 };
+
+// A load that gives no value of its own (a web view's readiness, a check):
+// only its phase and failure.
+using LoadOnly = Loadable<std::monostate>;

@@ -213,6 +213,37 @@ private Q_SLOTS:
         QCOMPARE(owner.changes, 3);
     }
 
+    // A load written out by hand: a ticket overtaken by a newer begin() or
+    // by reset() is no longer current, a quiet begin() leaves the state, and
+    // a failure keeps the value.
+    void aHandWrittenLoadKnowsWhetherItIsStillTheNewest()
+    {
+        Loadable<QString> load;
+        const auto first = load.begin();
+        QVERIFY(load.isLoading());
+        QVERIFY(load.isCurrent(first));
+        load.set(u"rows"_qs);
+
+        const auto second = load.begin();
+        QVERIFY(!load.isCurrent(first));
+        load.fail(u"I couldn't load that."_qs);
+        QVERIFY(load.hasFailed());
+        QCOMPARE(load.valueOr(), u"rows"_qs);
+        QCOMPARE(load.error(), u"I couldn't load that."_qs);
+
+        const auto quiet = load.begin(LoadRun::quiet);
+        QVERIFY(!load.isCurrent(second));
+        QVERIFY(load.isCurrent(quiet));
+        QVERIFY(load.hasFailed());
+        QCOMPARE(load.error(), u"I couldn't load that."_qs);
+
+        const auto marked = load.begin();
+        QVERIFY(load.error().isEmpty());
+        load.reset();
+        QVERIFY(!load.isCurrent(marked));
+        QVERIFY(load.isIdle());
+    }
+
     // An answer after the owner is gone tells nothing and touches nothing
     // (the sanitizer run catches a write to the freed owner).
     void anAnswerAfterTheOwnerIsGoneIsDropped_data()
