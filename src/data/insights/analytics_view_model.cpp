@@ -37,9 +37,29 @@ AnalyticsViewModel::AnalyticsViewModel(DioClient* client, QObject* parent)
     , _service(client)
 { }
 
+std::optional<QString> AnalyticsViewModel::socialError() const
+{
+    if (!_social.hasFailed())
+        return std::nullopt;
+    return _social.error();
+}
+
+std::optional<SocialMediaSummary> AnalyticsViewModel::socialSummary() const
+{
+    if (!_social.value())
+        return std::nullopt;
+    return _social.value()->summary;
+}
+
+const QList<PlatformMetricData>& AnalyticsViewModel::platforms() const
+{
+    static const QList<PlatformMetricData> none;
+    return _social.value() ? _social.value()->platforms : none;
+}
+
 void AnalyticsViewModel::loadTabIfNeeded()
 {
-    if (!_socialLoaded)
+    if (!_social.isLoaded())
         runDetached(fetchSocialData());
 }
 
@@ -48,23 +68,19 @@ void AnalyticsViewModel::setTimeRange(TimeRange range)
     if (range == _timeRange)
         return;
     _timeRange = range;
-    _socialLoaded = false;
     Q_EMIT changed();
-    loadTabIfNeeded();
+    runDetached(fetchSocialData());
 }
 
 QCoro::Task<> AnalyticsViewModel::refresh()
 {
-    _socialLoaded = false;
     co_await fetchSocialData();
 }
 
 QCoro::Task<> AnalyticsViewModel::fetchSocialData()
 {
     QPointer<AnalyticsViewModel> self(this);
-    const quint64 generation = ++_loadGeneration;
-    _isLoadingSocial = true;
-    _socialError.reset();
+    const LoadState::Ticket ticket = _social.begin();
     Q_EMIT changed();
     const QDateTime end = QDateTime::currentDateTime();
     const QDateTime start = time_range::startDate(_timeRange, end);
@@ -80,10 +96,10 @@ QCoro::Task<> AnalyticsViewModel::fetchSocialData()
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self || generation != _loadGeneration)
+    if (!self || !_social.isCurrent(ticket))
         co_return; // a later load owns the state now
     if (failure) {
-        _socialError = QStringLiteral("Failed to load social analytics");
+        _social.fail(QStringLiteral("Failed to load social analytics"));
         debugPrint(QStringLiteral("[AnalyticsVM] Social error: ") + *failure);
     } else {
         _accountNames = accounts.accountNames;
@@ -91,12 +107,8 @@ QCoro::Task<> AnalyticsViewModel::fetchSocialData()
         debugPrint(QStringLiteral("[AnalyticsVM] Social: %1 records, %2 account names")
                        .arg(records.size())
                        .arg(_accountNames.size()));
-        Rollup rollup = rollUp(records, _accountNames, _sourceLabels);
-        _platforms = std::move(rollup.platforms);
-        _socialSummary = rollup.summary;
-        _socialLoaded = true;
+        _social.set(rollUp(records, _accountNames, _sourceLabels));
     }
-    _isLoadingSocial = false;
     Q_EMIT changed();
 }
 

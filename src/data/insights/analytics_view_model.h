@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/insights/analytics_service.h"
 
 #include <QCoro/QCoroTask>
@@ -23,11 +24,15 @@ public:
     explicit AnalyticsViewModel(DioClient* client, QObject* parent = nullptr);
 
     TimeRange timeRange() const { return _timeRange; }
-    bool isLoadingSocial() const { return _isLoadingSocial; }
-    const std::optional<QString>& socialError() const { return _socialError; }
-    const std::optional<SocialMediaSummary>& socialSummary() const { return _socialSummary; }
-    const QList<PlatformMetricData>& platforms() const { return _platforms; }
-    bool socialLoaded() const { return _socialLoaded; }
+    // The social load of the chosen range; a failed or newer load keeps the
+    // figures of the last one that gave some.
+    const LoadState& social() const { return _social; }
+    bool isLoadingSocial() const { return _social.isLoading(); }
+    std::optional<QString> socialError() const;
+    std::optional<SocialMediaSummary> socialSummary() const;
+    const QList<PlatformMetricData>& platforms() const;
+    // Whether the chosen range's figures are loaded.
+    bool socialLoaded() const { return _social.isLoaded(); }
     const QHash<QString, QString>& accountNames() const { return _accountNames; }
     const QHash<QString, QString>& sourceLabels() const { return _sourceLabels; }
 
@@ -57,12 +62,7 @@ private:
 
     AnalyticsService _service;
     TimeRange _timeRange = TimeRange::month;
-    bool _isLoadingSocial = false;
-    std::optional<QString> _socialError;
-    std::optional<SocialMediaSummary> _socialSummary;
-    QList<PlatformMetricData> _platforms;
-    bool _socialLoaded = false;
+    Loadable<Rollup> _social;
     QHash<QString, QString> _accountNames;
     QHash<QString, QString> _sourceLabels;
-    quint64 _loadGeneration = 0;
 };

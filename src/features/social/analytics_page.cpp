@@ -207,24 +207,18 @@ SocialSection::SocialSection(AnalyticsPageViewModel* model, QWidget* parent)
     render();
 }
 
+LoadFaces::Phase SocialSection::shownPhase() const
+{
+    return _faces->phase();
+}
+
 void SocialSection::render()
 {
     _chart = nullptr;
     _scroll = nullptr;
-    _shown = _model->view();
-    switch (_shown) {
-    case AnalyticsPageViewModel::View::loading:
-        _faces->setLoading();
+    _faces->show(_model->state().load, _model->isEmpty());
+    if (_faces->phase() != LoadFaces::Phase::content)
         return;
-    case AnalyticsPageViewModel::View::error:
-        _faces->setFailed(QStringLiteral("Failed to load social analytics"));
-        return;
-    case AnalyticsPageViewModel::View::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case AnalyticsPageViewModel::View::content:
-        break;
-    }
     // The figures of a new load: the body is made with them.
     if (_body) {
         _body->hide();
@@ -232,7 +226,6 @@ void SocialSection::render()
     }
     _body = buildContent();
     _column->addWidget(_body, 1);
-    _faces->showContent();
 }
 
 QWidget* SocialSection::buildContent()
@@ -396,7 +389,7 @@ AnalyticsPage::AnalyticsPage(SocialServices services, QWidget* parent)
     // The pull to refresh: F5 and Ctrl+R while the figures show (the
     // loading, error and empty views have nothing to pull); Reload always.
     KitKeys::installRefreshKeys(this, [this] {
-        if (_section->shownView() == AnalyticsPageViewModel::View::content)
+        if (_section->shownPhase() == LoadFaces::Phase::content)
             _model->reload();
     });
     connect(_model, &ViewModel::changed, this, &AnalyticsPage::renderChips);

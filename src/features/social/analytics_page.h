@@ -3,12 +3,12 @@
 #include "features/social/analytics_page_view_model.h"
 #include "features/social/social_services.h"
 #include "shell/screen_context_registrar.h"
+#include "ui/kit/load_faces.h"
 
 #include <QWidget>
 
 class ElegantCard;
 class KitLineChart;
-class LoadFaces;
 class QHBoxLayout;
 class QScrollArea;
 class QVBoxLayout;
@@ -20,7 +20,7 @@ class SocialSection : public QWidget {
 public:
     explicit SocialSection(AnalyticsPageViewModel* model, QWidget* parent = nullptr);
 
-    AnalyticsPageViewModel::View shownView() const { return _shown; }
+    LoadFaces::Phase shownPhase() const;
     // The chart when one shows, else null.
     KitLineChart* followerChart() const { return _chart; }
     QScrollArea* contentScroll() const { return _scroll; }
@@ -35,7 +35,6 @@ private:
     QWidget* _body = nullptr;
     KitLineChart* _chart = nullptr;
     QScrollArea* _scroll = nullptr;
-    AnalyticsPageViewModel::View _shown = AnalyticsPageViewModel::View::loading;
 };
 
 // "/analytics": the social figures of the chosen range (1D to 1Y). Owns

@@ -33,8 +33,9 @@ bool sameRollup(const PlatformMetricData& a, const PlatformMetricData& b)
 
 bool AnalyticsPageState::operator==(const AnalyticsPageState& other) const
 {
-    if (timeRange != other.timeRange || loading != other.loading || error != other.error
-        || summary != other.summary || platforms.size() != other.platforms.size())
+    if (timeRange != other.timeRange || load.phase() != other.load.phase()
+        || load.error() != other.load.error() || summary != other.summary
+        || platforms.size() != other.platforms.size())
         return false;
     for (qsizetype i = 0; i < platforms.size(); ++i) {
         if (!sameRollup(platforms[i], other.platforms[i]))
@@ -188,8 +189,7 @@ void AnalyticsPageViewModel::takeState()
         return;
     AnalyticsPageState next;
     next.timeRange = _analytics->timeRange();
-    next.loading = _analytics->isLoadingSocial();
-    next.error = _analytics->socialError();
+    next.load = _analytics->social();
     next.summary = _analytics->socialSummary();
     next.platforms = _analytics->platforms();
     if (next == _state)
@@ -220,16 +220,10 @@ QCoro::Task<> AnalyticsPageViewModel::refresh()
         co_await analytics->refresh();
 }
 
-AnalyticsPageViewModel::View AnalyticsPageViewModel::view() const
+bool AnalyticsPageViewModel::isEmpty() const
 {
-    if (_state.loading)
-        return View::loading;
-    if (_state.error)
-        return View::error;
     const auto& s = _state.summary;
-    if (!s || (s->totalFollowers == 0 && s->totalPosts == 0 && s->totalImpressions == 0))
-        return View::empty;
-    return View::content;
+    return !s || (s->totalFollowers == 0 && s->totalPosts == 0 && s->totalImpressions == 0);
 }
 
 ScreenSnapshot AnalyticsPageViewModel::buildScreenSnapshot() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/insights/analytics_view_model.h"
@@ -11,8 +12,9 @@ class DioClient;
 
 struct AnalyticsPageState {
     TimeRange timeRange = TimeRange::month;
-    bool loading = false;
-    std::optional<QString> error;
+    // The social load; summary and platforms are the figures of the last
+    // load that gave some.
+    LoadState load;
     std::optional<SocialMediaSummary> summary;
     QList<PlatformMetricData> platforms;
 
@@ -73,8 +75,6 @@ QList<PlatformGroup> platformGroups(const QList<PlatformMetricData>& platforms);
 class AnalyticsPageViewModel : public StateViewModel<AnalyticsPageState> {
     Q_OBJECT
 public:
-    enum class View { loading, error, empty, content };
-
     explicit AnalyticsPageViewModel(DioClient* client, QObject* parent = nullptr);
 
     // The first load; the page runs it once when it opens.
@@ -84,7 +84,9 @@ public:
     void reload();
     QCoro::Task<> refresh();
 
-    View view() const;
+    // Whether the loaded figures have nothing to show (no followers, posts
+    // or impressions).
+    bool isEmpty() const;
     AnalyticsViewModel* analytics() const { return _analytics; }
     ScreenSnapshot buildScreenSnapshot() const;
 

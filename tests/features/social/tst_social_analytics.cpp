@@ -178,21 +178,22 @@ private Q_SLOTS:
                     analyticsReply(Json::array({ analyticsCapture(
                         "instagram", "ig-1", "2025-01-01", { { "engagementRate", 2.0 } }) }))) });
         AnalyticsPageViewModel model(_f->client.get());
-        QCOMPARE(model.view(), AnalyticsPageViewModel::View::empty); // nothing asked yet
+        QVERIFY(model.state().load.isIdle()); // nothing asked yet
         model.start();
-        QCOMPARE(model.view(), AnalyticsPageViewModel::View::loading);
-        QTRY_COMPARE(model.view(), AnalyticsPageViewModel::View::content); // 5 impressions are enough
+        QVERIFY(model.state().load.isLoading());
+        QTRY_VERIFY(model.state().load.isLoaded());
+        QVERIFY(!model.isEmpty()); // 5 impressions are enough
         QCOMPARE(model.state().platforms.first().accountName, QStringLiteral("Acme IG"));
 
         runTask(model.refresh());
-        QCOMPARE(model.view(), AnalyticsPageViewModel::View::error);
-        QCOMPARE(
-            model.state().error, std::optional<QString>(QStringLiteral("Failed to load social analytics")));
+        QVERIFY(model.state().load.hasFailed());
+        QCOMPARE(model.state().load.error(), QStringLiteral("Failed to load social analytics"));
         QCOMPARE(model.state().summary->totalImpressions, 5);
         QCOMPARE(model.buildScreenSnapshot().modules.first().itemCount, 1); // the figures held
 
         runTask(model.refresh());
-        QCOMPARE(model.view(), AnalyticsPageViewModel::View::empty);
+        QVERIFY(model.state().load.isLoaded());
+        QVERIFY(model.isEmpty());
         QCOMPARE(model.state().summary->avgEngagementRate, 2.0);
     }
 
@@ -201,7 +202,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/analytics", 200, analyticsReply(Json::array()));
         AnalyticsPageViewModel model(_f->client.get());
         model.start();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
         const int asked = int(_f->api.requests("GET", "/analytics").size());
         QSignalSpy changes(&model, &ViewModel::changed);
         model.chooseRange(TimeRange::month);
@@ -209,7 +210,7 @@ private Q_SLOTS:
         model.chooseRange(TimeRange::year);
         QCOMPARE(model.state().timeRange, TimeRange::year);
         QTRY_COMPARE(int(_f->api.requests("GET", "/analytics").size()), asked + 1);
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
     }
 
     void snapshot()

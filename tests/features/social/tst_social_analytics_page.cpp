@@ -75,11 +75,11 @@ private Q_SLOTS:
         AnalyticsPage page(services);
         page.resize(1100, 800);
         page.show();
-        QCOMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::loading);
+        QCOMPARE(page.section()->shownPhase(), LoadFaces::Phase::loading);
         QVERIFY(chosenChip(page));
         QCOMPARE(chosenChip(page)->objectName(), QStringLiteral("1M"));
 
-        QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
+        QTRY_COMPARE(page.section()->shownPhase(), LoadFaces::Phase::content);
         for (const char* expected : { "Total Followers", "1.6K", "Avg Engagement", "1.5%", "Follower Growth",
                  "Account Analytics", "Instagram", "Facebook", "ig-1", "fb-1" })
             QTRY_VERIFY2(analyticsPageTexts(&page).contains(QLatin1String(expected)),
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.rangeChips().at(1), Qt::LeftButton);
         QTRY_COMPARE(chosenChip(page)->objectName(), QStringLiteral("1W"));
         QTRY_COMPARE(int(_f->api.requests("GET", "/analytics").size()), asked + 1);
-        QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
+        QTRY_COMPARE(page.section()->shownPhase(), LoadFaces::Phase::content);
 
         // F5 (the pull) reloads the loaded range.
         page.activateWindow();
@@ -112,7 +112,7 @@ private Q_SLOTS:
         page.setFocus();
         QTest::keyClick(&page, Qt::Key_F5);
         QTRY_COMPARE(int(_f->api.requests("GET", "/analytics").size()), asked + 2);
-        QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::content);
+        QTRY_COMPARE(page.section()->shownPhase(), LoadFaces::Phase::content);
         const auto snapshot = context.snapshotForRoute(QStringLiteral("/analytics"));
         QVERIFY(snapshot);
         QCOMPARE(snapshot->modules.first().envelope.at("timeRange").get<std::string>(), std::string("1W"));
@@ -178,7 +178,7 @@ private Q_SLOTS:
         services.analyticsClient = _f->client.get();
         AnalyticsPage page(services);
         page.show();
-        QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::error);
+        QTRY_COMPARE(page.section()->shownPhase(), LoadFaces::Phase::failed);
         // The error view's widgets show a turn after it.
         QTRY_VERIFY(analyticsPageTexts(&page).contains(QStringLiteral("Failed to load social analytics")));
         // The error view has nothing to pull: Ctrl+R does nothing, Reload retries.
@@ -195,7 +195,7 @@ private Q_SLOTS:
         }
         QVERIFY(reload);
         QTest::mouseClick(reload, Qt::LeftButton);
-        QTRY_COMPARE(page.section()->shownView(), AnalyticsPageViewModel::View::empty);
+        QTRY_COMPARE(page.section()->shownPhase(), LoadFaces::Phase::empty);
         QTRY_VERIFY(
             analyticsPageTexts(&page).contains(QStringLiteral("Connect social accounts to start tracking")));
         QVERIFY(!page.section()->followerChart());
