@@ -143,7 +143,7 @@ void notificationBurst()
     services.fetchCallNotes = []() -> QCoro::Task<bool> { co_return false; };
     NotificationsSettingsViewModel model(services);
     model.start();
-    bench::settleUntil([&model] { return !model.state().loading; }, 2000);
+    bench::settleUntil([&model] { return model.state().prefs.isSettled(); }, 2000);
     bench::Samples work;
     for (int i = 0; i < 20; ++i) {
         CategoryPrefs prefs;

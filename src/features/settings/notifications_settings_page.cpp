@@ -215,19 +215,14 @@ NotificationsSettingsPage::~NotificationsSettingsPage()
 void NotificationsSettingsPage::render()
 {
     const NotificationsSettingsState& s = _model->state();
-    if (s.loading)
-        _faces->setLoading();
-    else if (!s.prefs)
-        _faces->setFailed(s.loadError.value_or(QString::fromUtf8(notification_settings::noPrefs)));
-    else
-        _faces->showContent();
+    _faces->show(s.prefs, false);
     _savingSpinner->setVisible(s.saving);
     _savingText->setVisible(s.saving);
     _callSwitch->setValue(s.callNotes);
     _callSwitch->setVisible(!s.savingCallNotes);
     _callSpinner->setVisible(s.savingCallNotes);
     // A slider being dragged keeps its widget until it is let go.
-    if (!s.loading && s.prefs && !_dragging)
+    if (s.prefs.isLoaded() && s.prefs.value() && !_dragging)
         rebuildContent();
 }
 
@@ -301,7 +296,7 @@ void NotificationsSettingsPage::rebuildContent()
         _cards->layout()->addWidget(cardOf(body));
     }
 
-    const DigestPrefs digest = _model->state().prefs->digest;
+    const DigestPrefs digest = _model->state().prefs.value()->digest;
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -339,9 +334,9 @@ void NotificationsSettingsPage::rebuildContent()
 
 void NotificationsSettingsPage::pickHour(int which)
 {
-    if (!_model->state().prefs)
+    if (!_model->state().prefs.value())
         return;
-    const DigestPrefs digest = _model->state().prefs->digest;
+    const DigestPrefs digest = _model->state().prefs.value()->digest;
     const qint64 current = which == 0 ? digest.morningHour
         : which == 1                  ? digest.middayHour
                                       : digest.eveningHour;
@@ -358,9 +353,9 @@ void NotificationsSettingsPage::pickHour(int which)
                     int field) -> QCoro::Task<> {
         const std::optional<PickerResult<int>> picked
             = co_await showElegantPicker<int>(page, currentHour, items, heading);
-        if (!page || !vm || !picked || !vm->state().prefs)
+        if (!page || !vm || !picked || !vm->state().prefs.value())
             co_return;
-        DigestPrefs next = vm->state().prefs->digest;
+        DigestPrefs next = vm->state().prefs.value()->digest;
         (field == 0 ? next.morningHour : field == 1 ? next.middayHour : next.eveningHour) = picked->value;
         vm->updateDigest(next);
     }(self, model, int(current), hours, title, which));

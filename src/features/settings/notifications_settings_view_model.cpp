@@ -110,9 +110,7 @@ void NotificationsSettingsViewModel::load()
 QCoro::Task<> NotificationsSettingsViewModel::doLoad()
 {
     const QPointer<NotificationsSettingsViewModel> self(this);
-    const int generation = ++_loadGeneration;
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.prefs.begin();
     Q_EMIT changed();
     auto fetch = _services.fetchNotifications;
     std::optional<NotificationPreferencesResponse> reply;
@@ -124,16 +122,15 @@ QCoro::Task<> NotificationsSettingsViewModel::doLoad()
     } catch (const std::exception&) {
         error = QString::fromUtf8(notification_settings::loadFailed);
     }
-    if (!self || generation != _loadGeneration)
+    if (!self || !_state.prefs.isCurrent(ticket))
         co_return;
     if (reply) {
         // Changes still waiting to be saved stay on screen.
-        _state.prefs = notification_settings::withPending(reply->prefs, _saves->pending);
         _state.catalog = reply->catalog;
+        _state.prefs.set(notification_settings::withPending(reply->prefs, _saves->pending));
     } else {
-        _state.loadError = error;
+        _state.prefs.fail(error);
     }
-    _state.loading = false;
     Q_EMIT changed();
 }
 
@@ -152,27 +149,29 @@ QCoro::Task<> NotificationsSettingsViewModel::doLoadCallNotes()
 
 QList<NotificationCategoryCard> NotificationsSettingsViewModel::cards() const
 {
-    if (!state().prefs)
+    if (!state().prefs.value())
         return {};
-    return notification_settings::cards(*state().prefs, state().catalog);
+    return notification_settings::cards(*state().prefs.value(), state().catalog);
 }
 
 void NotificationsSettingsViewModel::updateCategory(const QString& key, const CategoryPrefs& prefs)
 {
-    if (!_state.prefs)
+    std::optional<NotificationPrefs>& shown = _state.prefs.value();
+    if (!shown)
         return;
-    QMap<QString, CategoryPrefs> categories = _state.prefs->categories;
+    QMap<QString, CategoryPrefs> categories = shown->categories;
     categories.insert(key, prefs);
-    _state.prefs = _state.prefs->copyWith(categories);
+    shown = shown->copyWith(categories);
     Q_EMIT changed();
     queue("categories", Json { { key.toStdString(), prefs.toJson() } });
 }
 
 void NotificationsSettingsViewModel::updateDigest(const DigestPrefs& digest)
 {
-    if (!_state.prefs)
+    std::optional<NotificationPrefs>& shown = _state.prefs.value();
+    if (!shown)
         return;
-    _state.prefs = _state.prefs->copyWith(std::nullopt, digest);
+    shown = shown->copyWith(std::nullopt, digest);
     Q_EMIT changed();
     queue("digest", digest.toJson());
 }
@@ -237,7 +236,7 @@ QCoro::Task<> NotificationsSettingsViewModel::sendLoop(
 void NotificationsSettingsViewModel::applyReply(const NotificationPrefs& prefs)
 {
     // Changes made while the update was under way stay as the user left them.
-    _state.prefs = notification_settings::withPending(prefs, _saves->pending);
+    _state.prefs.value() = notification_settings::withPending(prefs, _saves->pending);
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/preference_records.h"
 #include "features/settings/settings_services.h"
@@ -15,9 +16,9 @@
 class QuietPeriod;
 
 struct NotificationsSettingsState {
-    bool loading = true;
-    std::optional<QString> loadError;
-    std::optional<NotificationPrefs> prefs;
+    // The preferences as shown: the load's answer with the changes still
+    // waiting to be saved over it, then every change as it is made.
+    Loadable<NotificationPrefs> prefs;
     QList<NotificationCategoryCatalogEntry> catalog;
     bool callNotes = false; // transcriptDisclosure
     bool savingCallNotes = false;
@@ -38,7 +39,6 @@ namespace notification_settings {
 inline constexpr std::chrono::milliseconds saveDelay { 300 };
 inline constexpr auto loadFailed = "I couldn't load your notification settings.";
 inline constexpr auto saveFailed = "I couldn't save that — try again.";
-inline constexpr auto noPrefs = "Something went sideways.";
 
 // The saved preferences of the entry's category, else its catalogue
 // defaults with the catalogue's relevance floor when it gives one.
@@ -98,5 +98,4 @@ private:
     SettingsServices _services;
     std::unique_ptr<QuietPeriod> _quiet;
     std::shared_ptr<SaveQueue> _saves;
-    int _loadGeneration = 0;
 };

@@ -617,7 +617,7 @@ private Q_SLOTS:
         NotificationsSettingsPage page(r.services());
         page.resize(1000, 900);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().prefs.isSettled());
         QVERIFY(fakeSettle());
         const QList<KitLabel*> labels = page.findChildren<KitLabel*>();
         QStringList shown;
@@ -662,7 +662,7 @@ private Q_SLOTS:
         scope.resize(width, 900);
         scope.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scope));
-        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QTRY_VERIFY(page->viewModel()->state().prefs.isSettled());
         QVERIFY(fakeSettle());
         // The zoom changes on the open page, as Ctrl+= does.
         scope.setFactor(zoom);
@@ -836,7 +836,7 @@ private Q_SLOTS:
         r.loadReply = loaded();
         NotificationsSettingsViewModel model(r.services());
         model.start();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().prefs.isSettled());
         const QList<NotificationCategoryCard> cards = model.cards();
         CategoryPrefs feed = cards.at(1).prefs;
         feed.push = false;
@@ -846,10 +846,10 @@ private Q_SLOTS:
         CategoryPrefs tips = cards.at(2).prefs;
         tips.inApp = false;
         model.updateCategory(QStringLiteral("tips"), tips);
-        DigestPrefs digest = model.state().prefs->digest;
+        DigestPrefs digest = model.state().prefs.value()->digest;
         digest.emailEnabled = false;
         model.updateDigest(digest);
-        QCOMPARE(model.state().prefs->categories.value(QStringLiteral("feed")).push, false);
+        QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("feed")).push, false);
         QVERIFY(r.gates.empty());
         r.fire();
         QCOMPARE(r.gates.size(), size_t(1));
@@ -870,7 +870,7 @@ private Q_SLOTS:
         r.loadReply = loaded();
         NotificationsSettingsViewModel model(r.services());
         model.start();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().prefs.isSettled());
         CategoryPrefs feed = model.cards().at(1).prefs;
         feed.push = false;
         model.updateCategory(QStringLiteral("feed"), feed);
@@ -889,8 +889,8 @@ private Q_SLOTS:
         r.gates.front()->reply = stored;
         r.gates.front()->release();
         QTRY_COMPARE(r.gates.size(), size_t(2));
-        QCOMPARE(model.state().prefs->categories.value(QStringLiteral("tips")).email, false);
-        QCOMPARE(model.state().prefs->categories.value(QStringLiteral("feed")).push, false);
+        QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("tips")).email, false);
+        QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("feed")).push, false);
         QCOMPARE(r.gates.back()->body, (Json { { "categories", { { "tips", tips.toJson() } } } }));
         QVERIFY(model.state().saving);
 
@@ -899,7 +899,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().saving);
         QCOMPARE(r.shown,
             QStringList { QStringLiteral("error:I couldn't save that change. Try again in a moment.") });
-        QCOMPARE(model.state().prefs->categories.value(QStringLiteral("tips")).email, false);
+        QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("tips")).email, false);
     }
 
     void notificationPendingIsSentOnClose()
@@ -908,7 +908,7 @@ private Q_SLOTS:
         r.loadReply = loaded();
         auto* model = new NotificationsSettingsViewModel(r.services());
         model->start();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(model->state().prefs.isSettled());
         CategoryPrefs feed = model->cards().at(1).prefs;
         feed.inApp = true;
         feed.push = false;
@@ -928,10 +928,9 @@ private Q_SLOTS:
         r.callNotesFetchFails = true;
         NotificationsSettingsViewModel model(r.services());
         model.start();
-        QTRY_VERIFY(!model.state().loading);
-        QCOMPARE(model.state().loadError,
-            std::optional(QStringLiteral("I couldn't load your notification settings.")));
-        QVERIFY(!model.state().prefs);
+        QTRY_VERIFY(model.state().prefs.isSettled());
+        QCOMPARE(model.state().prefs.error(), QStringLiteral("I couldn't load your notification settings."));
+        QVERIFY(!model.state().prefs.hasValue());
         // Changes without prefs do nothing.
         model.updateDigest(DigestPrefs {});
         QVERIFY(!r.quiet);
@@ -939,8 +938,8 @@ private Q_SLOTS:
 
         r.loadReply = loaded();
         model.load();
-        QTRY_VERIFY(model.state().prefs.has_value());
-        QVERIFY(!model.state().loadError);
+        QTRY_VERIFY(model.state().prefs.hasValue());
+        QVERIFY(model.state().prefs.error().isEmpty());
 
         // Saved at once; the server's answer wins.
         r.callNotesReply = true;
