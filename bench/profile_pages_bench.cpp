@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         BrandKitPage page(services, [] { return true; });
         page.resize(1280, 800);
         page.show();
-        bench::settleUntil([&] { return !page.viewModel()->state().loading; }, 2000, 1);
+        bench::settleUntil([&] { return !page.viewModel()->state().loading(); }, 2000, 1);
         bench::Samples open;
         for (int i = 0; i < paintRounds; ++i) {
             open.add(bench::timedMs([&] {

@@ -675,7 +675,7 @@ UpdateDetailByIdPage::UpdateDetailByIdPage(QString id, BriefingsServices service
 const SocialUpdate* UpdateDetailByIdPage::entity() const
 {
     const auto& update = _viewModel->state().update;
-    return _viewModel->body() == UpdateByIdViewModel::Body::update ? &*update : nullptr;
+    return _viewModel->body() == UpdateByIdViewModel::Body::update ? &*update.value() : nullptr;
 }
 
 Json UpdateDetailByIdPage::serialize(const SocialUpdate& update) const
@@ -697,7 +697,7 @@ void UpdateDetailByIdPage::render()
     case UpdateByIdViewModel::Body::update:
         // The update's own page, with its own bar, takes the frame's place
         // for good: nothing loads again once it is shown.
-        _detail = new UpdateDetailPage(*state.update, _viewModel->services());
+        _detail = new UpdateDetailPage(*state.update.value(), _viewModel->services());
         _layout->replaceWidget(_frame, _detail);
         _frame->hide();
         _frame->deleteLater();
@@ -708,7 +708,7 @@ void UpdateDetailByIdPage::render()
     case UpdateByIdViewModel::Body::error:
         // A missing update is not asked for again.
         _faces->setRetryLabel(state.notFound ? QString() : QStringLiteral("Retry"));
-        _faces->setFailed(state.message.value_or(QStringLiteral("Update not found.")));
+        _faces->setFailed(state.message().value_or(QStringLiteral("Update not found.")));
         break;
     }
     _frame->setTitle(_viewModel->title());

@@ -22,9 +22,9 @@ UpdateByIdViewModel::UpdateByIdViewModel(QString id, BriefingsServices services,
 
 UpdateByIdViewModel::Body UpdateByIdViewModel::body() const
 {
-    if (_state.loading)
+    if (_state.loading())
         return Body::loading;
-    if (_state.update)
+    if (_state.update.value())
         return Body::update;
     return _state.notFound ? Body::unavailable : Body::error;
 }
@@ -39,27 +39,25 @@ QString UpdateByIdViewModel::title() const
     case Body::error:
         return QStringLiteral("Couldn't load this update");
     case Body::update:
-        return _state.update->platformDisplayName();
+        return _state.update.value()->platformDisplayName();
     }
     return {};
 }
 
 void UpdateByIdViewModel::load()
 {
-    runDetached(doLoad(++_load));
+    runDetached(doLoad());
 }
 
-QCoro::Task<> UpdateByIdViewModel::doLoad(quint64 load)
+QCoro::Task<> UpdateByIdViewModel::doLoad()
 {
     QPointer<UpdateByIdViewModel> self(this);
-    _state.loading = true;
-    _state.message.reset();
+    const LoadState::Ticket load = _state.update.begin();
     _state.notFound = false;
     Q_EMIT changed();
     const auto unavailable = [this] {
-        _state.loading = false;
         _state.notFound = true;
-        _state.message = QStringLiteral("This update is no longer available.");
+        _state.update.fail(QStringLiteral("This update is no longer available."));
         Q_EMIT changed();
     };
     if (_id.isEmpty()) {
@@ -79,15 +77,14 @@ QCoro::Task<> UpdateByIdViewModel::doLoad(quint64 load)
         } catch (...) {
             failed = true;
         }
-        if (!self || load != _load)
+        if (!self || !_state.update.isCurrent(load))
             co_return;
         if (missing) {
             unavailable();
             co_return;
         }
         if (!failed) {
-            _state.update = std::move(update);
-            _state.loading = false;
+            _state.update.set(std::move(*update));
             Q_EMIT changed();
             co_return;
         }
@@ -95,11 +92,10 @@ QCoro::Task<> UpdateByIdViewModel::doLoad(quint64 load)
             break;
         const std::chrono::milliseconds pause = waits[attempt - 1];
         co_await _services.wait(pause);
-        if (!self || load != _load)
+        if (!self || !_state.update.isCurrent(load))
             co_return;
     }
-    _state.loading = false;
-    _state.message = QStringLiteral("Couldn't load this update. Check your connection and try again.");
+    _state.update.fail(QStringLiteral("Couldn't load this update. Check your connection and try again."));
     Q_EMIT changed();
 }
 
@@ -138,9 +134,9 @@ qint64 StoryTimelineViewModel::siblingCount() const
 
 StoryTimelineViewModel::Body StoryTimelineViewModel::body() const
 {
-    if (_state.loading)
+    if (_state.refetch.isLoading())
         return Body::skeleton;
-    if (_state.unavailable)
+    if (_state.refetch.hasFailed())
         return Body::unavailable;
     return siblings().isEmpty() ? Body::hidden : Body::list;
 }
@@ -231,13 +227,13 @@ QString StoryTimelineViewModel::itemText(const SocialUpdate& item)
 QString StoryTimelineViewModel::rowText(const QString& developmentId) const
 {
     const DevelopmentRowState& r = row(developmentId);
-    if (r.loading)
+    if (r.loading())
         return QStringLiteral("Opening this one…");
-    if (r.failed)
+    if (r.failed())
         return QStringLiteral("I couldn't load this one right now.");
-    if (!r.item)
+    if (!r.item())
         return {};
-    return itemText(*r.item);
+    return itemText(*r.item());
 }
 
 void StoryTimelineViewModel::start()
@@ -255,8 +251,7 @@ void StoryTimelineViewModel::start()
 QCoro::Task<> StoryTimelineViewModel::fetchTimeline()
 {
     QPointer<StoryTimelineViewModel> self(this);
-    _state.loading = true;
-    _state.unavailable = false;
+    const LoadState::Ticket ticket = _state.refetch.begin();
     Q_EMIT changed();
     const QString id = _updateId;
     DioClient* client = _services.http();
@@ -264,14 +259,14 @@ QCoro::Task<> StoryTimelineViewModel::fetchTimeline()
     try {
         update = co_await ContentService::fetchUpdateById(id, client);
     } catch (...) { }
-    if (!self)
+    if (!self || !_state.refetch.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (update) {
         _state.fetchedSiblings = update->siblings;
         _state.fetchedSiblingCount = update->siblingCount;
+        _state.refetch.set({});
     } else {
-        _state.unavailable = true;
+        _state.refetch.fail({});
     }
     Q_EMIT changed();
 }
@@ -291,7 +286,7 @@ void StoryTimelineViewModel::setRowOpen(const QString& developmentId, bool open)
 {
     DevelopmentRowState& r = _rows[developmentId];
     r.open = open;
-    if (open && !r.item && !r.loading)
+    if (open && !r.item() && !r.loading())
         runDetached(fetchRow(developmentId));
     else
         Q_EMIT changed();
@@ -300,11 +295,7 @@ void StoryTimelineViewModel::setRowOpen(const QString& developmentId, bool open)
 QCoro::Task<> StoryTimelineViewModel::fetchRow(QString developmentId)
 {
     QPointer<StoryTimelineViewModel> self(this);
-    {
-        DevelopmentRowState& r = _rows[developmentId];
-        r.loading = true;
-        r.failed = false;
-    }
+    const LoadState::Ticket ticket = _rows[developmentId].load.begin();
     Q_EMIT changed();
     DioClient* client = _services.http();
     std::optional<SocialUpdate> item;
@@ -314,10 +305,11 @@ QCoro::Task<> StoryTimelineViewModel::fetchRow(QString developmentId)
     if (!self)
         co_return;
     DevelopmentRowState& r = _rows[developmentId];
-    r.loading = false;
+    if (!r.load.isCurrent(ticket))
+        co_return;
     if (item)
-        r.item = std::move(item);
+        r.load.set(std::move(*item));
     else
-        r.failed = true;
+        r.load.fail({});
     Q_EMIT changed();
 }

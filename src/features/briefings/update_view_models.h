@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/social_update.h"
 #include "features/briefings/briefings_services.h"
@@ -11,10 +12,16 @@
 #include <optional>
 
 struct UpdateByIdState {
-    bool loading = true;
-    std::optional<SocialUpdate> update;
-    std::optional<QString> message;
-    bool notFound = false;
+    Loadable<SocialUpdate> update;
+    bool notFound = false; // the failure is a missing update, not tried again
+
+    // Until the first answer and while a load runs.
+    bool loading() const { return !update.isSettled(); }
+    // The failure's sentence; none unless failed.
+    std::optional<QString> message() const
+    {
+        return update.hasFailed() ? std::optional<QString>(update.error()) : std::nullopt;
+    }
 };
 
 // "/updates/:id": loads the update, up to 4 attempts with waits of 1, 2
@@ -37,19 +44,20 @@ public:
     void load();
 
 private:
-    QCoro::Task<> doLoad(quint64 load);
+    QCoro::Task<> doLoad();
 
     QString _id;
     BriefingsServices _services;
-    quint64 _load = 0;
 };
 
 // One development row of the story timeline.
 struct DevelopmentRowState {
     bool open = false;
-    bool loading = false;
-    bool failed = false;
-    std::optional<SocialUpdate> item;
+    Loadable<SocialUpdate> load; // asked for the first time the row opens
+
+    bool loading() const { return load.isLoading(); }
+    bool failed() const { return load.hasFailed(); }
+    const std::optional<SocialUpdate>& item() const { return load.value(); }
 };
 
 struct StoryTimelineState {
@@ -57,8 +65,7 @@ struct StoryTimelineState {
     bool showAll = false;
     std::optional<QList<StoryDevelopment>> fetchedSiblings;
     std::optional<qint64> fetchedSiblingCount;
-    bool loading = false;
-    bool unavailable = false;
+    LoadOnly refetch; // the update fetched again for its siblings; failed: unavailable
 };
 
 // "How this developed": the developments of the story around an update,

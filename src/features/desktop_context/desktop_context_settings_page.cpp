@@ -88,8 +88,7 @@ DesktopContextSettingsPage::DesktopContextSettingsPage(DesktopContextServices se
 void DesktopContextSettingsPage::render()
 {
     const DesktopContextSettingsState& s = _vm->state();
-    _list->setLoading(s.loading);
-    _list->setErrorMessage(s.error);
+    _list->show(s.load);
     const QStringList cards = _vm->cards();
     _list->setItems(int(cards.size()), [this, cards](int index) { return buildCard(cards.at(index)); });
 }

@@ -87,7 +87,7 @@ QString DesktopContextSettingsViewModel::seenLine() const
 
 QStringList DesktopContextSettingsViewModel::cards() const
 {
-    if (_state.loading || _state.error || !_state.settings)
+    if (!_state.load.isLoaded() || !_state.settings)
         return {};
     QStringList list { QStringLiteral("master"), QStringLiteral("watchMode"), QStringLiteral("seen") };
     if (_state.settings->watchMode == QLatin1String("selected"))
@@ -105,26 +105,27 @@ void DesktopContextSettingsViewModel::load(bool silent)
 QCoro::Task<> DesktopContextSettingsViewModel::loadNow(bool silent)
 {
     QPointer<DesktopContextSettingsViewModel> self(this);
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin(silent ? LoadRun::quiet : LoadRun::marked);
+    if (!silent)
         Q_EMIT changed();
-    }
     std::unique_ptr<DesktopContextApi> api = _services.api();
     try {
         DesktopContextSettings settings = co_await api->getSettings();
         DesktopContextSummary summary = co_await api->getSummary();
-        if (!self)
+        if (!self || !self->_state.load.isCurrent(ticket))
             co_return;
         self->_state.settings = std::move(settings);
         self->_state.summary = std::move(summary);
-        self->_state.loading = false;
+        // A silent reload leaves an error on show standing.
+        const std::optional<QString> kept = self->_state.error();
+        self->_state.load.set({});
+        if (kept)
+            self->_state.load.fail(*kept);
         Q_EMIT self->changed();
     } catch (const std::exception&) {
-        if (!self)
+        if (!self || !self->_state.load.isCurrent(ticket))
             co_return;
-        self->_state.loading = false;
-        self->_state.error = QStringLiteral("Couldn't load your screen-awareness settings.");
+        self->_state.load.fail(QStringLiteral("Couldn't load your screen-awareness settings."));
         Q_EMIT self->changed();
     }
 }

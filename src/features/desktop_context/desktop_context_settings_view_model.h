@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/desktop_context/desktop_context_models.h"
 #include "features/desktop_context/desktop_context_services.h"
@@ -10,14 +11,18 @@
 #include <optional>
 
 struct DesktopContextSettingsState {
-    bool loading = true;
-    std::optional<QString> error; // while set, no cards are shown
+    LoadOnly load; // the settings, then the summary; while failed, no cards are shown
     bool saving = false; // the switch, watch mode and retention ignore input
     std::optional<DesktopContextSettings> settings;
     std::optional<DesktopContextSummary> summary;
     bool captureRunning = false; // the engine is idle, capturing or paused
 
-    bool operator==(const DesktopContextSettingsState&) const = default;
+    // Until the first answer and while a load that shows runs.
+    bool loading() const { return !load.isSettled(); }
+    std::optional<QString> error() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // The screen-awareness settings page without widgets: loading, the master

@@ -12,7 +12,7 @@ NoteDetailViewModel::NoteDetailViewModel(QString noteId, NotesServices services,
     , _services(std::move(services))
 {
     if (isNew()) {
-        _state.loading = false;
+        _state.load.set({});
         _state.editing = true;
     }
 }
@@ -86,12 +86,15 @@ void NoteDetailViewModel::store(const Note& note)
 QCoro::Task<> NoteDetailViewModel::doLoad()
 {
     QPointer<NoteDetailViewModel> self(this);
-    update(&NoteDetailState::loading, true);
+    const bool wasSettled = _state.load.isSettled();
+    const LoadState::Ticket ticket = _state.load.begin();
+    if (wasSettled)
+        Q_EMIT changed();
     const NoteService service(_services.http());
     const QString id = _noteId;
     try {
         const std::optional<Note> note = co_await service.getNote(id);
-        if (!self)
+        if (!self || !self->_state.load.isCurrent(ticket))
             co_return;
         if (note && isPlaybookNote(*note)) {
             if (self->_services.replace)
@@ -105,12 +108,14 @@ QCoro::Task<> NoteDetailViewModel::doLoad()
         } else {
             self->_state.note.reset();
         }
-        self->_state.loading = false;
+        self->_state.load.set({});
         Q_EMIT self->changed();
     } catch (...) {
-        if (!self)
+        if (!self || !self->_state.load.isCurrent(ticket))
             co_return;
-        self->update(&NoteDetailState::loading, false);
+        // The failure is told in a toast; the page shows no text of its own.
+        self->_state.load.fail({});
+        Q_EMIT self->changed();
         self->_services.presenter.error(QStringLiteral("Failed to load note"));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/note.h"
 #include "features/notes/notes_services.h"
@@ -14,7 +15,7 @@
 
 struct NoteDetailState {
     std::optional<Note> note; // as last loaded or saved
-    bool loading = true;
+    LoadOnly load; // the note's load; a new note has none to wait for
     bool editing = false;
     bool saving = false;
     bool contentFocused = false;
@@ -22,6 +23,9 @@ struct NoteDetailState {
     QString title; // as loaded or saved
     QStringList tags;
     bool isPrivate = false;
+
+    // Until the note's load ends (a playbook note, sent to the reader, never ends it).
+    bool loading() const { return !load.isSettled(); }
 };
 
 // "/notes/:id" ("/notes/new" for a new note): one note read, edited and

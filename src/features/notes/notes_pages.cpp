@@ -627,7 +627,7 @@ void NoteDetailPage::render()
     _scaffold->setTitle(_model->pageTitle());
     applyActions();
     QTimer::singleShot(0, this, &NoteDetailPage::applyActions);
-    if (state.loading) {
+    if (state.loading()) {
         _faces->setCurrentIndex(0);
         return;
     }

@@ -396,13 +396,12 @@ BrandKitPage::BrandKitPage(ProfileServices services, std::function<bool()> canMa
 void BrandKitPage::render()
 {
     const BrandKitPageState& s = _model->state();
-    _list->setLoading(s.loading);
-    _list->setErrorMessage(s.error);
-    if (s.loading || s.error)
+    _list->show(s.load);
+    if (!s.load.isLoaded())
         return;
     const bool newOpen = _model->isOpen(BrandKitViewModel::newKey);
     const bool manage = _model->canManage();
-    if (s.kits.isEmpty() && !newOpen) {
+    if (s.kits().isEmpty() && !newOpen) {
         _list->setItems(1, [this, manage](int) -> QWidget* {
             CleanButton* add = nullptr;
             if (manage) {
@@ -417,7 +416,7 @@ void BrandKitPage::render()
         });
         return;
     }
-    const int kits = int(s.kits.size());
+    const int kits = int(s.kits().size());
     const int count = kits + (newOpen ? 1 : 0) + (manage && !newOpen ? 1 : 0);
     _list->setItems(count, [this, kits, newOpen](int index) -> QWidget* {
         if (index < kits)
@@ -438,7 +437,7 @@ void BrandKitPage::render()
 
 QWidget* BrandKitPage::kitCard(int index)
 {
-    const BrandKit kit = _model->state().kits.value(index);
+    const BrandKit kit = _model->state().kits().value(index);
     const QString id = kit.id;
     const bool open = _model->isOpen(id);
     const bool manage = _model->canManage();

@@ -37,28 +37,28 @@ QList<BrandKit> BrandKitViewModel::sorted(QList<BrandKit> kits)
 QCoro::Task<> BrandKitViewModel::load(bool silent)
 {
     QPointer<BrandKitViewModel> self(this);
-    if (!silent) {
-        _state.loading = true;
-        _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin(silent ? LoadRun::quiet : LoadRun::marked);
+    if (!silent)
         Q_EMIT changed();
-    }
     const BrandKitRepository repository(_services.http());
     QList<BrandKit> kits;
     try {
         kits = co_await repository.list();
     } catch (const std::exception& e) {
         debugPrint(u"[BrandKitPage] load failed: "_s + QString::fromUtf8(e.what()) + u'\n');
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.error = loadError();
-        _state.loading = false;
+        _state.load.fail(loadError());
         Q_EMIT changed();
         co_return;
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.kits = sorted(std::move(kits));
-    _state.loading = false;
+    // A silent reload swaps the list in and keeps the error text on show.
+    const std::optional<QString> kept = _state.error();
+    _state.load.set(sorted(std::move(kits)));
+    if (kept)
+        _state.load.fail(*kept);
     Q_EMIT changed();
 }
 
@@ -70,7 +70,7 @@ BrandKitEditorModel* BrandKitViewModel::editor(const QString& key) const
 
 std::optional<BrandKit> BrandKitViewModel::kit(const QString& id) const
 {
-    for (const BrandKit& kit : _state.kits) {
+    for (const BrandKit& kit : _state.kits()) {
         if (kit.id == id)
             return kit;
     }
@@ -166,7 +166,8 @@ QCoro::Task<bool> BrandKitViewModel::save(QString key)
             if (!self)
                 co_return true;
             close(newKey);
-            _state.kits.prepend(created);
+            if (std::optional<QList<BrandKit>>& kits = _state.load.value())
+                kits->prepend(created);
             Q_EMIT changed();
             _services.presenter.success(u"\""_s + name + u"\" created."_s);
             saved = true;
@@ -178,9 +179,11 @@ QCoro::Task<bool> BrandKitViewModel::save(QString key)
         const BrandKit updated = co_await repository.updateEdit(id, edit);
         if (!self)
             co_return true;
-        for (BrandKit& kit : _state.kits) {
-            if (kit.id == updated.id)
-                kit = updated;
+        if (std::optional<QList<BrandKit>>& kits = _state.load.value()) {
+            for (BrandKit& kit : *kits) {
+                if (kit.id == updated.id)
+                    kit = updated;
+            }
         }
         model->markSaved();
         model->saving = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/brand_kit.h"
 #include "features/profile/brand_kit_editor_model.h"
@@ -17,10 +18,21 @@
 #include <optional>
 
 struct BrandKitPageState {
-    QList<BrandKit> kits; // default first, then newest
-    bool loading = true;
-    std::optional<QString> error;
+    Loadable<QList<BrandKit>> load; // default first, then newest
     QStringList open; // open card keys in the order opened: kit ids, "_new"
+
+    // The kits of the last load that gave some; none before.
+    const QList<BrandKit>& kits() const
+    {
+        static const QList<BrandKit> none;
+        return load.value() ? *load.value() : none;
+    }
+    // Until the first answer and while a load that shows runs.
+    bool loading() const { return !load.isSettled(); }
+    std::optional<QString> error() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // "/profile/brand-kit": the leader's kits, each card opening in place into

@@ -86,8 +86,7 @@ WhatIMakePage::WhatIMakePage(ProfileServices services, QWidget* parent)
 void WhatIMakePage::render()
 {
     const WhatIMakeState& s = _vm->state();
-    _page->setLoading(!s.items.isSettled());
-    _page->setErrorMessage(s.items.hasFailed() ? std::optional<QString>(s.items.error()) : std::nullopt);
+    _page->show(s.items);
     if (!s.items.isLoaded())
         return;
     const QList<SkillCatalogItem> items = _vm->items();

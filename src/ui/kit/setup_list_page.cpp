@@ -59,6 +59,13 @@ void SetupListPage::setErrorMessage(const std::optional<QString>& message)
     refresh();
 }
 
+void SetupListPage::show(const LoadState& state)
+{
+    _loading = !state.isSettled();
+    _error = state.hasFailed() ? std::optional<QString>(state.error()) : std::nullopt;
+    refresh();
+}
+
 void SetupListPage::setControls(ElegantListControls* controls, bool show)
 {
     if (_controls && _controls != controls)

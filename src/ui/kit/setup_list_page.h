@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/kit/page_intro_card.h"
 
 #include <QPointer>
@@ -36,6 +37,10 @@ public:
     void setLoading(bool loading);
     void setSkeletonCount(int count);
     void setErrorMessage(const std::optional<QString>& message);
+    // Shows a view model's load state: the skeleton rows until the newest
+    // load settles (a quiet reload keeps what stands), the failure with its
+    // error, else the list.
+    void show(const LoadState& state);
     void setErrorBuilder(ErrorBuilder builder) { _errorBuilder = std::move(builder); }
     // The control bar (owned by the page) and whether it is wanted.
     void setControls(ElegantListControls* controls, bool show = true);

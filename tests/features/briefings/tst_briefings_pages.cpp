@@ -110,7 +110,7 @@ private Q_SLOTS:
         UpdateDetailByIdPage page(QStringLiteral("u1"), services());
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QVERIFY(page.faces());
         QCOMPARE(page.faces()->phase(), LoadFaces::Phase::failed);
         QWidget* face = page.faces()->currentFace();

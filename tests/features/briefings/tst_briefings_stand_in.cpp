@@ -152,7 +152,7 @@ private Q_SLOTS:
         // The page scrolls: the long story's cards keep their own height.
         QTRY_VERIFY(timeline->height() >= timeline->minimumSizeHint().height());
         timeline->viewModel()->setRowOpen(QStringLiteral("upd-sib-1"), true);
-        QTRY_VERIFY(timeline->viewModel()->row(QStringLiteral("upd-sib-1")).item.has_value());
+        QTRY_VERIFY(timeline->viewModel()->row(QStringLiteral("upd-sib-1")).item().has_value());
         shoot(story, QStringLiteral("update-story"));
 
         UpdateDetailByIdPage refetch(QStringLiteral("upd-refetch"), services());

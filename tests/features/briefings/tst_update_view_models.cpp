@@ -76,7 +76,7 @@ private Q_SLOTS:
         vm.load();
         QTRY_COMPARE(vm.body(), UpdateByIdViewModel::Body::unavailable);
         QCOMPARE(vm.title(), QStringLiteral("Update unavailable"));
-        QCOMPARE(*vm.state().message, QStringLiteral("This update is no longer available."));
+        QCOMPARE(*vm.state().message(), QStringLiteral("This update is no longer available."));
         QCOMPARE(_f->api.requests().size(), 1);
         QVERIFY(_r.waits.isEmpty());
     }
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTRY_COMPARE(failing.body(), UpdateByIdViewModel::Body::error);
         QCOMPARE(_r.waits.size(), 3);
         QCOMPARE(failing.title(), QStringLiteral("Couldn't load this update"));
-        QCOMPARE(*failing.state().message,
+        QCOMPARE(*failing.state().message(),
             QStringLiteral("Couldn't load this update. Check your connection and try again."));
         const qsizetype before = _f->api.requests().size();
         failing.load();
@@ -249,13 +249,13 @@ private Q_SLOTS:
         vm.setRowOpen(QStringLiteral("s1"), true);
         QCOMPARE(vm.rowText(QStringLiteral("s1")), QStringLiteral("Opening this one…"));
         vm.setRowOpen(QStringLiteral("s1"), true); // no second fetch while one runs
-        QTRY_VERIFY(vm.row(QStringLiteral("s1")).item.has_value());
+        QTRY_VERIFY(vm.row(QStringLiteral("s1")).item().has_value());
         QCOMPARE(vm.rowText(QStringLiteral("s1")), QStringLiteral("Nothing more was captured for this one."));
         vm.setRowOpen(QStringLiteral("s1"), false);
         vm.setRowOpen(QStringLiteral("s1"), true); // kept
         QCOMPARE(calls, 1);
         vm.setRowOpen(QStringLiteral("s2"), true);
-        QTRY_VERIFY(vm.row(QStringLiteral("s2")).failed);
+        QTRY_VERIFY(vm.row(QStringLiteral("s2")).failed());
         QCOMPARE(vm.rowText(QStringLiteral("s2")), QStringLiteral("I couldn't load this one right now."));
         vm.setRowOpen(QStringLiteral("s2"), false);
         vm.setRowOpen(QStringLiteral("s2"), true); // tries once more

@@ -343,7 +343,7 @@ private Q_SLOTS:
                 co_return std::nullopt;
             co_return answer;
         });
-        QTRY_COMPARE(page.viewModel()->state().loading, false);
+        QTRY_COMPARE(page.viewModel()->state().loading(), false);
         const int puts = h.server.puts;
         if (what == u"site")
             page.addWebsiteTyped(excluded);

@@ -21,7 +21,7 @@ private Q_SLOTS:
         Harness h;
         h.server.server.watchMode = QStringLiteral("everything");
         DesktopContextSettingsViewModel vm(h.services());
-        QVERIFY(vm.state().loading);
+        QVERIFY(vm.state().loading());
         QVERIFY(vm.cards().isEmpty());
         runTask(vm.loadNow(false));
         QCOMPARE(vm.cards(),
@@ -37,7 +37,7 @@ private Q_SLOTS:
 
         h.server.failGet = true;
         runTask(vm.loadNow(false));
-        QCOMPARE(vm.state().error,
+        QCOMPARE(vm.state().error(),
             std::optional<QString>(QStringLiteral("Couldn't load your screen-awareness settings.")));
         QVERIFY(vm.cards().isEmpty());
         // The intro names this build's brand, not a fixed word.

@@ -293,7 +293,7 @@ private Q_SLOTS:
             Json { { "status", "success" }, { "data", noteJson("n9", "Eggs", { "work" }) } });
         NoteDetailViewModel vm("new", services());
         QCOMPARE(vm.pageTitle(), QStringLiteral("New Note"));
-        QVERIFY(vm.state().editing && !vm.state().loading);
+        QVERIFY(vm.state().editing && !vm.state().loading());
         QVERIFY(runTask(vm.mayLeave())); // nothing typed
 
         runTask(vm.save());
@@ -328,7 +328,7 @@ private Q_SLOTS:
         NoteDetailViewModel vm("n1", services());
         QCOMPARE(vm.pageTitle(), QStringLiteral("Note"));
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QCOMPARE(vm.pageTitle(), QStringLiteral("Rally"));
         QCOMPARE(vm.tagsText(), QStringLiteral("union"));
         vm.startEditing();
@@ -351,7 +351,7 @@ private Q_SLOTS:
             Json { { "status", "success" }, { "data", noteJson("n2", "", { "farm" }, "  ") } });
         NoteDetailViewModel vm("n2", services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QVERIFY(!vm.snapshotContent()->contains("contentPreview"));
         vm.startEditing();
         vm.setContent("Egg count");
@@ -368,7 +368,7 @@ private Q_SLOTS:
         NoteDetailViewModel vm("p/1", services());
         vm.start();
         QTRY_COMPARE(_replaced, QStringList({ "/profile/playbooks/p%2F1" }));
-        QVERIFY(vm.state().loading);
+        QVERIFY(vm.state().loading());
     }
 
     void theNotePagesLeaveGuard()
@@ -377,7 +377,7 @@ private Q_SLOTS:
             "GET", "/notes/:id", 200, Json { { "status", "success" }, { "data", noteJson("n1", "T") } });
         NoteDetailViewModel vm("n1", services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         vm.startEditing();
         vm.setContent("changed");
         _unsavedAnswer = UnsavedChangesChoice::cancel;
@@ -442,7 +442,7 @@ private Q_SLOTS:
         NoteDetailPage page("n1", services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         bool titled = false;
         for (KitLabel* label : page.findChildren<KitLabel*>())
             titled = titled || label->text() == QStringLiteral("Rally");
@@ -462,7 +462,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/notes/:id", 200, Json { { "status", "success" }, { "data", secret } });
         NoteDetailPage privatePage("n2", services());
         privatePage.show();
-        QTRY_VERIFY(!privatePage.viewModel()->state().loading);
+        QTRY_VERIFY(!privatePage.viewModel()->state().loading());
         auto* lock = privatePage.findChild<KitIconView*>("privateIcon");
         QVERIFY(lock && lock->icon() == KitIcon::lock);
         auto* tags = privatePage.findChild<QWidget*>("noteTags");

@@ -101,10 +101,10 @@ private Q_SLOTS:
         auto vm = model();
         runTask(vm->load());
         QStringList order;
-        for (const BrandKit& kit : vm->state().kits)
+        for (const BrandKit& kit : vm->state().kits())
             order << kit.id;
         QCOMPARE(order, (QStringList { u"def"_s, u"new"_s, u"old"_s }));
-        QVERIFY(!vm->state().loading);
+        QVERIFY(!vm->state().loading());
     }
 
     // A transport failure shows the error; a silent reload that succeeds
@@ -114,13 +114,13 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/brand-kits", 500, Json { { "message", "down" } });
         auto vm = model();
         runTask(vm->load());
-        QCOMPARE(vm->state().error.value_or(QString()), BrandKitViewModel::loadError());
+        QCOMPARE(vm->state().error().value_or(QString()), BrandKitViewModel::loadError());
         serveKits(Json::array({ kitJson("a", "A", false, "2026-01-01T00:00:00Z") }));
         runTask(vm->load(true));
-        QCOMPARE(vm->state().kits.size(), 1);
-        QVERIFY(vm->state().error);
+        QCOMPARE(vm->state().kits().size(), 1);
+        QVERIFY(vm->state().error());
         runTask(vm->load());
-        QVERIFY(!vm->state().error);
+        QVERIFY(!vm->state().error());
     }
 
     // The signature: typing a change and typing it back is clean; the
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QVERIFY(runTask(vm->save(u"k1"_s)));
         QVERIFY(!m->isDirty());
         QVERIFY(vm->isOpen(u"k1"_s));
-        QCOMPARE(vm->state().kits.first().name, u"Renamed"_s);
+        QCOMPARE(vm->state().kits().first().name, u"Renamed"_s);
         QCOMPARE(_toasts.last(), u"\"Renamed\" saved."_s);
     }
 
@@ -335,7 +335,7 @@ private Q_SLOTS:
         serveKits(Json::array({ kitJson("k9", "Fresh", false, "2026-05-01T00:00:00Z") }));
         QVERIFY(runTask(vm->save(BrandKitViewModel::newKey)));
         QVERIFY(!vm->isOpen(BrandKitViewModel::newKey));
-        QCOMPARE(vm->state().kits.first().id, u"k9"_s);
+        QCOMPARE(vm->state().kits().first().id, u"k9"_s);
         QCOMPARE(_toasts.first(), u"\"Fresh\" created."_s);
         QCOMPARE(_f->api.lastRequest("POST", "/brand-kits").json(),
             (Json { { "name", "Fresh" }, { "isDefault", false } }));
@@ -368,7 +368,7 @@ private Q_SLOTS:
         serveKits(Json::array());
         runTask(vm->remove(u"k1"_s));
         QCOMPARE(_toasts.last(), u"\"House\" removed."_s);
-        QVERIFY(vm->state().kits.isEmpty());
+        QVERIFY(vm->state().kits().isEmpty());
     }
 
     ProfileServices pageServices()
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QPointer<BrandKitPage> page = new BrandKitPage(pageServices(), [] { return true; });
         auto pushed = router.pushPage(page);
         QTRY_VERIFY(page->isVisible());
-        QTRY_VERIFY(!page->viewModel()->state().loading);
+        QTRY_VERIFY(!page->viewModel()->state().loading());
         runTask(page->viewModel()->toggle(u"k1"_s));
         runTask(page->viewModel()->toggle(u"k2"_s));
         page->viewModel()->editor(u"k1"_s)->houseTone = u"One."_s;
@@ -428,7 +428,7 @@ private Q_SLOTS:
         BrandKitPage page(pageServices(), [] { return false; });
         page.resize(1000, 800);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QTRY_VERIFY(page.findChild<QWidget*>(u"brandKitCard"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitMore"_s));
         QVERIFY(!page.findChild<QWidget*>(u"brandKitAdd"_s));

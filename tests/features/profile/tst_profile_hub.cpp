@@ -670,12 +670,12 @@ private Q_SLOTS:
         runTask(kits.load());
         const auto names = [&kits] {
             QStringList out;
-            for (const BrandKit& kit : kits.state().kits)
+            for (const BrandKit& kit : kits.state().kits())
                 out << kit.name + (kit.isDefault ? u"*"_s : QString());
             return out;
         };
         QCOMPARE(names(), (QStringList { u"House style*"_s, u"Summer market"_s, u"Board papers"_s }));
-        const QString id = kits.state().kits.first().id;
+        const QString id = kits.state().kits().first().id;
         runTask(kits.toggle(id));
         kits.editor(id)->headingFont.clear();
         QVERIFY(runTask(kits.save(id)));
@@ -696,7 +696,7 @@ private Q_SLOTS:
         // Another kit made the default takes the flag from the first (saved
         // just now, so the newest of the others); a new kit is listed, and a
         // removed one is gone.
-        const QString board = kits.state().kits.last().id;
+        const QString board = kits.state().kits().last().id;
         runTask(kits.setDefault(board));
         QCOMPARE(names(), (QStringList { u"Board papers*"_s, u"House style"_s, u"Summer market"_s }));
         kits.openNew();
