@@ -31,15 +31,14 @@ AreasPickerModel::AreasPickerModel(
 
 void AreasPickerModel::load()
 {
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     runDetached(doLoad());
 }
 
 QCoro::Task<> AreasPickerModel::doLoad()
 {
     QPointer<AreasPickerModel> guard(this);
+    const LoadState::Ticket ticket = _state.load.begin();
+    Q_EMIT changed();
     const Generate generate = _generate;
     std::optional<ModulePickerCatalog> catalog;
     QString failure;
@@ -48,14 +47,14 @@ QCoro::Task<> AreasPickerModel::doLoad()
     } catch (...) {
         failure = describeException(std::current_exception());
     }
-    if (!guard)
+    if (!guard || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (!catalog) {
-        _state.error = failure;
+        _state.load.fail(failure);
         Q_EMIT changed();
         co_return;
     }
+    _state.load.set({});
     _state.areas = catalog->areas;
     _state.checked.clear();
     _state.selectedGoals.clear();
@@ -72,9 +71,9 @@ QCoro::Task<> AreasPickerModel::doLoad()
 
 bool AreasPickerModel::showsError() const
 {
-    if (_state.loading)
+    if (!_state.load.isSettled())
         return false;
-    if (_state.error)
+    if (_state.load.hasFailed())
         return true;
     return std::none_of(_state.areas.cbegin(), _state.areas.cend(), &AreasPickerModel::visible);
 }
@@ -326,7 +325,7 @@ void AreasPickerCard::keepToCurrentFace()
 void AreasPickerCard::render()
 {
     const AreasPickerState& state = _model->state();
-    if (state.loading) {
+    if (!state.load.isSettled()) {
         _faces->setLoading();
         keepToCurrentFace();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding/substep_registry.h"
@@ -21,8 +22,8 @@ struct AreasPickerState {
     QStringList selectedGoals;
     QSet<QString> connectedHere;
     std::optional<QString> connecting;
-    bool loading = true;
-    std::optional<QString> error;
+    // The catalogue's load; its failure keeps the words of what went wrong.
+    LoadOnly load;
 };
 
 // The areas picker's state: the catalogue from the walker's module-picker

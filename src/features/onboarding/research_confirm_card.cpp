@@ -36,15 +36,15 @@ ResearchConfirmModel::ResearchConfirmModel(
 
 void ResearchConfirmModel::fetch()
 {
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     runDetached(doFetch());
 }
 
 QCoro::Task<> ResearchConfirmModel::doFetch()
 {
     QPointer<ResearchConfirmModel> guard(this);
+    const LoadState::Ticket ticket = _state.load.begin();
+    _state.commitError.reset();
+    Q_EMIT changed();
     const Generate generate = _generate;
     std::optional<SubstepGenerateResult> result;
     QString failure;
@@ -53,15 +53,14 @@ QCoro::Task<> ResearchConfirmModel::doFetch()
     } catch (...) {
         failure = describeException(std::current_exception());
     }
-    if (!guard)
+    if (!guard || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (!result) {
-        _state.error = failure;
+        _state.load.fail(failure);
         Q_EMIT changed();
         co_return;
     }
-    _state.result = result;
+    _state.load.set(*result);
     _state.picked.clear();
     for (const SubstepCandidate& candidate : result->candidates) {
         if (candidate.confidence >= keptFrom)
@@ -79,15 +78,15 @@ void ResearchConfirmModel::toggle(const QString& candidateId)
 
 bool ResearchConfirmModel::noSignal() const
 {
-    return _state.result && _state.result->summary
-        && _state.result->summary->contains(u"no signal", Qt::CaseInsensitive);
+    return _state.load.value() && _state.load.value()->summary
+        && _state.load.value()->summary->contains(u"no signal", Qt::CaseInsensitive);
 }
 
 Json ResearchConfirmModel::editedOutputs(const QString& freeText) const
 {
     Json labels = Json::array();
-    if (_state.result) {
-        for (const SubstepCandidate& candidate : _state.result->candidates) {
+    if (_state.load.value()) {
+        for (const SubstepCandidate& candidate : _state.load.value()->candidates) {
             if (_state.picked.contains(candidate.id))
                 labels.push_back(json::toStd(candidate.label));
         }
@@ -127,7 +126,7 @@ QCoro::Task<> ResearchConfirmModel::doCommit(Json outputs)
         co_return;
     }
     _state.committing = false;
-    _state.error = failure;
+    _state.commitError = failure;
     Q_EMIT changed();
 }
 
@@ -215,11 +214,11 @@ private:
 // holds, a tap changes the chips in place.
 QString researchBodyKeyOf(const ResearchConfirmState& state, bool noSignal)
 {
-    QString key = QString::number(int(state.loading)) + QString::number(int(state.committing))
-        + QString::number(int(noSignal)) + QLatin1Char('|') + state.error.value_or(QString());
-    if (state.result) {
-        key += QLatin1Char('|') + state.result->summary.value_or(QString());
-        for (const SubstepCandidate& candidate : state.result->candidates)
+    QString key = QString::number(int(!state.load.isSettled())) + QString::number(int(state.committing))
+        + QString::number(int(noSignal)) + QLatin1Char('|') + state.shownError().value_or(QString());
+    if (state.load.value()) {
+        key += QLatin1Char('|') + state.load.value()->summary.value_or(QString());
+        for (const SubstepCandidate& candidate : state.load.value()->candidates)
             key += QLatin1Char('|') + candidate.id + QLatin1Char('=') + candidate.label;
     }
     return key;
@@ -298,18 +297,18 @@ void ResearchConfirmCard::render()
     _bodyKey = key;
     const ResearchConfirmState& state = _model->state();
     KitLayouts::clear(_hooks->layout(), KitLayouts::Removal::now);
-    if (state.result)
+    if (state.load.value())
         _hooks->layout()->addWidget(
-            new PamperingHookStrip(PamperingHook::listFromJson(state.result->pamperingHooks),
+            new PamperingHookStrip(PamperingHook::listFromJson(state.load.value()->pamperingHooks),
                 PamperingHookStrip::researchMinConfidence));
-    _hooks->setVisible(state.result.has_value());
-    if (state.loading) {
+    _hooks->setVisible(state.load.value().has_value());
+    if (!state.load.isSettled()) {
         _faces->setLoading();
         return;
     }
-    if (state.error) {
-        _failure->setError(*state.error);
-        _faces->setFailed(*state.error);
+    if (const std::optional<QString> error = state.shownError()) {
+        _failure->setError(*error);
+        _faces->setFailed(*error);
         return;
     }
     _chips.clear();
@@ -328,13 +327,14 @@ void ResearchConfirmCard::render()
     options.busyText = QStringLiteral("Saving…");
     auto* frame = new OnboardingCardFrame(options, _body);
     frame->setBusy(state.committing);
-    const QString summary = state.result && state.result->summary ? *state.result->summary : QString();
+    const QString summary
+        = state.load.value() && state.load.value()->summary ? *state.load.value()->summary : QString();
     if (!summary.isEmpty())
         frame->setContent(
             new KitLabel(summary, TextSpec { 15, 400, 0.2, 1.5, true }, ink(&AppTheme::txtSecondary)));
     else if (_description && !_description->isEmpty())
         frame->setContent(new KitLabel(*_description, KitText::small, ink(&AppTheme::txtSecondary)));
-    const bool hasCandidates = state.result && !state.result->candidates.isEmpty();
+    const bool hasCandidates = state.load.value() && !state.load.value()->candidates.isEmpty();
     if (hasCandidates) {
         frame->setContent(new KitLabel(QStringLiteral("What we found. Tap to keep what's right"),
             KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
@@ -342,7 +342,7 @@ void ResearchConfirmCard::render()
         auto* line = new QHBoxLayout(chips);
         line->setContentsMargins(0, 0, 0, 0);
         QPointer<ResearchConfirmModel> model(_model);
-        for (const SubstepCandidate& candidate : state.result->candidates) {
+        for (const SubstepCandidate& candidate : state.load.value()->candidates) {
             const QString id = candidate.id;
             auto* chip = new CandidateChip(
                 candidate.label, state.picked.contains(id),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding/persona_lookup.h"
@@ -20,11 +21,19 @@ class OnboardingCardFrame;
 class QVBoxLayout;
 
 struct ResearchConfirmState {
-    bool loading = true;
+    // The generated candidates; a failed look-up keeps the words of why.
+    Loadable<SubstepGenerateResult> load;
     bool committing = false;
-    std::optional<QString> error;
-    std::optional<SubstepGenerateResult> result;
+    // Why the last "Continue" did not save (cleared by the next look-up).
+    std::optional<QString> commitError;
     QStringList picked; // candidate ids
+    // What the card's failure shows: the look-up's, else the save's.
+    std::optional<QString> shownError() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        return commitError;
+    }
 };
 
 // The research card's state: the generated candidates (those at 0.6 or

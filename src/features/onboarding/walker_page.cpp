@@ -180,7 +180,7 @@ void OnboardingWalkerPage::render()
         showPhase(LoadFaces::Phase::loading);
         return;
     case WalkerView::error:
-        _errorMessage = state.error.value_or(QString());
+        _errorMessage = state.shownError().value_or(QString());
         parkFocus();
         showPhase(LoadFaces::Phase::failed, _errorMessage);
         moveFocusIntoStep();

@@ -25,7 +25,7 @@ void WalkerViewModel::retry()
 
 WalkerView WalkerViewModel::view() const
 {
-    if (_state.error)
+    if (_state.shownError())
         return WalkerView::error;
     if (_state.walker && !_state.busy && _state.walker->currentSubstep)
         return WalkerView::substep;
@@ -47,8 +47,9 @@ std::optional<walker::RenderDecision> WalkerViewModel::rendering() const
 QCoro::Task<> WalkerViewModel::doRefresh()
 {
     QPointer<WalkerViewModel> guard(this);
+    const LoadState::Ticket ticket = _state.load.begin();
     _state.busy = true;
-    _state.error.reset();
+    _state.stepError.reset();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     WalkerState read;
@@ -56,16 +57,17 @@ QCoro::Task<> WalkerViewModel::doRefresh()
         read = co_await api.getState();
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        if (!guard)
+        if (!guard || !_state.load.isCurrent(ticket))
             co_return;
         _state.busy = false;
-        _state.error = text;
+        _state.load.fail(text);
         Q_EMIT changed();
         co_return;
     }
-    if (!guard)
+    if (!guard || !_state.load.isCurrent(ticket))
         co_return;
     _state.walker = std::move(read);
+    _state.load.set({});
     _state.busy = false;
     _state.backAvailable = backRoute().has_value();
     const walker::ReadDecision decision = walker::afterRead(*_state.walker);
@@ -104,7 +106,7 @@ QCoro::Task<> WalkerViewModel::doComplete()
         // The completion page would tell the leader they are set up: stay
         // and offer Retry instead.
         _state.busy = false;
-        _state.error = completionFailedText;
+        _state.stepError = completionFailedText;
         Q_EMIT changed();
         co_return;
     }
@@ -150,7 +152,7 @@ QCoro::Task<> WalkerViewModel::doCommit(SubstepResult result)
         _services.writeDebug(
             QStringLiteral("[OnboardingWalker] commit failed: ") + describeException(failure));
         _state.busy = false;
-        _state.error = walker::commitFailureText(failure, commitFailedText);
+        _state.stepError = walker::commitFailureText(failure, commitFailedText);
         Q_EMIT changed();
         co_return;
     }

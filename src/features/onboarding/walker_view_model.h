@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding/category_review.h"
@@ -16,13 +17,25 @@
 
 struct WalkerPageState {
     std::optional<WalkerState> walker; // the last state read
-    std::optional<QString> error;
+    // The read of the walker state; its failure keeps the last state read.
+    LoadOnly load;
+    // Why the last commit or the completion did not go through (cleared
+    // by the next read).
+    std::optional<QString> stepError;
     bool busy = false; // a read, a commit or the completion is under way
     // Back leads somewhere: a state is held whose current beat has an
     // earlier revisitable beat with a page. Hidden until the first read.
     bool backAvailable = false;
     QList<PendingCategoryReview> reviews;
     int commits = 0; // successful commits (a card is made afresh after each)
+
+    // What the error view says: the read's failure, else the step's.
+    std::optional<QString> shownError() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        return stepError;
+    }
 };
 
 enum class WalkerView { loading, substep, error };

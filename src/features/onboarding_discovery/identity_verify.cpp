@@ -38,21 +38,21 @@ IdentityVerifyModel::IdentityVerifyModel(
 
 bool IdentityVerifyModel::visible() const
 {
-    return !_state.loading && !_state.confirmed && _state.hint && !_state.hint->isEmpty();
+    return !_state.load.isLoading() && !_state.confirmed && _state.hint && !_state.hint->isEmpty();
 }
 
 QCoro::Task<> IdentityVerifyModel::fetchHint()
 {
-    _state.loading = true;
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     QPointer<IdentityVerifyModel> guard(this);
     const OnboardingWalkerApi api = _api;
     auto call = api.getIdentityHint();
     std::optional<IdentityHint> hint = co_await std::move(call);
-    if (!guard)
+    if (!guard || !_state.load.isCurrent(ticket))
         co_return;
     _state.hint = std::move(hint);
-    _state.loading = false;
+    _state.load.set({});
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "data/onboarding/walker_side_calls.h"
@@ -21,7 +22,9 @@ inline const QString contextNotSaved
 } // namespace identity_verify
 
 struct IdentityVerifyState {
-    bool loading = false;
+    // The read of the hint when none was given (it never fails: a failed
+    // read gives no hint).
+    LoadOnly load;
     std::optional<IdentityHint> hint;
     bool confirmed = false;
     bool addingContext = false;

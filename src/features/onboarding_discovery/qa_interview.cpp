@@ -46,43 +46,43 @@ QaInterviewModel::QaInterviewModel(QaInterviewCalls calls, QString stepId, QStri
 
 QaInterviewModel::View QaInterviewModel::view() const
 {
-    if (_state.loading)
+    if (!_state.load.isSettled())
         return View::loading;
-    if (_state.error)
+    if (_state.shownError())
         return View::error;
-    if (!_state.response)
+    if (!_state.response())
         return View::loading;
-    return _state.response->done ? View::done : View::question;
+    return _state.load.value()->done ? View::done : View::question;
 }
 
 bool QaInterviewModel::isChoice() const
 {
-    return _state.response
-        && (_state.response->answerType == QAAnswerType::singleSelect
-            || _state.response->answerType == QAAnswerType::multiSelect);
+    return _state.response()
+        && (_state.load.value()->answerType == QAAnswerType::singleSelect
+            || _state.load.value()->answerType == QAAnswerType::multiSelect);
 }
 
 QaInterviewModel::Area QaInterviewModel::area() const
 {
-    if (!_state.response)
+    if (!_state.response())
         return Area::text;
-    if (_state.response->answerType == QAAnswerType::oauth && _state.response->requiredConnection)
+    if (_state.load.value()->answerType == QAAnswerType::oauth && _state.load.value()->requiredConnection)
         return Area::connect;
-    if (isChoice() && _state.response->options && !_state.response->options->isEmpty())
+    if (isChoice() && _state.load.value()->options && !_state.load.value()->options->isEmpty())
         return Area::chips;
     return Area::text;
 }
 
 bool QaInterviewModel::showsTellMe() const
 {
-    return isChoice() && _state.response->allowFreeText;
+    return isChoice() && _state.load.value()->allowFreeText;
 }
 
 bool QaInterviewModel::canContinueWithChips() const
 {
     if (!isChoice() || _state.submitting)
         return false;
-    if (_state.response->answerType == QAAnswerType::singleSelect)
+    if (_state.load.value()->answerType == QAAnswerType::singleSelect)
         return _state.singleChoice.has_value();
     return !_state.multiChoice.isEmpty();
 }
@@ -90,8 +90,8 @@ bool QaInterviewModel::canContinueWithChips() const
 QCoro::Task<> QaInterviewModel::fetchNext()
 {
     QPointer<QaInterviewModel> guard(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
+    _state.submitError.reset();
     Q_EMIT changed();
     std::optional<QANextResponse> response;
     try {
@@ -102,15 +102,14 @@ QCoro::Task<> QaInterviewModel::fetchNext()
     } catch (...) {
         response.reset();
     }
-    if (!guard)
+    if (!guard || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (!response) {
-        _state.error = loadFailed;
+        _state.load.fail(loadFailed);
         Q_EMIT changed();
         co_return;
     }
-    _state.response = response;
+    _state.load.set(*response);
     _state.singleChoice.reset();
     _state.multiChoice.clear();
     _state.tellMeOpen = false;
@@ -125,7 +124,7 @@ void QaInterviewModel::pick(const QString& option)
 {
     if (_state.submitting || !isChoice())
         return;
-    if (_state.response->answerType == QAAnswerType::singleSelect) {
+    if (_state.load.value()->answerType == QAAnswerType::singleSelect) {
         _state.singleChoice = option;
     } else if (_state.multiChoice.contains(option)) {
         _state.multiChoice.removeAll(option);
@@ -171,7 +170,7 @@ QCoro::Task<> QaInterviewModel::submit(Json answer, QString mode, std::optional<
         co_return;
     _state.submitting = false;
     if (failed) {
-        _state.error = submitFailed;
+        _state.submitError = submitFailed;
         Q_EMIT changed();
         co_return;
     }
@@ -195,7 +194,7 @@ QCoro::Task<> QaInterviewModel::continueWithChips()
         co_return;
     QString mode = QStringLiteral("answer");
     Json picked = Json::array();
-    if (_state.response->answerType == QAAnswerType::singleSelect) {
+    if (_state.load.value()->answerType == QAAnswerType::singleSelect) {
         picked = json::toStd(*_state.singleChoice);
     } else {
         for (const QString& option : std::as_const(_state.multiChoice))
@@ -220,7 +219,7 @@ QCoro::Task<> QaInterviewModel::connectRequired()
 {
     if (_state.submitting || _state.connecting || area() != Area::connect)
         co_return;
-    const QString word = *_state.response->requiredConnection;
+    const QString word = *_state.load.value()->requiredConnection;
     const std::optional<Provider> provider = providerFor(word);
     if (!provider)
         co_return;

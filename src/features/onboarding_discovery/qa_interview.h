@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/connection_records.h"
 #include "data/connections/oauth_connect_target.h"
@@ -35,16 +36,27 @@ struct QaInterviewCalls {
 };
 
 struct QaInterviewState {
-    bool loading = true;
+    // The read of the next question; its failure says loadFailed.
+    Loadable<step_onboarding::QANextResponse> load;
     bool submitting = false;
-    std::optional<QString> error;
-    std::optional<step_onboarding::QANextResponse> response;
+    // Why the last answer was not taken (cleared by the next read).
+    std::optional<QString> submitError;
     std::optional<QString> singleChoice;
     QStringList multiChoice; // in pick order
     bool tellMeOpen = false;
     QString tellMe;
     bool connecting = false;
     std::optional<QString> connectError;
+
+    // The question on show, once one was read.
+    const std::optional<step_onboarding::QANextResponse>& response() const { return load.value(); }
+    // What the error view says: the read's failure, else the answer's.
+    std::optional<QString> shownError() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        return submitError;
+    }
 };
 
 // One server-led interview: reads the next question, takes the leader's

@@ -166,7 +166,7 @@ void OnboardingQACard::render()
                               .arg(state.multiChoice.join(u'\x1f'))
                               .arg(state.connecting)
                               .arg(state.connectError.value_or(QString()))
-                              .arg(state.error.value_or(QString()));
+                              .arg(state.shownError().value_or(QString()));
     if (shape == _shape) {
         if (auto* send = findChild<PrimaryButton*>(QStringLiteral("qa-tell-me-send")))
             send->setEnabled(_model->canSendTellMe());
@@ -188,7 +188,7 @@ void OnboardingQACard::render()
         break;
     }
     case QaInterviewModel::View::error: {
-        auto* message = new KitLabel(state.error.value_or(QStringLiteral("Something went wrong")),
+        auto* message = new KitLabel(state.shownError().value_or(QStringLiteral("Something went wrong")),
             KitText::body, fixedInk(AppTheme::errorRed), body);
         message->setObjectName(QStringLiteral("qa-error"));
         column->addWidget(message);
@@ -209,13 +209,13 @@ void OnboardingQACard::render()
         head->addWidget(
             new KitLabel(QStringLiteral("All set"), KitText::title, ink(&AppTheme::txtPrimary), body), 1);
         column->addLayout(head);
-        const QString summary = state.response->summary.value_or(QString());
+        const QString summary = state.response()->summary.value_or(QString());
         if (!summary.isEmpty()) {
             Zoom::addSpacing(body, column, 12);
             column->addWidget(new KitLabel(summary, KitText::body, ink(&AppTheme::txtSecondary), body));
         }
         const auto entries
-            = QaInterviewModel::learnedEntries(state.response->extractedData.value_or(Json::object()));
+            = QaInterviewModel::learnedEntries(state.response()->extractedData.value_or(Json::object()));
         if (!entries.isEmpty()) {
             Zoom::addSpacing(body, column, 16);
             column->addWidget(new KitLabel(QStringLiteral("Here's what I'll work from:"),
@@ -244,7 +244,7 @@ void OnboardingQACard::render()
 QWidget* OnboardingQACard::question(QWidget* parent)
 {
     const QaInterviewState& state = _model->state();
-    const step_onboarding::QANextResponse& response = *state.response;
+    const step_onboarding::QANextResponse& response = *state.response();
     QPointer<OnboardingQACard> self(this);
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);

@@ -65,11 +65,18 @@ ResearchPageModel::ResearchPageModel(
 
 ResearchPageModel::~ResearchPageModel() = default;
 
+std::optional<QString> ResearchPageModel::loadError() const
+{
+    if (!_load.hasFailed())
+        return std::nullopt;
+    return _load.error();
+}
+
 ResearchPageModel::View ResearchPageModel::view() const
 {
-    if (_loading)
+    if (loading())
         return View::loading;
-    if (_loadError) {
+    if (_load.hasFailed()) {
         bool anySection = false;
         for (const ResearchSubstepEntry& entry : _store->pieces())
             anySection = anySection || _store->piece(entry.id).has_value();
@@ -129,27 +136,25 @@ QCoro::Task<QString> ResearchPageModel::resolveProfessionType()
 QCoro::Task<> ResearchPageModel::bootstrap()
 {
     QPointer<ResearchPageModel> guard(this);
-    _loading = true;
-    _loadError.reset();
+    const LoadState::Ticket ticket = _load.begin();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     try {
         const QString type = co_await resolveProfessionType();
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
         _professionType = type;
         auto substepsCall = api.listResearchSubsteps(type);
         auto stateCall = api.getState();
         const QList<ResearchSubstepEntry> pieces = co_await std::move(substepsCall);
         const WalkerState state = co_await std::move(stateCall);
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
         if (pieces.isEmpty()) {
             // Going back to the walker again would bring the leader straight
             // back here: one round, then an error with Retry.
             if (++g_emptyRounds > 1) {
-                _loadError = noPiecesText();
-                _loading = false;
+                _load.fail(noPiecesText());
                 Q_EMIT changed();
                 co_return;
             }
@@ -162,7 +167,7 @@ QCoro::Task<> ResearchPageModel::bootstrap()
             && state.progress.completed < state.progress.total) {
             const QString beat = researchModule;
             substep = co_await api.getBeatSubstep(beat);
-            if (!guard)
+            if (!guard || !_load.isCurrent(ticket))
                 co_return;
             if (!substep) {
                 leaveAfterFrame(beat_pages::walkerRoute);
@@ -171,7 +176,7 @@ QCoro::Task<> ResearchPageModel::bootstrap()
         }
         auto hintCall = api.getIdentityHint();
         const std::optional<IdentityHint> hint = co_await std::move(hintCall);
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
         QHash<QString, ResearchPieceStatus> statuses;
         QSet<QString> locked;
@@ -188,16 +193,15 @@ QCoro::Task<> ResearchPageModel::bootstrap()
         _progress = state.progress;
         _identityHint = hint;
         _identityPending = hint.has_value();
-        _loading = false;
+        _load.set({});
         Q_EMIT changed();
         if (!hint)
             _store->loadAll();
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
-        _loadError = text;
-        _loading = false;
+        _load.fail(text);
         Q_EMIT changed();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_discovery/auto_skip_prompt.h"
 #include "features/onboarding_discovery/discovery_lines.h"
@@ -56,8 +57,11 @@ public:
     const ResearchChapters& chapters() const { return *_chapters; }
 
     View view() const;
-    bool loading() const { return _loading; }
-    const std::optional<QString>& loadError() const { return _loadError; }
+    // The pieces' and the walker's read: settled once the page has what it
+    // shows (a read that leaves for the walker never settles).
+    const LoadState& load() const { return _load; }
+    bool loading() const { return !_load.isSettled(); }
+    std::optional<QString> loadError() const;
     const std::optional<IdentityHint>& identityHint() const { return _identityHint; }
     bool identityPending() const { return _identityPending; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
@@ -160,8 +164,7 @@ private:
     DiscoveryLineQueue* _lines = nullptr;
     AutoSkipPrompt* _autoSkip = nullptr;
     ResearchChapters* _chapters = nullptr;
-    bool _loading = true;
-    std::optional<QString> _loadError;
+    LoadOnly _load;
     std::optional<IdentityHint> _identityHint;
     bool _identityPending = false;
     std::optional<WalkerProgress> _progress;

@@ -573,9 +573,18 @@ OnboardingSummaryModel::~OnboardingSummaryModel()
         _timers.cancel(_timer);
 }
 
+std::optional<QString> OnboardingSummaryModel::error() const
+{
+    if (!_summary.hasFailed())
+        return std::nullopt;
+    return _summary.error();
+}
+
 QCoro::Task<> OnboardingSummaryModel::load(bool isRetry)
 {
     QPointer<OnboardingSummaryModel> guard(this);
+    // The follow-up runs behind the page the first load brought.
+    const LoadState::Ticket ticket = _summary.begin(isRetry ? LoadRun::quiet : LoadRun::marked);
     std::optional<OnboardingSummary> summary;
     QString failure;
     try {
@@ -584,21 +593,18 @@ QCoro::Task<> OnboardingSummaryModel::load(bool isRetry)
     } catch (...) {
         failure = describeException(std::current_exception());
     }
-    if (!guard)
+    if (!guard || !_summary.isCurrent(ticket))
         co_return;
     if (!summary) {
         // The follow-up only adds the supporter card: its failure keeps the
         // page that the first load brought.
-        if (isRetry && _summary)
+        if (isRetry && _summary.value())
             co_return;
-        _error = QStringLiteral("Failed to load summary: ") + failure;
-        _loading = false;
+        _summary.fail(QStringLiteral("Failed to load summary: ") + failure);
         Q_EMIT changed();
         co_return;
     }
-    _summary = summary;
-    _loading = false;
-    _error.reset();
+    _summary.set(*summary);
     Q_EMIT changed();
     if (!isRetry && !summary->supporterCard && !_timer) {
         _timer = _timers.start(_followUpAfter, this, [guard] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/onboarding/onboarding_provider.h"
 #include "features/onboarding_discovery/discovery_services.h"
 #include "ui/onboarding/onboarding_input_field.h"
@@ -28,9 +29,11 @@ public:
         std::chrono::milliseconds followUpAfter = std::chrono::seconds(4), QObject* parent = nullptr);
     ~OnboardingSummaryModel() override;
 
-    bool loading() const { return _loading; }
-    const std::optional<step_onboarding::OnboardingSummary>& summary() const { return _summary; }
-    const std::optional<QString>& error() const { return _error; }
+    const LoadState& state() const { return _summary; }
+    // Until the first load settles.
+    bool loading() const { return !_summary.isSettled(); }
+    const std::optional<step_onboarding::OnboardingSummary>& summary() const { return _summary.value(); }
+    std::optional<QString> error() const;
     QCoro::Task<> load(bool isRetry = false);
 
 Q_SIGNALS:
@@ -41,9 +44,7 @@ private:
     OnboardingTimers& _timers;
     std::chrono::milliseconds _followUpAfter;
     int _timer = 0;
-    bool _loading = true;
-    std::optional<step_onboarding::OnboardingSummary> _summary;
-    std::optional<QString> _error;
+    Loadable<step_onboarding::OnboardingSummary> _summary;
 };
 
 // "/onboarding": the older step-based onboarding over OnboardingProvider:

@@ -55,16 +55,9 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
 void OnboardingAreaCardsPage::render()
 {
     const AreaCardsState& state = _model->state();
-    if (state.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (state.loadError) {
-        _faces->setFailed(QStringLiteral("I couldn't load your cards just now."));
-        return;
-    }
-    if (!state.envelope || state.envelope->areas.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+    const bool empty = !state.envelope || state.envelope->areas.isEmpty();
+    if (!state.load.isLoaded() || empty) {
+        _faces->show(state.load, empty);
         return;
     }
     connect_parts::clear(_contentColumn);

@@ -224,23 +224,20 @@ void AreaCardsViewModel::load()
 QCoro::Task<> AreaCardsViewModel::fullLoad()
 {
     QPointer<AreaCardsViewModel> self(this);
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     const OnboardingCardsApi api = _api;
     try {
         CardsEnvelope envelope = co_await api.getCards();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.envelope = std::move(envelope);
-        _state.loading = false;
+        _state.load.set({});
         Q_EMIT changed();
     } catch (...) {
-        const QString text = describeException(std::current_exception());
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.loadError = text;
-        _state.loading = false;
+        _state.load.fail(area_cards::loadFailed);
         Q_EMIT changed();
         co_return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/area_cards_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
@@ -21,8 +22,9 @@ struct AreaCardRowGroup {
 
 struct AreaCardsState {
     std::optional<CardsEnvelope> envelope;
-    std::optional<QString> loadError;
-    bool loading = true;
+    // The cards' full read (the warm poll and the restarts read again
+    // behind it); its failure says area_cards::loadFailed.
+    LoadOnly load;
     bool saving = false;
     bool retrying = false;
     bool researchKicked = false;
@@ -40,6 +42,7 @@ namespace area_cards {
 inline const QString route = QStringLiteral("/onboarding/area-cards");
 inline const QString interviewRoute = QStringLiteral("/onboarding/research/interview");
 constexpr std::chrono::milliseconds warmPollEvery { 6000 };
+inline const QString loadFailed = QStringLiteral("I couldn't load your cards just now.");
 inline const QString restartFailed = QStringLiteral("I couldn't restart that just now. I'll keep trying.");
 inline const QString doneFailed
     = QStringLiteral("I couldn't finish saving just now. Tap Continue to try again.");

@@ -258,12 +258,10 @@ void OnboardingBrandKitPage::pickLogo()
 void OnboardingBrandKitPage::render()
 {
     const BrandKitBeatState& s = _vm->state();
-    if (s.loading)
-        _faces->setLoading();
-    else
-        _faces->showContent();
-    _done->setVisible(!s.loading && s.done);
-    _form->setVisible(!s.loading && !s.done);
+    _faces->show(s.load, false);
+    const bool loaded = s.load.isSettled();
+    _done->setVisible(loaded && s.done);
+    _form->setVisible(loaded && !s.done);
     _doneText->setText(s.skipped ? QStringLiteral("Skipped for now. Add it anytime from Setup.")
                                  : QStringLiteral("Saved. I'll keep your drafts on-brand."));
     const std::pair<ElegantTextField*, QString> fields[] = {

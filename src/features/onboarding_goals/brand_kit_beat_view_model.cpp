@@ -65,10 +65,13 @@ void BrandKitBeatViewModel::start()
 QCoro::Task<> BrandKitBeatViewModel::doBootstrap()
 {
     QPointer<BrandKitBeatViewModel> self(this);
-    update(&BrandKitBeatState::loading, true);
+    const bool shown = !_state.load.isSettled(); // the page starts on its loading face
+    const LoadState::Ticket ticket = _state.load.begin();
+    if (!shown)
+        Q_EMIT changed();
     try {
         const std::optional<BrandKit> kit = co_await _services.defaultBrandKit();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         if (kit) {
             _state.kitId = kit->id;
@@ -87,11 +90,11 @@ QCoro::Task<> BrandKitBeatViewModel::doBootstrap()
             _state.logoFileId = kit->logoFileId;
         }
     } catch (const std::exception&) {
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         // An empty form; a save creates a new kit.
     }
-    _state.loading = false;
+    _state.load.set({});
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/brand_kit.h"
 #include "data/onboarding/plan_clients.h"
@@ -11,11 +12,13 @@
 #include <optional>
 
 struct BrandKitBeatState {
-    bool loading = true;
+    // The default kit's read; it never fails (a failed read leaves the form
+    // empty, and a save creates a new kit).
+    LoadOnly load;
     bool saving = false;
     bool done = false;
     bool skipped = false;
-    std::optional<QString> error;
+    std::optional<QString> error; // the save's or the upload's
     std::optional<QString> kitId;
     std::optional<QString> logoFileId;
     bool uploadingLogo = false;

@@ -56,15 +56,16 @@ void OnboardingConditionalConnectPage::render()
     _strip->setProgress(_model->progress());
     if (state.emptyCommitFailed) {
         _faces->setFailedTitle(QStringLiteral("We couldn't save this step just now."));
-        _faces->setFailed(state.error.value_or(QString()));
+        _faces->setFailed(state.commitError.value_or(QString()));
         return;
     }
-    if (state.error && state.gaps.isEmpty() && !state.loading) {
+    const std::optional<QString> error = state.shownError();
+    if (error && state.gaps.isEmpty() && state.load.isSettled()) {
         _faces->setFailedTitle(QStringLiteral("We couldn't pull up the accounts you still need to connect."));
-        _faces->setFailed(*state.error);
+        _faces->setFailed(*error);
         return;
     }
-    if (state.loading || (state.gaps.isEmpty() && !state.reopenedEmpty)) {
+    if (!state.load.isSettled() || (state.gaps.isEmpty() && !state.reopenedEmpty)) {
         _faces->setLoading();
         return;
     }

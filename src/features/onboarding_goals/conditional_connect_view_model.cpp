@@ -81,8 +81,8 @@ void ConditionalConnectViewModel::bootstrap()
 QCoro::Task<> ConditionalConnectViewModel::load()
 {
     QPointer<ConditionalConnectViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
+    _state.commitError.reset();
     _state.emptyCommitFailed = false;
     _state.reopenedEmpty = false;
     _snapshot->setRefreshHeld(true);
@@ -93,7 +93,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
     std::optional<QString> earlierRoute;
     try {
         const WalkerState walker = co_await api.getState();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         reopened = walker.currentSubstep && walker.currentSubstep->moduleId != conditional_connect::moduleId;
         if (const std::optional<QString> earlier = walker.previousBeatBefore(conditional_connect::moduleId))
@@ -107,7 +107,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
             const QString beat = conditional_connect::moduleId;
             auto reading = api.getBeatSubstep(beat);
             substep = co_await std::move(reading);
-            if (!self)
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
         }
         // A walker on another module, with nothing of this beat to show, must
@@ -128,15 +128,14 @@ QCoro::Task<> ConditionalConnectViewModel::load()
         co_await _snapshot->load();
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.error = text;
-        _state.loading = false;
+        _state.load.fail(text);
         _snapshot->setRefreshHeld(false);
         Q_EMIT changed();
         co_return;
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     _state.requestedCategories.clear();
     for (const ConditionalConnectionGap& gap : gaps) {
@@ -144,7 +143,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
             _state.requestedCategories.insert(*gap.category);
     }
     _state.gaps = std::move(gaps);
-    _state.loading = false;
+    _state.load.set({});
     _snapshot->setRefreshHeld(false);
     if (_state.gaps.isEmpty() && reopened) {
         // Back from a later page onto a beat with nothing to connect: Back
@@ -179,7 +178,7 @@ QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
             co_return;
         _state.submitting = false;
         _state.emptyCommitFailed = true;
-        _state.error = text;
+        _state.commitError = text;
         Q_EMIT changed();
         co_return;
     }
@@ -298,7 +297,7 @@ QCoro::Task<> ConditionalConnectViewModel::commit(bool skipped)
         if (!self)
             co_return;
         _state.submitting = false;
-        _state.error = text;
+        _state.commitError = text;
         Q_EMIT changed();
         snack(skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
@@ -13,10 +14,13 @@
 #include <optional>
 
 struct ConditionalConnectState {
-    bool loading = true;
+    // The beat's read (walker state, its substep, the connections); it
+    // stays unsettled while the page hands over.
+    LoadOnly load;
     // The walker is on another module: the page is on its way back.
     bool redirecting = false;
-    std::optional<QString> error;
+    // Why the last answer was not saved (cleared by the next read).
+    std::optional<QString> commitError;
     bool submitting = false;
     QList<ConditionalConnectionGap> gaps;
     std::optional<QString> requestingCategory;
@@ -29,6 +33,14 @@ struct ConditionalConnectState {
     // page shows the beat and waits for the leader instead of answering for
     // them and going forward again.
     bool reopenedEmpty = false;
+
+    // The read's failure, else the answer's.
+    std::optional<QString> shownError() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        return commitError;
+    }
 };
 
 namespace conditional_connect {

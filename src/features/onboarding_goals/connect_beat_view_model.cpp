@@ -38,7 +38,7 @@ bool ConnectBeatViewModel::isConnected(const QString& key) const
 
 bool ConnectBeatViewModel::canContinue() const
 {
-    if (_state.loading || _state.submitting)
+    if (!_state.load.isSettled() || _state.submitting)
         return false;
     bool any = false;
     for (const PersonaConnectionEntry& entry : _state.entries)
@@ -122,8 +122,8 @@ void ConnectBeatViewModel::bootstrap()
 QCoro::Task<> ConnectBeatViewModel::load()
 {
     QPointer<ConnectBeatViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
+    _state.commitError.reset();
     _snapshot->setRefreshHeld(true);
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
@@ -143,16 +143,16 @@ QCoro::Task<> ConnectBeatViewModel::load()
         if (!failure)
             failure = describeException(std::current_exception());
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     _snapshot->setRefreshHeld(false);
-    _state.loading = false;
     if (failure) {
-        _state.error = failure;
+        _state.load.fail(*failure);
         Q_EMIT changed();
         co_return;
     }
     _state.entries = std::move(entries);
+    _state.load.set({});
     Q_EMIT changed();
     if (!_state.scrapeFired) {
         bool any = false;
@@ -251,7 +251,7 @@ QCoro::Task<> ConnectBeatViewModel::fetchCompanies()
         co_return;
     _fetchingCompanies = true;
     QPointer<ConnectBeatViewModel> self(this);
-    _state.companyPage.loading = true;
+    const LoadState::Ticket ticket = _state.companyPage.load.begin();
     _state.companyPage.error.reset();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
@@ -264,8 +264,10 @@ QCoro::Task<> ConnectBeatViewModel::fetchCompanies()
     if (!self)
         co_return;
     _fetchingCompanies = false;
+    if (!_state.companyPage.load.isCurrent(ticket))
+        co_return;
     CompanyPageChoice& choice = _state.companyPage;
-    choice.loading = false;
+    choice.load.set({});
     if (anchor && !anchor->needsSelection) {
         choice.needed = false;
         choice.options.clear();
@@ -341,7 +343,7 @@ void ConnectBeatViewModel::continueOn()
 
 void ConnectBeatViewModel::skip()
 {
-    if (_state.submitting || _state.loading)
+    if (_state.submitting || !_state.load.isSettled())
         return;
     runDetached(commit({}, true));
 }
@@ -359,7 +361,7 @@ QCoro::Task<> ConnectBeatViewModel::commit(QStringList keys, bool skipped)
         if (!self)
             co_return;
         _state.submitting = false;
-        _state.error = text;
+        _state.commitError = text;
         Q_EMIT changed();
         snack(skipped ? connect_beat::skipFailed : connect_beat::continueFailed);
         co_return;

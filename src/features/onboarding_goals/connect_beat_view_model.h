@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
@@ -13,22 +14,26 @@
 
 // The company-page choice of a connected LinkedIn account.
 struct CompanyPageChoice {
-    bool loading = false;
+    // The read of the account's company pages (it never fails: a failed
+    // read asks for no choice).
+    LoadOnly load;
     bool needed = false;
     QList<LinkedInCompanyOption> options;
     std::optional<QString> chosen;
     bool confirmed = false;
     bool saving = false;
-    std::optional<QString> error;
+    std::optional<QString> error; // the choice's save
 
     // Still to be made: needed, not confirmed and not loading.
-    bool blocking() const { return needed && !confirmed && !loading; }
-    bool shown() const { return needed || loading || confirmed; }
+    bool blocking() const { return needed && !confirmed && !load.isLoading(); }
+    bool shown() const { return needed || load.isLoading() || confirmed; }
 };
 
 struct ConnectBeatState {
-    bool loading = true;
-    std::optional<QString> error;
+    // The persona's accounts and the connection lists.
+    LoadOnly load;
+    // Why the last answer was not saved (cleared by the next read).
+    std::optional<QString> commitError;
     bool submitting = false;
     bool goingBack = false;
     QList<PersonaConnectionEntry> entries;
@@ -36,6 +41,14 @@ struct ConnectBeatState {
     std::optional<QString> justConnected;
     bool scrapeFired = false;
     CompanyPageChoice companyPage;
+
+    // The read's failure, else the answer's.
+    std::optional<QString> shownError() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        return commitError;
+    }
 };
 
 namespace connect_beat {

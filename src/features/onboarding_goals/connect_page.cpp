@@ -66,12 +66,12 @@ OnboardingConnectPage::OnboardingConnectPage(ConnectBeatServices services, QWidg
 void OnboardingConnectPage::render()
 {
     const ConnectBeatState& state = _model->state();
-    if (state.loading) {
+    if (!state.load.isSettled()) {
         _faces->setLoading();
         return;
     }
-    if (state.error && state.entries.isEmpty()) {
-        _faces->setFailed(*state.error);
+    if (const std::optional<QString> error = state.shownError(); error && state.entries.isEmpty()) {
+        _faces->setFailed(*error);
         return;
     }
     if (state.entries.isEmpty()) {
@@ -116,7 +116,7 @@ void OnboardingConnectPage::render()
             continue;
         const CompanyPageChoice& choice = state.companyPage;
         CompanyPagePicker::Inputs picker;
-        picker.loading = choice.loading;
+        picker.loading = choice.load.isLoading();
         picker.options = choice.options;
         picker.chosen = choice.chosen;
         picker.wasChosen = _drawnCompany;

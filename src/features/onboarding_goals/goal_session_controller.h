@@ -71,5 +71,4 @@ private:
     bool _healAttempted = false;
     bool _released = false;
     bool _ratifiedLocally = false;
-    int _generation = 0;
 };

@@ -534,7 +534,7 @@ void OnboardingGoalsPage::rebuildSections()
 void OnboardingGoalsPage::render()
 {
     const GoalsBeatState& s = _vm->state();
-    const bool loading = s.loading || s.redirecting;
+    const bool loading = !s.load.isSettled() || s.redirecting;
     const bool crafting = !loading && _vm->showsCrafting();
     const bool error = !loading && !crafting && _vm->showsError();
     const bool body = !loading && !crafting && !error;
@@ -543,7 +543,7 @@ void OnboardingGoalsPage::render()
     if (loading || crafting)
         _faces->setLoading();
     else if (error)
-        _faces->setFailed(s.loadError.value_or(QString()));
+        _faces->setFailed(s.load.error());
     if (s.progress)
         _strip->setProgress(s.progress);
     if (!body)

@@ -187,7 +187,7 @@ int GoalsBeatViewModel::selectedInUngrouped() const
 
 bool GoalsBeatViewModel::canContinue() const
 {
-    return !_state.submitting && !_state.loading && totalSelected() >= 1;
+    return !_state.submitting && _state.load.isSettled() && totalSelected() >= 1;
 }
 
 QString GoalsBeatViewModel::footerStatus() const
@@ -212,12 +212,12 @@ bool GoalsBeatViewModel::withinPersonalizeBudget() const
 
 bool GoalsBeatViewModel::showsCrafting() const
 {
-    return !_state.loading && _state.personalizing && !_state.interacted && withinPersonalizeBudget();
+    return _state.load.isSettled() && _state.personalizing && !_state.interacted && withinPersonalizeBudget();
 }
 
 bool GoalsBeatViewModel::showsError() const
 {
-    return !_state.loading && _state.loadError && _state.groups.isEmpty() && _state.ungrouped.isEmpty();
+    return _state.load.hasFailed() && _state.groups.isEmpty() && _state.ungrouped.isEmpty();
 }
 
 void GoalsBeatViewModel::markInteracted()
@@ -313,12 +313,11 @@ void GoalsBeatViewModel::goBack()
 QCoro::Task<> GoalsBeatViewModel::doBootstrap()
 {
     QPointer<GoalsBeatViewModel> self(this);
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     try {
         const WalkerState walker = co_await _api.getState();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
         if (substep && substep->moduleId != u"goal-proposal") {
@@ -329,7 +328,7 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
             const QString beat = QStringLiteral("goal-proposal");
             auto reading = api.getBeatSubstep(beat);
             substep = co_await std::move(reading);
-            if (!self)
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
         }
         // Nothing of the goals to show: the walker takes over.
@@ -353,7 +352,7 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         _state.ungrouped = std::move(ungrouped);
         _state.allowCustom = allowCustom;
         _state.progress = walker.progressAtBeat(QStringLiteral("goal-proposal"));
-        _state.loading = false;
+        _state.load.set({});
         _state.personalizing = false;
         _state.collapsedGroups.clear();
         _state.selected = goals_beat::defaultSelection(_state.groups, _state.ungrouped);
@@ -372,10 +371,9 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         }
         Q_EMIT changed();
     } catch (const std::exception& e) {
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.loadError = QString::fromUtf8(e.what());
-        _state.loading = false;
+        _state.load.fail(QString::fromUtf8(e.what()));
         Q_EMIT changed();
     }
 }

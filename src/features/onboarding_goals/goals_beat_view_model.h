@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/goals_beat_services.h"
@@ -74,9 +75,11 @@ inline const QString stillWorkingMessage
 } // namespace goals_beat
 
 struct GoalsBeatState {
-    bool loading = true;
+    // The beat's read (walker state and its substep); it stays unsettled
+    // while the walker takes over. The personalisation re-reads run behind
+    // it.
+    LoadOnly load;
     bool redirecting = false;
-    std::optional<QString> loadError;
     QString title = goals_beat::defaultTitle;
     QList<GoalGroup> groups;
     QList<GoalProposalItem> ungrouped;

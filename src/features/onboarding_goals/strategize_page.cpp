@@ -470,15 +470,9 @@ OnboardingStrategizePage::~OnboardingStrategizePage() = default;
 void OnboardingStrategizePage::render()
 {
     const StrategizeState& s = _vm->state();
-    if (s.loading) {
-        _faces->setLoading();
+    _faces->show(s.load, false);
+    if (!s.load.isLoaded())
         return;
-    }
-    if (s.loadError) {
-        _faces->setFailed(strategize::loadFailed);
-        return;
-    }
-    _faces->showContent();
     renderHeader();
     renderBody();
     _commitError->setText(s.commitError.value_or(QString()));

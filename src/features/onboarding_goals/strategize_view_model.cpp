@@ -147,15 +147,14 @@ void StrategizeViewModel::moveToFirstUnresolved()
 QCoro::Task<> StrategizeViewModel::doLoad()
 {
     QPointer<StrategizeViewModel> self(this);
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     try {
         QList<StrategizeGoalEntry> goals = co_await _api.getState();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.goals = std::move(goals);
-        _state.loading = false;
+        _state.load.set({});
         growControllers();
         const int first = firstUnresolved();
         if (first >= 0)
@@ -163,11 +162,10 @@ QCoro::Task<> StrategizeViewModel::doLoad()
         Q_EMIT changed();
         if (activeValid())
             activateGoal(_state.activeIndex);
-    } catch (const std::exception& e) {
-        if (!self)
+    } catch (const std::exception&) {
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.loadError = QString::fromUtf8(e.what());
-        _state.loading = false;
+        _state.load.fail(strategize::loadFailed);
         Q_EMIT changed();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "data/onboarding/plan_records.h"
@@ -14,8 +15,9 @@
 #include <optional>
 
 struct StrategizeState {
-    bool loading = true;
-    std::optional<QString> loadError;
+    // The goals' first read (and a Retry); its failure says
+    // strategize::loadFailed.
+    LoadOnly load;
     QList<StrategizeGoalEntry> goals;
     int activeIndex = 0;
     bool committing = false;

@@ -37,7 +37,8 @@ bool SubjectsBeatViewModel::hasSetupRequest(const QString& label) const
 
 bool SubjectsBeatViewModel::canContinue() const
 {
-    return !_state.submitting && !_state.loading && (!_state.picked.isEmpty() || !_state.custom.isEmpty());
+    return !_state.submitting && _state.load.isSettled()
+        && (!_state.picked.isEmpty() || !_state.custom.isEmpty());
 }
 
 Json SubjectsBeatViewModel::continueOutputs() const
@@ -82,14 +83,13 @@ void SubjectsBeatViewModel::bootstrap()
 QCoro::Task<> SubjectsBeatViewModel::load()
 {
     QPointer<SubjectsBeatViewModel> self(this);
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     _snapshot->setRefreshHeld(true);
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     try {
         const WalkerState walker = co_await api.getState();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
         if (substep && substep->moduleId != subjects_beat::moduleId) {
@@ -99,7 +99,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
             const QString beat = subjects_beat::moduleId;
             auto reading = api.getBeatSubstep(beat);
             substep = co_await std::move(reading);
-            if (!self)
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
         }
         // Nothing of this beat to show: the walker takes over.
@@ -119,7 +119,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         for (const Json& entry : r.objectList("subjectProposals"))
             proposals << SubjectProposal::fromJson(entry);
         co_await _snapshot->load();
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         QList<SubjectProposal> catalogue;
         for (const Json& entry : r.objectList("catalogOptions"))
@@ -132,13 +132,13 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         _state.progress = walker.progressAtBeat(subjects_beat::moduleId);
         for (const SubjectProposal& proposal : _state.proposals)
             _state.picked.insert(proposal.id);
+        _state.load.set({});
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.loadError = text;
+        _state.load.fail(text);
     }
-    _state.loading = false;
     _snapshot->setRefreshHeld(false);
     Q_EMIT changed();
 }

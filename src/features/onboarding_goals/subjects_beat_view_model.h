@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
@@ -12,9 +13,10 @@
 #include <QPointer>
 
 struct SubjectsBeatState {
-    bool loading = true;
+    // The beat's read (walker state, its substep, the connections); it
+    // stays unsettled while the walker takes over.
+    LoadOnly load;
     bool redirecting = false;
-    std::optional<QString> loadError;
     bool submitting = false;
     QString title = QStringLiteral("What do you want to keep an eye on?");
     QList<SubjectProposal> proposals;

@@ -156,12 +156,13 @@ void OnboardingSubjectsPage::render()
 {
     const SubjectsBeatState& state = _model->state();
     _strip->setProgress(state.progress);
-    if (state.loading) {
+    if (!state.load.isSettled()) {
         _faces->setLoading();
         return;
     }
-    if (state.loadError && state.proposals.isEmpty()) {
-        _faces->setFailed(*state.loadError);
+    // A failed read over proposals already shown keeps them.
+    if (state.load.hasFailed() && state.proposals.isEmpty()) {
+        _faces->setFailed(state.load.error());
         return;
     }
     connect_parts::clear(_contentColumn);

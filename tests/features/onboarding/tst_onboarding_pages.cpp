@@ -439,7 +439,7 @@ private Q_SLOTS:
         const AreasPickerModel::Connect connect = connectingAfterAPause(connects);
         AreasPickerModel model(generate, connect, FeaturePresenter {});
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
         QCOMPARE(model.state().checked, (QStringList { u"social"_qs, u"reviews"_qs }));
         QCOMPARE(model.state().selectedGoals, (QStringList { u"g1"_qs, u"g3"_qs }));
         model.toggleArea(u"hidden"_qs); // absent: ignored
@@ -476,7 +476,7 @@ private Q_SLOTS:
             },
             {}, FeaturePresenter {});
         absent.load();
-        QTRY_VERIFY(!absent.state().loading);
+        QTRY_VERIFY(absent.state().load.isSettled());
         QVERIFY(absent.showsError());
         const Json noGoals
             = Json::parse(R"({"areas": [{"key": "a", "available": true, "defaultChecked": true}]})");
@@ -487,7 +487,7 @@ private Q_SLOTS:
             },
             {}, FeaturePresenter {});
         plain.load();
-        QTRY_VERIFY(!plain.state().loading);
+        QTRY_VERIFY(plain.state().load.isSettled());
         QCOMPARE(json::dump(plain.editedOutputs()), QByteArray(R"({"areas":["a"]})"));
     }
 
@@ -815,7 +815,7 @@ private Q_SLOTS:
             },
             [&done] { ++done; });
         model.fetch();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
         QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
         QVERIFY(model.noSignal());
         QCOMPARE(json::dump(model.editedOutputs(u"   "_qs)),
@@ -826,9 +826,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().committing);
         QCOMPARE(json::dump(commits.first()),
             QByteArray(R"({"pickedCandidates":["Lyon","Baker"],"freeText":"We also cater."})"));
-        QCOMPARE(model.state().error.value_or(QString()), u"HTTP 500"_qs);
+        QCOMPARE(model.state().commitError.value_or(QString()), u"HTTP 500"_qs);
         model.fetch(); // Retry: the suggestions again
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
         QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
         failCommit = false;
         model.commit(QString());
@@ -880,7 +880,7 @@ private Q_SLOTS:
             OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fixture.transport)),
             u"research"_qs, u"press"_qs, u"Press"_qs, std::nullopt, std::nullopt, [] {});
         card.show();
-        QTRY_VERIFY(card.model()->state().error.has_value());
+        QTRY_VERIFY(card.model()->state().load.hasFailed());
         auto* failure = card.findChild<OnboardingCardFrame*>();
         QVERIFY(failure && failure->isVisible());
         QCOMPARE(failure->headingLabel()->text(), u"Press"_qs);

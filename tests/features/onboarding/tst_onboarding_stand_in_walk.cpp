@@ -119,7 +119,8 @@ private Q_SLOTS:
         QCOMPARE(model->rendering()->descriptor->answerType, SubstepAnswerType::apiKeyPaste);
         // A key the server does not take is refused; the walker gives the server's reason.
         model->commit(outputs(Json { { "apiKey", "pk_wrong" } }));
-        QTRY_COMPARE(model->state().error.value_or(QString()), QStringLiteral("That key was not accepted."));
+        QTRY_COMPARE(
+            model->state().shownError().value_or(QString()), QStringLiteral("That key was not accepted."));
         model->retry();
         QTRY_VERIFY(model->view() == WalkerView::substep);
         model->commit(outputs(Json { { "apiKey", "sk_test_1" } }));
@@ -141,7 +142,7 @@ private Q_SLOTS:
             },
             {}, FeaturePresenter {});
         areas.load();
-        QTRY_VERIFY(!areas.state().loading);
+        QTRY_VERIFY(areas.state().load.isSettled());
         QCOMPARE(areas.state().checked, QStringList { u"marketing"_qs });
         const Json picked = areas.editedOutputs();
         QCOMPARE(json::dump(picked), QByteArray(R"({"areas":["marketing"],"goalIds":[]})"));

@@ -681,7 +681,7 @@ private Q_SLOTS:
         WalkerViewModel model(fixture.context(), fixture.services());
         model.start();
         QTRY_COMPARE(int(model.view()), int(WalkerView::error));
-        QCOMPARE(*model.state().error, WalkerViewModel::completionFailedText);
+        QCOMPARE(*model.state().shownError(), WalkerViewModel::completionFailedText);
         QVERIFY(fixture.navigations.isEmpty());
         model.retry();
         QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/complete"_qs });

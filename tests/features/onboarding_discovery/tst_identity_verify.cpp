@@ -70,7 +70,7 @@ private Q_SLOTS:
         IdentityVerifyModel empty(down.api(), std::nullopt);
         runTask(empty.fetchHint());
         QVERIFY(!empty.visible());
-        QVERIFY(!empty.state().loading);
+        QVERIFY(!empty.state().load.isLoading());
     }
 
     void hostUpdatesAndConfirm()

@@ -212,11 +212,11 @@ private Q_SLOTS:
         f.model = std::make_unique<QaInterviewModel>(f.calls(), u"research"_qs, u"p1"_qs);
         runDetached(f.model->fetchNext());
         QCOMPARE(f.model->view(), QaInterviewModel::View::error);
-        QCOMPARE(f.model->state().error, std::optional<QString>(QaInterviewModel::loadFailed));
+        QCOMPARE(f.model->state().shownError(), std::optional<QString>(QaInterviewModel::loadFailed));
         runDetached(f.model->fetchNext());
         QCOMPARE(f.model->view(), QaInterviewModel::View::question);
         runDetached(f.model->submitText(u"Bread"_qs));
-        QCOMPARE(f.model->state().error, std::optional<QString>(QaInterviewModel::submitFailed));
+        QCOMPARE(f.model->state().shownError(), std::optional<QString>(QaInterviewModel::submitFailed));
         QVERIFY(!f.model->state().submitting);
         runDetached(f.model->fetchNext());
         QCOMPARE(f.posts(), 1);
@@ -233,7 +233,7 @@ private Q_SLOTS:
         setDebugPrint([&lines](const QString& line) { lines << line; });
         runDetached(f.model->submitText(u"my password: hunter2"_qs));
         setDebugPrint({});
-        QCOMPARE(f.model->state().error, std::optional<QString>(QaInterviewModel::submitFailed));
+        QCOMPARE(f.model->state().shownError(), std::optional<QString>(QaInterviewModel::submitFailed));
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().startsWith(u"[OnboardingRepository] Error submitting QA answer: "_qs));
         QVERIFY(!lines.first().contains(u"hunter2"_qs));
@@ -250,7 +250,7 @@ private Q_SLOTS:
                     { "mixed", Json::array({ "a", Json::object() }) }, { "seats", 40 } } } });
         QCOMPARE(f.model->view(), QaInterviewModel::View::done);
         QCOMPARE(f.doneCalls, 1);
-        const auto entries = QaInterviewModel::learnedEntries(*f.model->state().response->extractedData);
+        const auto entries = QaInterviewModel::learnedEntries(*f.model->state().response()->extractedData);
         const QList<std::pair<QString, QString>> expected { { u"Business name"_qs, u"Olivia's"_qs },
             { u"Open days"_qs, u"Mon, 2"_qs }, { u"Tags"_qs, QString() }, { u"Vegan"_qs, u"true"_qs } };
         QCOMPARE(entries, expected);

@@ -103,7 +103,7 @@ struct CardsRig {
     {
         model = std::make_unique<AreaCardsViewModel>(services(), restore);
         model->load();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(model->state().load.isSettled());
     }
     const AreaCard& sales() const { return model->state().envelope->areas.at(0); }
     QByteArray commitBody(const char* key) const
@@ -802,7 +802,7 @@ private Q_SLOTS:
         OnboardingAreaCardsPage page(rig.services());
         page.resize(800, 700);
         page.show();
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
         QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("area-card-sales/web")));
         auto* body = page.findChild<QScrollArea*>();
         QVERIFY(body);
@@ -821,7 +821,7 @@ private Q_SLOTS:
         CardsRig rig(envelopeOf(
             { { "warming", true }, { "planNote", { { "summary", "  " }, { "weakness", "Thin" } } } }));
         OnboardingAreaCardsPage page(rig.services());
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("area-card-sales/web")));
         QVERIFY(page.findChild<QWidget*>(QStringLiteral("area-shared-rules")));
         QVERIFY(!page.findChild<QWidget*>(QStringLiteral("area-plan-note"))); // a blank summary hides it

@@ -47,7 +47,7 @@ struct ConditionalRig {
     {
         model = std::make_unique<ConditionalConnectViewModel>(fixture.services());
         model->bootstrap();
-        QTRY_VERIFY(!model->state().loading || model->state().redirecting);
+        QTRY_VERIFY(model->state().load.isSettled() || model->state().redirecting);
     }
 };
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QVERIFY(rig.fixture.navigations.isEmpty());
         QCOMPARE(rig.fixture.count("POST", commitPath), 1);
-        QVERIFY(rig.model->state().error);
+        QVERIFY(rig.model->state().shownError());
         rig.model->bootstrap();
         QTRY_COMPARE(rig.fixture.navigations, QStringList { QStringLiteral("/onboarding/walker") });
         QCOMPARE(rig.fixture.count("POST", commitPath), 2);
@@ -101,7 +101,7 @@ private Q_SLOTS:
         ConditionalRig rig(Json::array({ gapOf("reddit") }));
         rig.fixture.productsFail = true;
         rig.start();
-        QVERIFY(rig.model->state().error);
+        QVERIFY(rig.model->state().shownError());
         QVERIFY(rig.model->state().gaps.isEmpty());
         QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         rig.fixture.productsFail = false;
         rig.model->bootstrap();
         QTRY_COMPARE(rig.model->state().gaps.size(), 1);
-        QVERIFY(!rig.model->state().error);
+        QVERIFY(!rig.model->state().shownError());
     }
 
     void walkerOnAnotherModuleGetsNoAnswer()

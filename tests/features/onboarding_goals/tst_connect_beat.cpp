@@ -72,7 +72,7 @@ struct ConnectPageRig {
     {
         model = std::make_unique<ConnectBeatViewModel>(fixture.services());
         model->bootstrap();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(model->state().load.isSettled());
     }
 };
 } // namespace
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(rig.model->state().entries.size(), 4);
         QTRY_COMPARE(rig.fixture.count("POST", scrapePath), 1);
         rig.model->bootstrap();
-        QTRY_VERIFY(!rig.model->state().loading);
+        QTRY_VERIFY(rig.model->state().load.isSettled());
         QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.count("POST", scrapePath), 1);
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(500, { { "message", "down" } }), okReply(Json::object()) });
         rig.start();
         rig.model->continueOn();
-        QTRY_VERIFY(!rig.model->state().submitting && rig.model->state().error);
+        QTRY_VERIFY(!rig.model->state().submitting && rig.model->state().shownError());
         QCOMPARE(
             rig.fixture.snacks, QStringList { QStringLiteral("Couldn't save your connections. Try again.") });
         QVERIFY(rig.fixture.navigations.isEmpty());
@@ -289,7 +289,7 @@ private Q_SLOTS:
         };
         ConnectBeatViewModel model(services);
         model.bootstrap();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(model.state().load.isSettled());
         model.connectAccount(QStringLiteral("reddit"));
         QTRY_VERIFY(model.isConnecting(QStringLiteral("reddit")));
         model.connectAccount(QStringLiteral("gmail"));
@@ -542,7 +542,7 @@ private Q_SLOTS:
         ConnectPageRig rig;
         rig.fixture.oauth = { ConnectBeatFixture::oauthOf("gmail") };
         OnboardingConnectPage page(rig.fixture.services());
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
         auto* gmail = page.findChild<ProviderTile*>(QStringLiteral("connect-tile-gmail"));
         auto* reddit = page.findChild<ProviderTile*>(QStringLiteral("connect-tile-reddit"));
         QVERIFY(gmail && reddit);
@@ -611,8 +611,8 @@ private Q_SLOTS:
         rig.fixture.oauth = { ConnectBeatFixture::oauthOf("gmail") };
         rig.fixture.productsFail = true;
         OnboardingConnectPage page(rig.fixture.services());
-        QTRY_VERIFY(!page.model()->state().loading);
-        QVERIFY(page.model()->state().error);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
+        QVERIFY(page.model()->state().shownError());
         QTRY_VERIFY(shownFace(page, LoadFaces::Phase::failed));
         QVERIFY(!page.findChild<ProviderTile*>());
         QCOMPARE(rig.fixture.count("POST", scrapePath), 0);

@@ -268,8 +268,8 @@ private Q_SLOTS:
         fixture.transport->on("GET", statePath, FakeOnboardingTransport::json(500, Json::object()));
         StrategizeViewModel failed(fixture.services(), fixture.navigation());
         failed.start();
-        QVERIFY(failed.state().loadError);
-        QVERIFY(!failed.state().loading);
+        QVERIFY(failed.state().load.hasFailed());
+        QVERIFY(failed.state().load.isSettled());
     }
 
     void allResolvedOnArrivalStartsNothing()

@@ -69,7 +69,7 @@ private Q_SLOTS:
         Page page;
         page.open(goalsSubstep(twoGroupsConfig()));
         const GoalsBeatState& s = page.vm->state();
-        QVERIFY(!s.loading);
+        QVERIFY(s.load.isSettled());
         QCOMPARE(s.title, QStringLiteral("Pick your aims"));
         QCOMPARE(s.groups.size(), 2);
         QCOMPARE(s.ungrouped.size(), 1); // the empty title is dropped

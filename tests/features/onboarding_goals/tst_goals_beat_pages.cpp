@@ -687,7 +687,7 @@ private Q_SLOTS:
             FakeOnboardingTransport::json(200, strategizeGoals("skipped", "skipped")));
         OnboardingStrategizePage page(fixture.services());
         page.resize(1280, 800);
-        QVERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.viewModel()->state().load.isSettled());
         // Both toggles are an 18-px glyph with 4 px around it.
         for (const QString& name : { QStringLiteral("Collapse"), QStringLiteral("Expand") }) {
             const auto buttons = page.findChildren<TextActionButton*>();

@@ -83,7 +83,7 @@ struct SubjectsRig {
     {
         model = std::make_unique<SubjectsBeatViewModel>(services());
         model->bootstrap();
-        QTRY_VERIFY(!model->state().loading || model->state().redirecting);
+        QTRY_VERIFY(model->state().load.isSettled() || model->state().redirecting);
     }
     SubjectProposal entry(int i) const { return model->state().proposals.at(i); }
 };
@@ -95,7 +95,7 @@ bool showLoaded(OnboardingSubjectsPage& page)
     page.resize(1000, 900);
     page.show();
     return QTest::qWaitForWindowExposed(&page)
-        && QTest::qWaitFor([&page] { return !page.model()->state().loading; });
+        && QTest::qWaitFor([&page] { return page.model()->state().load.isSettled(); });
 }
 
 class TestSubjectsBeat : public QObject {
@@ -257,7 +257,7 @@ private Q_SLOTS:
         bad["subjectProposals"][0]["connectors"][0]["connected"] = "yes";
         SubjectsRig broken(bad);
         broken.start();
-        QVERIFY(broken.model->state().loadError);
+        QVERIFY(broken.model->state().load.hasFailed());
         QVERIFY(broken.model->state().proposals.isEmpty());
     }
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
     {
         SubjectsRig rig;
         OnboardingSubjectsPage page(rig.services());
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
         page.addField()->setText(QStringLiteral("Parking"));
         page.model()->toggleProposal(QStringLiteral("news")); // a re-render
         QCOMPARE(page.addField()->text(), QStringLiteral("Parking"));
@@ -333,7 +333,7 @@ private Q_SLOTS:
     {
         SubjectsRig rig;
         OnboardingSubjectsPage page(rig.services());
-        QTRY_VERIFY(!page.model()->state().loading);
+        QTRY_VERIFY(page.model()->state().load.isSettled());
         const auto glyphOf = [&page](const char* id) -> TurningChevron* {
             auto* card = page.findChild<QWidget*>(QStringLiteral("subjects-card-") + QLatin1String(id));
             return card ? card->findChild<TurningChevron*>(QStringLiteral("subjects-card-chevron-glyph"))
