@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         page.resize(1280, 800);
         page.show();
         const double ms = bench::waitFrom(
-            arrived, [&] { return arrived.isValid() && !page.viewModel()->state().loading; });
+            arrived, [&] { return arrived.isValid() && page.viewModel()->state().load.isSettled(); });
         bench::renderOnce(&page);
         std::printf("daily hub: %d day cards listed\n",
             int(page.viewModel()->state().days ? page.viewModel()->state().days->days.size() : 0));

@@ -633,7 +633,6 @@ void AuditReportPage::render()
     if (_shownBody == body && body == AuditReportViewModel::Body::waiting)
         return;
     _shownBody = body;
-    _shownLoad = _viewModel->loadNumber();
     QVBoxLayout* c = nullptr;
     switch (body) {
     case AuditReportViewModel::Body::loading:

@@ -60,7 +60,6 @@ private:
     QStackedWidget* _loading; // the loading face: the skeleton, or the wait for the audit
     QVBoxLayout* _column;
     std::optional<AuditReportViewModel::Body> _shownBody;
-    quint64 _shownLoad = 0;
 };
 
 // The analysis sections of a completed audit: the overview, and the

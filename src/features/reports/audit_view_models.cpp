@@ -283,7 +283,7 @@ std::optional<ScreenSnapshot> AuditViewModel::screenSnapshot() const
 }
 
 AuditReportViewModel::AuditReportViewModel(QString reportId, ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _reportId(std::move(reportId))
     , _services(std::move(services))
     , _poll(new QTimer(this))
@@ -295,7 +295,7 @@ AuditReportViewModel::AuditReportViewModel(QString reportId, ReportsServices ser
 
 AuditReportViewModel::Body AuditReportViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.load.isSettled())
         return Body::loading;
     if (!_state.report)
         return Body::notFound;
@@ -360,18 +360,20 @@ QString AuditReportViewModel::usersText() const
 void AuditReportViewModel::fetchReport()
 {
     _poll->stop();
-    runDetached(doFetch(beginLoad(true)));
+    const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
+    Q_EMIT changed();
+    runDetached(doFetch(ticket));
 }
 
-QCoro::Task<> AuditReportViewModel::doFetch(quint64 load)
+QCoro::Task<> AuditReportViewModel::doFetch(LoadState::Ticket ticket)
 {
     QPointer<AuditReportViewModel> self(this);
     AuditService audits(_services.http());
     const QString id = _reportId;
     std::optional<AuditReport> report = co_await audits.getReportDetail(id);
-    if (!self || !isCurrent(load))
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
+    _state.load.set({});
     if (!report && _state.hadPending) {
         // A failed re-read of a waiting audit: keep waiting.
         Q_EMIT changed();

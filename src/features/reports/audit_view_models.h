@@ -1,10 +1,10 @@
 #pragma once
 
 #include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/insights/audit_report.h"
 #include "data/insights/competitor_service.h"
-#include "features/reports/page_load.h"
 #include "features/reports/reports_services.h"
 
 #include <QCoro/QCoroTask>
@@ -89,9 +89,9 @@ private:
 };
 
 struct AuditReportState {
-    bool loading = true;
-    std::optional<QString> error; // unused
-    std::optional<AuditReport> report;
+    // Settled by the first answer; re-reads run quietly behind what is shown.
+    LoadOnly load;
+    std::optional<AuditReport> report; // none: not found, or the read failed
     bool hadPending = false; // an answer found the audit waiting
     int tabCount = 0; // 0: no tabs
 };
@@ -99,7 +99,7 @@ struct AuditReportState {
 // One audit: re-read 10 s after each answer while it is pending (a single
 // shot armed after the answer, so reads never overlap), stopping with the
 // page.
-class AuditReportViewModel : public PageLoadViewModel<AuditReportState> {
+class AuditReportViewModel : public StateViewModel<AuditReportState> {
     Q_OBJECT
 public:
     AuditReportViewModel(QString reportId, ReportsServices services = {}, QObject* parent = nullptr);
@@ -122,7 +122,7 @@ public:
     static Json serialize(const AuditReport& report);
 
 private:
-    QCoro::Task<> doFetch(quint64 load);
+    QCoro::Task<> doFetch(LoadState::Ticket ticket);
 
     QString _reportId;
     ReportsServices _services;

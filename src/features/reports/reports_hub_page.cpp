@@ -138,12 +138,8 @@ QWidget* ReportsHubPage::loadingFace(ReportsKind kind)
 void ReportsHubPage::render()
 {
     const ReportsHubState& s = _viewModel->state();
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (s.error) {
-        _faces->setFailed(QStringLiteral("I couldn't load your reports."));
+    if (!s.load.isLoaded()) {
+        _faces->show(s.load, false);
         return;
     }
     if (_emptyCompile)
@@ -160,12 +156,9 @@ void ReportsHubPage::render()
         rows = specialRows();
         break;
     }
-    if (rows.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    }
-    _rows.sync(rows);
-    _faces->showContent();
+    if (!rows.isEmpty())
+        _rows.sync(rows);
+    _faces->show(s.load, rows.isEmpty());
 }
 
 PrimaryButton* ReportsHubPage::compileButton()

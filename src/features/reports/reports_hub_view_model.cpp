@@ -87,7 +87,7 @@ QList<std::pair<QString, QString>> ReportsHubViewModel::compilePeriods()
 }
 
 ReportsHubViewModel::ReportsHubViewModel(ReportsKind kind, ReportsServices services, QObject* parent)
-    : PageLoadViewModel(parent)
+    : StateViewModel(parent)
     , _kind(kind)
     , _services(std::move(services))
 { }
@@ -99,10 +99,13 @@ void ReportsHubViewModel::fetch(bool silent)
 
 QCoro::Task<> ReportsHubViewModel::fetchAndWait(bool silent)
 {
-    co_await doFetch(beginLoad(silent));
+    // A silent reload keeps what is shown until its answer.
+    const LoadState::Ticket ticket = _state.load.begin(silent ? LoadRun::quiet : LoadRun::marked);
+    Q_EMIT changed();
+    co_await doFetch(ticket);
 }
 
-QCoro::Task<> ReportsHubViewModel::doFetch(quint64 load)
+QCoro::Task<> ReportsHubViewModel::doFetch(LoadState::Ticket ticket)
 {
     QPointer<ReportsHubViewModel> self(this);
     ReportsService service(_services.http());
@@ -114,32 +117,34 @@ QCoro::Task<> ReportsHubViewModel::doFetch(quint64 load)
                 ? QStringLiteral("mentions_dossier")
                 : QStringLiteral("sm_audit");
             SpecialReportsListResponse reply = co_await service.listSpecial(capability);
-            if (!self || !isCurrent(load))
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
             _state.rows = std::move(reply.rows);
             break;
         }
         case ReportsKind::subjects: {
             ReportDaysResponse reply = co_await service.listDays();
-            if (!self || !isCurrent(load))
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
             _state.days = std::move(reply);
             break;
         }
         case ReportsKind::goals: {
             ReportsListResponse reply = co_await service.list();
-            if (!self || !isCurrent(load))
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
             _state.list = std::move(reply);
             break;
         }
         }
     } catch (const std::exception& e) {
-        if (!self || !isCurrent(load))
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.error = QString::fromUtf8(e.what());
+        _state.load.fail(QStringLiteral("I couldn't load your reports."));
+        Q_EMIT changed();
+        co_return;
     }
-    _state.loading = false;
+    _state.load.set({});
     Q_EMIT changed();
 }
 

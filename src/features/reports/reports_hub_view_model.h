@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/reports/report_lists.h"
-#include "features/reports/page_load.h"
 #include "features/reports/reports_services.h"
 
 #include <QCoro/QCoroTask>
@@ -28,8 +29,8 @@ struct ReportsHubTexts {
 };
 
 struct ReportsHubState {
-    bool loading = true;
-    std::optional<QString> error;
+    // The list of the hub's kind; its failure is worded for the page.
+    LoadOnly load;
     ReportsListResponse list;
     QList<SpecialReportItem> rows;
     std::optional<ReportDaysResponse> days;
@@ -55,7 +56,7 @@ struct DayListEntry {
 
 // The reports hub for one kind: loads its list, the older days, starts a
 // fresh dossier about the leader and opens what a card names.
-class ReportsHubViewModel : public PageLoadViewModel<ReportsHubState> {
+class ReportsHubViewModel : public StateViewModel<ReportsHubState> {
     Q_OBJECT
 public:
     static const ReportsHubTexts& textsFor(ReportsKind kind);
@@ -89,7 +90,7 @@ public:
     std::optional<ScreenSnapshot> screenSnapshot() const;
 
 private:
-    QCoro::Task<> doFetch(quint64 load);
+    QCoro::Task<> doFetch(LoadState::Ticket ticket);
     QCoro::Task<> doLoadOlder();
     QCoro::Task<> doCompile(QString period);
 

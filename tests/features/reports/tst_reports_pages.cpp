@@ -155,16 +155,16 @@ private Q_SLOTS:
     {
         _f->api.onJson("GET", QStringLiteral("/reports/special"), 200, Json { { "rows", Json::array() } });
         ReportsHubPage mentions(ReportsKind::mentions, reportsServices(*_f, _r));
-        QTRY_VERIFY(!mentions.viewModel()->state().loading);
+        QTRY_VERIFY(mentions.viewModel()->state().load.isSettled());
         QCOMPARE(mentions.content()->findChildren<PrimaryButton*>().size(), 1);
         ReportsHubPage social(ReportsKind::socialMedia, reportsServices(*_f, _r));
-        QTRY_VERIFY(!social.viewModel()->state().loading);
+        QTRY_VERIFY(social.viewModel()->state().load.isSettled());
         QCOMPARE(social.content()->findChildren<PrimaryButton*>().size(), 0);
         // Subject rows without goal rows: the goals kind is empty.
         _f->api.onJson("GET", QStringLiteral("/reports"), 200,
             Json { { "data", { { "subjects", Json::array({ Json::object() }) } } } });
         ReportsHubPage goals(ReportsKind::goals, reportsServices(*_f, _r));
-        QTRY_VERIFY(!goals.viewModel()->state().loading);
+        QTRY_VERIFY(goals.viewModel()->state().load.isSettled());
         QVERIFY(texts(goals.content()).contains(ReportsHubViewModel::textsFor(ReportsKind::goals).emptyText));
     }
 

@@ -39,7 +39,7 @@ private Q_SLOTS:
     {
         ReportsHubViewModel hub(ReportsKind::subjects, services());
         hub.fetch();
-        QTRY_VERIFY(!hub.state().loading);
+        QTRY_VERIFY(hub.state().load.isSettled());
         QCOMPARE(hub.state().days->days.size(), 5);
         QVERIFY(hub.olderDaysText());
         bool gap = false;
@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         ReportsHubViewModel hub(ReportsKind::mentions, services());
         hub.fetch();
-        QTRY_VERIFY(!hub.state().loading);
+        QTRY_VERIFY(hub.state().load.isSettled());
         QCOMPARE(hub.state().rows.size(), 3);
         QVERIFY(hub.openSpecial(hub.state().rows[0]));
         QVERIFY(!hub.openSpecial(hub.state().rows[2])); // a route the table does not know

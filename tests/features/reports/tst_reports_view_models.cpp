@@ -108,7 +108,7 @@ private Q_SLOTS:
                 { "older", { { "count", 2 } } } });
         ReportsHubViewModel vm(ReportsKind::subjects, reportsServices(*_f, _r));
         vm.fetch();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         QVERIFY(!_f->api.lastRequest().hasQueryItem(QStringLiteral("before")));
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("view")), QStringLiteral("days"));
         const QList<DayListEntry> entries = vm.dayEntries();
@@ -158,7 +158,7 @@ private Q_SLOTS:
                             { "olderCount", 1 } } }) } } } });
         ReportsHubViewModel vm(ReportsKind::goals, reportsServices(*_f, _r));
         vm.fetch();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         const QList<GoalStripRow> rows = ReportsHubViewModel::goalStrips(vm.state().list.goals.first());
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].text, QStringLiteral("—"));
@@ -191,7 +191,7 @@ private Q_SLOTS:
                     Json { { "id", "y" }, { "detailRoute", "/unknown/y" } }, Json { { "id", "z" } } }) } });
         ReportsHubViewModel vm(ReportsKind::mentions, reportsServices(*_f, _r));
         vm.fetch();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("capability")),
             QStringLiteral("mentions_dossier"));
         const QList<SpecialReportItem> rows = vm.state().rows;
@@ -209,8 +209,8 @@ private Q_SLOTS:
         serve(QStringLiteral("/reports/special"),
             Json { { "rows", Json::array({ Json { { "title", 7 } } }) } });
         vm.fetch();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().error);
+        QTRY_VERIFY(vm.state().load.isSettled());
+        QVERIFY(vm.state().load.hasFailed());
     }
 
     void compileSelfDossier()
@@ -221,7 +221,7 @@ private Q_SLOTS:
             [&held](const FakeRequest&, FakeResponder& r) { held << r; });
         ReportsHubViewModel vm(ReportsKind::mentions, reportsServices(*_f, _r));
         vm.fetch();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.compileSelfDossier(QStringLiteral("7d"));
         QVERIFY(vm.state().compiling);
         vm.compileSelfDossier(QStringLiteral("1d")); // ignored while one runs
