@@ -136,9 +136,10 @@ void DeckEditorPage::render()
     _save->setEnabled(_model->canSave());
     _save->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Save"));
     _export->setEnabled(!state.exporting);
-    if (state.loadFailed)
-        _faces->setFailed(QStringLiteral("Couldn't load this presentation. Ask for it again in chat."));
-    else if (state.loading)
+    // The loading face says what loads, which the faces' own mapping does not.
+    if (state.editor.hasFailed())
+        _faces->setFailed(state.editor.error());
+    else if (!state.editor.isLoaded())
         _faces->setLoading(QStringLiteral("Loading presentation…"));
     else
         _faces->showContent();

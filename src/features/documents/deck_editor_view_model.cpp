@@ -45,8 +45,10 @@ void DeckEditorViewModel::setChannel(EditorScriptChannel* channel)
 void DeckEditorViewModel::onMainFrameLoaded(bool ok)
 {
     DeckEditorState next = _state;
-    next.loading = false;
-    next.loadFailed = !ok;
+    if (ok)
+        next.editor.set({});
+    else
+        next.editor.fail(loadFailedMessage());
     set(next);
     if (!ok) {
         stopPoll();
@@ -180,8 +182,7 @@ QCoro::Task<> DeckEditorViewModel::reloadFromServer()
     if (deck)
         deck->forgetFingerprint();
     DeckEditorState next = _state;
-    next.loading = true;
-    next.loadFailed = false;
+    next.editor.begin();
     next.dirty = false;
     set(next);
     stopPoll();
@@ -200,8 +201,7 @@ QCoro::Task<> DeckEditorViewModel::reloadFromServer()
 void DeckEditorViewModel::retryLoad()
 {
     DeckEditorState next = _state;
-    next.loading = true;
-    next.loadFailed = false;
+    next.editor.begin();
     set(next);
 }
 

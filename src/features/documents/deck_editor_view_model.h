@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/document_format.h"
 #include "data/artifacts/url_artifacts.h"
@@ -14,12 +15,17 @@
 #include <optional>
 
 struct DeckEditorState {
-    bool loading = true;
-    bool loadFailed = false;
+    // The web view's readiness: loading until its main frame has loaded,
+    // failed (with the page's sentence) when it could not.
+    LoadOnly editor;
     bool saving = false;
     bool exporting = false;
     bool dirty = false;
-    bool operator==(const DeckEditorState&) const = default;
+    bool operator==(const DeckEditorState& other) const
+    {
+        return editor.phase() == other.editor.phase() && editor.error() == other.editor.error()
+            && saving == other.saving && exporting == other.exporting && dirty == other.dirty;
+    }
 };
 
 // The deck editor without widgets, over the page's script channel: the
@@ -74,6 +80,10 @@ public:
     // The deck editors' error text: a state error's own message, the
     // expired-link sentence, else the friendly message.
     static QString deckErrorMessage(std::exception_ptr error);
+    static QString loadFailedMessage()
+    {
+        return QStringLiteral("Couldn't load this presentation. Ask for it again in chat.");
+    }
 
 private:
     void onMainFrameLoaded(bool ok);

@@ -111,10 +111,10 @@ void StudioWorkspacePage::onPanelChanged()
 void StudioWorkspacePage::render()
 {
     const StudioWorkspaceState& state = _model->state();
-    if (state.error) {
+    if (state.document.hasFailed()) {
         auto* shown = qobject_cast<StudioMissingArtifactFace*>(_frame->faces()->currentFace());
-        if (!shown || shown->message() != *state.error) {
-            auto* missing = new StudioMissingArtifactFace(KitIcon::fileText, *state.error);
+        if (!shown || shown->message() != state.document.error()) {
+            auto* missing = new StudioMissingArtifactFace(KitIcon::fileText, state.document.error());
             if (state.retryable) {
                 QPointer<StudioWorkspaceViewModel> model = _model;
                 missing->setRetry([model] {
@@ -129,7 +129,7 @@ void StudioWorkspacePage::render()
         _frame->setPhase(LoadFaces::Phase::failed);
         return;
     }
-    if (state.loading || !_model->session() || !_model->panelShowsSession()) {
+    if (!state.document.isLoaded() || !_model->session() || !_model->panelShowsSession()) {
         showOpening();
         return;
     }

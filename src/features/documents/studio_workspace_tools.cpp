@@ -87,6 +87,19 @@ void StudioAskDock::paintEvent(QPaintEvent*)
     p.fillRect(QRect(0, 0, width(), 1), AppTheme::bdrHairline(this));
 }
 
+namespace {
+
+// The project's context, or none without a way to read it.
+QCoro::Task<std::optional<ProjectContext>> readContext(AboutThisWorkRail::Load read, QString projectId)
+{
+    if (!read)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<ProjectContext>> task = read(projectId);
+    co_return co_await std::move(task);
+}
+
+} // namespace
+
 AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* parent)
     : QWidget(parent)
     , _projectId(std::move(projectId))
@@ -104,36 +117,22 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* pare
     Zoom::setSpacing(this, _content, 10);
     scroll->setWidget(inner);
     outer->addWidget(scroll);
-    render();
     runDetached(this->load());
 }
 
 QCoro::Task<> AboutThisWorkRail::load()
 {
-    QPointer<AboutThisWorkRail> self(this);
-    std::optional<ProjectContext> context;
-    try {
-        if (_load) {
-            const Load read = _load;
-            const QString id = _projectId;
-            context = co_await read(id);
-        }
-    } catch (...) {
-        context.reset();
-    }
-    if (!self)
-        co_return;
-    _context = context;
-    _loading = false;
-    render();
+    QCoro::Task<std::optional<ProjectContext>> task = readContext(_load, _projectId);
+    co_await _context.run(this, std::move(task), {}, [this] { render(); });
 }
 
 QStringList AboutThisWorkRail::lines() const
 {
-    if (_loading)
+    if (isLoading())
         return { QStringLiteral("Loading…") };
-    const QString summary = _context ? _context->summary.value_or(QString()).trimmed() : QString();
-    const QList<ProjectContextFile> files = _context ? _context->files : QList<ProjectContextFile> {};
+    const std::optional<ProjectContext> context = _context.valueOr();
+    const QString summary = context ? context->summary.value_or(QString()).trimmed() : QString();
+    const QList<ProjectContextFile> files = context ? context->files : QList<ProjectContextFile> {};
     if (summary.isEmpty() && files.isEmpty())
         return { QStringLiteral("Nothing here yet.") };
     QStringList lines;
@@ -159,7 +158,7 @@ void AboutThisWorkRail::render()
         } else if (line.startsWith(QStringLiteral("• "))) {
             _content->addWidget(new ElegantBulletRow(line.mid(2), this));
         } else {
-            const bool faint = _loading || line == u"Nothing here yet.";
+            const bool faint = isLoading() || line == u"Nothing here yet.";
             auto* label = new KitLabel(
                 line, KitText::small, ink(faint ? &AppTheme::txtTertiary : &AppTheme::txtSecondary), this);
             _content->addWidget(label);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/attachments/attachment.h"
 #include "data/planning/project.h"
 #include "features/documents/documents_services.h"
@@ -50,7 +51,7 @@ public:
     AboutThisWorkRail(QString projectId, Load load, QWidget* parent = nullptr);
 
     QStringList lines() const; // what the rail shows below its label, in order
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return !_context.isSettled(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +62,7 @@ private:
 
     QString _projectId;
     Load _load;
-    bool _loading = true;
-    std::optional<ProjectContext> _context;
+    // A failed read shows as a project without context.
+    Loadable<std::optional<ProjectContext>> _context;
     QVBoxLayout* _content = nullptr;
 };

@@ -72,8 +72,7 @@ QCoro::Task<> StudioWorkspaceViewModel::bootstrap()
     QPointer<StudioWorkspaceViewModel> self(this);
     if (!_controller) {
         StudioWorkspaceState next = _state;
-        next.loading = false;
-        next.error = notAStudioDocument;
+        next.document.fail(notAStudioDocument);
         set(next);
         co_return;
     }
@@ -149,8 +148,7 @@ QCoro::Task<> StudioWorkspaceViewModel::coldStart()
         if (!record || !record->documentUrl || record->documentUrl->isEmpty()) {
             controller->failLoad(generation, stillProcessing);
             StudioWorkspaceState next = _state;
-            next.loading = false;
-            next.error = stillProcessing;
+            next.document.fail(stillProcessing);
             next.retryable = false;
             set(next);
             co_return;
@@ -180,8 +178,7 @@ QCoro::Task<> StudioWorkspaceViewModel::coldStart()
         if (controller && controller->isLoading())
             controller->failLoad(controller->generation(), message);
         StudioWorkspaceState next = _state;
-        next.loading = false;
-        next.error = message;
+        next.document.fail(message);
         next.retryable = true;
         set(next);
     }
@@ -191,13 +188,12 @@ void StudioWorkspaceViewModel::finishBootstrap()
 {
     MarkdownBuffer* panelBuffer = _controller ? markdownOf(_controller->current()) : nullptr;
     StudioWorkspaceState next = _state;
-    next.loading = false;
     if (panelBuffer) {
         replaceSession(panelBuffer);
-        next.error.reset();
+        next.document.set({});
         next.retryable = false;
     } else {
-        next.error = notAStudioDocument;
+        next.document.fail(notAStudioDocument);
     }
     // The session changed even when the state did not: always tell the page.
     _state = next;
@@ -255,8 +251,7 @@ void StudioWorkspaceViewModel::resync()
     }
     _session->dispose();
     _session.reset();
-    next.loading = false;
-    next.error = goneAway;
+    next.document.fail(goneAway);
     next.retryable = false;
     set(next);
 }
@@ -266,8 +261,7 @@ QCoro::Task<> StudioWorkspaceViewModel::reload()
     if (!_controller)
         co_return;
     StudioWorkspaceState next = _state;
-    next.loading = true;
-    next.error.reset();
+    next.document.begin();
     next.retryable = false;
     set(next);
     co_await coldStart();

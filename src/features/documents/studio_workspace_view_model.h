@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/documents/documents_services.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
@@ -15,14 +16,20 @@ class ManuscriptEditorSession;
 class MarkdownBuffer;
 
 struct StudioWorkspaceState {
-    bool loading = true;
-    std::optional<QString> error; // shown on the missing-document page
+    // Opening the document into the panel; a failure's text is shown on the
+    // missing-document page.
+    LoadOnly document;
     bool retryable = false; // the error page offers "Try again"
     QString title = QStringLiteral("Document");
     bool isManuscript = false;
     bool editing = true;
     bool openedByColdStart = false;
-    bool operator==(const StudioWorkspaceState&) const = default;
+    bool operator==(const StudioWorkspaceState& other) const
+    {
+        return document.phase() == other.document.phase() && document.error() == other.document.error()
+            && retryable == other.retryable && title == other.title && isManuscript == other.isManuscript
+            && editing == other.editing && openedByColdStart == other.openedByColdStart;
+    }
 };
 
 // The manuscript studio without widgets: how the route's document gets into

@@ -282,7 +282,7 @@ private Q_SLOTS:
             _shown.contains(QStringLiteral("confirm:This presentation changed|Ana saved a newer version.")));
         QCOMPARE(_channel.reloads, 1);
         QVERIFY(!m->state().dirty);
-        QVERIFY(m->state().loading);
+        QVERIFY(m->state().editor.isLoading());
         QCOMPARE(_deck->savedFingerprint(), QStringLiteral("h9"));
         _channel.loaded(true);
         _channel.doc = QStringLiteral(R"({"slides":[10]})");
@@ -416,11 +416,11 @@ private Q_SLOTS:
         auto m = model();
         QTRY_VERIFY(m->pollRunning());
         _channel.loaded(false);
-        QVERIFY(m->state().loadFailed);
+        QVERIFY(m->state().editor.hasFailed());
         QVERIFY(!m->pollRunning());
         m->retryLoad();
-        QVERIFY(m->state().loading);
-        QVERIFY(!m->state().loadFailed);
+        QVERIFY(m->state().editor.isLoading());
+        QVERIFY(!m->state().editor.hasFailed());
     }
 
     // Every way off the page asks its one question once and does what the

@@ -144,8 +144,8 @@ private Q_SLOTS:
         payload.openItemId = _panel->current()->id;
         StudioWorkspaceViewModel model(QStringLiteral("p9"), payload, services());
         runTask(model.bootstrap());
-        QVERIFY(!model.state().loading);
-        QVERIFY(!model.state().error);
+        QVERIFY(model.state().document.isSettled());
+        QVERIFY(!model.state().document.hasFailed());
         QCOMPARE(model.buffer(), buffer);
         QVERIFY(model.panelShowsSession());
         QCOMPARE(model.state().title, QStringLiteral("Panel doc"));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         serveRecord();
         StudioWorkspaceViewModel model(QStringLiteral("d1"), {}, services());
         runTask(model.bootstrap());
-        QVERIFY2(!model.state().error, qPrintable(model.state().error.value_or(QString())));
+        QVERIFY2(!model.state().document.hasFailed(), qPrintable(model.state().document.error()));
         QCOMPARE(model.state().title, QStringLiteral("Novel.md"));
         QVERIFY(model.state().isManuscript);
         QVERIFY(model.state().openedByColdStart);
@@ -208,9 +208,9 @@ private Q_SLOTS:
                     { { "id", "d1" }, { "fileName", "x" }, { "createdAt", "2026-01-01T00:00:00Z" } } } });
         StudioWorkspaceViewModel model(QStringLiteral("d1"), {}, services());
         runTask(model.bootstrap());
-        QCOMPARE(model.state().error.value_or(QString()), error);
+        QCOMPARE(model.state().document.error(), error);
         QCOMPARE(model.state().retryable, retryable);
-        QVERIFY(!model.state().loading);
+        QVERIFY(model.state().document.isSettled());
         QCOMPARE(_panel->loadError().value_or(QString()), error);
     }
 
@@ -261,7 +261,7 @@ private Q_SLOTS:
         serveRecord(false, false);
         StudioWorkspaceViewModel model(QStringLiteral("d1"), {}, services());
         runTask(model.bootstrap());
-        QVERIFY(!model.state().error);
+        QVERIFY(!model.state().document.hasFailed());
         QVERIFY(!model.state().isManuscript);
         QVERIFY(!_panel->current()->canSaveToSource());
         QCOMPARE(_f->api.requests("POST", "/documents/:id/write-lease").size(), 0);
@@ -285,7 +285,7 @@ private Q_SLOTS:
 
         _panel->close();
         model.resync();
-        QCOMPARE(model.state().error, StudioWorkspaceViewModel::goneAway);
+        QCOMPARE(model.state().document.error(), StudioWorkspaceViewModel::goneAway);
         QVERIFY(!model.session());
     }
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
         model.buffer()->setText(QStringLiteral("local edit"));
         const MarkdownBuffer* before = model.buffer();
         runTask(model.reload());
-        QVERIFY(!model.state().loading);
+        QVERIFY(model.state().document.isSettled());
         QVERIFY(model.buffer() != before);
         QVERIFY(!model.session()->isDirty());
         QCOMPARE(_f->api.requests("GET", "/documents/d1").size(), 2);
