@@ -47,8 +47,8 @@ void CalendarSyncViewModel::takeCalendars(const QList<SelectableCalendar>& calen
 QCoro::Task<> CalendarSyncViewModel::load()
 {
     QPointer<CalendarSyncViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
+    _state.saveError.reset();
     Q_EMIT changed();
     const auto list = _services.list;
     const QString id = _connectionId;
@@ -56,13 +56,14 @@ QCoro::Task<> CalendarSyncViewModel::load()
     try {
         calendars = co_await list(id);
     } catch (...) { }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    if (calendars)
+    if (calendars) {
         takeCalendars(*calendars);
-    else
-        _state.error = QStringLiteral("I couldn't read the calendars on this account just now.");
-    _state.loading = false;
+        _state.load.set({});
+    } else {
+        _state.load.fail(QStringLiteral("I couldn't read the calendars on this account just now."));
+    }
     Q_EMIT changed();
 }
 
@@ -108,13 +109,20 @@ QCoro::Task<> CalendarSyncViewModel::doSave()
     if (calendars)
         takeCalendars(*calendars);
     else
-        _state.error = QStringLiteral("I couldn't update which calendars I watch. Please try again.");
+        _state.saveError = QStringLiteral("I couldn't update which calendars I watch. Please try again.");
     Q_EMIT changed();
 }
 
 bool CalendarSyncViewModel::isDirty() const
 {
     return _state.chosen != _state.saved;
+}
+
+QString CalendarSyncViewModel::errorText() const
+{
+    if (_state.load.hasFailed())
+        return _state.load.error();
+    return _state.saveError.value_or(QString());
 }
 
 bool CalendarSyncViewModel::noteIsTrouble(const SelectableCalendar& calendar) const
@@ -169,7 +177,7 @@ void CalendarSyncSection::render()
         delete item;
     }
     QPointer<CalendarSyncViewModel> model(_vm);
-    if (s.loading) {
+    if (!s.load.isSettled()) {
         for (int i = 0; i < 3; ++i) {
             auto* row = new QWidget(_rows);
             auto* line = new QHBoxLayout(row);
@@ -184,8 +192,8 @@ void CalendarSyncSection::render()
         }
         return;
     }
-    if (s.error) {
-        _rowsLayout->addWidget(new KitLabel(*s.error, KitText::small, ink(&AppTheme::txtPrimary), _rows));
+    if (const QString error = _vm->errorText(); !error.isEmpty()) {
+        _rowsLayout->addWidget(new KitLabel(error, KitText::small, ink(&AppTheme::txtPrimary), _rows));
         auto* retry = new TextActionButton(QStringLiteral("Try again"), _rows);
         connect(retry, &TextActionButton::activated, this, [model] {
             if (model)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/calendar_selection_service.h"
 
@@ -28,9 +29,9 @@ struct CalendarSyncState {
     QList<SelectableCalendar> calendars;
     QSet<QString> chosen; // as the leader edits it
     QSet<QString> saved; // as last read from the server
-    bool loading = true;
+    LoadOnly load; // reading the calendars
     bool applying = false;
-    std::optional<QString> error;
+    std::optional<QString> saveError; // the last save failed
 };
 
 // Which calendars of a calendar connection the assistant keeps up with.
@@ -47,6 +48,9 @@ public:
     QCoro::Task<> doSave();
 
     bool isDirty() const;
+    // The sentence shown in place of the calendars: the read's failure, else
+    // the last save's; empty when neither failed.
+    QString errorText() const;
     // The one note under a calendar's name, or none.
     std::optional<QString> noteFor(const SelectableCalendar& calendar) const;
     // The trouble note is the warning one.

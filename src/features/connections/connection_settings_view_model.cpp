@@ -64,6 +64,8 @@ void ConnectionSettingsViewModel::open()
 QCoro::Task<> ConnectionSettingsViewModel::load()
 {
     QPointer<ConnectionSettingsViewModel> self(this);
+    const LoadState::Ticket ticket = _state.load.begin();
+    Q_EMIT changed();
     try {
         std::optional<ConnectionStreamSettings> stream;
         const std::optional<QString> connectionId = connectionSettingsNonEmpty(_args.connectionId);
@@ -78,7 +80,7 @@ QCoro::Task<> ConnectionSettingsViewModel::load()
             std::optional<QString> tag = _args.schemaTag;
             stream = co_await _services.fetchByConnectionId(id, tag);
         }
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         if (_args.firstTime && stream) {
             QStringList defaults;
@@ -91,14 +93,14 @@ QCoro::Task<> ConnectionSettingsViewModel::load()
         QList<OperatorPlace> places;
         if (stream && stream->id && locationScopedFor(*stream)) {
             places = co_await _services.fetchOperatorPlaces();
-            if (!self)
+            if (!self || !_state.load.isCurrent(ticket))
                 co_return;
         }
         _state.loadedSettings = stream;
         _state.editedSettings = stream;
         _state.places = places;
         _state.selectedPlaceIds = (_args.firstTime || !stream) ? std::nullopt : std::optional(stream->places);
-        _state.loading = false;
+        _state.load.set({});
         if (stream) {
             _state.windowText = QString::number(stream->aggregationWindowMinutes);
             _state.windowTextValid = true;
@@ -107,19 +109,15 @@ QCoro::Task<> ConnectionSettingsViewModel::load()
         Q_EMIT changed();
     } catch (...) {
         const QString text = connectionSettingsErrorText(std::current_exception());
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.error = text;
-        _state.loading = false;
+        _state.load.fail(text);
         Q_EMIT changed();
     }
 }
 
 void ConnectionSettingsViewModel::retry()
 {
-    _state.loading = true;
-    _state.error.reset();
-    Q_EMIT changed();
     runDetached(load());
 }
 
@@ -492,9 +490,9 @@ bool ConnectionSettingsViewModel::canSave() const
 
 ConnectionSettingsBody ConnectionSettingsViewModel::body() const
 {
-    if (_state.loading)
+    if (!_state.load.isSettled())
         return ConnectionSettingsBody::skeleton;
-    if (_state.error)
+    if (_state.load.hasFailed())
         return ConnectionSettingsBody::error;
     if (!_args.firstTime)
         return ConnectionSettingsBody::tabs;

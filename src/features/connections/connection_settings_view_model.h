@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/tracking_surfaces.h"
 #include "data/planning/connection_stream_settings.h"
@@ -23,11 +24,10 @@ struct ConnectionSettingsState {
     QList<OperatorPlace> places;
     std::optional<QStringList> selectedPlaceIds; // none: not answered; empty: the whole business
     bool showPlaceMissing = false;
-    bool loading = true;
+    LoadOnly load; // the stream's settings and, when scoped, the places
     bool saving = false;
     bool rulesStep = false;
     bool hasDraftedRules = false;
-    std::optional<QString> error;
     bool syncing = false;
     std::optional<QDateTime> lastSyncedAt;
     bool reconnecting = false;
@@ -73,6 +73,7 @@ public:
 
     // Starts the first load.
     void open();
+    // Shows that it loads, then loads.
     QCoro::Task<> load();
     // "Try again": back to loading, then load.
     void retry();

@@ -121,11 +121,11 @@ private Q_SLOTS:
             runTask(vm->doSave());
             QVERIFY(!vm->state().applying);
         }
-        QCOMPARE(vm->state().error.value_or(QString()), error);
+        QCOMPARE(vm->errorText(), error);
         // "Try again" reads the server again.
         _w->listFails = false;
         runTask(vm->load());
-        QVERIFY(!vm->state().error);
+        QVERIFY(vm->errorText().isEmpty());
         QVERIFY(!vm->isDirty());
     }
 

@@ -171,7 +171,7 @@ class TstConnectionSettings : public QObject {
     {
         _vm = std::make_unique<ConnectionSettingsViewModel>(std::move(args), settingsServices(_w));
         _vm->open();
-        QTRY_VERIFY(!_vm->state().loading);
+        QTRY_VERIFY(_vm->state().load.isSettled());
     }
 
 private Q_SLOTS:
@@ -570,7 +570,7 @@ private Q_SLOTS:
         _w->calls.clear();
         _vm->reconnect();
         QTRY_VERIFY(!_vm->state().reconnecting);
-        QTRY_VERIFY(!_vm->state().loading);
+        QTRY_VERIFY(_vm->state().load.isSettled());
         QCOMPARE(_w->calls.first(), QStringLiteral("connect:zoho|zoho_books"));
         QCOMPARE(_w->toasts, toasts);
         QCOMPARE(_w->calls.contains(QStringLiteral("by-connection:conn-1|")), reloaded);
