@@ -312,7 +312,7 @@ void CameraEnvironmentPage::renderLive(const CameraFeed& feed)
 void CameraEnvironmentPage::render()
 {
     const CameraEnvironmentState& state = _model->state();
-    if (state.loading) {
+    if (!state.load.isSettled()) {
         _stack->setCurrentIndex(0);
         _shownArrangement.clear();
         return;

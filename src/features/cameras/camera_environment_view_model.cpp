@@ -66,9 +66,10 @@ void CameraEnvironmentViewModel::reloadIfWorkspaceChanged()
 QCoro::Task<> CameraEnvironmentViewModel::load(std::optional<QString> layoutId)
 {
     QPointer<CameraEnvironmentViewModel> self(this);
+    const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
     const DemoCameraSource source(layoutId);
     const QList<CameraFeed> feeds = co_await source.feeds();
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     std::optional<QString> selection;
     if (!feeds.isEmpty()) {
@@ -81,18 +82,16 @@ QCoro::Task<> CameraEnvironmentViewModel::load(std::optional<QString> layoutId)
     CameraEnvironmentState next = _state;
     next.feeds = feeds;
     next.selectedId = selection;
-    next.live.reset();
-    next.liveFailed = false;
-    next.loading = false;
+    next.load.set({});
     _state = next;
-    Q_EMIT changed();
     if (!selection) {
-        _hooks.clock->stop();
-        ++_generation;
-        _polledCamera.clear();
-        _interval = 0;
+        stopPolling();
+        Q_EMIT changed();
         co_return;
     }
+    // The poll starts afresh before the page shows the new feeds.
+    _state.live.reset();
+    Q_EMIT changed();
     startPolling(selected()->cameraId);
 }
 
@@ -113,7 +112,6 @@ void CameraEnvironmentViewModel::select(const QString& feedId)
         return;
     _state.selectedId = feedId;
     _state.live.reset();
-    _state.liveFailed = false;
     Q_EMIT changed();
     startPolling(selected()->cameraId);
 }
@@ -140,13 +138,22 @@ void CameraEnvironmentViewModel::setRouteCameraId(const std::optional<QString>& 
         select(*cameraId);
 }
 
+void CameraEnvironmentViewModel::stopPolling()
+{
+    _hooks.clock->stop();
+    _state.live.reset();
+    _poll = 0;
+    _polledCamera.clear();
+    _interval = 0;
+}
+
 void CameraEnvironmentViewModel::startPolling(const QString& cameraId)
 {
     _hooks.clock->stop();
-    const int generation = ++_generation;
+    _poll = _state.live.begin(LoadRun::quiet);
     _polledCamera = cameraId;
     _fastPollsLeft = fastTicks;
-    runDetached(fetchLive(cameraId, generation));
+    runDetached(fetchLive(cameraId, _poll));
     _interval = fastIntervalMs;
     QPointer<CameraEnvironmentViewModel> self(this);
     _hooks.clock->start(fastIntervalMs, [self] {
@@ -157,9 +164,8 @@ void CameraEnvironmentViewModel::startPolling(const QString& cameraId)
 
 void CameraEnvironmentViewModel::onTick()
 {
-    const int generation = _generation;
     const QString camera = _polledCamera;
-    runDetached(fetchLive(camera, generation));
+    runDetached(fetchLive(camera, _poll));
     if (_interval != fastIntervalMs)
         return;
     if (!running() && --_fastPollsLeft > 0)
@@ -169,11 +175,11 @@ void CameraEnvironmentViewModel::onTick()
     _hooks.clock->start(slowIntervalMs, [self] {
         if (!self)
             return;
-        runDetached(self->fetchLive(self->_polledCamera, self->_generation));
+        runDetached(self->fetchLive(self->_polledCamera, self->_poll));
     });
 }
 
-QCoro::Task<> CameraEnvironmentViewModel::fetchLive(QString cameraId, int generation)
+QCoro::Task<> CameraEnvironmentViewModel::fetchLive(QString cameraId, LoadState::Ticket poll)
 {
     QPointer<CameraEnvironmentViewModel> self(this);
     std::optional<CameraLiveMetrics> live;
@@ -185,10 +191,9 @@ QCoro::Task<> CameraEnvironmentViewModel::fetchLive(QString cameraId, int genera
         live = co_await service.fetch(cameraId);
     }
     // A reply for another camera or an earlier selection is dropped.
-    if (!self || generation != _generation || cameraId != _polledCamera)
+    if (!self || !_state.live.isCurrent(poll) || cameraId != _polledCamera)
         co_return;
-    _state.live = live;
-    _state.liveFailed = !live.has_value();
+    _state.live.set(live);
     Q_EMIT changed();
 }
 
@@ -209,9 +214,9 @@ QString CameraEnvironmentViewModel::chipText() const
 {
     if (running())
         return QStringLiteral("Live");
-    if (_state.liveFailed)
+    if (liveFailed())
         return QStringLiteral("Camera offline");
-    if (!_state.live)
+    if (!live())
         return QStringLiteral("Connecting");
     return QStringLiteral("Camera idle");
 }
@@ -220,7 +225,7 @@ CameraTone CameraEnvironmentViewModel::chipTone() const
 {
     if (running())
         return CameraTone::success;
-    if (_state.liveFailed)
+    if (liveFailed())
         return CameraTone::critical;
     return CameraTone::neutral;
 }
@@ -238,13 +243,13 @@ QString CameraEnvironmentViewModel::stageCaption() const
         return {};
     QString caption = feed->site + QStringLiteral(" · ") + feed->name;
     if (running()) {
-        if (_state.live->lastUpdated)
-            return caption + QStringLiteral(" · live · ") + ago(*_state.live->lastUpdated);
+        if (live()->lastUpdated)
+            return caption + QStringLiteral(" · live · ") + ago(*live()->lastUpdated);
         return caption + QStringLiteral(" · live");
     }
-    if (_state.liveFailed)
+    if (liveFailed())
         return caption + QStringLiteral(" · can't reach the camera");
-    if (!_state.live)
+    if (!live())
         return caption + QStringLiteral(" · connecting…");
     return caption + QStringLiteral(" · camera idle — no feed running");
 }
@@ -265,16 +270,16 @@ QList<CameraMetric> CameraEnvironmentViewModel::metrics() const
         int value = 0;
         switch (*metric.liveKey) {
         case CameraLiveKey::people:
-            value = _state.live->totalHumans;
+            value = live()->totalHumans;
             break;
         case CameraLiveKey::birds:
-            value = _state.live->totalChickens;
+            value = live()->totalChickens;
             break;
         case CameraLiveKey::activity:
-            value = _state.live->avgHumanActivityScore;
+            value = live()->avgHumanActivityScore;
             break;
         case CameraLiveKey::alerts:
-            value = _state.live->alertCount;
+            value = live()->alertCount;
             break;
         }
         shown << metric.withValue(QString::number(value));
@@ -287,11 +292,11 @@ QList<CameraZone> CameraEnvironmentViewModel::zones() const
     const CameraFeed* feed = selected();
     if (!feed)
         return {};
-    if (!running() || _state.live->zoneOccupancy.isEmpty())
+    if (!running() || live()->zoneOccupancy.isEmpty())
         return feed->zones;
     QList<CameraZone> shown;
     for (const CameraZone& zone : feed->zones)
-        shown << CameraZone { zone.name, _state.live->occupancyOf(zone.name).value_or(0) };
+        shown << CameraZone { zone.name, live()->occupancyOf(zone.name).value_or(0) };
     return shown;
 }
 

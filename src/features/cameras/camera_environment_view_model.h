@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/cameras/camera_feed.h"
 
@@ -28,9 +29,11 @@ enum class CameraViewMode { standard, wide };
 struct CameraEnvironmentState {
     QList<CameraFeed> feeds;
     std::optional<QString> selectedId;
-    bool loading = true;
-    std::optional<CameraLiveMetrics> live;
-    bool liveFailed = false;
+    LoadOnly load; // the feeds; a reload runs behind the feeds shown
+    // The selected feed's camera, as its poll last read it: none loaded
+    // while connecting, a loaded none when the camera could not be reached.
+    // A new selection starts it afresh.
+    Loadable<std::optional<CameraLiveMetrics>> live;
     CameraViewMode viewMode = CameraViewMode::standard;
 };
 
@@ -80,7 +83,15 @@ public:
     void setRouteCameraId(const std::optional<QString>& cameraId);
 
     const CameraFeed* selected() const;
-    bool running() const { return _state.live && _state.live->isRunning(); }
+    // The poll's last reading, when it reached the camera.
+    const CameraLiveMetrics* live() const
+    {
+        const std::optional<std::optional<CameraLiveMetrics>>& read = _state.live.value();
+        return read && *read ? &**read : nullptr;
+    }
+    // The poll's last read could not reach the camera.
+    bool liveFailed() const { return _state.live.isLoaded() && !live(); }
+    bool running() const { return live() && live()->isRunning(); }
     int pollInterval() const { return _interval; }
     QString polledCamera() const { return _polledCamera; }
 
@@ -99,7 +110,8 @@ public:
 private:
     void startPolling(const QString& cameraId);
     void onTick();
-    QCoro::Task<> fetchLive(QString cameraId, int generation);
+    void stopPolling();
+    QCoro::Task<> fetchLive(QString cameraId, LoadState::Ticket poll);
 
     std::optional<QString> _routeCameraId;
     Hooks _hooks;
@@ -107,6 +119,8 @@ private:
     std::optional<QString> _lastLayoutId;
     int _fastPollsLeft = 0;
     int _interval = 0;
-    int _generation = 0;
+    // The live load of the selection being polled: its reads check it, so a
+    // reply for an earlier selection is dropped.
+    LoadState::Ticket _poll = 0;
     QString _polledCamera;
 };

@@ -47,7 +47,8 @@ void MessagingThreadConversationDataSource::dispose()
     if (_pending)
         disconnect(_pending, nullptr, this, nullptr);
     _pending = nullptr;
-    ++_generation;
+    // No read still under way lands after this.
+    _load.begin(LoadRun::quiet);
 }
 
 ConversationMessage MessagingThreadConversationDataSource::rowOf(
@@ -99,7 +100,7 @@ QSet<QString> MessagingThreadConversationDataSource::participantIds() const
 
 std::optional<QString> MessagingThreadConversationDataSource::errorMessage() const
 {
-    return _rows.isEmpty() ? _error : std::nullopt;
+    return _rows.isEmpty() && _load.hasFailed() ? std::optional(_load.error()) : std::nullopt;
 }
 
 qsizetype MessagingThreadConversationDataSource::cellCount() const
@@ -134,7 +135,7 @@ QCoro::Task<> MessagingThreadConversationDataSource::handleHitlAction(QString ce
 QCoro::Task<> MessagingThreadConversationDataSource::initialLoad()
 {
     runDetached(refreshPending(_pending));
-    if (!_loadedOnce && _fetching == 0)
+    if (!_load.hasValue() && !_load.isLoading())
         co_await fetch();
 }
 
@@ -152,9 +153,7 @@ void MessagingThreadConversationDataSource::onAppResumed()
 QCoro::Task<> MessagingThreadConversationDataSource::fetch()
 {
     QPointer<MessagingThreadConversationDataSource> self(this);
-    const quint64 generation = ++_generation;
-    ++_fetching;
-    _error.reset();
+    const LoadState::Ticket ticket = _load.begin();
     Q_EMIT changed();
     std::optional<SocialMessagesResponse> page;
     QString failure;
@@ -165,9 +164,8 @@ QCoro::Task<> MessagingThreadConversationDataSource::fetch()
     }
     if (!self)
         co_return;
-    --_fetching;
     // An older fetch that ends after a newer one leaves the newer list.
-    if (generation == _generation) {
+    if (_load.isCurrent(ticket)) {
         if (page) {
             QList<SocialDMMessage> oldestFirst(page->data.crbegin(), page->data.crend());
             _messages = std::move(oldestFirst);
@@ -175,10 +173,10 @@ QCoro::Task<> MessagingThreadConversationDataSource::fetch()
             _rows.reserve(_messages.size());
             for (const SocialDMMessage& m : _messages)
                 _rows.append(rowOf(m, _inputs));
-            _loadedOnce = true;
+            _load.set({});
             Q_EMIT messagesReset();
         } else {
-            _error = loadError;
+            _load.fail(loadError);
             debugPrint(QStringLiteral("[MessagingThreadConversationDataSource] fetch failed: ") + failure);
         }
     }

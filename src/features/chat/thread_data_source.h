@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/direct_messages/social_message.h"
 #include "features/chat/conversation_data_source.h"
 
@@ -48,8 +49,8 @@ public:
     ConversationMessage messageAt(qsizetype index) const override;
     qsizetype indexOfMessage(const QString& id) const override;
     std::optional<QString> errorMessage() const override;
-    bool isLoading() const override { return _fetching > 0 && !_loadedOnce; }
-    bool hasLoadedOnce() const { return _loadedOnce; }
+    bool isLoading() const override { return _load.isLoading() && !_load.hasValue(); }
+    bool hasLoadedOnce() const { return _load.hasValue(); }
     // The senders of the messages the server listed (the leader's own local ones left out).
     QSet<QString> participantIds() const;
     qsizetype cellCount() const override;
@@ -76,9 +77,7 @@ private:
     Fetch _fetch;
     QList<SocialDMMessage> _messages; // oldest first
     QList<ConversationMessage> _rows;
-    int _fetching = 0;
-    quint64 _generation = 0;
-    bool _loadedOnce = false;
-    std::optional<QString> _error;
+    // The thread's reads; the messages above are the newest read's.
+    LoadOnly _load;
     bool _dimmed = false;
 };

@@ -69,7 +69,7 @@ void DocumentsLibraryViewModel::applySearchNow()
         return;
     DocumentsLibraryState next = _state;
     next.list.query = trimmed;
-    bumpGeneration(next);
+    beginQuery(next);
     set(next);
 }
 
@@ -77,7 +77,7 @@ void DocumentsLibraryViewModel::toggleFormat(const QString& key)
 {
     DocumentsLibraryState next = _state;
     next.list.formats = document_rules::toggledFormat(next.list.formats, key);
-    bumpGeneration(next);
+    beginQuery(next);
     set(next);
 }
 
@@ -85,7 +85,7 @@ void DocumentsLibraryViewModel::setOrigin(const std::optional<QString>& origin)
 {
     DocumentsLibraryState next = _state;
     next.list.origin = origin;
-    bumpGeneration(next);
+    beginQuery(next);
     set(next);
 }
 
@@ -93,7 +93,7 @@ void DocumentsLibraryViewModel::toggleNeedsAttention()
 {
     DocumentsLibraryState next = _state;
     next.list.needsAttention = !next.list.needsAttention;
-    bumpGeneration(next);
+    beginQuery(next);
     set(next);
 }
 
@@ -106,7 +106,7 @@ void DocumentsLibraryViewModel::clearFilters()
     next.list.origin.reset();
     next.list.query.clear();
     next.searchText.clear();
-    bumpGeneration(next);
+    beginQuery(next);
     set(next);
 }
 
@@ -118,7 +118,7 @@ bool DocumentsLibraryViewModel::showsNeedsAttention() const
 QCoro::Task<PaginatedResponse<Document>> DocumentsLibraryViewModel::fetchPage(int page, int limit)
 {
     QPointer<DocumentsLibraryViewModel> self(this);
-    const int generation = _state.queryGeneration;
+    const LoadState::Ticket ticket = _query;
     const document_rules::ListQuery query = _state.list;
     const DocumentService service { DocumentRepository(&_services.http()) };
     PaginationParams params;
@@ -138,12 +138,12 @@ QCoro::Task<PaginatedResponse<Document>> DocumentsLibraryViewModel::fetchPage(in
         if (it != reply.metadata->end())
             counts = DocumentCounts::fromJson(*it);
     }
-    if (self && generation == _state.queryGeneration && (counts || page == 1)) {
+    if (self && _state.pages.isCurrent(ticket) && (counts || page == 1)) {
         DocumentsLibraryState next = _state;
         if (counts)
             next.counts = counts;
         if (page == 1) {
-            next.firstPageLoaded = true;
+            next.pages.set({});
             next.statusOverrides.clear();
         }
         set(next);
@@ -266,7 +266,7 @@ QCoro::Task<> DocumentsLibraryViewModel::deleteDocument(Document document)
             QStringLiteral("Deleted"), QStringLiteral("Deleted \"%1\".").arg(document.fileName));
         DocumentsLibraryState next = _state;
         ++next.list.reloadNonce;
-        bumpGeneration(next);
+        beginQuery(next);
         set(next);
     } catch (...) {
         const QString message = friendlyErrorMessage(std::current_exception());
@@ -278,22 +278,21 @@ QCoro::Task<> DocumentsLibraryViewModel::deleteDocument(Document document)
 QCoro::Task<> DocumentsLibraryViewModel::loadAccess()
 {
     QPointer<DocumentsLibraryViewModel> self(this);
+    const LoadState::Ticket ticket = _state.roster.begin(LoadRun::quiet);
     try {
         QList<TeamMemberAccess> roster = co_await access_roster::load(_services.roster());
-        if (!self)
+        if (!self || !_state.roster.isCurrent(ticket))
             co_return;
-        DocumentsLibraryState next = _state;
-        next.roster = std::move(roster);
-        next.access = AccessState::loaded;
-        set(next);
+        _state.roster.set(std::move(roster));
+        Q_EMIT changed();
     } catch (const std::exception& error) {
         debugPrint(QStringLiteral("[DocumentsPage] Failed to load access roster: ")
             + QString::fromUtf8(error.what()));
-        if (!self)
+        if (!self || !_state.roster.isCurrent(ticket))
             co_return;
-        DocumentsLibraryState next = _state;
-        next.access = AccessState::failed;
-        set(next);
+        // The sheet says so in its own words.
+        _state.roster.fail(QString());
+        Q_EMIT changed();
     }
 }
 

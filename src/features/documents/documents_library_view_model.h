@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/account/team_member_access.h"
 #include "data/chat_records/document.h"
@@ -18,18 +19,16 @@
 
 class QTimer;
 
-enum class AccessState { loading, loaded, failed };
-
 struct DocumentsLibraryState {
     document_rules::ListQuery list; // the applied query, formats, flags and nonce
     QString searchText; // the field as typed
     std::optional<DocumentCounts> counts;
-    bool firstPageLoaded = false;
-    int queryGeneration = 0;
+    // The pages of the applied query: a value once a page 1 came back (of
+    // any query); a new query begins it quietly, so what is shown stays.
+    LoadOnly pages;
     QHash<QString, DocumentStatus> statusOverrides;
     QList<Document> loaded;
-    AccessState access = AccessState::loading;
-    QList<TeamMemberAccess> roster;
+    Loadable<QList<TeamMemberAccess>> roster; // who else can see the files
 };
 
 // The documents library without widgets: the filters and the debounced
@@ -95,10 +94,12 @@ public:
     QString screenSummary() const { return document_rules::listSummary(_state.loaded); }
 
 private:
-    void bumpGeneration(DocumentsLibraryState& next) { ++next.queryGeneration; }
+    // A new query: the pages of the one before no longer land.
+    void beginQuery(DocumentsLibraryState& next) { _query = next.pages.begin(LoadRun::quiet); }
     void set(DocumentsLibraryState next);
 
     DocumentsServices _services;
     Hooks _hooks;
     QTimer* _debounce = nullptr;
+    LoadState::Ticket _query = 0; // the pages' load of the applied query
 };

@@ -132,14 +132,14 @@ void DocumentsPage::render()
         _search->setText(state.searchText);
     // The deck: only once counts are known or page 1 has loaded.
     QString deckKey;
-    if (state.counts || state.firstPageLoaded) {
+    if (state.counts || state.pages.hasValue()) {
         deckKey = QStringList { document_rules::listKey(state.list),
             state.counts
                 ? QString::number(state.counts->total) + u',' + QString::number(state.counts->uploads) + u','
                     + QString::number(state.counts->createdInChat) + u','
                     + QString::number(state.counts->needsAttention)
                 : QString(),
-            QString::number(int(state.access)), QString::number(state.roster.size()) }
+            QString::number(int(state.roster.phase())), QString::number(state.roster.valueOr().size()) }
                       .join(u'|');
     }
     if (deckKey != _deckKey) {
@@ -235,20 +235,20 @@ void DocumentsPage::rebuildDeck()
 QWidget* DocumentsPage::buildAccessCluster()
 {
     const DocumentsLibraryState& state = _model->state();
-    if (state.access != AccessState::loaded)
+    if (!state.roster.isLoaded())
         return nullptr;
+    const QList<TeamMemberAccess> roster = state.roster.valueOr();
     auto* cluster = new TextActionButton(QString());
-    if (state.roster.isEmpty())
+    if (roster.isEmpty())
         cluster->setIcon(KitIcon::lock);
     else {
         auto* row = new QHBoxLayout(cluster);
         Zoom::setMargins(cluster, row, 6, 0, 6, 0);
-        row->addWidget(new AvatarStackView(access_roster::avatarStack(state.roster), cluster));
-        cluster->setMinimumWidth(
-            ZoomScope::px(cluster, access_roster::avatarStack(state.roster).width() + 12));
+        row->addWidget(new AvatarStackView(access_roster::avatarStack(roster), cluster));
+        cluster->setMinimumWidth(ZoomScope::px(cluster, access_roster::avatarStack(roster).width() + 12));
     }
     cluster->setObjectName(QStringLiteral("accessCluster"));
-    cluster->setToolTip(access_roster::clusterTooltip(state.roster.size()));
+    cluster->setToolTip(access_roster::clusterTooltip(roster.size()));
     connect(cluster, &TextActionButton::activated, this, &DocumentsPage::showWhoCanSee);
     return cluster;
 }
@@ -409,11 +409,12 @@ QStringList DocumentsPage::whoCanSeeLines() const
     const DocumentsLibraryState& state = _model->state();
     QStringList lines;
     lines << access_roster::ownerRow(_model->leaderName()).label;
-    for (const TeamMemberAccess& member : state.roster)
+    const QList<TeamMemberAccess> roster = state.roster.valueOr();
+    for (const TeamMemberAccess& member : roster)
         lines << member.displayName();
-    if (state.access == AccessState::failed)
+    if (state.roster.hasFailed())
         lines << QStringLiteral("I couldn't check who has access right now.");
-    else if (state.access == AccessState::loaded && state.roster.isEmpty())
+    else if (state.roster.isLoaded() && roster.isEmpty())
         lines << QStringLiteral("Nobody else has access to your files yet.");
     lines << QStringLiteral("Access follows your team permissions.");
     return lines;
@@ -423,7 +424,7 @@ void DocumentsPage::showWhoCanSee()
 {
     const DocumentsLibraryState& state = _model->state();
     const access_roster::OwnerRow owner = access_roster::ownerRow(_model->leaderName());
-    const QList<TeamMemberAccess> roster = state.roster;
+    const QList<TeamMemberAccess> roster = state.roster.valueOr();
     const QStringList lines = whoCanSeeLines();
     QPointer<DocumentsPage> self(this);
     const OverlayContent<bool> content

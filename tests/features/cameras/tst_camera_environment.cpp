@@ -100,7 +100,7 @@ private Q_SLOTS:
     void poultryWorkspace()
     {
         auto m = model(QStringLiteral("dashboard.poultry"));
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         QCOMPARE(m->selected()->name, QStringLiteral("Shed A"));
         QCOMPARE(m->subtitle(), QStringLiteral("6 cameras across 4 areas"));
         QCOMPARE(m->polledCamera(), QStringLiteral("CAM_01"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, feed);
         QFETCH(QString, camera);
         auto m = model(QStringLiteral("dashboard.poultry"), route);
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         QCOMPARE(m->selected()->name, feed);
         QCOMPARE(m->polledCamera(), camera);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
     void viewModeToggle()
     {
         auto m = model(QStringLiteral("dashboard.poultry"));
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         QCOMPARE(m->state().viewMode, CameraViewMode::standard);
         QCOMPARE(m->viewModeToggleLabel(), QStringLiteral("Wide view"));
         QSignalSpy changed(m.get(), &CameraEnvironmentViewModel::changed);
@@ -166,13 +166,13 @@ private Q_SLOTS:
         for (const std::optional<QString>& layout :
             { std::optional<QString>(), std::optional<QString>("dashboard.farm") }) {
             auto m = model(layout);
-            QTRY_VERIFY(!m->state().loading);
+            QTRY_VERIFY(m->state().load.isSettled());
             QVERIFY(!m->selected());
             QVERIFY(_replies.asked.isEmpty());
             QCOMPARE(_clock->interval, 0);
         }
         auto cafe = model(QStringLiteral("dashboard.restaurant"));
-        QTRY_VERIFY(!cafe->state().loading);
+        QTRY_VERIFY(cafe->state().load.isSettled());
         QCOMPARE(cafe->subtitle(), QStringLiteral("Aroma Café"));
     }
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
     void pollPace()
     {
         auto m = model(QStringLiteral("dashboard.poultry"));
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         _replies.answer(0, live(QStringLiteral("stopped")));
         QTRY_COMPARE(m->chipText(), QStringLiteral("Camera idle"));
         QCOMPARE(m->stageCaption(),
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
         // A running reply slows the pace at the next tick.
         auto running = model(QStringLiteral("dashboard.poultry"));
-        QTRY_VERIFY(!running->state().loading);
+        QTRY_VERIFY(running->state().load.isSettled());
         _replies.answer(0, live(QStringLiteral("running"), 12));
         QTRY_VERIFY(running->running());
         _clock->tick();
@@ -208,7 +208,7 @@ private Q_SLOTS:
     void lateRepliesOfAnotherSelectionAreDropped()
     {
         auto m = model(QStringLiteral("dashboard.poultry"));
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         m->select(QStringLiteral("site-1-shed-a")); // already selected: nothing
         QCOMPARE(_replies.asked.size(), 1);
         m->select(QStringLiteral("site-2-shed-d"));
@@ -231,7 +231,7 @@ private Q_SLOTS:
     void liveCaptionAndZones()
     {
         auto m = model(QStringLiteral("dashboard.restaurant"));
-        QTRY_VERIFY(!m->state().loading);
+        QTRY_VERIFY(m->state().load.isSettled());
         CameraLiveMetrics reply = live(QStringLiteral("running"));
         reply.zoneOccupancy = { { QStringLiteral("Seating Zone"), 5 }, { QStringLiteral("Roof"), 2 } };
         const std::pair<qint64, QString> ages[]
@@ -268,7 +268,7 @@ private Q_SLOTS:
     {
         CameraEnvironmentPage page(
             QStringLiteral("site-1-shed-b"), pageHooks(QStringLiteral("dashboard.poultry")));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().load.isSettled());
         QPointer<LiveCameraTile> tile = page.stageTile(QStringLiteral("site-1-shed-b"));
         QVERIFY(tile);
         QVERIFY(tile->caption().endsWith(QStringLiteral(" · connecting…")));
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         CameraEnvironmentPage page(
             QStringLiteral("site-1-shed-b"), pageHooks(QStringLiteral("dashboard.poultry")));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().load.isSettled());
         QVERIFY(!page.findChild<TextActionButton*>(QStringLiteral("viewModeToggle")));
         QVERIFY(!page.stageTile(QStringLiteral("site-1-shed-b"))->controlButton(QStringLiteral("Wide view")));
         page.setCompact(false);
@@ -345,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(window));
         window->findChild<QPushButton*>(QStringLiteral("open"))->setFocus(Qt::TabFocusReason);
         router.push(QStringLiteral("/cameras")); // result not awaited
-        QTRY_VERIFY(cameras && !cameras->viewModel()->state().loading);
+        QTRY_VERIFY(cameras && cameras->viewModel()->state().load.isSettled());
         QTRY_VERIFY(cameras->isAncestorOf(QApplication::focusWidget()));
 
         const auto focusedEntry = [] {
@@ -381,13 +381,13 @@ private Q_SLOTS:
     void pageWithoutCameras()
     {
         CameraEnvironmentPage page(std::nullopt, pageHooks(QStringLiteral("business_owner")));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().load.isSettled());
         QVERIFY(page.findChild<KitLabel*>() != nullptr);
         QVERIFY(page.environment()->railEntries().isEmpty());
         QVERIFY(_replies.asked.isEmpty());
         // The restaurant has one feed: no chip strip.
         CameraEnvironmentPage cafe(std::nullopt, pageHooks(QStringLiteral("dashboard.restaurant")));
-        QTRY_VERIFY(!cafe.viewModel()->state().loading);
+        QTRY_VERIFY(cafe.viewModel()->state().load.isSettled());
         QVERIFY(!cafe.environment()->showsRail());
     }
 };

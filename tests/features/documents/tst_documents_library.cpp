@@ -133,7 +133,7 @@ private Q_SLOTS:
         m->toggleFormat(QStringLiteral("data"));
         QTRY_VERIFY(done);
         QVERIFY(!m->state().counts);
-        QVERIFY(!m->state().firstPageLoaded);
+        QVERIFY(!m->state().pages.hasValue());
 
         _f->api.onJson("GET", "/documents/available", 200, pageReply(Json::array(), false, 7));
         runTask(m->fetchPage(1, 30));
