@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -40,6 +41,12 @@ public:
     const QString& error() const { return _error; }
     // Whether some load gave a value (it may be an older one).
     bool hasValue() const { return _hasValue; }
+    // Whether two states show alike: phase, failure and whether a value
+    // was given (which load is the newest is not compared).
+    bool operator==(const LoadState& other) const
+    {
+        return _phase == other._phase && _error == other._error && _hasValue == other._hasValue;
+    }
 
     // A load written out by hand, for the loads run() does not cover (one
     // made of several requests, a page of a paged list, a web view's own
@@ -92,6 +99,11 @@ public:
     std::optional<T>& value() { return _value; }
     // The value, or a default-made one before any load gave one.
     T valueOr(T fallback = T()) const { return _value.value_or(std::move(fallback)); }
+
+    bool operator==(const Loadable& other) const requires std::equality_comparable<T>
+    {
+        return LoadState::operator==(other) && _value == other._value;
+    }
 
     // Sets the value as though a load gave it.
     void set(T value)

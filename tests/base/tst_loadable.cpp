@@ -244,6 +244,29 @@ private Q_SLOTS:
         QVERIFY(load.isIdle());
     }
 
+    // Two states compare by what they show: phase, failure and value, not
+    // by which load is the newest.
+    void statesCompareByWhatTheyShow()
+    {
+        Loadable<QString> a;
+        Loadable<QString> b;
+        QVERIFY(a == b);
+        a.set(u"rows"_qs);
+        QVERIFY(a != b);
+        b.set(u"rows"_qs);
+        QVERIFY(a == b);
+        b.begin(LoadRun::quiet);
+        QVERIFY(a == b);
+        b.set(u"other"_qs);
+        QVERIFY(a != b);
+        b.set(u"rows"_qs);
+        b.fail(u"I couldn't load that."_qs);
+        QVERIFY(a != b);
+        a.fail(u"I couldn't load that."_qs);
+        QVERIFY(a == b);
+        QVERIFY(static_cast<const LoadState&>(a) == static_cast<const LoadState&>(b));
+    }
+
     // An answer after the owner is gone tells nothing and touches nothing
     // (the sanitizer run catches a write to the freed owner).
     void anAnswerAfterTheOwnerIsGoneIsDropped_data()

@@ -23,8 +23,8 @@ struct DeckEditorState {
     bool dirty = false;
     bool operator==(const DeckEditorState& other) const
     {
-        return editor.phase() == other.editor.phase() && editor.error() == other.editor.error()
-            && saving == other.saving && exporting == other.exporting && dirty == other.dirty;
+        return editor == other.editor && saving == other.saving && exporting == other.exporting
+            && dirty == other.dirty;
     }
 };
 

@@ -26,9 +26,9 @@ struct StudioWorkspaceState {
     bool openedByColdStart = false;
     bool operator==(const StudioWorkspaceState& other) const
     {
-        return document.phase() == other.document.phase() && document.error() == other.document.error()
-            && retryable == other.retryable && title == other.title && isManuscript == other.isManuscript
-            && editing == other.editing && openedByColdStart == other.openedByColdStart;
+        return document == other.document && retryable == other.retryable && title == other.title
+            && isManuscript == other.isManuscript && editing == other.editing
+            && openedByColdStart == other.openedByColdStart;
     }
 };
 

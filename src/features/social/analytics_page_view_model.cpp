@@ -33,8 +33,7 @@ bool sameRollup(const PlatformMetricData& a, const PlatformMetricData& b)
 
 bool AnalyticsPageState::operator==(const AnalyticsPageState& other) const
 {
-    if (timeRange != other.timeRange || load.phase() != other.load.phase()
-        || load.error() != other.load.error() || summary != other.summary
+    if (timeRange != other.timeRange || load != other.load || summary != other.summary
         || platforms.size() != other.platforms.size())
         return false;
     for (qsizetype i = 0; i < platforms.size(); ++i) {
