@@ -481,7 +481,8 @@ QWidget* CCCPage::buildAudit()
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(ZoomScope::px(this, 8));
-    if (_auditLoading) {
+    const std::optional<AuditReport> audit = _audit.valueOr(std::nullopt);
+    if (!_audit.isSettled()) {
         auto* shortBar = new ShimmerLoader(14);
         shortBar->setFixedWidth(ZoomScope::px(this, 120));
         bodyLayout->addWidget(shortBar);
@@ -494,13 +495,13 @@ QWidget* CCCPage::buildAudit()
         top->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QVBoxLayout;
         text->setSpacing(ZoomScope::px(this, 2));
-        if (_audit) {
+        if (audit) {
             text->addWidget(new KitLabel(QStringLiteral("Latest Audit"), KitText::subtitle));
             text->addWidget(
-                new KitLabel(_audit->dateRangeLabel(), KitText::small, ink(&AppTheme::txtSecondary)));
+                new KitLabel(audit->dateRangeLabel(), KitText::small, ink(&AppTheme::txtSecondary)));
             auto* chips = new QHBoxLayout;
             chips->setSpacing(ZoomScope::px(this, 6));
-            for (const QString& platform : _audit->platforms.mid(0, 2)) {
+            for (const QString& platform : audit->platforms.mid(0, 2)) {
                 auto* chip = new KitLabel(
                     platform.toLower(), KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
                 chip->setObjectName(QStringLiteral("ccc-audit-platform"));
@@ -517,8 +518,8 @@ QWidget* CCCPage::buildAudit()
         top->addWidget(
             new KitIconView(KitIcon::chevronRight, 16, ink(&AppTheme::txtTertiary)), 0, Qt::AlignVCenter);
         bodyLayout->addLayout(top);
-        if (_audit) {
-            if (const std::optional<QString> summary = _audit->displaySummary()) {
+        if (audit) {
+            if (const std::optional<QString> summary = audit->displaySummary()) {
                 auto* line = new KitLabel(*summary, KitText::small, ink(&AppTheme::txtSecondary));
                 line->setObjectName(QStringLiteral("ccc-audit-summary"));
                 line->setMaxLines(2);
@@ -668,17 +669,23 @@ QCoro::Task<> CCCPage::loadPlatforms()
 QCoro::Task<> CCCPage::loadAudit()
 {
     QPointer<CCCPage> self(this);
+    const LoadState::Ticket ticket = _audit.begin();
     std::function<QCoro::Task<std::optional<AuditReport>>()> load = _services.latestAudit;
-    std::optional<AuditReport> report;
+    std::optional<std::optional<AuditReport>> report;
+    QString failure;
     try {
-        report = co_await load();
+        std::optional<AuditReport> latest = co_await load();
+        report.emplace(std::move(latest));
     } catch (const std::exception& error) {
-        debugPrint(QStringLiteral("[CCC] Error loading latest audit: ") + QString::fromUtf8(error.what()));
+        failure = QString::fromUtf8(error.what());
+        debugPrint(QStringLiteral("[CCC] Error loading latest audit: ") + failure);
     }
-    if (!self)
+    if (!self || !_audit.isCurrent(ticket))
         co_return;
-    _audit = std::move(report);
-    _auditLoading = false;
+    if (report)
+        _audit.set(std::move(*report));
+    else
+        _audit.fail(failure);
     scheduleRebuild();
 }
 

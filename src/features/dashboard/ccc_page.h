@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/insights/audit_report.h"
 #include "navigation/menu_sections.h"
 #include "ui/kit/kit_icons.h"
@@ -87,7 +88,7 @@ public:
     // The cards' titles in order (tests).
     QStringList cardTitles() const;
     QWidget* card(const QString& title) const;
-    bool auditLoading() const { return _auditLoading; }
+    bool auditLoading() const { return !_audit.isSettled(); }
     const QSet<QString>& connectedPlatforms() const { return _connected; }
     int listBottomPadding() const;
 
@@ -112,8 +113,8 @@ private:
 
     CCCServices _services;
     QSet<QString> _connected;
-    std::optional<AuditReport> _audit;
-    bool _auditLoading = true;
+    // The latest audit, none before the first; a failed load shows as none.
+    Loadable<std::optional<AuditReport>> _audit;
     QScrollArea* _scroll = nullptr;
     QWidget* _list = nullptr;
     QVBoxLayout* _listLayout = nullptr;

@@ -330,8 +330,7 @@ void DashboardBriefingView::setTiles(QList<HomeWidget> tiles)
             _tiles.cbegin(), _tiles.cend(), [this](const HomeWidget& t) { return t.id == *_expandedId; });
         if (!stillShown) {
             _expandedId.reset();
-            _loads.clear();
-            ++_expansion;
+            resetLoads();
         }
     }
     rebuild();
@@ -340,15 +339,14 @@ void DashboardBriefingView::setTiles(QList<HomeWidget> tiles)
 std::optional<ReportLoad> DashboardBriefingView::loadFor(BriefingTimeWindow window) const
 {
     const auto it = _loads.find(window);
-    if (it == _loads.end())
+    if (it == _loads.end() || it->second.isIdle())
         return std::nullopt;
     return it->second;
 }
 
 void DashboardBriefingView::toggleRow(const QString& tileId)
 {
-    ++_expansion;
-    _loads.clear();
+    resetLoads();
     _active = BriefingTimeWindow::today;
     if (_expandedId == tileId)
         _expandedId.reset();
@@ -368,9 +366,6 @@ void DashboardBriefingView::chooseWindow(BriefingTimeWindow window)
 
 void DashboardBriefingView::retry()
 {
-    const auto it = _loads.find(_active);
-    if (it != _loads.end() && it->second.status == ReportLoad::Status::error)
-        _loads.erase(it);
     runDetached(ensureLoaded(_active));
 }
 
@@ -378,32 +373,43 @@ QCoro::Task<> DashboardBriefingView::ensureLoaded(BriefingTimeWindow window)
 {
     if (window == BriefingTimeWindow::today || !_expandedId)
         co_return;
+    // A failed window loads again; one loading or loaded stays.
     if (const auto it = _loads.find(window);
-        it != _loads.end() && it->second.status != ReportLoad::Status::error)
+        it != _loads.end() && !it->second.isIdle() && !it->second.hasFailed())
         co_return;
     const auto tile = std::find_if(
         _tiles.cbegin(), _tiles.cend(), [this](const HomeWidget& t) { return t.id == *_expandedId; });
     if (tile == _tiles.cend())
         co_return;
-    const quint64 expansion = _expansion;
-    _loads[window] = ReportLoad { ReportLoad::Status::loading, std::nullopt };
+    const LoadState::Ticket ticket = _loads[window].begin();
     rebuild();
     QPointer<DashboardBriefingView> self(this);
-    ReportLoad result { ReportLoad::Status::error, std::nullopt };
+    std::optional<PeriodActivityReport> report;
     try {
-        PeriodActivityReport report;
         if (_services.fetchReport)
             report = co_await _services.fetchReport(*tile, window);
         else
             report = co_await period_report::fetchModuleActivityReport(*tile, window);
-        result = ReportLoad { ReportLoad::Status::loaded, report };
     } catch (const std::exception&) {
-        result = ReportLoad { ReportLoad::Status::error, std::nullopt };
+        report.reset();
     }
-    if (!self || expansion != _expansion)
+    if (!self)
         co_return;
-    _loads[window] = result;
+    // The windows' loads are never removed, only reset.
+    ReportLoad& load = _loads[window];
+    if (!load.isCurrent(ticket))
+        co_return;
+    if (report)
+        load.set(std::move(*report));
+    else
+        load.fail({});
     rebuild();
+}
+
+void DashboardBriefingView::resetLoads()
+{
+    for (auto& [window, load] : _loads)
+        load.reset();
 }
 
 void DashboardBriefingView::open(const QString& route) const

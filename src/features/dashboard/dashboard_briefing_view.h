@@ -79,6 +79,7 @@ private:
     QWidget* buildExpanded(const HomeWidget& tile);
     QWidget* buildGoals(const HomeWidget& tile);
     QCoro::Task<> ensureLoaded(BriefingTimeWindow window);
+    void resetLoads();
     QCoro::Task<> doOpenGoal(QString subjectId, QString route);
     void open(const QString& route) const;
 
@@ -89,8 +90,9 @@ private:
     QHash<QString, QColor> _colours;
     std::optional<QString> _expandedId;
     BriefingTimeWindow _active = BriefingTimeWindow::today;
+    // By window; every expand or collapse resets them, so that no answer
+    // of an earlier expansion lands.
     std::map<BriefingTimeWindow, ReportLoad> _loads;
-    quint64 _expansion = 0; // raised on every expand or collapse
     QWidget* _content = nullptr;
     RovingFocusGroup* _rows; // the module rows, then the goal rows
     RovingFocusGroup* _windows; // the expanded row's window chips

@@ -327,7 +327,7 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
 void DashboardPage::render()
 {
     const DashboardState& state = _viewModel->state();
-    _refresh->setLoading(state.loading && state.loaded);
+    _refresh->setLoading(state.loading() && state.loaded);
     _edit->setVisible(_services.configuration().canEdit());
     const QList<HomeWidget> visible = _viewModel->visibleWidgets();
     QList<WidgetTileInputs> tiles;
@@ -350,21 +350,21 @@ void DashboardPage::render()
     }
     _shownIds = ids;
     _grid->setTiles(std::move(tiles));
-    _subtitle->setText(state.loading && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
-            : state.loading                           ? QStringLiteral("Catching up on the latest…")
-                                                      : QStringLiteral("What needs you today"));
+    _subtitle->setText(state.loading() && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
+            : state.loading()                           ? QStringLiteral("Catching up on the latest…")
+                                                        : QStringLiteral("What needs you today"));
     if (state.failureCopy) {
         // A failed stream is told instead of the tiles until it works again.
         _status->setText(*state.failureCopy);
         _retry->setVisible(!state.reportingFailure);
         _faces->setPhase(LoadFaces::Phase::failed);
-    } else if (state.error && visible.isEmpty()) {
-        _status->setText(*state.error);
+    } else if (state.error() && visible.isEmpty()) {
+        _status->setText(*state.error());
         _retry->show();
         _faces->setPhase(LoadFaces::Phase::failed);
     } else if (visible.isEmpty()) {
         _faces->setPhase(
-            !state.loaded || state.loading ? LoadFaces::Phase::loading : LoadFaces::Phase::empty);
+            !state.loaded || state.loading() ? LoadFaces::Phase::loading : LoadFaces::Phase::empty);
     } else if (_viewMode == DashboardViewMode::briefing) {
         _briefing->setTiles(visible);
         _views->setCurrentWidget(_briefing);

@@ -98,7 +98,8 @@ void DashboardViewModel::startFreshnessWatch(const QString& logTag)
 
 void DashboardViewModel::stopListening()
 {
-    ++_attempt; // a load under way no longer attaches
+    // A load under way no longer attaches; what shows stays as it is.
+    _state.load.begin(LoadRun::quiet);
     if (_orchestrator && _listenerId)
         _orchestrator->removeUpdateListener(_listenerId);
     _listenerId = 0;
@@ -110,25 +111,24 @@ void DashboardViewModel::stopListening()
 
 void DashboardViewModel::load()
 {
-    runDetached(doLoad(false));
+    // The tiles shown stay until the answer.
+    runDetached(doLoad(_state.load.begin(LoadRun::quiet), false));
     runDetached(_services.configuration().load());
 }
 
 void DashboardViewModel::refresh()
 {
-    _state.error.reset();
-    _state.loading = true;
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
-    runDetached(doLoad(true));
+    runDetached(doLoad(ticket, true));
 }
 
-QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
+QCoro::Task<> DashboardViewModel::doLoad(LoadState::Ticket ticket, bool fullRefresh)
 {
     QPointer<DashboardViewModel> self(this);
-    const quint64 attempt = ++_attempt;
     try {
         WidgetOrchestrator* orchestrator = co_await _services.waitForOrchestrator();
-        if (!self || attempt != _attempt)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         if (!orchestrator)
             throw WidgetOrchestratorUnavailable(QStringLiteral("no orchestrator"));
@@ -148,33 +148,33 @@ QCoro::Task<> DashboardViewModel::doLoad(bool fullRefresh)
         WidgetFetchFlags flags;
         flags.fullRefresh = fullRefresh;
         QList<HomeWidget> widgets = co_await orchestrator->getAllWidgets(flags);
-        if (!self || attempt != _attempt)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.loaded = true;
-        _state.loading = orchestrator->isStreaming();
-        _state.error.reset();
+        _state.streaming = orchestrator->isStreaming();
+        _state.load.set({});
         applyWidgets(std::move(widgets));
     } catch (const WidgetOrchestratorUnavailable& error) {
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         if (_watchTag && !_watched)
             debugPrint(QStringLiteral("[") + *_watchTag + QStringLiteral("] freshness watch not started: ")
                 + QString::fromUtf8(error.what()));
-        _state.error = unavailableText();
+        _state.load.fail(unavailableText());
         _state.loaded = true;
-        _state.loading = false;
+        _state.streaming = false;
         Q_EMIT changed();
         if (_reportsLoadFailures)
             runDetached(handleFetchFailure(QString::fromUtf8(error.what()), false, false));
     } catch (const std::exception& error) {
-        if (!self)
+        if (!self || !_state.load.isCurrent(ticket))
             co_return;
         if (fullRefresh)
             debugPrint(
                 QStringLiteral("[V2Dashboard] manual refresh failed: ") + QString::fromUtf8(error.what()));
-        _state.error = failedText();
+        _state.load.fail(failedText());
         _state.loaded = true;
-        _state.loading = false;
+        _state.streaming = false;
         Q_EMIT changed();
         if (_reportsLoadFailures)
             runDetached(handleFetchFailure(
@@ -200,7 +200,11 @@ QCoro::Task<> DashboardViewModel::refreshFromOrchestrator()
     if (!self || !orchestrator)
         co_return;
     _state.loaded = true;
-    _state.loading = orchestrator->isStreaming();
+    _state.streaming = orchestrator->isStreaming();
+    // An update ends a fetch still waiting; a failure shown stays until a
+    // fetch of its own ends well.
+    if (!_state.load.hasFailed())
+        _state.load.set({});
     applyWidgets(std::move(widgets));
     co_await syncFetchFailure(orchestrator);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/dashboard/home_widget.h"
 #include "data/dashboard/widget_orchestrator.h"
@@ -17,9 +18,12 @@
 
 struct DashboardState {
     QList<HomeWidget> widgets; // in render order
+    // The fetch of the tiles, failed with unavailableText() or failedText().
+    LoadOnly load;
+    // A fetch or an update ended once (a refresh keeps it).
     bool loaded = false;
-    bool loading = true;
-    std::optional<QString> error;
+    // The orchestrator still streams tiles in after the fetch.
+    bool streaming = false;
     QSet<QString> refreshing; // tiles with a refresh of their own under way
     // A failed fetch of the tiles' data told in the assistant's voice (shown
     // instead of the tiles), and whether its report to support is under way.
@@ -39,7 +43,13 @@ struct DashboardState {
     // they stay hidden while the page lives, also when an update still lists them.
     QHash<QString, QSet<QString>> answeredTrackers;
 
-    friend bool operator==(const DashboardState&, const DashboardState&) = default;
+    // Whether tiles are on their way: before the first fetch ended, while
+    // one runs, or while the orchestrator streams.
+    bool loading() const { return !load.isSettled() || streaming; }
+    std::optional<QString> error() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // The desktop dashboard's state: the orchestrator's tiles in render order,
@@ -114,7 +124,7 @@ Q_SIGNALS:
     void message(const QString& text);
 
 private:
-    QCoro::Task<> doLoad(bool fullRefresh);
+    QCoro::Task<> doLoad(LoadState::Ticket ticket, bool fullRefresh);
     QCoro::Task<> doRefreshTile(QString widgetId);
     QCoro::Task<> doDismiss(QString widgetId, bool persistent);
     QCoro::Task<> doToggleSticky(QString shapeId, bool sticky);
@@ -138,6 +148,5 @@ private:
     QPointer<WidgetOrchestrator> _watched; // the freshness watch this page started
     std::optional<QString> _watchTag; // the page wants the watch; its log tag
     int _listenerId = 0;
-    quint64 _attempt = 0;
     bool _reportsLoadFailures = false;
 };

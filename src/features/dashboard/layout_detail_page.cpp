@@ -161,7 +161,7 @@ void LayoutDetailPage::render()
     // heads the body when it differs.
     _heading->setText(_viewModel->title());
     _heading->setVisible(_viewModel->title() != _scaffoldTitle);
-    const std::optional<LayoutIntro>& intro = state.layout ? state.layout->intro : std::nullopt;
+    const std::optional<LayoutIntro>& intro = state.layout() ? state.layout()->intro : std::nullopt;
     const QString introId = intro ? QStringLiteral("insight.") + _viewModel->layoutId() : QString();
     if (introId != _introId) {
         _introId = introId;
@@ -178,18 +178,9 @@ void LayoutDetailPage::render()
             _introHolder->layout()->addWidget(_intro);
         }
     }
-    const bool showError = !state.loading && state.error.has_value();
-    const bool empty = !state.loading && !showError && state.layout && state.layout->sections.isEmpty();
     // The failure's face stays built with the page; only a failed load offers its retry.
-    retryButton()->setVisible(showError);
-    if (state.loading)
-        _faces->setLoading();
-    else if (showError)
-        _faces->setPhase(LoadFaces::Phase::failed);
-    else if (empty)
-        _faces->setPhase(LoadFaces::Phase::empty);
-    else
-        _faces->showContent();
+    retryButton()->setVisible(state.load.hasFailed());
+    _faces->show(state.load, state.layout() && state.layout()->sections.isEmpty());
     rebuildTiles();
 }
 
@@ -207,10 +198,10 @@ void LayoutDetailPage::rebuildTiles()
     _tiles.clear();
     _widgets.clear();
     _columns = 0;
-    if (state.loading || state.error || !state.layout || state.layout->sections.isEmpty())
+    if (!state.load.isLoaded() || !state.layout() || state.layout()->sections.isEmpty())
         return;
     const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
-    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout, bodyWidth());
+    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout(), bodyWidth());
     _lastExpanded = expanded;
     _lastWide = wide;
     _columns = wide ? 2 : 1;
@@ -219,7 +210,7 @@ void LayoutDetailPage::rebuildTiles()
     auto* right = new QVBoxLayout;
     left->setSpacing(tileGap);
     right->setSpacing(tileGap);
-    for (const LayoutSection& section : state.layout->sections) {
+    for (const LayoutSection& section : state.layout()->sections) {
         const HomeWidget widget = LayoutDetailViewModel::toHomeWidget(section);
         const WidgetTileSize named = widgetTileSizeFromName(section.size);
         WidgetTileInputs inputs;
@@ -384,10 +375,10 @@ void LayoutDetailPage::relayoutIfNeeded()
     if (_bodyColumn->contentsMargins().left() != ZoomScope::px(body, side))
         Zoom::setMargins(body, _bodyColumn, side, 20, side, 24);
     const LayoutDetailState& state = _viewModel->state();
-    if (!state.layout || _tiles.isEmpty())
+    if (!state.layout() || _tiles.isEmpty())
         return;
     const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
-    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout, bodyWidth());
+    const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout(), bodyWidth());
     if (expanded != _lastExpanded || wide != _lastWide)
         rebuildTiles();
 }

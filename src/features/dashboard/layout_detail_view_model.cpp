@@ -40,8 +40,8 @@ LayoutDetailViewModel::~LayoutDetailViewModel()
 
 QString LayoutDetailViewModel::title() const
 {
-    if (_state.layout && _state.layout->subjectName && !_state.layout->subjectName->isEmpty())
-        return *_state.layout->subjectName;
+    if (_state.layout() && _state.layout()->subjectName && !_state.layout()->subjectName->isEmpty())
+        return *_state.layout()->subjectName;
     if (_routeTitle && !_routeTitle->isEmpty())
         return *_routeTitle;
     return QStringLiteral("Details");
@@ -49,22 +49,20 @@ QString LayoutDetailViewModel::title() const
 
 void LayoutDetailViewModel::load()
 {
-    const quint64 generation = ++_generation;
+    const LoadState::Ticket ticket = _state.load.begin();
     stopLive();
-    _state.loading = true;
-    _state.error.reset();
     Q_EMIT changed();
-    runDetached(doLoad(generation));
+    runDetached(doLoad(ticket));
 }
 
 std::optional<ScreenSnapshot> LayoutDetailViewModel::screenSnapshot() const
 {
-    if (!_state.layout)
+    if (!_state.layout())
         return std::nullopt;
     ScreenSnapshot snapshot;
     snapshot.source = QStringLiteral("layout.") + _layoutId;
     snapshot.capturedAt = ScreenSnapshot::nowText();
-    for (const LayoutSection& section : _state.layout->sections) {
+    for (const LayoutSection& section : _state.layout()->sections) {
         ScreenSnapshotModule module;
         module.moduleId = section.module;
         module.title = section.title;
@@ -88,7 +86,7 @@ void LayoutDetailViewModel::setTarget(QString layoutId, std::optional<QString> s
     load();
 }
 
-QCoro::Task<> LayoutDetailViewModel::doLoad(quint64 generation)
+QCoro::Task<> LayoutDetailViewModel::doLoad(LoadState::Ticket ticket)
 {
     QPointer<LayoutDetailViewModel> self(this);
     std::optional<LayoutSnapshot> layout;
@@ -98,21 +96,19 @@ QCoro::Task<> LayoutDetailViewModel::doLoad(quint64 generation)
         else
             layout = co_await _dashboard.getLayout(_layoutId, _subjectId);
     } catch (const std::exception& e) {
-        if (self && generation == _generation)
+        if (self && _state.load.isCurrent(ticket))
             debugPrint(QStringLiteral("[LayoutDetail] load failed: ") + QString::fromUtf8(e.what()));
     }
-    if (!self || generation != _generation)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (!layout) {
-        _state.error = errorText();
+        _state.load.fail(errorText());
         Q_EMIT changed();
         co_return;
     }
-    _state.layout = std::move(*layout);
-    _state.error.reset();
+    _state.load.set(std::move(*layout));
     Q_EMIT changed();
-    startLive(generation);
+    startLive(ticket);
     if (_layoutId.startsWith(u"area.")) {
         const QString area = _layoutId.mid(5);
         if (_services.markAreaSeen)
@@ -122,12 +118,13 @@ QCoro::Task<> LayoutDetailViewModel::doLoad(quint64 generation)
     }
 }
 
-void LayoutDetailViewModel::startLive(quint64 generation)
+void LayoutDetailViewModel::startLive(LoadState::Ticket ticket)
 {
-    if (!_state.layout || _state.layout->watchedModules().isEmpty())
+    if (!_state.layout() || _state.layout()->watchedModules().isEmpty())
         return;
+    _liveTicket = ticket;
     _streamCancelled = std::make_shared<bool>(false);
-    runDetached(runStream(generation, _streamCancelled));
+    runDetached(runStream(ticket, _streamCancelled));
     _beaconTimer->start();
     update(&LayoutDetailState::live, true);
     runDetached(checkBeacon());
@@ -144,15 +141,15 @@ void LayoutDetailViewModel::stopLive()
     _state.live = false;
 }
 
-QCoro::Task<> LayoutDetailViewModel::runStream(quint64 generation, std::shared_ptr<bool> cancelled)
+QCoro::Task<> LayoutDetailViewModel::runStream(LoadState::Ticket ticket, std::shared_ptr<bool> cancelled)
 {
     QPointer<LayoutDetailViewModel> self(this);
-    const QStringList modules = _state.layout->watchedModules();
+    const QStringList modules = _state.layout()->watchedModules();
     const std::optional<QString> subject = _subjectId;
-    DashboardSseClient::UpdateSink sink = [self, generation, cancelled](const DashboardModuleUpdate& update) {
+    DashboardSseClient::UpdateSink sink = [self, ticket, cancelled](const DashboardModuleUpdate& update) {
         if (*cancelled || !self)
             return false;
-        self->applyUpdate(generation, update);
+        self->applyUpdate(ticket, update);
         return true;
     };
     try {
@@ -166,31 +163,31 @@ QCoro::Task<> LayoutDetailViewModel::runStream(quint64 generation, std::shared_p
     }
 }
 
-void LayoutDetailViewModel::applyUpdate(quint64 generation, const DashboardModuleUpdate& update)
+void LayoutDetailViewModel::applyUpdate(LoadState::Ticket ticket, const DashboardModuleUpdate& update)
 {
-    if (generation != _generation || update.fromCache)
+    if (!_state.load.isCurrent(ticket) || update.fromCache)
         return;
-    if (!update.shapeId || update.shapeId->isEmpty() || !_state.layout)
+    if (!update.shapeId || update.shapeId->isEmpty() || !_state.layout())
         return;
-    const int index = _state.layout->indexOfShape(*update.shapeId);
+    const int index = _state.layout()->indexOfShape(*update.shapeId);
     if (index < 0)
         return;
     if (!update.hash.isEmpty() && _appliedHashes.value(*update.shapeId) == update.hash)
         return;
     _appliedHashes.insert(*update.shapeId, update.hash);
-    LayoutSnapshot next = *_state.layout;
+    LayoutSnapshot next = *_state.layout();
     next.sections[index].data = update.data.is_object() ? update.data : Json::object();
     setLayout(std::move(next));
 }
 
 QCoro::Task<> LayoutDetailViewModel::checkBeacon()
 {
-    return doCheckBeacon(_generation);
+    return doCheckBeacon(_liveTicket);
 }
 
-QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(quint64 generation)
+QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(LoadState::Ticket ticket)
 {
-    if (_checking || _reloading || generation != _generation || !_state.live)
+    if (_checking || _reloading || !_state.load.isCurrent(ticket) || !_state.live)
         co_return;
     _checking = true;
     QPointer<LayoutDetailViewModel> self(this);
@@ -206,9 +203,9 @@ QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(quint64 generation)
     if (!self)
         co_return;
     _checking = false;
-    if (!stamps || generation != _generation || !_state.layout)
+    if (!stamps || !_state.load.isCurrent(ticket) || !_state.layout())
         co_return;
-    const QStringList watched = _state.layout->watchedModules();
+    const QStringList watched = _state.layout()->watchedModules();
     QHash<QString, qint64> kept;
     for (const auto& [key, stamp] : *stamps) {
         if (key == u"*" || watched.contains(key))
@@ -224,13 +221,13 @@ QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(quint64 generation)
     }
     if (grew) {
         _checking = true;
-        co_await reloadSilently(generation);
+        co_await reloadSilently(ticket);
         if (self)
             _checking = false;
     }
 }
 
-QCoro::Task<> LayoutDetailViewModel::reloadSilently(quint64 generation)
+QCoro::Task<> LayoutDetailViewModel::reloadSilently(LoadState::Ticket ticket)
 {
     _reloading = true;
     QPointer<LayoutDetailViewModel> self(this);
@@ -247,7 +244,7 @@ QCoro::Task<> LayoutDetailViewModel::reloadSilently(quint64 generation)
     if (!self)
         co_return;
     _reloading = false;
-    if (generation != _generation)
+    if (!_state.load.isCurrent(ticket))
         co_return;
     if (!layout) {
         debugPrint(QStringLiteral("[LayoutDetail] silent reload failed (kept last good): ") + failure);
@@ -259,7 +256,8 @@ QCoro::Task<> LayoutDetailViewModel::reloadSilently(quint64 generation)
 
 void LayoutDetailViewModel::setLayout(LayoutSnapshot layout)
 {
-    _state.layout = std::move(layout);
+    // In place: a silent reload or a module's update leaves the load as it stands.
+    _state.load.value() = std::move(layout);
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
 #include "data/dashboard/dashboard_service.h"
@@ -36,18 +37,26 @@ struct LayoutDetailServices {
 };
 
 struct LayoutDetailState {
-    std::optional<LayoutSnapshot> layout;
-    bool loading = true;
-    std::optional<QString> error;
+    // The layout of the newest load that gave one; a failed load keeps it.
+    Loadable<LayoutSnapshot> load;
     bool live = false; // a stream and the beacon watch run for the shown layout
+
+    const std::optional<LayoutSnapshot>& layout() const { return load.value(); }
+    // Whether the layout is not read yet (before the first load too).
+    bool loading() const { return !load.isSettled(); }
+    // The newest load's failure ("I couldn't load this right now.").
+    std::optional<QString> error() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // The drill-down page's state: loads the layout, then keeps it current while
 // it is shown: module updates patch their section in place (a repeated hash
 // is dropped), and every 75 s (and on return to the foreground) the beacon's
 // stamps for the layout's modules are compared and the layout reloaded
-// silently when one grew. Every result is checked against the load
-// generation, so nothing of an older load or a closed page applies.
+// silently when one grew. Every result is checked against the ticket of the
+// load it belongs to, so nothing of an older load or a closed page applies.
 class LayoutDetailViewModel : public StateViewModel<LayoutDetailState> {
     Q_OBJECT
 public:
@@ -79,16 +88,15 @@ public:
     // Whether the sections form two columns at `width`: at least one large
     // and one other section, and 880 px or more.
     static bool usesTwoColumns(const LayoutSnapshot& layout, int width);
-    quint64 generation() const { return _generation; }
 
 private:
-    QCoro::Task<> doLoad(quint64 generation);
-    void startLive(quint64 generation);
+    QCoro::Task<> doLoad(LoadState::Ticket ticket);
+    void startLive(LoadState::Ticket ticket);
     void stopLive();
-    QCoro::Task<> runStream(quint64 generation, std::shared_ptr<bool> cancelled);
-    void applyUpdate(quint64 generation, const DashboardModuleUpdate& update);
-    QCoro::Task<> doCheckBeacon(quint64 generation);
-    QCoro::Task<> reloadSilently(quint64 generation);
+    QCoro::Task<> runStream(LoadState::Ticket ticket, std::shared_ptr<bool> cancelled);
+    void applyUpdate(LoadState::Ticket ticket, const DashboardModuleUpdate& update);
+    QCoro::Task<> doCheckBeacon(LoadState::Ticket ticket);
+    QCoro::Task<> reloadSilently(LoadState::Ticket ticket);
     void setLayout(LayoutSnapshot layout);
 
     QString _layoutId;
@@ -97,7 +105,8 @@ private:
     LayoutDetailServices _services;
     DashboardService _dashboard;
     DashboardSseClient _sse;
-    quint64 _generation = 0;
+    // The load the live period belongs to.
+    LoadState::Ticket _liveTicket = 0;
     QTimer* _beaconTimer;
     std::shared_ptr<bool> _streamCancelled;
     QHash<QString, QString> _appliedHashes;

@@ -666,7 +666,7 @@ bool MobileHomePage::showsCards() const
     if (!_cards || isConversationMode() || _services.expanded(this))
         return false;
     const DashboardState& state = _cards->viewModel()->state();
-    const bool loadingFirst = state.loading && !state.loaded;
+    const bool loadingFirst = state.loading() && !state.loaded;
     return state.failureCopy.has_value() || !_cards->viewModel()->visibleWidgets().isEmpty() || loadingFirst;
 }
 
@@ -701,11 +701,11 @@ void MobileHomePage::renderHome()
     // tiles at all and out while any tile is held (shown or not).
     const DashboardState& state = _cards->viewModel()->state();
     const bool expanded = _services.expanded(this);
-    const bool loadingFirst = state.loading && !state.loaded;
+    const bool loadingFirst = state.loading() && !state.loaded;
     if (!loadingFirst || !state.widgets.isEmpty())
         fadePrompts(expanded || state.widgets.isEmpty());
     if (_pullWaiting) {
-        if (state.loading)
+        if (state.loading())
             _pullSawLoading = true;
         else if (_pullSawLoading) {
             _pullWaiting = false;
@@ -973,7 +973,7 @@ bool MobileHomePage::eventFilter(QObject* watched, QEvent* event)
                 _pullWaiting = true;
                 _pullSawLoading = false;
                 refresh();
-                if (_pullWaiting && !_cards->viewModel()->state().loading) {
+                if (_pullWaiting && !_cards->viewModel()->state().loading()) {
                     _pullWaiting = false;
                     _pullSpinner->hide();
                 }

@@ -129,8 +129,8 @@ void NarrowDashboardHome::render()
     inputs.widgets = visible;
     inputs.dismissingIds = _dismissing;
     inputs.refreshingIds = state.refreshing;
-    inputs.isLoading = state.loading && visible.isEmpty();
-    inputs.isRefreshing = state.loading && state.loaded;
+    inputs.isLoading = state.loading() && visible.isEmpty();
+    inputs.isRefreshing = state.loading() && state.loaded;
     const QPointer<NarrowDashboardHome> self(this);
     inputs.tileInputs = [self](const HomeWidget& widget) {
         return self ? self->_viewModel->tileInputs(widget) : WidgetTileInputs {};
@@ -190,7 +190,7 @@ void NarrowDashboardHome::render()
     }
     _carousel->setInputs(std::move(inputs));
 
-    const bool loading = state.loading && visible.isEmpty();
+    const bool loading = state.loading() && visible.isEmpty();
     // A failure says what became of its report; it offers a retry once the
     // report is through.
     const bool offersRetry = !state.failureCopy || !state.reportingFailure;
@@ -202,8 +202,8 @@ void NarrowDashboardHome::render()
         _faces->setFailed(*state.failureCopy + QStringLiteral("\n\nPull down to try again."));
     else if (!visible.isEmpty() || loading)
         _faces->showContent();
-    else if (state.error)
-        _faces->setFailed(*state.error);
+    else if (state.error())
+        _faces->setFailed(*state.error());
     else
         _faces->setPhase(LoadFaces::Phase::empty);
 }

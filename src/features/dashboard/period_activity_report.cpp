@@ -281,7 +281,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    if (!load || load->status == ReportLoad::Status::loading) {
+    if (!load || !load->isSettled()) {
         _kind = QStringLiteral("skeleton");
         const struct {
             qreal height;
@@ -295,7 +295,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
             shimmer->setBorderRadius(4);
             column->addWidget(shimmer, 0, bar.width ? Qt::AlignLeft : Qt::Alignment());
         }
-    } else if (load->status == ReportLoad::Status::error) {
+    } else if (load->hasFailed()) {
         _kind = QStringLiteral("error");
         auto* line = new QHBoxLayout;
         Zoom::setSpacing(body, line, 8);
@@ -304,7 +304,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
         column->addLayout(line);
         setTappable(true);
         connect(this, &ElegantCard::activated, this, &PeriodReportCard::retryRequested);
-    } else if (!load->report || load->report->status != PeriodReportStatus::ready) {
+    } else if (!load->value() || load->value()->status != PeriodReportStatus::ready) {
         _kind = QStringLiteral("empty");
         column->addWidget(reportLabel(briefingWindowLabel(window) + QStringLiteral(" report"), 16,
             QFont::DemiBold, &AppTheme::txtPrimary));
@@ -312,7 +312,7 @@ PeriodReportCard::PeriodReportCard(BriefingTimeWindow window, const QColor& acce
         column->addWidget(reportLabel(emptyExplanation(window), 14, QFont::Normal, &AppTheme::txtSecondary));
     } else {
         _kind = QStringLiteral("ready");
-        const PeriodActivityReport& report = *load->report;
+        const PeriodActivityReport& report = *load->value();
         column->addWidget(
             reportLabel(headingFor(report, window), 16, QFont::DemiBold, &AppTheme::txtPrimary));
         if (const std::optional<QString> context = contextLine(report, moduleTitle, subjectName)) {
@@ -360,28 +360,29 @@ WidgetDigestSheetBody::~WidgetDigestSheetBody() = default;
 
 void WidgetDigestSheetBody::fetch()
 {
-    _load = ReportLoad { ReportLoad::Status::loading, std::nullopt };
+    const LoadState::Ticket ticket = _load.begin();
     render();
-    runDetached(doFetch(++_attempt));
+    runDetached(doFetch(ticket));
 }
 
-QCoro::Task<> WidgetDigestSheetBody::doFetch(quint64 attempt)
+QCoro::Task<> WidgetDigestSheetBody::doFetch(LoadState::Ticket ticket)
 {
     QPointer<WidgetDigestSheetBody> self(this);
-    ReportLoad load { ReportLoad::Status::error, std::nullopt };
+    std::optional<PeriodActivityReport> report;
     try {
-        PeriodActivityReport report;
         if (_fetch)
             report = co_await _fetch(*_tile, _window);
         else
             report = co_await period_report::fetchModuleActivityReport(*_tile, _window);
-        load = ReportLoad { ReportLoad::Status::loaded, report };
     } catch (const std::exception&) {
-        load = ReportLoad { ReportLoad::Status::error, std::nullopt };
+        report.reset();
     }
-    if (!self || attempt != _attempt)
+    if (!self || !_load.isCurrent(ticket))
         co_return;
-    _load = load;
+    if (report)
+        _load.set(std::move(*report));
+    else
+        _load.fail({});
     render();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "ui/kit/elegant_card.h"
 
 #include <QCoro/QCoroTask>
@@ -47,11 +48,7 @@ struct PeriodActivityReport {
 };
 
 // The load of one period that a view keeps.
-struct ReportLoad {
-    enum class Status { loading, loaded, error };
-    Status status = Status::loading;
-    std::optional<PeriodActivityReport> report;
-};
+using ReportLoad = Loadable<PeriodActivityReport>;
 
 namespace period_report {
 
@@ -127,7 +124,7 @@ public:
         QColor accent, Fetch fetcher = {});
 
 private:
-    QCoro::Task<> doFetch(quint64 attempt);
+    QCoro::Task<> doFetch(LoadState::Ticket ticket);
     void render();
 
     std::unique_ptr<HomeWidget> _tile;
@@ -135,7 +132,6 @@ private:
     QColor _accent;
     Fetch _fetch;
     ReportLoad _load;
-    quint64 _attempt = 0;
     QVBoxLayout* _layout;
     PeriodReportCard* _card = nullptr;
 };

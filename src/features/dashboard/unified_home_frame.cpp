@@ -69,8 +69,9 @@ UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent
     _faces->setRetryLabel(QStringLiteral("Retry"));
     connect(_faces, &LoadFaces::retryRequested, this, &UnifiedHomeFrame::retry);
 
+    const LoadState::Ticket ticket = _session.begin();
     render();
-    runDetached(load());
+    runDetached(load(ticket));
 }
 
 KitLabel* UnifiedHomeFrame::errorText() const
@@ -80,24 +81,23 @@ KitLabel* UnifiedHomeFrame::errorText() const
 
 QString UnifiedHomeFrame::stateName() const
 {
-    if (_loading)
+    if (!_session.isSettled())
         return QStringLiteral("loading");
-    if (_error || !_session)
+    if (_session.hasFailed())
         return QStringLiteral("failed");
     return QStringLiteral("ready");
 }
 
 void UnifiedHomeFrame::retry()
 {
-    if (_loading)
+    if (!_session.isSettled())
         return;
-    _loading = true;
-    _error.reset();
+    const LoadState::Ticket ticket = _session.begin();
     render();
-    runDetached(load());
+    runDetached(load(ticket));
 }
 
-QCoro::Task<> UnifiedHomeFrame::load()
+QCoro::Task<> UnifiedHomeFrame::load(LoadState::Ticket ticket)
 {
     QPointer<UnifiedHomeFrame> self(this);
     try {
@@ -108,20 +108,22 @@ QCoro::Task<> UnifiedHomeFrame::load()
                 held = co_await _services.fetchSession();
             else
                 held = co_await AuthService::instance().fetchSessionContext();
-            if (!self)
+            if (!self || !_session.isCurrent(ticket))
                 co_return;
         }
-        _session = held;
         if (held)
             co_await ensureTeam(*held);
-        if (!self)
+        if (!self || !_session.isCurrent(ticket))
             co_return;
+        if (held)
+            _session.set(*held);
+        else
+            _session.fail({});
     } catch (const std::exception& e) {
-        if (!self)
+        if (!self || !_session.isCurrent(ticket))
             co_return;
-        _error = QString::fromUtf8(e.what());
+        _session.fail(QString::fromUtf8(e.what()));
     }
-    _loading = false;
     render();
 }
 
@@ -147,11 +149,11 @@ void UnifiedHomeFrame::render()
         return;
     }
     if (state == u"failed") {
-        _faces->setFailed(_error.value_or(QStringLiteral("Please try again")));
+        _faces->setFailed(_session.error().isEmpty() ? QStringLiteral("Please try again") : _session.error());
         return;
     }
     if (!_home && _services.buildHome) {
-        _home = _services.buildHome(*_session);
+        _home = _services.buildHome(*_session.value());
         _faces->setContent(_home);
     }
     if (_home)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/account/session_context.h"
 
 #include <QCoro/QCoroTask>
@@ -38,14 +39,13 @@ public:
     void retry();
 
 private:
-    QCoro::Task<> load();
+    QCoro::Task<> load(LoadState::Ticket ticket);
     QCoro::Task<> ensureTeam(SessionContext session);
     void render();
 
     UnifiedHomeServices _services;
-    bool _loading = true;
-    std::optional<QString> _error;
-    std::optional<SessionContext> _session;
+    // The session made ready; a failure without a session has no text.
+    Loadable<SessionContext> _session;
     LoadFaces* _faces;
     QPointer<QWidget> _home;
 };

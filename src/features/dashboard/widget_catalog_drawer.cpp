@@ -116,8 +116,7 @@ WidgetCatalogDrawer::WidgetCatalogDrawer(DashboardServices services, Presentatio
 QCoro::Task<> WidgetCatalogDrawer::doLoad()
 {
     QPointer<WidgetCatalogDrawer> self(this);
-    _loading = true;
-    _error.reset();
+    const LoadState::Ticket ticket = _entries.begin();
     try {
         // (No co_await inside a conditional expression: GCC 12 miscompiles it.)
         QList<CatalogEntry> catalog;
@@ -125,7 +124,7 @@ QCoro::Task<> WidgetCatalogDrawer::doLoad()
             catalog = co_await _sources.catalog();
         else
             catalog = co_await _services.configuration().service().getWidgetCatalog();
-        if (!self)
+        if (!self || !_entries.isCurrent(ticket))
             co_return;
         QStringList modules;
         if (_sources.providerModules) {
@@ -136,32 +135,31 @@ QCoro::Task<> WidgetCatalogDrawer::doLoad()
                 throw std::runtime_error("The dashboard is not ready");
             modules = orchestrator->registeredProviderModuleIds();
         }
-        if (!self)
+        if (!self || !_entries.isCurrent(ticket))
             co_return;
-        _entries = widget_catalog::keepRegistered(catalog, modules);
+        _entries.set(widget_catalog::keepRegistered(catalog, modules));
     } catch (const std::exception& e) {
-        if (!self)
+        if (!self || !_entries.isCurrent(ticket))
             co_return;
-        _error = QString::fromUtf8(e.what());
+        _entries.fail(QString::fromUtf8(e.what()));
     }
-    _loading = false;
     render();
 }
 
 QList<CatalogBand> WidgetCatalogDrawer::currentBands() const
 {
-    if (!_entries)
+    if (!_entries.value())
         return {};
-    return widget_catalog::bands(*_entries, _services.configuration().visibleCustomizations());
+    return widget_catalog::bands(*_entries.value(), _services.configuration().visibleCustomizations());
 }
 
 QString WidgetCatalogDrawer::bodyState() const
 {
-    if (_loading)
+    if (!_entries.isSettled())
         return QStringLiteral("loading");
-    if (_error)
+    if (_entries.hasFailed())
         return QStringLiteral("failed");
-    if (!_entries || _entries->isEmpty())
+    if (!_entries.value() || _entries.value()->isEmpty())
         return QStringLiteral("empty");
     return QStringLiteral("bands");
 }
@@ -179,10 +177,10 @@ void WidgetCatalogDrawer::togglePin(const QString& shapeId)
 void WidgetCatalogDrawer::reorderWithinBand(int band, int oldPosition, int newPosition)
 {
     const QList<CatalogBand> bands = currentBands();
-    if (band < 0 || band >= bands.size() || !_entries)
+    if (band < 0 || band >= bands.size() || !_entries.value())
         return;
     const QStringList onOrder
-        = widget_catalog::onOrder(*_entries, _services.configuration().visibleCustomizations());
+        = widget_catalog::onOrder(*_entries.value(), _services.configuration().visibleCustomizations());
     runDetached(
         doReorder(widget_catalog::reorderWithinBand(onOrder, bands.at(band), oldPosition, newPosition)));
 }
@@ -228,6 +226,7 @@ void WidgetCatalogDrawer::afterChange(bool ok, const QString& fallback)
 
 void WidgetCatalogDrawer::render()
 {
+    // The failure shows the drawer's own sentence; error() keeps the cause.
     const QString state = bodyState();
     if (state == u"loading") {
         _faces->setLoading();

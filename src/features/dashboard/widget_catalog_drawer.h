@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "features/dashboard/dashboard_services.h"
 #include "features/dashboard/widget_catalog.h"
 
@@ -36,9 +37,13 @@ public:
     WidgetCatalogDrawer(DashboardServices services, Presentation presentation,
         std::function<void()> onChanged, WidgetCatalogSources sources = {}, QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
-    const std::optional<QList<CatalogEntry>>& entries() const { return _entries; }
+    bool isLoading() const { return !_entries.isSettled(); }
+    // What made the catalog fail (the drawer says loadFailedText()).
+    std::optional<QString> error() const
+    {
+        return _entries.hasFailed() ? std::optional<QString>(_entries.error()) : std::nullopt;
+    }
+    const std::optional<QList<CatalogEntry>>& entries() const { return _entries.value(); }
     QList<CatalogBand> currentBands() const;
 
     // The actions of the rows (the rows' controls call these).
@@ -64,9 +69,8 @@ private:
     Presentation _presentation;
     std::function<void()> _onChanged;
     WidgetCatalogSources _sources;
-    std::optional<QList<CatalogEntry>> _entries;
-    bool _loading = true;
-    std::optional<QString> _error;
+    // The catalog's registered entries.
+    Loadable<QList<CatalogEntry>> _entries;
     QScrollArea* _scroll; // the bands, the faces' content
     LoadFaces* _faces;
 };

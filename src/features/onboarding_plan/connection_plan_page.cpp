@@ -497,19 +497,9 @@ QWidget* OnboardingConnectionPlanPage::buildSection(
 void OnboardingConnectionPlanPage::render()
 {
     const ConnectionPlanState& state = _model->state();
-    if (state.loading) {
-        _frame->setView(PlanBeatFrame::View::skeleton);
+    if (!_frame->showLoad(
+            state.load, { .noGoals = state.noGoals, .bodyOverFailure = state.plan.has_value() }))
         return;
-    }
-    if (state.noGoals) {
-        _frame->setView(PlanBeatFrame::View::noGoals);
-        return;
-    }
-    if (state.loadError && !state.plan) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
-    _frame->setView(PlanBeatFrame::View::body);
     _confirmed->setVisible(state.confirmed);
     _content->setVisible(!state.confirmed && state.plan);
     if (state.confirmed || !state.plan)

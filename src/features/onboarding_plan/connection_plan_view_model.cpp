@@ -93,14 +93,13 @@ void ConnectionPlanViewModel::toast(const QString& text)
 
 void ConnectionPlanViewModel::bootstrap()
 {
-    _state.loading = true;
+    const LoadState::Ticket ticket = _state.load.begin();
     _state.noGoals = false;
-    _state.loadError.reset();
     Q_EMIT changed();
-    runDetached(fetchAll());
+    runDetached(fetchAll(ticket));
 }
 
-QCoro::Task<> ConnectionPlanViewModel::fetchAll()
+QCoro::Task<> ConnectionPlanViewModel::fetchAll(LoadState::Ticket ticket)
 {
     QPointer<ConnectionPlanViewModel> self(this);
     const OnboardingConnectionPlanApi api = _api;
@@ -131,16 +130,17 @@ QCoro::Task<> ConnectionPlanViewModel::fetchAll()
         if (!failure)
             failure = QStringLiteral("unknown failure");
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
-    if (noGoals)
+    if (noGoals) {
         _state.noGoals = true;
-    else if (failure)
-        _state.loadError = failure;
+        _state.load.set({});
+    } else if (failure)
+        _state.load.fail(*failure);
     else {
         _state.plan = std::move(plan);
         _state.goalNames = std::move(names);
+        _state.load.set({});
     }
     Q_EMIT changed();
 }
@@ -152,9 +152,12 @@ void ConnectionPlanViewModel::refresh()
 
 QCoro::Task<> ConnectionPlanViewModel::refreshPlan()
 {
-    if (_state.loading)
+    if (_state.loading())
         co_return;
     QPointer<ConnectionPlanViewModel> self(this);
+    // A quiet re-read: the faces stay as they are, and a failure leaves the
+    // shown plan (and any failure of the first read) alone.
+    const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
     const OnboardingConnectionPlanApi api = _api;
     std::optional<ConnectionPlanResponse> plan;
     bool noGoals = false;
@@ -165,7 +168,7 @@ QCoro::Task<> ConnectionPlanViewModel::refreshPlan()
     } catch (...) {
         co_return; // the shown plan stays
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     if (noGoals)
         _state.noGoals = true;

@@ -3,6 +3,7 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
@@ -39,10 +40,8 @@ QString assistedCategory(const ConnectionPlanRow& row);
 QStringList goalIdsOf(const QList<ConnectionPlanRow>& rows);
 } // namespace connection_plan
 
-struct ConnectionPlanState {
-    bool loading = true;
+struct ConnectionPlanState : PlanLoad {
     bool noGoals = false;
-    std::optional<QString> loadError;
     std::optional<ConnectionPlanResponse> plan;
     QHash<QString, QString> goalNames;
     std::optional<QString> connectingProvider;
@@ -82,7 +81,7 @@ Q_SIGNALS:
     void toastShown(const QString& text);
 
 private:
-    QCoro::Task<> fetchAll();
+    QCoro::Task<> fetchAll(LoadState::Ticket ticket);
     QCoro::Task<> refreshPlan();
     QCoro::Task<> handleConnect(ConnectionPlanRow row);
     QCoro::Task<> handleSetupPage(QString provider);

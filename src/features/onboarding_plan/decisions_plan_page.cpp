@@ -281,15 +281,12 @@ void OnboardingDecisionsPlanPage::renderGroup(int group)
 void OnboardingDecisionsPlanPage::render()
 {
     const DecisionsPlanState& state = _model->state();
-    if (state.loading || state.generating) {
-        _frame->setView(PlanBeatFrame::View::skeleton, state.generating);
+    if (!_frame->showLoad(state.load, { .generating = state.generating }))
         return;
-    }
-    if (state.loadError || !state.plan) {
+    if (!state.plan) {
         _frame->setView(PlanBeatFrame::View::loadError);
         return;
     }
-    _frame->setView(PlanBeatFrame::View::body);
     const DecisionsPlanResponse& plan = *state.plan;
     _degraded->setVisible(state.degraded);
     const QString reason = state.degradedReason.value_or(QString());

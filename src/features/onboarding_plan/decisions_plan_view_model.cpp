@@ -34,26 +34,25 @@ DecisionsPlanViewModel::DecisionsPlanViewModel(
     , _returnToWalker(std::move(returnToWalker))
     , _api(_services.decisionsApi())
     , _poll(PlanPoller::Kind::periodic, pollInterval, _services.clock(), this,
-          [this] { runDetached(fetchPlan(true)); })
+          [this] { runDetached(fetchPlan(_read, true)); })
 { }
 
 void DecisionsPlanViewModel::bootstrap()
 {
     _poll.stop();
-    _state.loading = true;
+    _read = _state.load.begin();
     _state.generating = false;
-    _state.loadError.reset();
     Q_EMIT changed();
-    runDetached(fetchPlan(false));
+    runDetached(fetchPlan(_read, false));
 }
 
-QCoro::Task<> DecisionsPlanViewModel::fetchPlan(bool isPoll)
+QCoro::Task<> DecisionsPlanViewModel::fetchPlan(LoadState::Ticket ticket, bool isPoll)
 {
     QPointer<DecisionsPlanViewModel> self(this);
     const OnboardingDecisionsPlanApi api = _api;
     QCoro::Task<DecisionsPlanResponse> call = api.getDecisionsPlan();
     PlanRead<DecisionsPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     const PlanReadEnd end
         = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);

@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
@@ -11,15 +11,13 @@
 #include <memory>
 #include <optional>
 
-struct DecisionsPlanState {
-    bool loading = true;
+struct DecisionsPlanState : PlanLoad {
     bool generating = false;
     bool degraded = false;
     std::optional<QString> degradedReason;
     bool committing = false;
     bool committed = false;
     bool alreadyCommitted = false;
-    std::optional<QString> loadError;
     std::optional<QString> commitError;
     // The page's copy of the plan: ticks and rewrites change it in place.
     std::optional<DecisionsPlanResponse> plan;
@@ -67,7 +65,7 @@ Q_SIGNALS:
     void groupChanged(int group);
 
 private:
-    QCoro::Task<> fetchPlan(bool isPoll);
+    QCoro::Task<> fetchPlan(LoadState::Ticket ticket, bool isPoll);
     QCoro::Task<> doCommit(QList<Json> groups, QString judgeText);
     DecisionRowDto* rowAt(int group, int row);
 
@@ -75,4 +73,6 @@ private:
     std::function<void()> _returnToWalker;
     OnboardingDecisionsPlanApi _api;
     PlanPoller _poll;
+    // The read in force; the poll's reads belong to it.
+    LoadState::Ticket _read = 0;
 };

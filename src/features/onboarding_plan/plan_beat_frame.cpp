@@ -310,6 +310,24 @@ void PlanBeatFrame::setView(View view, bool generating)
     }
 }
 
+bool PlanBeatFrame::showLoad(const LoadState& load, const PlanLoadShow& show)
+{
+    if (!load.isSettled() || show.generating) {
+        setView(View::skeleton, show.generating || (show.lineWhileLoading && !load.isSettled()));
+        return false;
+    }
+    if (show.noGoals) {
+        setView(View::noGoals);
+        return false;
+    }
+    if (load.hasFailed() && !show.bodyOverFailure) {
+        setView(View::loadError);
+        return false;
+    }
+    setView(View::body);
+    return true;
+}
+
 PrimaryButton* PlanBeatFrame::retryButton() const
 {
     return _view == View::loadError ? _faces->currentFace()->findChild<PrimaryButton*>() : nullptr;

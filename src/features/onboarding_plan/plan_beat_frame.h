@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
 #include "ui/kit/kit_style.h"
 #include "ui/style/app_theme.h"
@@ -101,6 +102,18 @@ QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks, const PlanSkeleton
 TextFieldStyle addFieldStyle();
 } // namespace plan_beat
 
+// What a page's faces make of its read beside the load's phase.
+struct PlanLoadShow {
+    // The server still works the plan out: the skeleton stays, with the
+    // generating line.
+    bool generating = false;
+    // The generating line shows over the first read too.
+    bool lineWhileLoading = false;
+    bool noGoals = false;
+    // A failed read leaves the body on show (a plan read before stays).
+    bool bodyOverFailure = false;
+};
+
 // The one frame of the plan-review pages: the onboarding chrome with the
 // progress strip, the skip action where the page has one and the back
 // control only under "/onboarding/", a centred column at most 1,008 pixels
@@ -122,6 +135,11 @@ public:
 
     void setView(View view, bool generating = false);
     View view() const { return _view; }
+
+    // Shows a page's read: the skeleton until it is settled or while the
+    // server generates, then the no-goals face, then the failure, else the
+    // body. Gives whether the body shows.
+    bool showLoad(const LoadState& load, const PlanLoadShow& show = {});
     bool showsGeneratingLine() const;
 
     // The done card: shown with a line, hidden with none.

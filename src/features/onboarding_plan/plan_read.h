@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "features/onboarding_plan/plan_poller.h"
 
 #include <QCoro/QCoroTask>
@@ -15,6 +16,21 @@ template<typename Reply> struct PlanRead {
     std::optional<Reply> reply;
     bool noGoals = false;
     std::optional<QString> failure;
+};
+
+// The read of a plan page's data. The data itself is the page's editable
+// copy, spread over the page's state; the load keeps the read's phase and
+// failure. A plan page's state starts with it.
+struct PlanLoad {
+    LoadOnly load;
+
+    // Whether the page's data is not read yet (before the first read too).
+    bool loading() const { return !load.isSettled(); }
+    // The newest read's failure.
+    std::optional<QString> loadError() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // A refusal no client throws, for the pages whose plan has no "no goals".
@@ -43,15 +59,15 @@ enum class PlanReadEnd { noGoals, pollFailed, failed, generating, ready };
 // (the plan sheets, rules and decisions pages): "no goals" and a failed
 // load stop the poll; a failed poll changes nothing and the poll goes on;
 // "generating" remakes the periodic poll; a ready plan stops it. The state's
-// loading, generating, loadError (and noGoals, where it has one) follow; the
-// page takes the ready reply and sends the change.
+// load, generating (and noGoals, where it has one) follow; the page takes
+// the ready reply and sends the change.
 template<typename State, typename Reply>
 PlanReadEnd settleGeneratingRead(
     State& state, PlanPoller& poll, const PlanRead<Reply>& read, bool isPoll, bool generating)
 {
     if (read.noGoals) {
         poll.stop();
-        state.loading = false;
+        state.load.set({});
         state.generating = false;
         if constexpr (requires { state.noGoals; })
             state.noGoals = true;
@@ -61,13 +77,11 @@ PlanReadEnd settleGeneratingRead(
         if (isPoll)
             return PlanReadEnd::pollFailed;
         poll.stop();
-        state.loading = false;
+        state.load.fail(*read.failure);
         state.generating = false;
-        state.loadError = read.failure;
         return PlanReadEnd::failed;
     }
-    state.loading = false;
-    state.loadError.reset();
+    state.load.set({});
     state.generating = generating;
     if (generating)
         poll.start();

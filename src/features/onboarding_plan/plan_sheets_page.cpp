@@ -795,19 +795,8 @@ void OnboardingPlanSheetPage::keepingTheScroll(const std::function<void()>& chan
 void OnboardingPlanSheetPage::render()
 {
     const PlanSheetsState& state = _model->state();
-    if (state.loading || state.generating) {
-        _frame->setView(PlanBeatFrame::View::skeleton, state.generating);
+    if (!_frame->showLoad(state.load, { .generating = state.generating, .noGoals = state.noGoals }))
         return;
-    }
-    if (state.noGoals) {
-        _frame->setView(PlanBeatFrame::View::noGoals);
-        return;
-    }
-    if (state.loadError) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
-    _frame->setView(PlanBeatFrame::View::body);
     _degraded->setVisible(state.degraded);
     _noSheets->setVisible(state.sheets.isEmpty());
     _allApproved->setVisible(state.allApproved());

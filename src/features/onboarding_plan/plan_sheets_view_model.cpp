@@ -191,22 +191,23 @@ PlanSheetsViewModel::PlanSheetsViewModel(
     , _returnToWalker(std::move(returnToWalker))
     , _api(_services.planSheetsApi())
     , _poll(PlanPoller::Kind::periodic, pollInterval, _services.clock(), this,
-          [this] { runDetached(fetchSheets(true)); })
+          [this] { runDetached(fetchSheets(_read, true)); })
 { }
 
 void PlanSheetsViewModel::bootstrap()
 {
-    _state.loading = true;
-    _state.loadError.reset();
+    _read = _state.load.begin();
     _state.noGoals = false;
     Q_EMIT changed();
     runDetached(fetchGoalNames());
-    runDetached(fetchSheets(false));
+    runDetached(fetchSheets(_read, false));
 }
 
 void PlanSheetsViewModel::reload()
 {
-    runDetached(fetchSheets(false));
+    // The sheets stay on show until the answer.
+    _read = _state.load.begin(LoadRun::quiet);
+    runDetached(fetchSheets(_read, false));
 }
 
 QCoro::Task<> PlanSheetsViewModel::fetchGoalNames()
@@ -225,13 +226,13 @@ QCoro::Task<> PlanSheetsViewModel::fetchGoalNames()
     Q_EMIT changed();
 }
 
-QCoro::Task<> PlanSheetsViewModel::fetchSheets(bool isPoll)
+QCoro::Task<> PlanSheetsViewModel::fetchSheets(LoadState::Ticket ticket, bool isPoll)
 {
     QPointer<PlanSheetsViewModel> self(this);
     const OnboardingPlanSheetApi api = _api;
     QCoro::Task<PlanSheetsResponse> call = api.getPlanSheets();
     PlanRead<PlanSheetsResponse> read = co_await readPlan<PlanSheetsNoGoalsException>(std::move(call));
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     const PlanReadEnd end
         = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);

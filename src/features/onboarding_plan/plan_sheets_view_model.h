@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
@@ -60,12 +60,10 @@ struct SheetReview {
     QList<PlanSheetQuestion> questionsToSend() const;
 };
 
-struct PlanSheetsState {
-    bool loading = true;
+struct PlanSheetsState : PlanLoad {
     bool generating = false;
     bool noGoals = false;
     bool degraded = false;
-    std::optional<QString> loadError;
     QList<SheetReview> sheets;
     QHash<QString, QString> goalNames; // goal id -> name
 
@@ -110,7 +108,7 @@ Q_SIGNALS:
     void sheetChanged(int sheet);
 
 private:
-    QCoro::Task<> fetchSheets(bool isPoll);
+    QCoro::Task<> fetchSheets(LoadState::Ticket ticket, bool isPoll);
     QCoro::Task<> fetchGoalNames();
     QCoro::Task<> doApprove(QString sheetId, QList<PlanSheetRow> rows, QList<PlanSheetQuestion> questions);
     SheetReview* at(int sheet);
@@ -120,4 +118,6 @@ private:
     std::function<void()> _returnToWalker;
     OnboardingPlanSheetApi _api;
     PlanPoller _poll;
+    // The read in force; the poll's reads belong to it.
+    LoadState::Ticket _read = 0;
 };

@@ -278,19 +278,12 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
 void OnboardingReviewPlanPage::render()
 {
     const ReviewPlanState& state = _model->state();
-    if (state.loading) {
-        _frame->setView(PlanBeatFrame::View::skeleton);
+    if (!_frame->showLoad(state.load, { .bodyOverFailure = state.plan.has_value() }))
         return;
-    }
-    if (state.loadError && !state.plan) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
     if (!state.plan) {
         _frame->setView(PlanBeatFrame::View::skeleton);
         return;
     }
-    _frame->setView(PlanBeatFrame::View::body);
     _content->setVisible(!state.activated);
     _done->setVisible(state.activated);
     _frame->setCommitShown(!state.activated);

@@ -65,19 +65,17 @@ void ReviewPlanViewModel::bootstrap()
 QCoro::Task<> ReviewPlanViewModel::load()
 {
     QPointer<ReviewPlanViewModel> self(this);
-    _state.loading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     const OnboardingReviewPlanApi api = _api;
     QCoro::Task<ReviewPlanResponse> call = api.getReviewPlan();
     PlanRead<ReviewPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
     std::optional<ReviewPlanResponse>& plan = read.reply;
     const std::optional<QString>& failure = read.failure;
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (failure) {
-        _state.loadError = failure;
+        _state.load.fail(*failure);
         Q_EMIT changed();
         co_return;
     }
@@ -85,6 +83,7 @@ QCoro::Task<> ReviewPlanViewModel::load()
     if (plan->activated)
         _state.activated = true;
     _state.plan = std::move(plan);
+    _state.load.set({});
     Q_EMIT changed();
     if (resume && !_poll.isRunning())
         observe();

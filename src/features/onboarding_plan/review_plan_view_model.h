@@ -3,18 +3,16 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
 
-struct ReviewPlanState {
-    bool loading = true;
+struct ReviewPlanState : PlanLoad {
     bool activating = false;
     bool activated = false;
-    std::optional<QString> loadError;
     std::optional<QString> activateError;
     std::optional<QString> savingGoalId;
     QList<ActivateFailure> failedSources;

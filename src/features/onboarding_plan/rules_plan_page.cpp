@@ -285,19 +285,8 @@ void OnboardingRulesPlanPage::tapFloor()
 void OnboardingRulesPlanPage::render()
 {
     const RulesPlanState& state = _model->state();
-    if (state.loading || state.generating) {
-        _frame->setView(PlanBeatFrame::View::skeleton, state.generating);
+    if (!_frame->showLoad(state.load, { .generating = state.generating, .noGoals = state.noGoals }))
         return;
-    }
-    if (state.noGoals) {
-        _frame->setView(PlanBeatFrame::View::noGoals);
-        return;
-    }
-    if (state.loadError) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
-    _frame->setView(PlanBeatFrame::View::body);
     _degraded->setVisible(state.degraded);
     const bool labels = !state.floorLabels.isEmpty();
     _floorChevron->setVisible(labels);

@@ -53,27 +53,26 @@ RulesPlanViewModel::RulesPlanViewModel(
     , _returnToWalker(std::move(returnToWalker))
     , _api(_services.rulesApi())
     , _poll(PlanPoller::Kind::periodic, pollInterval, _services.clock(), this,
-          [this] { runDetached(fetchPlan(true)); })
+          [this] { runDetached(fetchPlan(_read, true)); })
 { }
 
 void RulesPlanViewModel::bootstrap()
 {
     _poll.stop();
-    _state.loading = true;
+    _read = _state.load.begin();
     _state.generating = false;
-    _state.loadError.reset();
     _state.noGoals = false;
     Q_EMIT changed();
-    runDetached(fetchPlan(false));
+    runDetached(fetchPlan(_read, false));
 }
 
-QCoro::Task<> RulesPlanViewModel::fetchPlan(bool isPoll)
+QCoro::Task<> RulesPlanViewModel::fetchPlan(LoadState::Ticket ticket, bool isPoll)
 {
     QPointer<RulesPlanViewModel> self(this);
     const OnboardingRulesPlanApi api = _api;
     QCoro::Task<RulesPlanData> call = api.getRulesPlan();
     PlanRead<RulesPlanData> read = co_await readPlan<RulesPlanNoGoalsException>(std::move(call));
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     const PlanReadEnd end
         = settleGeneratingRead(_state, _poll, read, isPoll, read.reply && read.reply->generating);

@@ -3,22 +3,20 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 #include <optional>
 
-struct RulesPlanState {
-    bool loading = true;
+struct RulesPlanState : PlanLoad {
     bool generating = false;
     bool noGoals = false;
     bool degraded = false;
     bool committing = false;
     bool committed = false;
     bool alreadyCommitted = false;
-    std::optional<QString> loadError;
     std::optional<QString> commitError;
     QStringList floorLabels;
     // The page's copy of the rules: ticks and rewrites change them in place.
@@ -55,11 +53,13 @@ public:
     const PlanPoller& poller() const { return _poll; }
 
 private:
-    QCoro::Task<> fetchPlan(bool isPoll);
+    QCoro::Task<> fetchPlan(LoadState::Ticket ticket, bool isPoll);
     QCoro::Task<> doCommit(QList<RulesPlanFlagRow> flag, QString judgeText, QList<RulesPlanSkipRow> skip);
 
     OnboardingPlanServices _services;
     std::function<void()> _returnToWalker;
     OnboardingRulesPlanApi _api;
     PlanPoller _poll;
+    // The read in force; the poll's reads belong to it.
+    LoadState::Ticket _read = 0;
 };

@@ -566,15 +566,8 @@ bool OnboardingTrackingPlanPage::showsStillLooking() const
 void OnboardingTrackingPlanPage::render()
 {
     const TrackingPlanState& state = _model->state();
-    if (state.loading) {
-        _frame->setView(PlanBeatFrame::View::skeleton);
+    if (!_frame->showLoad(state.load))
         return;
-    }
-    if (state.loadError) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
-    _frame->setView(PlanBeatFrame::View::body);
     _timezone->setText(QStringLiteral("Times shown in ") + state.timezoneLabel + QStringLiteral(" time."));
     _timezone->setVisible(!state.timezoneLabel.isEmpty());
 

@@ -190,15 +190,16 @@ void TrackingPlanViewModel::load()
 {
     // The shimmer is for the first load and a retry after a failure only: a
     // warm reload keeps the cards on the page.
-    if (!_loadedOnce || _state.loadError) {
-        _state.loading = true;
-        _state.loadError.reset();
+    if (!_state.load.hasValue() || _state.load.hasFailed()) {
+        const LoadState::Ticket ticket = _state.load.begin();
         Q_EMIT changed();
+        runDetached(fetch(ticket));
+        return;
     }
-    runDetached(fetch());
+    runDetached(fetch(_state.load.begin(LoadRun::quiet)));
 }
 
-QCoro::Task<> TrackingPlanViewModel::fetch()
+QCoro::Task<> TrackingPlanViewModel::fetch(LoadState::Ticket ticket)
 {
     QPointer<TrackingPlanViewModel> self(this);
     const OnboardingTrackingPlanApi api = _api;
@@ -206,18 +207,16 @@ QCoro::Task<> TrackingPlanViewModel::fetch()
     PlanRead<TrackingPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
     std::optional<TrackingPlanResponse>& plan = read.reply;
     const std::optional<QString>& failure = read.failure;
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     if (failure) {
         _poll.stop();
-        _state.loading = false;
-        _state.loadError = failure;
+        _state.load.fail(*failure);
         Q_EMIT changed();
         co_return;
     }
     takePlan(*plan);
-    _loadedOnce = true;
-    _state.loading = false;
+    _state.load.set({});
     _poll.stop();
     if (_state.warming)
         _poll.start();
@@ -421,7 +420,8 @@ QCoro::Task<> TrackingPlanViewModel::doConnect(QString provider)
         // The callback's word is not taken as the state: the plan is read
         // again and the server says which accounts are connected, in every
         // section that needs them.
-        co_await fetch();
+        const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
+        co_await fetch(ticket);
         if (!self)
             co_return;
     } else {

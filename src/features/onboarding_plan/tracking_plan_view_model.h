@@ -4,7 +4,7 @@
 #include "data/onboarding/plan_clients.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 
 #include <QCoro/QCoroTask>
 
@@ -57,11 +57,9 @@ struct TrackingSectionDraft {
     Json commitEntry() const;
 };
 
-struct TrackingPlanState {
-    bool loading = true;
+struct TrackingPlanState : PlanLoad {
     bool submitting = false;
     bool warming = false;
-    std::optional<QString> loadError;
     std::optional<QList<TrackingSectionDraft>> sections;
     QList<TrackingCatalogEntry> catalog;
     QString timezoneLabel;
@@ -106,7 +104,7 @@ public:
     const PlanPoller& poller() const { return _poll; }
 
 private:
-    QCoro::Task<> fetch();
+    QCoro::Task<> fetch(LoadState::Ticket ticket);
     QCoro::Task<> doCommit(QList<Json> sections);
     QCoro::Task<> doConnect(QString provider);
     QCoro::Task<> doRequest(QString key);
@@ -118,5 +116,4 @@ private:
     OnboardingTrackingPlanApi _api;
     OnboardingWalkerApi _walkerApi;
     PlanPoller _poll;
-    bool _loadedOnce = false;
 };

@@ -498,15 +498,8 @@ void OnboardingWatchPlanPage::changeTimezone()
 void OnboardingWatchPlanPage::render()
 {
     const WatchPlanState& state = _model->state();
-    if (state.loading) {
-        _frame->setView(PlanBeatFrame::View::skeleton, true);
+    if (!_frame->showLoad(state.load, { .lineWhileLoading = true }))
         return;
-    }
-    if (state.loadError) {
-        _frame->setView(PlanBeatFrame::View::loadError);
-        return;
-    }
-    _frame->setView(PlanBeatFrame::View::body);
     // While the server gathers, the header, the time zone and the failures
     // stand above the warming body; the rows and the commit wait.
     const bool warming = state.warming && !state.confirmed;

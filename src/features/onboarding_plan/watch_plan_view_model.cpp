@@ -170,16 +170,15 @@ WatchPlanViewModel::WatchPlanViewModel(
     , _returnToWalker(std::move(returnToWalker))
     , _api(_services.watchApi())
     , _poll(PlanPoller::Kind::periodic, pollInterval, _services.clock(), this,
-          [this] { runDetached(fetchPlan()); })
+          [this] { runDetached(fetchPlan(_read)); })
 { }
 
 void WatchPlanViewModel::bootstrap()
 {
-    _state.loading = true;
-    _state.loadError.reset();
+    _read = _state.load.begin();
     Q_EMIT changed();
     runDetached(fetchGoalNames());
-    runDetached(fetchPlan());
+    runDetached(fetchPlan(_read));
 }
 
 QCoro::Task<> WatchPlanViewModel::fetchGoalNames()
@@ -198,7 +197,7 @@ QCoro::Task<> WatchPlanViewModel::fetchGoalNames()
     Q_EMIT changed();
 }
 
-QCoro::Task<> WatchPlanViewModel::fetchPlan()
+QCoro::Task<> WatchPlanViewModel::fetchPlan(LoadState::Ticket ticket)
 {
     QPointer<WatchPlanViewModel> self(this);
     const OnboardingWatchPlanApi api = _api;
@@ -206,18 +205,16 @@ QCoro::Task<> WatchPlanViewModel::fetchPlan()
     PlanRead<WatchPlanResponse> read = co_await readPlan<NoPlanRefusal>(std::move(call));
     std::optional<WatchPlanResponse>& plan = read.reply;
     const std::optional<QString>& failure = read.failure;
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     if (failure) {
         // A running poll goes on: its next good answer clears the error.
-        _state.loading = false;
-        _state.loadError = failure;
+        _state.load.fail(*failure);
         Q_EMIT changed();
         co_return;
     }
     if (!plan->isReady()) {
-        _state.loading = false;
-        _state.loadError.reset();
+        _state.load.set({});
         _state.warming = true;
         _state.failures = plan->failures;
         _poll.ensure();
@@ -225,9 +222,8 @@ QCoro::Task<> WatchPlanViewModel::fetchPlan()
         co_return;
     }
     _poll.stop();
-    _state.loading = false;
+    _state.load.set({});
     _state.warming = false;
-    _state.loadError.reset();
     _state.failures = plan->failures;
     _state.automatic = plan->automatic;
     // A ready answer replaces what was on the page before it.
@@ -364,7 +360,7 @@ QCoro::Task<> WatchPlanViewModel::doChangeTimezone(QString zone)
     if (!self)
         co_return;
     if (stored) {
-        co_await fetchPlan();
+        co_await fetchPlan(_read);
         if (!self)
             co_return;
     } else {

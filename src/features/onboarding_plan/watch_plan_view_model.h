@@ -3,7 +3,7 @@
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
-#include "features/onboarding_plan/plan_poller.h"
+#include "features/onboarding_plan/plan_read.h"
 #include "ui/onboarding/plan_cadence_option.h"
 
 #include <QCoro/QCoroTask>
@@ -39,13 +39,11 @@ struct WatchSection {
     int tickedCount() const;
 };
 
-struct WatchPlanState {
-    bool loading = true;
+struct WatchPlanState : PlanLoad {
     bool warming = false;
     bool committing = false;
     bool confirmed = false;
     bool alreadyCommitted = false;
-    std::optional<QString> loadError;
     std::optional<QString> commitError;
     QList<WatchSection> sections;
     QList<AutomaticRow> automatic;
@@ -122,7 +120,7 @@ public:
     const PlanPoller& poller() const { return _poll; }
 
 private:
-    QCoro::Task<> fetchPlan();
+    QCoro::Task<> fetchPlan(LoadState::Ticket ticket);
     QCoro::Task<> fetchGoalNames();
     QCoro::Task<> doCommit(QList<WatchPlanCommitRow> rows);
     QCoro::Task<> doChangeTimezone(QString zone);
@@ -132,4 +130,6 @@ private:
     std::function<void()> _returnToWalker;
     OnboardingWatchPlanApi _api;
     PlanPoller _poll;
+    // The read in force; the poll's reads belong to it.
+    LoadState::Ticket _read = 0;
 };

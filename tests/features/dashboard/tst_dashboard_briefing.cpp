@@ -257,22 +257,17 @@ private Q_SLOTS:
         view.toggleRow(QStringLiteral("tasks"));
         QCOMPARE(view.expandedId(), std::optional<QString>(QStringLiteral("tasks")));
         view.chooseWindow(BriefingTimeWindow::yesterday);
-        QVERIFY(fakeWaitFor([&] {
-            return view.loadFor(BriefingTimeWindow::yesterday)->status == ReportLoad::Status::loaded;
-        }));
+        QVERIFY(fakeWaitFor([&] { return view.loadFor(BriefingTimeWindow::yesterday)->isLoaded(); }));
         view.chooseWindow(BriefingTimeWindow::today);
         view.chooseWindow(BriefingTimeWindow::yesterday);
         QCOMPARE(requests, 1);
         // A failure shows the error; the retry asks again.
         fail = true;
         view.chooseWindow(BriefingTimeWindow::lastWeek);
-        QVERIFY(fakeWaitFor(
-            [&] { return view.loadFor(BriefingTimeWindow::lastWeek)->status == ReportLoad::Status::error; }));
+        QVERIFY(fakeWaitFor([&] { return view.loadFor(BriefingTimeWindow::lastWeek)->hasFailed(); }));
         fail = false;
         view.retry();
-        QVERIFY(fakeWaitFor([&] {
-            return view.loadFor(BriefingTimeWindow::lastWeek)->status == ReportLoad::Status::loaded;
-        }));
+        QVERIFY(fakeWaitFor([&] { return view.loadFor(BriefingTimeWindow::lastWeek)->isLoaded(); }));
         QCOMPARE(requests, 3);
         // Collapsing forgets the loads.
         view.toggleRow(QStringLiteral("tasks"));
@@ -437,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(b.view->activeWindow(), BriefingTimeWindow::yesterday);
         QVERIFY(fakeWaitFor([&] {
             const std::optional<ReportLoad> load = b.view->loadFor(BriefingTimeWindow::yesterday);
-            return load && load->status == ReportLoad::Status::loaded;
+            return load && load->isLoaded();
         }));
         QCOMPARE(b.fetched, (QList<BriefingTimeWindow> { BriefingTimeWindow::yesterday }));
         QCOMPARE(b.focused(), QStringLiteral("window:Yesterday"));

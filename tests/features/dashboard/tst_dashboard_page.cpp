@@ -152,8 +152,8 @@ private Q_SLOTS:
         DashboardPage page(services());
         page.resize(1280, 800);
         page.show();
-        QVERIFY(
-            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
         // The calendar tile has nothing to report and is not pinned: not shown.
         QCOMPARE(page.grid()->tileAt(0).widget.id, QStringLiteral("tasks"));
         QVERIFY(page.grid()->tileLayout(0).body().rich);
@@ -186,8 +186,8 @@ private Q_SLOTS:
         page.show();
         QApplication::setActiveWindow(&page);
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QVERIFY(
-            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
         QCOMPARE(page.viewMode(), DashboardViewMode::briefing);
         page.briefing()->toggleRow(QStringLiteral("tasks"));
         auto* tile = page.briefing()->widget()->findChild<LayoutTileView*>(u"tile:tasks"_qs);
@@ -325,11 +325,39 @@ private Q_SLOTS:
         };
         DashboardPage page(std::move(s));
         QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().loaded; }));
-        QCOMPARE(page.viewModel()->state().error, DashboardViewModel::unavailableText());
+        QCOMPARE(page.viewModel()->state().error(), DashboardViewModel::unavailableText());
         QCOMPARE(page.statusLabel()->text(), DashboardViewModel::unavailableText());
         page.viewModel()->refresh();
-        QVERIFY(fakeWaitFor([&] { return calls == 2 && !page.viewModel()->state().loading; }));
-        QCOMPARE(page.viewModel()->state().error, DashboardViewModel::unavailableText());
+        QVERIFY(fakeWaitFor([&] { return calls == 2 && !page.viewModel()->state().loading(); }));
+        QCOMPARE(page.viewModel()->state().error(), DashboardViewModel::unavailableText());
+    }
+
+    void aFailureOfAnOvertakenLoadDoesNotLand()
+    {
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", Json::object() } })
+            + DashboardFixture::complete());
+        DashboardServices s = services();
+        WidgetOrchestrator* o = _o.get();
+        // The first load finds no engine only after the refresh found one.
+        int calls = 0;
+        bool release = false;
+        s.orchestrator = [&calls, &release, o]() -> QCoro::Task<WidgetOrchestrator*> {
+            if (++calls > 1)
+                co_return o;
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+            throw WidgetOrchestratorUnavailable(QStringLiteral("timed out"));
+        };
+        DashboardPage page(std::move(s));
+        page.viewModel()->refresh();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading(); }));
+        QVERIFY(!page.viewModel()->state().error());
+        release = true;
+        QTest::qWait(50);
+        QVERIFY(fakeSettle());
+        QCOMPARE(page.viewModel()->state().error(), std::nullopt);
+        QVERIFY(!page.viewModel()->state().loading());
     }
 
     void decisionsEncodeIdsAndBulkAnswersWithoutTheirListAreUnknown()
@@ -486,8 +514,8 @@ private Q_SLOTS:
         DashboardPage page(services());
         page.resize(1280, 800);
         page.show();
-        QVERIFY(
-            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
         QCOMPARE(page.grid()->tileLayout(0).trackers().size(), 2);
         // The dashboard body is the one place tiles get the digest audio state.
         QVERIFY(page.grid()->tileAt(0).audio.has_value());
@@ -528,8 +556,8 @@ private Q_SLOTS:
         DashboardPage page(services());
         page.resize(1280, 800);
         page.show();
-        QVERIFY(
-            fakeWaitFor([&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
         _f->net.api.clearRecord();
         page.viewModel()->refreshTile(QStringLiteral("tasks"));
         QVERIFY(page.viewModel()->state().refreshing.contains(QStringLiteral("tasks")));
@@ -721,7 +749,7 @@ private Q_SLOTS:
         page.resize(1280, 800);
         page.show();
         QVERIFY(fakeWaitFor(
-            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
+            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading(); }));
         const QStringList texts = shownTexts(&page);
         QVERIFY2(texts.contains(QStringLiteral("Quiet for now")), qPrintable(texts.join(u'|')));
         QVERIFY(
@@ -863,7 +891,7 @@ private Q_SLOTS:
         _f->net.api.onReply("GET", "/dashboard/stream", FakeReply::json(500, Json { { "error", "boom" } }));
         DashboardPage page(services());
         QVERIFY(fakeWaitFor(
-            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading; }));
+            [&] { return page.viewModel()->state().loaded && !page.viewModel()->state().loading(); }));
         // The failed stream is told and reported to support once.
         QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().failureCopy.has_value(); }));
         QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().reportingFailure; }));
@@ -916,8 +944,9 @@ private Q_SLOTS:
         // it drops once the page has seen that fetch end.)
         const int streams = _f->net.api.count("GET", "/dashboard/stream");
         vm->refresh();
-        QVERIFY(fakeWaitFor(
-            [&] { return _f->net.api.count("GET", "/dashboard/stream") > streams && !vm->state().loading; }));
+        QVERIFY(fakeWaitFor([&] {
+            return _f->net.api.count("GET", "/dashboard/stream") > streams && !vm->state().loading();
+        }));
         QVERIFY(fakeSettle());
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::queuedCopy());
@@ -943,7 +972,7 @@ private Q_SLOTS:
         }));
         // That stream breaks: a failure already told and reported, nothing more.
         held.abort();
-        QVERIFY(fakeWaitFor([&] { return !vm->state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return !vm->state().loading(); }));
         QVERIFY(fakeSettle());
         QCOMPARE(_reports.size(), 1);
         QCOMPARE(vm->state().failureCopy, DashboardViewModel::deliveredCopy());

@@ -80,7 +80,7 @@ struct FakeLayoutBackend {
 
 QString dataOf(const LayoutDetailViewModel& vm, int index)
 {
-    return json::printed(vm.state().layout->sections.at(index).data);
+    return json::printed(vm.state().layout()->sections.at(index).data);
 }
 
 } // namespace
@@ -153,7 +153,7 @@ private Q_SLOTS:
             QStringLiteral("area.money"), std::nullopt, QStringLiteral("Money"), backend.services());
         QCOMPARE(vm.title(), QStringLiteral("Money"));
         vm.load();
-        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading(); }));
         QVERIFY(vm.state().live);
         QCOMPARE(backend.streamedModules, (QStringList { QStringLiteral("bank"), QStringLiteral("cash") }));
         QCOMPARE(backend.seenAreas, QStringList { QStringLiteral("money") });
@@ -173,7 +173,7 @@ private Q_SLOTS:
             QStringLiteral("area.money"), QStringLiteral("s1"), std::nullopt, backend.services());
         QVERIFY(!vm.screenSnapshot()); // nothing shown yet
         vm.load();
-        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading(); }));
         const std::optional<ScreenSnapshot> snapshot = vm.screenSnapshot();
         QVERIFY(snapshot);
         QCOMPARE(snapshot->source, QStringLiteral("layout.area.money"));
@@ -193,8 +193,8 @@ private Q_SLOTS:
         backend.layouts = { layoutOf(Json::array({ section("", "a"), section("", "b") })) };
         LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
         vm.load();
-        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
-        QCOMPARE(vm.state().layout->sections.size(), 2);
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading(); }));
+        QCOMPARE(vm.state().layout()->sections.size(), 2);
         QVERIFY(!vm.state().live);
         QCOMPARE(backend.streams, 0);
         QCOMPARE(backend.freshnessCalls, 0);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return bool(backend.sink); }));
         QVERIFY(backend.sink(updateFor("b", "h1", Json { { "n", 1 } })));
         QCOMPARE(dataOf(vm, 1), QStringLiteral(R"({"n":1})"));
-        QCOMPARE(vm.state().layout->sections.at(1).title, QStringLiteral("Title b"));
+        QCOMPARE(vm.state().layout()->sections.at(1).title, QStringLiteral("Title b"));
         // The same hash again, a cached update and an unknown shape change nothing.
         backend.sink(updateFor("b", "h1", Json { { "n", 2 } }));
         backend.sink(updateFor("b", "h9", Json { { "n", 3 } }, true));
@@ -252,8 +252,8 @@ private Q_SLOTS:
         }
         runTask(vm.checkBeacon());
         QCOMPARE(backend.layoutCalls, reloads ? 2 : 1);
-        QCOMPARE(vm.state().layout->sections.size(), reloads ? 2 : 1);
-        QVERIFY(!vm.state().loading);
+        QCOMPARE(vm.state().layout()->sections.size(), reloads ? 2 : 1);
+        QVERIFY(!vm.state().loading());
     }
 
     void aSilentReloadForgetsHashesAndAFailedOneKeepsTheLayout()
@@ -277,7 +277,7 @@ private Q_SLOTS:
         runTask(vm.checkBeacon());
         QCOMPARE(backend.layoutCalls, 3);
         QCOMPARE(dataOf(vm, 0), QStringLiteral(R"({"n":1})"));
-        QVERIFY(!vm.state().error);
+        QVERIFY(!vm.state().error());
     }
 
     void aFailedLoadShowsTheErrorAndALaterLoadDropsOlderResults()
@@ -286,12 +286,12 @@ private Q_SLOTS:
         backend.layouts = { std::nullopt, layoutOf(Json::array({ section("m", "a") })) };
         LayoutDetailViewModel vm(QStringLiteral("ops"), std::nullopt, std::nullopt, backend.services());
         vm.load();
-        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
-        QCOMPARE(vm.state().error, std::optional<QString>(LayoutDetailViewModel::errorText()));
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading(); }));
+        QCOMPARE(vm.state().error(), std::optional<QString>(LayoutDetailViewModel::errorText()));
         QVERIFY(!vm.state().live);
         vm.load();
-        QVERIFY(fakeWaitFor([&] { return !vm.state().loading; }));
-        QVERIFY(!vm.state().error);
+        QVERIFY(fakeWaitFor([&] { return !vm.state().loading(); }));
+        QVERIFY(!vm.state().error());
         // An update for the first live period's generation is dropped after a new target.
         QVERIFY(fakeWaitFor([&] { return bool(backend.sink); }));
         const DashboardSseClient::UpdateSink old = backend.sink;
@@ -359,7 +359,7 @@ private Q_SLOTS:
         backend.layouts = { layoutOf(Json::array()) };
         backend.layoutCalls = 0;
         page.viewModel()->load();
-        QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return !page.viewModel()->state().loading(); }));
         QCOMPARE(page.messageTitle()->text(), QStringLiteral("Nothing to show here yet"));
         QVERIFY(page.retryButton()->isHidden());
         QVERIFY(page.tiles().isEmpty());
@@ -436,7 +436,7 @@ private Q_SLOTS:
         LayoutDetailPage page(QStringLiteral("ops"), std::nullopt, QStringLiteral("Ops"), backend.services());
         page.resize(1280, 800);
         page.show();
-        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error.has_value(); }));
+        QVERIFY(fakeWaitFor([&] { return page.viewModel()->state().error().has_value(); }));
         QCOMPARE(page.messageTitle()->text(), LayoutDetailViewModel::errorText());
         QVERIFY(page.retryButton()->isVisible());
         Q_EMIT page.retryButton()->activated();

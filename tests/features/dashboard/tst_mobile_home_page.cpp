@@ -110,7 +110,7 @@ class TstMobileHomePage : public QObject {
     static bool settled(MobileHomePage& page)
     {
         const DashboardState& state = page.cards()->viewModel()->state();
-        return !state.loading && state.loaded;
+        return !state.loading() && state.loaded;
     }
 
 private Q_SLOTS:

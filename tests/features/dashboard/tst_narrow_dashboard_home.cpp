@@ -90,7 +90,7 @@ private Q_SLOTS:
         home.resize(420, 800);
         home.show();
         QVERIFY(fakeWaitFor([&] {
-            return home.carousel()->visibleWidgets().size() == 2 && !home.viewModel()->state().loading;
+            return home.carousel()->visibleWidgets().size() == 2 && !home.viewModel()->state().loading();
         }));
         // The calendar tile has nothing to show and is not pinned.
         QCOMPARE(home.carousel()->headerLabel(), QStringLiteral("INSIGHTS  ·  1 / 2"));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         auto home = std::make_unique<NarrowDashboardHome>(services());
         QVERIFY(fakeWaitFor([&] { return home->watchedOrchestrator() != nullptr; }));
         QVERIFY(_o->isFreshnessTimerActive());
-        QVERIFY(fakeWaitFor([&] { return !home->viewModel()->state().loading; }));
+        QVERIFY(fakeWaitFor([&] { return !home->viewModel()->state().loading(); }));
         if (!registered)
             ServiceLocator::instance().resetForTesting();
         QStringList lines;

@@ -24,6 +24,20 @@ PeriodActivityReport reportWith(const char* content)
     return PeriodActivityReport::fromJson(Json { { "status", "ready" }, { "content", content } });
 }
 
+ReportLoad failedLoad()
+{
+    ReportLoad load;
+    load.fail({});
+    return load;
+}
+
+ReportLoad loadedWith(PeriodActivityReport report)
+{
+    ReportLoad load;
+    load.set(std::move(report));
+    return load;
+}
+
 } // namespace
 
 class TstPeriodReport : public QObject {
@@ -110,18 +124,15 @@ private Q_SLOTS:
         const QColor accent(0xD9, 0x75, 0x48);
         PeriodReportCard none(BriefingTimeWindow::yesterday, accent, std::nullopt, "Tasks", std::nullopt);
         QCOMPARE(none.bodyKind(), QStringLiteral("skeleton"));
-        PeriodReportCard failed(
-            BriefingTimeWindow::yesterday, accent, ReportLoad { ReportLoad::Status::error, {} }, "Tasks", {});
+        PeriodReportCard failed(BriefingTimeWindow::yesterday, accent, failedLoad(), "Tasks", {});
         QCOMPARE(failed.bodyKind(), QStringLiteral("error"));
         QVERIFY(failed.isTappable());
         PeriodReportCard empty(BriefingTimeWindow::lastMonth, accent,
-            ReportLoad { ReportLoad::Status::loaded,
-                PeriodActivityReport::emptyForWindow(BriefingTimeWindow::lastMonth) },
-            "Tasks", {});
+            loadedWith(PeriodActivityReport::emptyForWindow(BriefingTimeWindow::lastMonth)), "Tasks", {});
         QCOMPARE(empty.bodyKind(), QStringLiteral("empty"));
         QVERIFY(!empty.isTappable());
-        PeriodReportCard ready(BriefingTimeWindow::lastMonth, accent,
-            ReportLoad { ReportLoad::Status::loaded, reportWith("\u2022 a\n\u2022 b") }, "Tasks", {});
+        PeriodReportCard ready(
+            BriefingTimeWindow::lastMonth, accent, loadedWith(reportWith("\u2022 a\n\u2022 b")), "Tasks", {});
         QCOMPARE(ready.bodyKind(), QStringLiteral("ready"));
     }
 
@@ -131,7 +142,7 @@ private Q_SLOTS:
     {
         ThemeController::instance().setDark(false, false);
         PeriodReportCard ready(BriefingTimeWindow::yesterday, QColor(0xD9, 0x75, 0x48),
-            ReportLoad { ReportLoad::Status::loaded, reportWith("\u2022 a\n\u2022 b") }, "Tasks", {});
+            loadedWith(reportWith("\u2022 a\n\u2022 b")), "Tasks", {});
         const QString heading
             = PeriodReportCard::headingFor(reportWith("\u2022 a\n\u2022 b"), BriefingTimeWindow::yesterday);
         QLabel* title = nullptr;
@@ -212,11 +223,11 @@ private Q_SLOTS:
                     throw std::runtime_error("down");
                 co_return PeriodActivityReport::emptyForWindow(window);
             });
-        QVERIFY(fakeWaitFor([&] { return body->load().status == ReportLoad::Status::error; }));
+        QVERIFY(fakeWaitFor([&] { return body->load().hasFailed(); }));
         QCOMPARE(body->card()->bodyKind(), QStringLiteral("error"));
         fail = false;
         Q_EMIT body->card()->retryRequested();
-        QVERIFY(fakeWaitFor([&] { return body->load().status == ReportLoad::Status::loaded; }));
+        QVERIFY(fakeWaitFor([&] { return body->load().isLoaded(); }));
         QCOMPARE(body->card()->bodyKind(), QStringLiteral("empty"));
         QCOMPARE(calls, 2);
     }

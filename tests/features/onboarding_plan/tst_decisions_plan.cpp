@@ -82,7 +82,7 @@ private Q_SLOTS:
         fixture.timers->advance(4s);
         QTRY_COMPARE(fixture.count("GET", planPath), 2);
         QVERIFY(page.viewModel()->state().generating); // the failed poll left it as it was
-        QVERIFY(!page.viewModel()->state().loadError);
+        QVERIFY(!page.viewModel()->state().loadError());
         QCOMPARE(page.frame()->view(), PlanBeatFrame::View::skeleton);
         fixture.timers->advance(4s);
         QTRY_VERIFY(page.viewModel()->state().plan);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         row->openPanel();
         row->field()->setText(QStringLiteral("only weekdays"));
         page.viewModel()->bootstrap();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QCOMPARE(page.cards().at(2), people);
         QVERIFY(people->isExpanded());
         QCOMPARE(people->rowAffordance(11), row);

@@ -177,7 +177,7 @@ private Q_SLOTS:
         // No moments map: the defaults, instant alerts on.
         fixture.transport->on("GET", planPath, ok({ { "data", { { "blockers", { "Connect Gmail" } } } } }));
         model.bootstrap();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QCOMPARE(
             model.momentLines(), QStringList { QStringLiteral("Instant alerts only for what cannot wait") });
         QVERIFY(page.showsBlockers());
@@ -291,7 +291,7 @@ private Q_SLOTS:
         OnboardingReviewPlanPage page(fixture.reviewServices());
         QTRY_VERIFY(page.viewModel()->state().plan);
         page.viewModel()->activate();
-        QTRY_VERIFY(!page.viewModel()->state().activating && !page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().activating && !page.viewModel()->state().loading());
         QTRY_COMPARE(page.viewModel()->state().activated, activated);
         QCOMPARE(page.viewModel()->state().activateError.value_or(QString()), error);
         QCOMPARE(page.frame()->commitError(), activated ? QString() : error);

@@ -89,7 +89,7 @@ private Q_SLOTS:
             "POST", commitPath, ok({ { "data", { { "committedAt", "2026-11-09T10:00:00" } } } }));
         OnboardingRulesPlanPage page(fixture.services());
         RulesPlanViewModel& model = *page.viewModel();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QCOMPARE(page.flagSection()->rowView(0)->importance(), QStringLiteral("Critical"));
         QCOMPARE(page.flagSection()->rowView(1)->importance(), QStringLiteral("Routine"));
         QCOMPARE(page.flagSection()->rowView(0)->streamChips(),
@@ -152,7 +152,7 @@ private Q_SLOTS:
         fixture.transport->on("GET", planPath, ok(rulesPlan()));
         fixture.transport->on("POST", commitPath, FakeOnboardingTransport::text(status, reply));
         OnboardingRulesPlanPage page(fixture.services());
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         page.viewModel()->commit();
         QTRY_VERIFY(!page.viewModel()->state().committing);
         QCOMPARE(page.viewModel()->state().committed, committed);
@@ -171,7 +171,7 @@ private Q_SLOTS:
                 { { "floorLabels", Json::array() }, { "judge", { { "text", "By value" } } },
                     { "committedAt", "2026-03-05" }, { "degraded", true } } } }));
         OnboardingRulesPlanPage page(fixture.services(), fixture.path);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QVERIFY(!page.frame()->showsBack());
         QVERIFY(page.showsDegradedNote());
         QVERIFY(page.flagSection()->isHidden());
@@ -193,7 +193,7 @@ private Q_SLOTS:
         PlanPageFixture fixture;
         fixture.transport->on("GET", planPath, ok(rulesPlan()));
         OnboardingRulesPlanPage page(fixture.services());
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QCOMPARE(page.floorLabelsShown(), QString());
         page.tapFloor();
         QCOMPARE(page.floorLabelsShown(), QStringLiteral("Spam, Newsletters"));
@@ -211,12 +211,12 @@ private Q_SLOTS:
         PlanPageFixture fixture;
         fixture.transport->on("GET", planPath, ok(rulesPlan()));
         OnboardingRulesPlanPage page(fixture.services());
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         RowEditAffordance* skip = page.skipSection()->rowAffordance(0);
         skip->openPanel();
         skip->field()->setText(QStringLiteral("keep receipts"));
         page.viewModel()->bootstrap();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QCOMPARE(page.skipSection()->rowAffordance(0), skip);
         QVERIFY(skip->isOpen());
         QCOMPARE(skip->field()->text(), QStringLiteral("keep receipts"));

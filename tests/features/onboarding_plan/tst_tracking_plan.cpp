@@ -88,6 +88,32 @@ QCoro::Task<OAuthConnectResult> scriptedConnect(std::shared_ptr<ConnectScript> s
     co_return script->result;
 }
 
+// Answers every request at once but the plan read numbered `held` (from 1):
+// its answer, taken when it was asked, comes only once `released` is set.
+class OneReadHeldTransport : public FakeOnboardingTransport {
+public:
+    int held = 0;
+    bool released = false;
+    int reads = 0;
+
+    QCoro::Task<OnboardingAnswer> send(OnboardingRequest request) override
+    {
+        const bool hold = request.method == "GET" && request.path == planPath && ++reads == held;
+        std::optional<OnboardingAnswer> answer;
+        std::exception_ptr failure;
+        try {
+            answer = co_await FakeOnboardingTransport::send(std::move(request));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        while (hold && !released)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return std::move(*answer);
+    }
+};
+
 struct TrackingFixture : PlanPageFixture {
     std::shared_ptr<ConnectScript> connect = std::make_shared<ConnectScript>();
 
@@ -179,7 +205,7 @@ private Q_SLOTS:
         auto model = fixture.model();
         fixture.transport->held = true;
         model->load();
-        QVERIFY(model->state().loading); // the first load shows the shimmer
+        QVERIFY(model->state().loading()); // the first load shows the shimmer
         fixture.transport->held = false;
         QTRY_VERIFY(model->state().warming);
         QVERIFY(!model->commitEnabled());
@@ -191,7 +217,7 @@ private Q_SLOTS:
         fixture.transport->held = true;
         fixture.timers->advance(6s);
         QTRY_VERIFY(fixture.transport->waiting >= 1);
-        QVERIFY(!model->state().loading); // no shimmer over the cards
+        QVERIFY(!model->state().loading()); // no shimmer over the cards
         fixture.transport->held = false;
         QTRY_COMPARE(fixture.count("GET", planPath), 2);
         QTRY_COMPARE(model->state().sections->at(0).rows.size(), 4);
@@ -221,7 +247,7 @@ private Q_SLOTS:
         model->load();
         QTRY_VERIFY(model->state().warming);
         fixture.timers->advance(6s);
-        QTRY_VERIFY(model->state().loadError.has_value());
+        QTRY_VERIFY(model->state().loadError().has_value());
         QCOMPARE(fixture.timers->pending(), 0);
     }
 
@@ -315,6 +341,35 @@ private Q_SLOTS:
         model->commit();
         QTRY_COMPARE(fixture.count("POST", commitPath), 1);
         QVERIFY(!body(fixture, commitPath).contains(QStringLiteral("connectSkipped")));
+    }
+
+    void aReloadAskedBeforeAConnectDoesNotUndoIt()
+    {
+        TrackingFixture fixture;
+        auto transport = std::make_shared<OneReadHeldTransport>();
+        transport->held = 2; // the warm reload
+        transport->onSequence("GET", planPath,
+            { ok(trackingPlan(true)), ok(trackingPlan(true)), ok(trackingPlan(false, false, true)) });
+        fixture.connect->result = { { QStringLiteral("status"), QStringLiteral("success") } };
+        OnboardingPlanServices services = fixture.connectingServices();
+        services.planTransport
+            = [transport] { return std::static_pointer_cast<OnboardingTransport>(transport); };
+        TrackingPlanViewModel model(services, [] {});
+        model.load();
+        QTRY_VERIFY(model.state().sections.has_value());
+        fixture.timers->advance(6s);
+        QTRY_COMPARE(transport->reads, 2);
+        model.connectProvider(1, QStringLiteral("gmail"));
+        QTRY_COMPARE(transport->reads, 3);
+        QTRY_VERIFY(!model.state().connectingProvider);
+        QTRY_VERIFY(!model.state().warming);
+        transport->released = true;
+        QTest::qWait(50);
+        QVERIFY(fakeSettle());
+        // The reload's older answer (still warming, Gmail not connected) is dropped.
+        QVERIFY(!model.state().warming);
+        QVERIFY(model.state().sections->at(1).isConnectSatisfied());
+        QCOMPARE(fixture.timers->pending(), 0);
     }
 
     void connectFailures_data()
