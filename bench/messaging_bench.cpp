@@ -198,7 +198,7 @@ void showOlder(bench::Samples& older)
         EmailsPage page(services);
         page.resize(1280, 800);
         page.show();
-        bench::settleUntil([&] { return !page.viewModel()->state().loading; }, 5000);
+        bench::settleUntil([&] { return !page.viewModel()->state().loading(); }, 5000);
         QElapsedTimer t;
         t.start();
         page.viewModel()->loadMore();

@@ -47,11 +47,10 @@ void EmailsViewModel::load(bool skeleton)
 
 QCoro::Task<> EmailsViewModel::doLoad(bool skeleton)
 {
-    const int generation = ++_state.loadGeneration;
+    const LoadState::Ticket ticket = _state.load.begin(skeleton ? LoadRun::marked : LoadRun::quiet);
+    _firstPage = ticket;
     _state.loadingMore = false;
     if (skeleton) {
-        _state.loading = true;
-        _state.loadFailed = false;
         _state.threads.clear();
         _state.nextCursor.reset();
     }
@@ -68,20 +67,21 @@ QCoro::Task<> EmailsViewModel::doLoad(bool skeleton)
     } catch (...) {
         failed = true;
     }
-    if (!self || generation != _state.loadGeneration)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (failed) {
         // The rows and cursor on show stay; with none, the error takes the list's place.
-        if (_state.threads.isEmpty())
-            _state.loadFailed = true;
-        else
+        if (_state.threads.isEmpty()) {
+            _state.load.fail(QStringLiteral("I couldn't load your mail just now."));
+        } else {
+            _state.load.set({});
             _services.showSnack(
                 QStringLiteral("I couldn't refresh your mail just now. Try again in a moment."));
+        }
         Q_EMIT changed();
         co_return;
     }
-    _state.loadFailed = false;
+    _state.load.set({});
     _state.threads = result.items;
     _state.nextCursor = result.nextCursor;
     _state.hotWindowDays = result.hotWindowDays;
@@ -97,7 +97,8 @@ void EmailsViewModel::loadMore()
 
 QCoro::Task<> EmailsViewModel::doLoadMore()
 {
-    const int generation = _state.loadGeneration;
+    // An older page belongs to the newest first page: a newer load drops it.
+    const LoadState::Ticket ticket = _firstPage;
     _state.loadingMore = true;
     Q_EMIT changed();
     QPointer<EmailsViewModel> self(this);
@@ -112,7 +113,7 @@ QCoro::Task<> EmailsViewModel::doLoadMore()
     } catch (...) {
         failed = true;
     }
-    if (!self || generation != _state.loadGeneration)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     _state.loadingMore = false;
     if (failed) {
@@ -279,7 +280,7 @@ QString EmailsViewModel::snapshotSummary(const QList<EmailThread>& threads)
 QList<Json> EmailsViewModel::snapshotItems() const
 {
     QList<Json> items;
-    if (_state.loading)
+    if (_state.loading())
         return items;
     for (const EmailThread& t : _state.threads)
         items.append(snapshotItem(t));

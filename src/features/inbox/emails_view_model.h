@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/inbox/inbox_services.h"
 
@@ -23,11 +24,15 @@ struct EmailsState {
     QList<EmailThread> threads;
     std::optional<QString> nextCursor;
     int hotWindowDays = 30;
-    bool loading = true;
+    // The first page's load; an older page belongs to the load it follows.
+    // It fails only when no rows are on show: the error with "Try again".
+    LoadOnly load;
     bool loadingMore = false;
-    int loadGeneration = 0;
     bool checking = false;
-    bool loadFailed = false; // the first page failed: the error with "Try again"
+
+    // Until the first page's answer (a refresh behind the rows leaves it).
+    bool loading() const { return !load.isSettled(); }
+    bool loadFailed() const { return load.hasFailed(); }
 };
 
 // The e-mail inbox: first pages under a load number, older pages by cursor,
@@ -69,4 +74,5 @@ private:
     QCoro::Task<> doCheck();
 
     InboxServices _services;
+    LoadState::Ticket _firstPage = 0; // the ticket of the newest first page's load
 };

@@ -158,7 +158,8 @@ void EmailsPage::render()
     const EmailsState& s = _vm->state();
     ContextualListContent snapshot = _snapshot->content();
     snapshot.items = _vm->snapshotItems();
-    snapshot.summary = s.loading ? std::nullopt : std::optional(EmailsViewModel::snapshotSummary(s.threads));
+    snapshot.summary
+        = s.loading() ? std::nullopt : std::optional(EmailsViewModel::snapshotSummary(s.threads));
     _snapshot->setContent(snapshot);
 
     QPointer<EmailsPage> self(this);
@@ -187,7 +188,7 @@ void EmailsPage::render()
     _check->setText(s.checking ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
     _check->setEnabled(!s.checking);
 
-    const bool listing = !s.loading && !s.threads.isEmpty();
+    const bool listing = !s.loading() && !s.threads.isEmpty();
     QStringList signatures;
     if (listing) {
         for (const EmailThread& t : s.threads)
@@ -209,13 +210,13 @@ void EmailsPage::render()
         _list->setRows(0, {}, {});
         _shownSignatures.clear();
     }
-    if (s.loading) {
-        _faces->setLoading();
+    if (s.loading()) {
+        _faces->show(s.load, true);
         return;
     }
-    if (s.threads.isEmpty() && s.loadFailed) {
-        _message = QStringLiteral("I couldn't load your mail just now.");
-        _faces->setFailed(_message);
+    if (s.load.hasFailed()) {
+        _message = s.load.error();
+        _faces->show(s.load, true);
         return;
     }
     if (s.threads.isEmpty()) {
@@ -234,7 +235,8 @@ void EmailsPage::render()
             }
             _faces->setEmptyAction(connectButton);
         }
-        _faces->setEmpty(ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} });
+        _faces->setEmptyContent(ElegantEmptyState::Content { _message, _vm->emptyText(), KitIcon::mail, {} });
+        _faces->show(s.load, true);
         return;
     }
 
@@ -254,7 +256,7 @@ void EmailsPage::render()
             });
     }
     _shownSignatures = signatures;
-    _faces->showContent();
+    _faces->show(s.load, false);
 
     // The footer under the rows: "Show older" and the window's note.
     auto* block = new QWidget;
@@ -400,11 +402,12 @@ QCoro::Task<> EmailThreadPage::load()
     QPointer<EmailThreadPage> self(this);
     const InboxServices services = _services;
     const QString key = _threadKey;
+    const LoadState::Ticket ticket = _load.begin();
     std::optional<EmailThreadDetail> detail = co_await services.fetchThread(key);
-    if (!self)
+    if (!self || !_load.isCurrent(ticket))
         co_return;
     _detail = std::move(detail);
-    _loading = false;
+    _load.set({});
     if (_detail && !_detail->subject.trimmed().isEmpty())
         _title = _detail->subject;
     render();
@@ -430,12 +433,8 @@ QStringList EmailThreadPage::shownTexts() const
 void EmailThreadPage::render()
 {
     _scaffold->setTitle(_title);
-    if (_loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (!_detail) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+    if (!_load.isLoaded() || !_detail) {
+        _faces->show(_load, !_detail);
         return;
     }
     // The thread loads once: its messages are laid out once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "features/inbox/inbox_services.h"
 #include "ui/kit/clean_notification_list_item.h"
 #include "ui/kit/kit_widget.h"
@@ -82,7 +83,7 @@ class EmailThreadPage : public QWidget {
 public:
     EmailThreadPage(QString threadKey, InboxServices services = {}, QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return !_load.isSettled(); }
     const std::optional<EmailThreadDetail>& detail() const { return _detail; }
     QString title() const { return _title; }
     QStringList shownTexts() const; // the texts of the body, for tests
@@ -96,7 +97,7 @@ private:
 
     QString _threadKey;
     InboxServices _services;
-    bool _loading = true;
+    LoadOnly _load; // the thread's one load; none found is the empty face
     std::optional<EmailThreadDetail> _detail;
     QString _title;
     AppScaffold* _scaffold = nullptr;

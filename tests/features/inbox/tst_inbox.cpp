@@ -117,7 +117,7 @@ private Q_SLOTS:
                 FakeReply::json(200, threadPage({ "c" }, nullptr, 7)) });
         EmailsViewModel vm(services());
         vm.load(true);
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "a", "b" }));
         QCOMPARE(vm.state().hotWindowDays, 14);
         QVERIFY(vm.windowNote().startsWith(QStringLiteral("Showing the last 14 days.")));
@@ -152,7 +152,7 @@ private Q_SLOTS:
         vm.loadMore();
         QTRY_COMPARE(held.size(), 1);
         vm.setAttentionOnly(true);
-        QVERIFY(vm.state().loading);
+        QVERIFY(vm.state().loading());
         QVERIFY(vm.state().threads.isEmpty());
         QTRY_COMPARE(keysOf(vm.state().threads), QStringList({ "urgent" }));
         held[0].json(200, threadPage({ "older" }, "c2"));
@@ -169,18 +169,18 @@ private Q_SLOTS:
         EmailsViewModel vm(services());
         QCOMPARE(vm.mailboxLabel(), QStringLiteral("All accounts"));
         vm.toggleKind(QStringLiteral("OUTLOOK"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QCOMPARE(_host.lastRequest().queryValue(QStringLiteral("provider")), QStringLiteral("microsoft"));
         QCOMPARE(vm.mailboxLabel(), QStringLiteral("Outlook"));
         vm.toggleKind(QStringLiteral("GMAIL"));
         QTRY_COMPARE(_host.count(), 2);
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QVERIFY(!_host.lastRequest().hasQueryItem(QStringLiteral("provider")));
         QCOMPARE(vm.mailboxLabel(), QStringLiteral("2 accounts"));
         QCOMPARE(vm.emptyTitle(), QStringLiteral("Nothing matches these filters"));
         vm.toggleKind(QStringLiteral("GMAIL"));
         vm.toggleKind(QStringLiteral("OUTLOOK"));
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QCOMPARE(vm.emptyTitle(), QStringLiteral("No emails here yet"));
         QCOMPARE(vm.emptyText(),
             QStringLiteral(
@@ -192,13 +192,13 @@ private Q_SLOTS:
         _host.onJson("GET", "/inbox/threads", 503, Json { { "error", "down" } });
         EmailsViewModel vm(services());
         vm.load(true);
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().loadFailed);
+        QTRY_VERIFY(!vm.state().loading());
+        QVERIFY(vm.state().loadFailed());
 
         _host.onJson("GET", "/inbox/threads", 200, threadPage({ "a", "b" }, "c1"));
         vm.load(true);
         QTRY_COMPARE(vm.state().threads.size(), 2);
-        QVERIFY(!vm.state().loadFailed);
+        QVERIFY(!vm.state().loadFailed());
 
         // A failed refresh and a failed older page keep the rows and the cursor.
         _host.onJson("GET", "/inbox/threads", 500, Json { { "error", "x" } });
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_snacks.size(), 2);
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "a", "b" }));
         QCOMPARE(vm.state().nextCursor.value_or(QString()), QStringLiteral("c1"));
-        QVERIFY(!vm.state().loadFailed && !vm.state().loadingMore);
+        QVERIFY(!vm.state().loadFailed() && !vm.state().loadingMore);
     }
 
     void checkForNewMail()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         _host.onJson("GET", "/inbox/threads", 200, threadPage({ "a" }));
         EmailsViewModel vm(services());
         vm.load(true);
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
 
         _host.onJson("POST", "/inbox/resync", 200, Json { { "data", { { "streamCount", 0 } } } });
         vm.checkForNewMail();
