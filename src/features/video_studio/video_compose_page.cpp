@@ -143,12 +143,7 @@ void VideoComposePage::createView()
 void VideoComposePage::render()
 {
     const VideoComposeState& state = _model->state();
-    if (state.failed)
-        _faces->setFailed(state.message.isEmpty() ? QStringLiteral("Something went wrong.") : state.message);
-    else if (state.loading)
-        _faces->setLoading();
-    else
-        _faces->showContent();
+    _faces->show(state.load, false);
     _chip->setVisible(state.rendering);
     QString phase = state.renderPhase.value_or(QStringLiteral("Building"));
     if (state.renderProgress)

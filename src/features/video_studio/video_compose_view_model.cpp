@@ -157,9 +157,7 @@ void VideoComposeViewModel::setState(VideoComposeState next)
 void VideoComposeViewModel::fail(const QString& message)
 {
     VideoComposeState next = state();
-    next.loading = false;
-    next.failed = true;
-    next.message = message;
+    next.load.fail(message);
     setState(std::move(next));
 }
 
@@ -177,9 +175,7 @@ void VideoComposeViewModel::start()
 QCoro::Task<> VideoComposeViewModel::load()
 {
     VideoComposeState next = state();
-    next.loading = true;
-    next.failed = false;
-    next.message.clear();
+    next.load.begin();
     setState(std::move(next));
     QPointer<VideoComposeViewModel> self(this);
     const QString documentId = _documentId;
@@ -253,7 +249,11 @@ void VideoComposeViewModel::onRenderProcessGone()
     _editorReady = false;
     _initSent = false;
     _crashHandle->reportCrash();
-    update(&VideoComposeState::loading, true);
+    // The cover lies over the composer again; an error on show stays.
+    if (!_state.load.hasFailed() && !_state.load.isLoading()) {
+        _state.load.begin();
+        Q_EMIT changed();
+    }
     startReadyTimer();
     if (_channel)
         _channel->reload();
@@ -262,9 +262,7 @@ void VideoComposeViewModel::onRenderProcessGone()
 void VideoComposeViewModel::retryLoad()
 {
     VideoComposeState next = state();
-    next.failed = false;
-    next.message.clear();
-    next.loading = true;
+    next.load.begin();
     setState(std::move(next));
     _editorReady = false;
     _initSent = false;
@@ -334,8 +332,10 @@ void VideoComposeViewModel::maybeSendInit()
         { "sourceAsset", _sourceAsset->toJson() }, { "assets", assets }, { "canvas", *_canvas },
         { "theme", _theme }, { "capabilities", Json { { "generateLayer", false } } } };
     send(Json { { "type", "init" }, { "payload", payload } });
-    if (shown() && state().loading)
-        update(&VideoComposeState::loading, false);
+    if (shown() && state().loading()) {
+        _state.load.set({});
+        Q_EMIT changed();
+    }
     runDetached(pushAssetData());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/video_compose_service.h"
 #include "features/video_studio/video_studio_services.h"
@@ -20,13 +21,23 @@ class StudioCrashRecoveryHandle;
 class VideoComposeViewModel;
 
 struct VideoComposeState {
-    bool loading = true; // the cover lies over the composer
-    bool failed = false; // the error view replaces the composer
-    QString message; // the error view's text
+    // The data load and then the composer's readiness: while it runs the
+    // cover lies over the composer; failed, the error view with its text
+    // replaces the composer.
+    LoadOnly load;
     bool rendering = false;
     std::optional<QString> renderPhase;
     std::optional<double> renderProgress;
-    bool operator==(const VideoComposeState&) const = default;
+
+    bool loading() const { return !load.isSettled(); }
+    bool failed() const { return load.hasFailed(); }
+    const QString& message() const { return load.error(); }
+    bool operator==(const VideoComposeState& other) const
+    {
+        return load.phase() == other.load.phase() && load.error() == other.load.error()
+            && rendering == other.rendering && renderPhase == other.renderPhase
+            && renderProgress == other.renderProgress;
+    }
 };
 
 // The session the composer page hands the studio frame: Save asks the

@@ -243,7 +243,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(channel.ofType("assetData").size(), 2);
         QCOMPARE(channel.types(), (QStringList { "init", "assetData", "assetData" }));
-        QVERIFY(!vm->state().loading);
+        QVERIFY(!vm->state().loading());
         const Json payload = channel.ofType("init").first()["payload"];
         QVERIFY(payload["composition"] == tripRecipe);
         QCOMPARE(payload["assets"].size(), 2u);
@@ -487,32 +487,32 @@ private Q_SLOTS:
         vm->setHtmlLoaded(true);
         vm->setChannel(&channel);
         vm->start();
-        QTRY_VERIFY(vm->state().failed);
-        QCOMPARE(vm->state().message, QStringLiteral("The composer didn't start. Try again."));
-        QVERIFY(!vm->state().loading);
+        QTRY_VERIFY(vm->state().failed());
+        QCOMPARE(vm->state().message(), QStringLiteral("The composer didn't start. Try again."));
+        QVERIFY(!vm->state().loading());
 
         QSignalSpy htmlWanted(vm.get(), &VideoComposeViewModel::htmlWanted);
         vm->retryLoad();
-        QVERIFY(!vm->state().failed && vm->state().loading);
+        QVERIFY(!vm->state().failed() && vm->state().loading());
         QCOMPARE(channel.reloads, 1);
         QCOMPARE(htmlWanted.size(), 0);
         channel.post(Json { { "type", "ready" } });
         QTRY_COMPARE(channel.ofType("init").size(), 1);
         QTest::qWait(100); // past the time-out: "ready" stopped it
-        QVERIFY(!vm->state().failed);
+        QVERIFY(!vm->state().failed());
 
         channel.crash();
         QCOMPARE(crashes, 1);
         QCOMPARE(channel.reloads, 2);
-        QVERIFY(vm->state().loading);
+        QVERIFY(vm->state().loading());
         channel.post(Json { { "type", "ready" } });
         QTRY_COMPARE(channel.ofType("init").size(), 2);
-        QVERIFY(!vm->state().loading);
+        QVERIFY(!vm->state().loading());
 
         channel.loaded(false);
-        QCOMPARE(vm->state().message, QStringLiteral("Couldn't load the video composer."));
+        QCOMPARE(vm->state().message(), QStringLiteral("Couldn't load the video composer."));
         vm->setHtmlLoaded(false);
-        QCOMPARE(vm->state().message, QStringLiteral("Couldn't load the video composer. Try again."));
+        QCOMPARE(vm->state().message(), QStringLiteral("Couldn't load the video composer. Try again."));
         vm->retryLoad();
         QCOMPARE(htmlWanted.size(), 1);
     }

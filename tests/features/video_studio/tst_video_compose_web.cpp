@@ -98,8 +98,8 @@ private Q_SLOTS:
         view->open(source, {});
 
         QTRY_VERIFY_WITH_TIMEOUT(model.initSent(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!model.state().loading, 10000);
-        QVERIFY(!model.state().failed);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.state().loading(), 10000);
+        QVERIFY(!model.state().failed());
 
         runTask(model.session()->save(), 30000);
         QCOMPARE(model.documentId(), QStringLiteral("v2"));
