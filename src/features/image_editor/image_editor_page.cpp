@@ -131,12 +131,11 @@ void ImageEditorPage::render()
     _done->setEnabled(!state.saving);
     _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
     _saveSpinner->setVisible(state.saving);
-    if (state.hasError && !state.errorMessage.isEmpty())
-        _faces->setFailed(state.errorMessage);
-    else if (state.loading)
+    // The loading face says what it opens.
+    if (state.loading())
         _faces->setLoading(QStringLiteral("Opening the image for editing…"));
     else
-        _faces->showContent();
+        _faces->show(state.load, false);
 }
 
 void ImageEditorPage::back()

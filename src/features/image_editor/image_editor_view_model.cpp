@@ -147,9 +147,7 @@ QCoro::Task<> ImageEditorViewModel::load()
         co_return;
     _loadRunning = true;
     ImageEditorState next = state();
-    next.loading = true;
-    next.hasError = false;
-    next.errorMessage.clear();
+    next.load.begin();
     set(next);
     QPointer<ImageEditorViewModel> self(this);
     const ArtifactIO io(&_services.http());
@@ -170,9 +168,7 @@ QCoro::Task<> ImageEditorViewModel::load()
     _loadRunning = false;
     if (failure || !bytes) {
         ImageEditorState failed = state();
-        failed.loading = false;
-        failed.hasError = true;
-        failed.errorMessage = friendlyErrorMessage(failure, QStringLiteral("open this image for editing"));
+        failed.load.fail(friendlyErrorMessage(failure, QStringLiteral("open this image for editing")));
         set(failed);
         co_return;
     }
@@ -214,9 +210,7 @@ void ImageEditorViewModel::onMainFrameLoaded(bool ok)
 {
     if (!ok) {
         ImageEditorState next = state();
-        next.loading = false;
-        next.hasError = true;
-        next.errorMessage = editorLoadText;
+        next.load.fail(editorLoadText);
         set(next);
         return;
     }
@@ -343,9 +337,9 @@ void ImageEditorViewModel::onEditorMessage(const QVariantList& args)
         return;
     }
     if (type == u"ready") {
-        if (state().loading) {
+        if (state().loading()) {
             ImageEditorState next = state();
-            next.loading = false;
+            next.load.set({});
             set(next);
         }
         return;
@@ -540,9 +534,7 @@ QCoro::Task<bool> ImageEditorViewModel::handleBackPress()
 void ImageEditorViewModel::retryLoad()
 {
     ImageEditorState next = state();
-    next.hasError = false;
-    next.errorMessage.clear();
-    next.loading = true;
+    next.load.begin();
     set(next);
     _pageLoaded = false;
     _initSent = false;
@@ -558,7 +550,9 @@ void ImageEditorViewModel::recoverFromEditorCrash()
     // and the edits it reported are gone with it.
     failPendingExport(QStringLiteral("The editor restarted before it returned the image."));
     ImageEditorState next = state();
-    next.loading = true;
+    // The overlay covers the editor again; an error on show stays.
+    if (!next.load.hasFailed() && !next.load.isLoading())
+        next.load.begin();
     next.dirty = false;
     set(next);
     _services.dialogs.presenter.error(QStringLiteral("The editor restarted"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/artifacts/artifact.h"
 #include "features/image_editor/image_editor_services.h"
@@ -17,12 +18,20 @@
 #include <optional>
 
 struct ImageEditorState {
-    bool loading = true; // the overlay covers the editor
-    bool hasError = false;
-    QString errorMessage;
+    // The picture's download and then the editor page's readiness: while
+    // it runs the overlay covers the editor; failed, the error view.
+    LoadOnly load;
     bool saving = false;
     bool dirty = false;
-    bool operator==(const ImageEditorState&) const = default;
+
+    bool loading() const { return !load.isSettled(); }
+    bool hasError() const { return load.hasFailed(); }
+    const QString& errorMessage() const { return load.error(); }
+    bool operator==(const ImageEditorState& other) const
+    {
+        return load.phase() == other.load.phase() && load.error() == other.load.error()
+            && saving == other.saving && dirty == other.dirty;
+    }
 };
 
 // One edited picture as the editor handed it back.

@@ -221,9 +221,9 @@ private Q_SLOTS:
     {
         auto m = running();
         QVERIFY(m);
-        QVERIFY(m->state().loading);
+        QVERIFY(m->state().loading());
         _channel.post(QVariantMap { { QStringLiteral("type"), QStringLiteral("ready") } });
-        QVERIFY(!m->state().loading);
+        QVERIFY(!m->state().loading());
         _channel.post(QStringLiteral("{\"type\":\"dirtyChanged\",\"dirty\":\"yes\"}"));
         QVERIFY(!m->state().dirty); // only the JSON true marks it dirty
         _channel.post(QStringLiteral("{\"type\":\"dirtyChanged\",\"dirty\":true}"));
@@ -531,7 +531,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(_channel.reloads, 1);
         QVERIFY(!m->state().dirty); // Done afterwards leaves without saving the unedited picture
-        QVERIFY(m->state().loading);
+        QVERIFY(m->state().loading());
         QVERIFY(_shown.contains(
             QStringLiteral("The editor restarted|Unsaved changes were lost. Your image is loading again.")));
         _channel.sent.clear();
@@ -561,16 +561,16 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/files/poster.png", 500, Json { { "message", "boom" } });
         auto m = model();
         m->start();
-        QTRY_VERIFY(m->state().hasError);
-        QVERIFY(!m->state().errorMessage.isEmpty());
+        QTRY_VERIFY(m->state().hasError());
+        QVERIFY(!m->state().errorMessage().isEmpty());
         _f->api.clearRoutes();
         _f->api.onReply("GET", "/files/poster.png", FakeReply::text(200, pngBytes, "image/png"));
         m->retryLoad();
-        QVERIFY(!m->state().hasError && m->state().loading);
+        QVERIFY(!m->state().hasError() && m->state().loading());
         _channel.loaded(true);
         QTRY_COMPARE(_channel.ofType("init").size(), 1);
         _channel.loaded(false);
-        QCOMPARE(m->state().errorMessage, QStringLiteral("Couldn't load the image editor. Try again."));
+        QCOMPARE(m->state().errorMessage(), QStringLiteral("Couldn't load the image editor. Try again."));
     }
 
     // Leaving the editor goes back to the page under it, or, when it was

@@ -71,8 +71,8 @@ private Q_SLOTS:
         source.address = ImageEditorPage::editorAddress();
         view->open(source, {});
 
-        QTRY_VERIFY_WITH_TIMEOUT(!model.state().loading, 60000);
-        QVERIFY(!model.state().hasError);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.state().loading(), 60000);
+        QVERIFY(!model.state().hasError());
         // The brand kit's colours and the brand fonts each look the kit up.
         QTRY_VERIFY_WITH_TIMEOUT(f.api.count("GET", "/brand-kits/default") == 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.api.count("GET", "/fonts/catalog") == 1, 10000);
