@@ -402,9 +402,9 @@ private Q_SLOTS:
             subject("b1", "alpha", "ORGANIZATION"), subject("f1", "Zed farm", "FARM") };
         _streams = { stream("s1", { "b1" }), stream("s2", {}), stream("s3", { "old" }) };
         OperatesSubjectsViewModel vm(services(), {});
-        QVERIFY(vm.state().loading);
+        QVERIFY(vm.state().loading());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QStringList captions;
         for (const PlaceGroup& group : vm.state().groups)
             captions << group.caption + QLatin1Char('/') + group.addLabel + QLatin1Char('/')
@@ -443,7 +443,7 @@ private Q_SLOTS:
         _scope.subjects = { subject("b1", "North", "ORGANIZATION") };
         OperatesSubjectsViewModel vm(services(), {});
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
 
         _confirmAnswer = false;
         vm.removeSubject(_scope.subjects[0]);
@@ -549,7 +549,7 @@ private Q_SLOTS:
         vm.setSearchText("salem");
         QTRY_COMPARE(vm.state().results.size(), 1);
         QCOMPARE(vm.state().results[0].id, QStringLiteral("salem"));
-        QVERIFY(!vm.state().searching);
+        QVERIFY(!vm.state().searching());
         Q_EMIT slow.opened();
         QCoreApplication::processEvents();
         QCOMPARE(vm.state().results[0].id, QStringLiteral("salem"));
@@ -822,7 +822,7 @@ private Q_SLOTS:
         OperatesSubjectsPage page(services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QTRY_VERIFY(page.findChild<PlaceSubjectRow*>("subject-b1"));
         auto* strip = page.findChild<PlaceCoverageStrip*>("branch-coverage-b1");
         QVERIFY(strip);
@@ -841,7 +841,7 @@ private Q_SLOTS:
         OperatesSubjectsPage page(services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QTRY_VERIFY(page.findChild<QWidget*>("emptyState"));
         QStringList texts;
         for (KitLabel* label : page.findChild<QWidget*>("emptyState")->findChildren<KitLabel*>())
