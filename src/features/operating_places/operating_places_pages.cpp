@@ -457,7 +457,7 @@ void BranchFormPage::render()
     keepScrollPosition(_coverage);
     KitLayouts::clear(_coverageColumn);
     const QString noun = _model->noun();
-    if (state.coverageLoading) {
+    if (state.coverageLoading()) {
         _coverageColumn->addWidget(new KitLabel(
             QStringLiteral("What does this ") + noun + QStringLiteral(" use?"), KitText::subtitle));
         auto* skeleton = new ElegantCard(
