@@ -85,7 +85,7 @@ int main(int argc, char** argv)
         ProfilePage page(services);
         page.resize(width, 800);
         page.show();
-        bench::settleUntil([&] { return !page.viewModel()->state().isLoading; }, 2000, 1);
+        bench::settleUntil([&] { return !page.viewModel()->state().isLoading(); }, 2000, 1);
         bench::Samples paint;
         for (int i = 0; i < paintRounds; ++i) {
             // The data is in at once: the time is the render and the paint.

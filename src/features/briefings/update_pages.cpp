@@ -690,11 +690,7 @@ void UpdateDetailByIdPage::render()
         return;
     _shownBody = body;
     const UpdateByIdState& state = _viewModel->state();
-    switch (body) {
-    case UpdateByIdViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case UpdateByIdViewModel::Body::update:
+    if (body == UpdateByIdViewModel::Body::update) {
         // The update's own page, with its own bar, takes the frame's place
         // for good: nothing loads again once it is shown.
         _detail = new UpdateDetailPage(*state.update.value(), _viewModel->services());
@@ -704,12 +700,10 @@ void UpdateDetailByIdPage::render()
         _frame = nullptr;
         _faces = nullptr;
         return;
-    case UpdateByIdViewModel::Body::unavailable:
-    case UpdateByIdViewModel::Body::error:
-        // A missing update is not asked for again.
-        _faces->setRetryLabel(state.notFound ? QString() : QStringLiteral("Retry"));
-        _faces->setFailed(state.message().value_or(QStringLiteral("Update not found.")));
-        break;
     }
+    // A missing update is not asked for again.
+    if (state.update.hasFailed())
+        _faces->setRetryLabel(state.notFound ? QString() : QStringLiteral("Retry"));
+    _faces->show(state.update, false);
     _frame->setTitle(_viewModel->title());
 }

@@ -310,9 +310,7 @@ void ReviewDetailViewModel::load()
 QCoro::Task<> ReviewDetailViewModel::doLoad()
 {
     QPointer<ReviewDetailViewModel> self(this);
-    _state.loading = true;
-    _state.failed = false;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     ReviewsService service(_services.http());
     const QString provider = _provider;
@@ -324,17 +322,14 @@ QCoro::Task<> ReviewDetailViewModel::doLoad()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     _state.review = review;
     _state.mayManage = _services.may(QStringLiteral("reviews_manage"));
-    if (failure) {
-        _state.failed = true;
-        _state.error = translateError(failure, QStringLiteral("this review")).message;
-    } else if (!review) {
-        _state.error = QStringLiteral("Review not found.");
-    }
+    if (failure)
+        _state.load.fail(translateError(failure, QStringLiteral("this review")).message);
+    else
+        _state.load.set({});
     syncDraft();
     Q_EMIT changed();
 }

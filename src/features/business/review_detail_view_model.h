@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/tone.h"
 #include "base/view_model.h"
 #include "data/insights/reviews_service.h"
@@ -63,13 +64,25 @@ Json serializeDetail(const Review& review);
 } // namespace reviews_view
 
 struct ReviewDetailState {
-    bool loading = true;
+    // The review's fetch: failed, the friendly error with "Try again"; an
+    // answer without a review is loaded, the unavailable page.
+    LoadOnly load;
     std::optional<Review> review;
-    std::optional<QString> error; // the unavailable page's text
-    bool failed = false; // the fetch failed (friendly error with "Try again")
     bool busy = false; // a decision is on its way
     std::optional<QString> draftText; // the editor's text; exists while the review has a draft
     bool mayManage = true;
+
+    bool loading() const { return !load.isSettled(); }
+    bool failed() const { return load.hasFailed(); }
+    // The unavailable page's text: the failure's, or that no review was found.
+    std::optional<QString> error() const
+    {
+        if (load.hasFailed())
+            return load.error();
+        if (load.isLoaded() && !review)
+            return QStringLiteral("Review not found.");
+        return std::nullopt;
+    }
 };
 
 // One review: loading, the draft editor's text, and approve, skip and

@@ -374,7 +374,7 @@ Json ReviewDetailPage::serialize(const Review& review) const
 QString ReviewDetailPage::title() const
 {
     const ReviewDetailState& s = _model->state();
-    if (s.loading)
+    if (s.loading())
         return QStringLiteral("Loading\u2026");
     if (!s.review)
         return QStringLiteral("Review unavailable");
@@ -390,15 +390,12 @@ void ReviewDetailPage::render()
         _shown = nullptr;
     }
     const ReviewDetailState& s = _model->state();
-    if (s.loading || !s.review) {
+    if (s.loading() || !s.review) {
         _facesFrame->setTitle(title());
-        if (s.loading)
-            _faces->setLoading();
-        else if (s.failed)
-            _faces->setFailed(s.error.value_or(QString()));
-        else
-            _faces->setEmpty(
-                { s.error.value_or(QStringLiteral("Review not found.")), {}, KitIcon::none, {} });
+        if (s.load.isLoaded())
+            _faces->setEmptyContent(
+                { s.error().value_or(QStringLiteral("Review not found.")), {}, KitIcon::none, {} });
+        _faces->show(s.load, true);
         _facesFrame->show();
         return;
     }

@@ -608,7 +608,7 @@ void CompetitorsSection::render()
 {
     clearBox(_body);
     const CompetitorsSectionState& state = _model->state();
-    if (state.loading) {
+    if (state.loading()) {
         for (int i = 0; i < 3; ++i) {
             auto* bar = new ElegantCard(
                 CardStyle { KitInsets::all(0), 4, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });

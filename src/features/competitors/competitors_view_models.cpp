@@ -365,14 +365,17 @@ void CompetitorsSectionViewModel::reload()
 QCoro::Task<> CompetitorsSectionViewModel::doReload()
 {
     QPointer<CompetitorsSectionViewModel> self(this);
-    const int attempt = ++_attempt;
+    const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
     CompetitorService service(_services.http());
     std::optional<QList<Competitor>> rows = co_await service.readCompetitors();
-    if (!self || attempt != self->_attempt)
+    if (!self || !self->_state.load.isCurrent(ticket))
         co_return;
-    if (rows)
+    if (rows) {
         self->_state.rows = std::move(*rows);
-    self->_state.loading = false;
+        self->_state.load.set({});
+    } else {
+        self->_state.load.fail({});
+    }
     Q_EMIT self->changed();
 }
 
@@ -401,7 +404,8 @@ QCoro::Task<> CompetitorsSectionViewModel::doRemove(Competitor row)
     const bool removed = co_await service.removeCompetitor(id);
     if (!self || removed)
         co_return;
-    ++self->_attempt; // an older read must not bring the row list back over this one
+    // An older read must not bring the row list back over this one.
+    self->_state.load.begin(LoadRun::quiet);
     self->_state.rows = kept;
     Q_EMIT self->changed();
     services.presenter.error(u"Failed to remove competitor"_s, u"Please try again."_s);

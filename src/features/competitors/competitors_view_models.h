@@ -124,7 +124,11 @@ private:
 
 struct CompetitorsSectionState {
     QList<Competitor> rows; // one per tracked account
-    bool loading = true;
+    // The rows' read: the skeleton shows until the first one ends; a later
+    // read runs behind the rows, and a failed one keeps them.
+    LoadOnly load;
+
+    bool loading() const { return !load.isSettled(); }
 };
 
 // The Personalize hub's "WHO ARE YOUR COMPETITORS?" block: one row per
@@ -149,5 +153,4 @@ private:
     QCoro::Task<> doReload();
     QCoro::Task<> doRemove(Competitor row);
     CompetitorsServices _services;
-    int _attempt = 0;
 };

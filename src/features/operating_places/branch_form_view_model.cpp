@@ -168,11 +168,13 @@ QCoro::Task<> BranchFormViewModel::doLoadCoverage()
 {
     QPointer<BranchFormViewModel> self(this);
     const OperatingPlacesServices services = _services;
+    // Quiet: the form waits only for the first read.
+    const LoadState::Ticket ticket = _state.coverage.begin(LoadRun::quiet);
     QCoro::Task<QList<OperatorPlace>> placesTask = services.places();
     QCoro::Task<QList<LocationScopedStream>> streamsTask = services.streams();
     QList<OperatorPlace> places = co_await placesTask;
     QList<LocationScopedStream> streams = co_await streamsTask;
-    if (!self)
+    if (!self || !self->_state.coverage.isCurrent(ticket))
         co_return;
     BranchFormState& state = self->_state;
     for (const LocationScopedStream& stream : streams) {
@@ -181,7 +183,7 @@ QCoro::Task<> BranchFormViewModel::doLoadCoverage()
     }
     state.places = std::move(places);
     state.streams = std::move(streams);
-    state.coverageLoading = false;
+    state.coverage.set({});
     Q_EMIT self->changed();
 }
 

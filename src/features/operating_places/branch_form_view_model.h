@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/core/subject.h"
 #include "data/planning/connection_stream_settings.h"
@@ -19,7 +20,7 @@ enum class StreamPatchState { idle, saving, error };
 struct BranchFormState {
     QString name;
     bool saving = false;
-    bool coverageLoading = true;
+    LoadOnly coverage; // the places and the streams, read together once
     std::optional<QString> nameError;
     std::optional<QString> banner;
     QList<OperatorPlace> places;
@@ -27,6 +28,8 @@ struct BranchFormState {
     QHash<QString, QStringList> baselinePlaces; // stream id -> place ids as last loaded or saved
     QHash<QString, QStringList> workingPlaces; // as the switches say
     QHash<QString, StreamPatchState> patchStates; // absent: idle
+
+    bool coverageLoading() const { return !coverage.isSettled(); }
 };
 
 // The place form ("/profile/operates-subjects/add", ".../:id/edit"): the
@@ -57,7 +60,7 @@ public:
     QString effectiveBranchId() const;
     int branchCountAfterSave() const;
     bool showsCoverage() const; // streams and at least 2 places after saving
-    bool canSave() const { return !_state.saving && !_state.coverageLoading; }
+    bool canSave() const { return !_state.saving && !_state.coverageLoading(); }
 
     // Streams split by place (baseline lists not empty) and the others.
     QList<LocationScopedStream> splitStreams() const;

@@ -70,13 +70,13 @@ void ConstituencyPickerViewModel::chooseCountry(const QString& code)
 
 void ConstituencyPickerViewModel::runSearch()
 {
-    _state.searching = true;
+    const LoadState::Ticket ticket = _state.search.begin();
     Q_EMIT changed();
     runDetached(
-        doSearch(++_attempt, _state.country, _state.state, _state.level, trimmedOrNone(_state.searchText)));
+        doSearch(ticket, _state.country, _state.state, _state.level, trimmedOrNone(_state.searchText)));
 }
 
-QCoro::Task<> ConstituencyPickerViewModel::doSearch(int attempt, QString country,
+QCoro::Task<> ConstituencyPickerViewModel::doSearch(LoadState::Ticket ticket, QString country,
     std::optional<QString> state, std::optional<QString> level, std::optional<QString> q)
 {
     QPointer<ConstituencyPickerViewModel> self(this);
@@ -84,15 +84,15 @@ QCoro::Task<> ConstituencyPickerViewModel::doSearch(int attempt, QString country
     try {
         QList<CanonicalConstituency> found = co_await services.search(country, state, level, q);
         // A reply overtaken by a newer search is dropped: the newest decides.
-        if (!self || self->_attempt != attempt)
+        if (!self || !self->_state.search.isCurrent(ticket))
             co_return;
         self->_state.results = std::move(found);
-        self->_state.searching = false;
+        self->_state.search.set({});
         Q_EMIT self->changed();
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[CanonicalPickerDialog] search failed: ") + QString::fromUtf8(e.what()));
-        if (self && self->_attempt == attempt) {
-            self->_state.searching = false;
+        if (self && self->_state.search.isCurrent(ticket)) {
+            self->_state.search.fail({});
             Q_EMIT self->changed();
         }
     }

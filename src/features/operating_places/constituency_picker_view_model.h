@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/core/subject.h"
 #include "data/dashboard/scope_service.h"
@@ -17,11 +18,15 @@ struct ConstituencyPickerState {
     std::optional<QString> state; // as last submitted, trimmed; none when blank
     std::optional<QString> level;
     QString searchText;
-    bool searching = false;
+    // The newest search; the results of the last one that answered stay
+    // while it runs, and a failed one (only logged) leaves them.
+    LoadOnly search;
     QList<CanonicalConstituency> results;
     bool customMode = false; // "Add a constituency" by name
     QString customName;
     bool adding = false;
+
+    bool searching() const { return search.isLoading(); }
 };
 
 // The "Pick a constituency" dialog: the catalogue searched at once on every
@@ -51,12 +56,11 @@ public:
 
 private:
     void runSearch();
-    QCoro::Task<> doSearch(int attempt, QString country, std::optional<QString> state,
+    QCoro::Task<> doSearch(LoadState::Ticket ticket, QString country, std::optional<QString> state,
         std::optional<QString> level, std::optional<QString> q);
     QCoro::Task<> doAdd(
         std::optional<QString> canonicalId, std::optional<QString> category, std::optional<QString> name);
 
     OperatingPlacesServices _services;
     Close _close;
-    int _attempt = 0;
 };

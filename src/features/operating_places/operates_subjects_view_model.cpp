@@ -130,6 +130,10 @@ QCoro::Task<> OperatesSubjectsViewModel::doLoad()
     QPointer<OperatesSubjectsViewModel> self(this);
     ScopeContextViewModel& scope = _services.scopeContext();
     const OperatingPlacesServices services = _services;
+    // Quiet: the skeleton shows until the first load ends, and a later load
+    // runs behind what is on show.
+    const LoadState::Ticket ticket = _state.load.begin(LoadRun::quiet);
+    bool failed = false;
     try {
         QCoro::Task<> subjects = scope.loadAvailable();
         QCoro::Task<QList<LocationScopedStream>> streams = services.streams();
@@ -138,18 +142,22 @@ QCoro::Task<> OperatesSubjectsViewModel::doLoad()
         if (self)
             self->setStreams(std::move(read));
     } catch (...) {
+        failed = true;
         debugPrint(
             QStringLiteral("[OperatesSubjectsPage] load failed: ") + errorText(std::current_exception()));
     }
-    if (self) {
-        self->_state.loading = false;
+    if (self && self->_state.load.isCurrent(ticket)) {
+        if (failed)
+            self->_state.load.fail({});
+        else
+            self->_state.load.set({});
         Q_EMIT self->changed();
     }
 }
 
 void OperatesSubjectsViewModel::reload()
 {
-    if (_state.loading)
+    if (_state.loading())
         return;
     runDetached(_services.scopeContext().loadAvailable());
     runDetached(refreshStreams());
@@ -158,12 +166,14 @@ void OperatesSubjectsViewModel::reload()
 QCoro::Task<> OperatesSubjectsViewModel::refreshStreams()
 {
     QPointer<OperatesSubjectsViewModel> self(this);
-    const int generation = ++_streamsGeneration;
+    const LoadState::Ticket ticket = _streamsRefresh.begin(LoadRun::quiet);
     const OperatingPlacesServices services = _services;
     try {
         QList<LocationScopedStream> read = co_await services.streams();
-        if (self && self->_streamsGeneration == generation)
+        if (self && self->_streamsRefresh.isCurrent(ticket)) {
+            self->_streamsRefresh.set({});
             self->setStreams(std::move(read));
+        }
     } catch (...) {
         debugPrint(QStringLiteral("[OperatesSubjectsPage] stream refresh failed: ")
             + errorText(std::current_exception()));

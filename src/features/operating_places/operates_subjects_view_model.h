@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/core/subject.h"
 #include "data/planning/connection_stream_settings.h"
@@ -32,10 +33,14 @@ struct PlaceGroup {
 };
 
 struct OperatesSubjectsState {
-    bool loading = true;
+    // The first load (the list and the streams together); a failure is only
+    // logged and the page shows what it has.
+    LoadOnly load;
     QList<LocationScopedStream> streams;
     QList<PlaceGroup> groups; // sorted by name, grouped by category
     PlaceStreamSections sections;
+
+    bool loading() const { return !load.isSettled(); }
 };
 
 // "What you run": the places the leader runs (from ScopeContextViewModel)
@@ -72,7 +77,6 @@ public:
 
     // Reads the streams again; only the newest refresh is applied.
     QCoro::Task<> refreshStreams();
-    int streamsGeneration() const { return _streamsGeneration; }
 
 private:
     void rebuildGroups();
@@ -86,5 +90,5 @@ private:
 
     OperatingPlacesServices _services;
     Effects _effects;
-    int _streamsGeneration = 0;
+    LoadOnly _streamsRefresh; // the stream refreshes: a newer one drops an older one's answer
 };

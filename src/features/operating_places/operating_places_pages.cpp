@@ -150,10 +150,10 @@ QCoro::Task<std::optional<Subject>> OperatesSubjectsPage::pickConstituency()
 void OperatesSubjectsPage::render()
 {
     const OperatesSubjectsState& state = _model->state();
-    _reload->setEnabled(!state.loading);
+    _reload->setEnabled(!state.loading());
     keepScrollPosition(_content);
     KitLayouts::clear(_column);
-    if (state.loading) {
+    if (state.loading()) {
         for (int i = 0; i < 3; ++i) {
             auto* block = new ElegantCard(
                 CardStyle { KitInsets::all(16), 6, ElegantElevation::flat, ink(&AppTheme::bgSecondary) });
@@ -337,14 +337,14 @@ void ConstituencyPicker::render()
     _add->setEnabled(_model->canAddCustom());
     for (QWidget* cancelButton : _cancelButtons)
         cancelButton->setEnabled(!state.adding);
-    QString key = state.searching ? QStringLiteral("searching") : QString();
+    QString key = state.searching() ? QStringLiteral("searching") : QString();
     for (const CanonicalConstituency& entry : state.results)
         key += entry.id + QLatin1Char('|');
     if (key == _shownKey)
         return;
     _shownKey = key;
     KitLayouts::clear(_results);
-    if (state.searching) {
+    if (state.searching()) {
         _results->addWidget(secondary(QStringLiteral("Searching…")));
         return;
     }
@@ -457,7 +457,7 @@ void BranchFormPage::render()
     keepScrollPosition(_coverage);
     KitLayouts::clear(_coverageColumn);
     const QString noun = _model->noun();
-    if (state.coverageLoading) {
+    if (state.coverageLoading()) {
         _coverageColumn->addWidget(new KitLabel(
             QStringLiteral("What does this ") + noun + QStringLiteral(" use?"), KitText::subtitle));
         auto* skeleton = new ElegantCard(

@@ -74,11 +74,6 @@ LoadFaces* loadFaces(QWidget* content, QWidget* loading, QObject* context, std::
     return faces;
 }
 
-QString failure(const std::optional<QString>& error)
-{
-    return error.value_or(u"Something went wrong."_s);
-}
-
 QWidget* chipsOf(const QStringList& labels, ElegantTone tone = ElegantTone::neutral)
 {
     auto* box = new QWidget;
@@ -341,16 +336,12 @@ void PlaybookReaderPage::render()
 {
     _scaffold->setTitle(_model->title());
     const PlaybookReaderState& state = _model->state();
-    if (state.loading) {
-        _faces->setLoading();
-        return;
-    }
-    if (state.error || !state.entry) {
-        _faces->setFailed(failure(state.error));
+    if (!state.load.isLoaded() || !state.entry) {
+        _faces->show(state.load, false);
         return;
     }
     KitLayouts::clear(_column);
-    _faces->showContent();
+    _faces->show(state.load, false);
     const QPointer<PlaybookReaderViewModel> model(_model);
     _column->addWidget(new PlaybookBookView(
         _model->title(), state.entry->note.content, chipWidgets(_model->metaChips()), [model] {

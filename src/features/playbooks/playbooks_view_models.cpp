@@ -237,7 +237,8 @@ PlaybookReaderViewModel::PlaybookReaderViewModel(
     , _repository(_services.http())
 {
     _state.entry = std::move(given);
-    _state.loading = !_state.entry.has_value();
+    if (_state.entry)
+        _state.load.set({});
 }
 
 QString PlaybookReaderViewModel::title() const
@@ -259,11 +260,9 @@ void PlaybookReaderViewModel::load()
 QCoro::Task<> PlaybookReaderViewModel::doLoad()
 {
     QPointer<PlaybookReaderViewModel> self(this);
-    if (!_state.entry) {
-        _state.loading = true;
-        _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin(_state.entry ? LoadRun::quiet : LoadRun::marked);
+    if (!_state.entry)
         Q_EMIT changed();
-    }
     std::optional<PlaybookNoteEntry> fetched;
     try {
         const NoteRepository repository = _repository;
@@ -272,16 +271,15 @@ QCoro::Task<> PlaybookReaderViewModel::doLoad()
     } catch (const std::exception& e) {
         debugPrint(u"[PlaybookReader] load failed: "_s + QString::fromUtf8(e.what()));
     }
-    if (!self)
+    if (!self || !self->_state.load.isCurrent(ticket))
         co_return;
-    self->_state.loading = false;
     if (!fetched || !fetched->isPlaybookEntry()) {
         if (!self->_state.entry)
-            self->_state.error
-                = fetched ? u"This isn't a playbook."_s : u"Couldn't load this playbook. Try again."_s;
+            self->_state.load.fail(
+                fetched ? u"This isn't a playbook."_s : u"Couldn't load this playbook. Try again."_s);
     } else {
         self->_state.entry = std::move(fetched);
-        self->_state.error.reset();
+        self->_state.load.set({});
     }
     Q_EMIT self->changed();
 }

@@ -63,8 +63,15 @@ private:
 
 struct PlaybookReaderState {
     std::optional<PlaybookNoteEntry> entry;
-    bool loading = true;
-    std::optional<QString> error;
+    // The entry's fetch; a held entry is loaded from the start, and a
+    // failed fetch leaves it without an error.
+    LoadOnly load;
+
+    bool loading() const { return !load.isSettled(); }
+    std::optional<QString> error() const
+    {
+        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
+    }
 };
 
 // "/profile/playbooks/:id": one of the leader's playbooks as a book.

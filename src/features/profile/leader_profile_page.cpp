@@ -321,7 +321,7 @@ void LeaderProfilePage::render()
     Zoom::setSpacing(box, column, 20);
     _content = box;
     _column->addWidget(box);
-    if (s.isLoading) {
+    if (s.isLoading()) {
         box->setObjectName(u"leaderProfileSkeleton"_s);
         for (int i = 0; i < 5; ++i)
             column->addWidget(new ShimmerLoader(i == 0 ? 72 : 96));
@@ -440,7 +440,7 @@ void LeaderProfilePage::render()
         new KitLabel(u"WHAT MATTERS TO YOU"_s, TextSpec { 12, 700, 2.0, 1.4 }, fixedInk(AppTheme::accent)));
     if (gate("mandates_view")) {
         QWidget* rules = nullptr;
-        if (s.isLoadingDecisions) {
+        if (s.isLoadingDecisions()) {
             rules = new CircularLoader;
         } else {
             RulePreviewOptions options;

@@ -55,7 +55,10 @@ QString LeaderProfileViewModel::displayName() const
 QCoro::Task<> LeaderProfileViewModel::fetchData()
 {
     QPointer<LeaderProfileViewModel> self(this);
-    update(&LeaderProfileState::isLoading, true);
+    const bool settled = _state.load.isSettled();
+    _state.load.begin();
+    if (settled)
+        Q_EMIT changed();
     const ProfileServices services = _services;
     const std::optional<SessionTeamMembership> membership = memberPathMembership();
     Json profile;
@@ -69,8 +72,11 @@ QCoro::Task<> LeaderProfileViewModel::fetchData()
         }
     } catch (const std::exception& e) {
         debugPrint(u"Error fetching profile data: "_s + QString::fromUtf8(e.what()));
-        if (self)
-            update(&LeaderProfileState::isLoading, false);
+        if (self && !self->_state.load.isSettled()) {
+            // The page shows what it has; the failure is only logged.
+            self->_state.load.fail({});
+            Q_EMIT self->changed();
+        }
         co_return;
     }
     if (!self)
@@ -80,7 +86,7 @@ QCoro::Task<> LeaderProfileViewModel::fetchData()
         co_return;
     _state.profile = std::move(profile);
     _state.prompts = std::move(prompts);
-    _state.isLoading = false;
+    _state.load.set({});
     Q_EMIT changed();
 }
 
@@ -94,11 +100,13 @@ QCoro::Task<> LeaderProfileViewModel::fetchDecisions()
         services.listDecisions
             = [plain]() -> QCoro::Task<QList<Decision>> { co_return co_await plain.decisions(3); };
     }
+    // Quiet: the loader shows only until the first answer.
+    _state.decisionsLoad.begin(LoadRun::quiet);
     QList<Decision> decisions = co_await profile_store::loadDecisions(services);
     if (!self)
         co_return;
     _state.decisions = std::move(decisions);
-    _state.isLoadingDecisions = false;
+    _state.decisionsLoad.set({});
     Q_EMIT changed();
 }
 

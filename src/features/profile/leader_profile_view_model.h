@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/account/session_context.h"
 #include "data/planning/decision.h"
@@ -18,9 +19,12 @@ struct LeaderProfileState {
     std::optional<Json> profile;
     QMap<QString, QString> prompts;
     QList<Decision> decisions; // at most 3 fetched, 2 shown
-    bool isLoading = true;
-    bool isLoadingDecisions = true;
+    LoadOnly load; // the profile, then the prompts
+    LoadOnly decisionsLoad; // the rules, shown by a loader until the first answer
     std::optional<SessionContext> session;
+
+    bool isLoading() const { return !load.isSettled(); }
+    bool isLoadingDecisions() const { return !decisionsLoad.isSettled(); }
 };
 
 // "/unified-home/profile", "Set your priorities": whom the assistant works

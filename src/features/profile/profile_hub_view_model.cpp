@@ -13,18 +13,28 @@ ProfileHubViewModel::ProfileHubViewModel(ProfileServices services, QObject* pare
     , _services(std::move(services))
 { }
 
+void ProfileHubViewModel::markLoading()
+{
+    const bool settled = _state.load.isSettled();
+    _state.load.begin();
+    if (settled)
+        Q_EMIT changed();
+}
+
 QCoro::Task<> ProfileHubViewModel::load()
 {
     QPointer<ProfileHubViewModel> self(this);
-    update(&ProfileHubState::isLoading, true);
+    markLoading();
     const ProfileServices services = _services;
     Json profile;
     try {
         profile = co_await services.profile();
     } catch (const std::exception& e) {
         debugPrint(u"Profile page error: "_s + QString::fromUtf8(e.what()));
-        if (self)
-            update(&ProfileHubState::isLoading, false);
+        if (self && !self->_state.load.isSettled()) {
+            self->_state.load.fail(u"Failed to load profile data"_s);
+            Q_EMIT self->changed();
+        }
         co_return;
     }
     if (!self)
@@ -38,14 +48,14 @@ QCoro::Task<> ProfileHubViewModel::load()
     _state.profile = std::move(profile);
     _state.prompts = std::move(prompts);
     _state.decisions = std::move(decisions);
-    _state.isLoading = false;
+    _state.load.set({});
     Q_EMIT changed();
 }
 
 QCoro::Task<> ProfileHubViewModel::refresh()
 {
     QPointer<ProfileHubViewModel> self(this);
-    update(&ProfileHubState::isLoading, true);
+    markLoading();
     try {
         _services.clear(u"profile"_s);
         _services.clear(u"user_prompts"_s);

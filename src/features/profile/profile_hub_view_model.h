@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/decision.h"
 #include "features/profile/profile_services.h"
@@ -17,7 +18,11 @@ struct ProfileHubState {
     std::optional<Json> profile; // none until a load succeeded
     QMap<QString, QString> prompts; // the six keys once loaded
     QList<Decision> decisions; // the first page, at most 5
-    bool isLoading = true;
+    // The profile, prompts and rules one after the other; failed before any
+    // profile came, the page's error.
+    LoadOnly load;
+
+    bool isLoading() const { return !load.isSettled(); }
 };
 
 // "/profile", the Personalize hub: the profile, the prompts and the first
@@ -52,6 +57,9 @@ public:
     QString decisionsLink(bool expanded) const;
 
 private:
+    // Shows the load as running (telling the page only when it was not).
+    void markLoading();
+
     ProfileServices _services;
     std::function<void()> _reloadCompetitors;
 };

@@ -251,15 +251,15 @@ void ProfilePage::back()
 void ProfilePage::render()
 {
     const ProfileHubState& state = _model->state();
-    if (state.isLoading) {
+    if (state.isLoading()) {
         // The skeleton takes the form of the layout it stands for.
         if (!_skeletonExpanded || *_skeletonExpanded != _expanded) {
             _skeletonExpanded = _expanded;
             _faces->setLoadingFace(buildSkeleton());
         }
-        _faces->setLoading();
+        _faces->show(state.load, false);
     } else if (!state.profile) {
-        _faces->setFailed(u"Failed to load profile data"_s);
+        _faces->show(state.load, false);
         _faces->currentFace()->setObjectName(u"profileError"_s);
     } else {
         // Keep the competitors section (its own state) out of the old content.
@@ -272,7 +272,8 @@ void ProfilePage::render()
         }
         _content = buildContent();
         _contentLayout->addWidget(_content);
-        _faces->showContent();
+        // A failed reload keeps the profile on show.
+        _faces->show(state.load, false, LoadFaces::OverValue::content);
     }
     _rendered = true;
 }

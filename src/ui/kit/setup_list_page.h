@@ -41,6 +41,7 @@ public:
     // load settles (a quiet reload keeps what stands), the failure with its
     // error, else the list.
     void show(const LoadState& state);
+    using QWidget::show;
     void setErrorBuilder(ErrorBuilder builder) { _errorBuilder = std::move(builder); }
     // The control bar (owned by the page) and whether it is wanted.
     void setControls(ElegantListControls* controls, bool show = true);

@@ -642,7 +642,7 @@ private Q_SLOTS:
             QStringLiteral("google_business_profile"), QStringLiteral("r1"), _f->services());
         QSignalSpy closed(&model, &ReviewDetailViewModel::closeRequested);
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QCOMPARE(model.replySection(), ReviewDetailViewModel::ReplySection::draft);
         model.setDraftText(QStringLiteral(" Thank you! "));
         if (action == QLatin1String("approve"))
@@ -674,7 +674,7 @@ private Q_SLOTS:
         _f->net.api.onJson("POST", "/pending-actions/:id/:verb", 200, Json::object());
         ReviewDetailViewModel model(QStringLiteral("p"), QStringLiteral("r1"), _f->services());
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         model.setDraftText(QStringLiteral("edited"));
         model.regenerate();
         QTRY_VERIFY(!model.state().busy);
@@ -688,7 +688,7 @@ private Q_SLOTS:
             parsed(R"({"reviewId": "r1", "draft": {"pendingActionId": "p", "draftReplyText": "Hi"}})"));
         ReviewDetailViewModel model(QStringLiteral("p"), QStringLiteral("r1"), _f->services());
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QVERIFY(model.canApprove());
         model.setDraftText(QStringLiteral("   "));
         QVERIFY(!model.canApprove());
@@ -704,7 +704,7 @@ private Q_SLOTS:
             parsed(R"({"reviewId": "r1", "draft": {"pendingActionId": "p", "draftReplyText": "Hi"}})"));
         ReviewDetailViewModel model(QStringLiteral("p"), QStringLiteral("r1"), _f->services());
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QVERIFY(!model.state().mayManage);
         QVERIFY(!model.canDecide() && !model.canApprove());
         model.skip();
@@ -726,11 +726,11 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/reviews/:provider/:id", status, Json::object());
         ReviewDetailViewModel model(QStringLiteral("p"), QStringLiteral("r1"), _f->services());
         model.load();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().loading());
         QVERIFY(!model.state().review);
-        QCOMPARE(model.state().failed, failed);
+        QCOMPARE(model.state().failed(), failed);
         if (!failed)
-            QCOMPARE(model.state().error, QStringLiteral("Review not found."));
+            QCOMPARE(model.state().error(), QStringLiteral("Review not found."));
     }
 
     void replySections()
@@ -745,7 +745,7 @@ private Q_SLOTS:
         for (const ReviewDetailViewModel::ReplySection section : expected) {
             ReviewDetailViewModel model(QStringLiteral("p"), QStringLiteral("r"), _f->services());
             model.load();
-            QTRY_VERIFY(!model.state().loading);
+            QTRY_VERIFY(!model.state().loading());
             QCOMPARE(model.replySection(), section);
         }
     }

@@ -654,7 +654,7 @@ private Q_SLOTS:
                 account("a3", "INSTAGRAM", "Rival") }) });
         CompetitorsSectionViewModel vm(services());
         vm.reload();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QCOMPARE(vm.state().rows.size(), 3);
         QCOMPARE(vm.state().rows.at(1).handle, u"in/r"_s); // raw, as written
         QVERIFY(CompetitorsSectionViewModel::showsName(vm.state().rows.at(0)));
@@ -690,7 +690,7 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/competitors/a2", 200, ok);
         CompetitorsSectionViewModel vm(services());
         vm.reload();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         _confirmAnswer = true;
         vm.remove(vm.state().rows.at(1));
         QTRY_COMPARE(_f->api.count("DELETE", "/competitors/:id"), 1);

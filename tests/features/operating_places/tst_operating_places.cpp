@@ -402,9 +402,9 @@ private Q_SLOTS:
             subject("b1", "alpha", "ORGANIZATION"), subject("f1", "Zed farm", "FARM") };
         _streams = { stream("s1", { "b1" }), stream("s2", {}), stream("s3", { "old" }) };
         OperatesSubjectsViewModel vm(services(), {});
-        QVERIFY(vm.state().loading);
+        QVERIFY(vm.state().loading());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
         QStringList captions;
         for (const PlaceGroup& group : vm.state().groups)
             captions << group.caption + QLatin1Char('/') + group.addLabel + QLatin1Char('/')
@@ -443,7 +443,7 @@ private Q_SLOTS:
         _scope.subjects = { subject("b1", "North", "ORGANIZATION") };
         OperatesSubjectsViewModel vm(services(), {});
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(!vm.state().loading());
 
         _confirmAnswer = false;
         vm.removeSubject(_scope.subjects[0]);
@@ -549,7 +549,7 @@ private Q_SLOTS:
         vm.setSearchText("salem");
         QTRY_COMPARE(vm.state().results.size(), 1);
         QCOMPARE(vm.state().results[0].id, QStringLiteral("salem"));
-        QVERIFY(!vm.state().searching);
+        QVERIFY(!vm.state().searching());
         Q_EMIT slow.opened();
         QCoreApplication::processEvents();
         QCOMPARE(vm.state().results[0].id, QStringLiteral("salem"));
@@ -624,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(adding.title(), QStringLiteral("Add a constituency"));
         QVERIFY(!adding.canSave());
         adding.loadCoverage();
-        QTRY_VERIFY(!adding.state().coverageLoading);
+        QTRY_VERIFY(!adding.state().coverageLoading());
         QVERIFY(adding.showsCoverage()); // one place plus the new one
         QCOMPARE(ids(adding.splitStreams()), QStringList({ "split" }));
         QCOMPARE(ids(adding.wholeBusinessStreams()), QStringList({ "whole" }));
@@ -635,14 +635,14 @@ private Q_SLOTS:
         _places.clear();
         BranchFormViewModel first("ORGANIZATION", std::nullopt, services(), {});
         first.loadCoverage();
-        QTRY_VERIFY(!first.state().coverageLoading);
+        QTRY_VERIFY(!first.state().coverageLoading());
         QVERIFY(!first.showsCoverage()); // the first place of the business
 
         _places = { place("p1", "North"), place("p2", "South") };
         BranchFormViewModel editing({}, subject("p1", "North", "FARM"), services(), {});
         QCOMPARE(editing.title(), QStringLiteral("Edit farm"));
         editing.loadCoverage();
-        QTRY_VERIFY(!editing.state().coverageLoading);
+        QTRY_VERIFY(!editing.state().coverageLoading());
         const LocationScopedStream split = editing.splitStreams()[0];
         QVERIFY(editing.isOn(split));
         QVERIFY(editing.isLockedToThisPlace("split"));
@@ -665,7 +665,7 @@ private Q_SLOTS:
         effects.leaveSaved = [&left] { ++left; };
         BranchFormViewModel vm("ORGANIZATION", std::nullopt, services(), effects);
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         vm.setName("  South  ");
         vm.toggleStream("a", true);
         vm.toggleStream("b", true);
@@ -691,7 +691,7 @@ private Q_SLOTS:
         effects.leaveSaved = [&left] { ++left; };
         BranchFormViewModel vm("ORGANIZATION", std::nullopt, services(), effects);
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         vm.setName("South");
         for (const char* id : { "a", "b", "c" })
             vm.toggleStream(id, true);
@@ -725,7 +725,7 @@ private Q_SLOTS:
         _patchFailures = { { "a", 1 } };
         BranchFormViewModel vm("ORGANIZATION", std::nullopt, services(), {});
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         vm.setName("South");
         vm.toggleStream("a", true);
         vm.submit();
@@ -747,7 +747,7 @@ private Q_SLOTS:
         effects.leaveSaved = [&left] { ++left; };
         BranchFormViewModel vm({}, subject("p1", " North ", "ORGANIZATION"), services(), effects);
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         vm.setName("North");
         QVERIFY(!vm.hasUnsavedChanges());
         vm.submit();
@@ -767,7 +767,7 @@ private Q_SLOTS:
     {
         BranchFormViewModel vm("FARM", std::nullopt, services(), {});
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         vm.setName("   ");
         vm.submit();
         QTRY_COMPARE(vm.state().nameError, std::optional<QString>("Name is required"));
@@ -790,7 +790,7 @@ private Q_SLOTS:
         _streams = { stream("a", { "p1" }) };
         BranchFormViewModel vm({}, subject("p1", "North", "ORGANIZATION"), services(), {});
         vm.loadCoverage();
-        QTRY_VERIFY(!vm.state().coverageLoading);
+        QTRY_VERIFY(!vm.state().coverageLoading());
         QVERIFY(runTask(vm.mayLeave()));
         QCOMPARE(_unsavedAsked, 0);
 
@@ -822,7 +822,7 @@ private Q_SLOTS:
         OperatesSubjectsPage page(services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QTRY_VERIFY(page.findChild<PlaceSubjectRow*>("subject-b1"));
         auto* strip = page.findChild<PlaceCoverageStrip*>("branch-coverage-b1");
         QVERIFY(strip);
@@ -841,7 +841,7 @@ private Q_SLOTS:
         OperatesSubjectsPage page(services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().loading());
         QTRY_VERIFY(page.findChild<QWidget*>("emptyState"));
         QStringList texts;
         for (KitLabel* label : page.findChild<QWidget*>("emptyState")->findChildren<KitLabel*>())
@@ -878,7 +878,7 @@ private Q_SLOTS:
         BranchFormPage page("ORGANIZATION", std::nullopt, services());
         page.resize(900, 700);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().coverageLoading);
+        QTRY_VERIFY(!page.viewModel()->state().coverageLoading());
         page.nameField()->setText("South");
         QCOMPARE(page.viewModel()->state().name, QStringLiteral("South"));
         page.viewModel()->toggleStream("a", true);

@@ -327,13 +327,13 @@ private Q_SLOTS:
         if (held)
             given = PlaybookNoteEntry::fromJson(noteJson("n1", "Given", { "playbook:business" }, {}));
         PlaybookReaderViewModel vm("n1", given, services());
-        QCOMPARE(vm.state().loading, !held); // a held entry shows at once
+        QCOMPARE(vm.state().loading(), !held); // a held entry shows at once
         QSignalSpy changes(&vm, &ViewModel::changed);
         vm.load();
         QTRY_COMPARE(changes.count(), held ? 1 : 2); // without an entry the skeleton shows first
-        QVERIFY(!vm.state().loading);
+        QVERIFY(!vm.state().loading());
         QCOMPARE(_f->api.count("GET", "/notes/:id"), 1);
-        QCOMPARE(vm.state().error.value_or(QString()), error);
+        QCOMPARE(vm.state().error().value_or(QString()), error);
         QCOMPARE(vm.title(), title);
     }
 

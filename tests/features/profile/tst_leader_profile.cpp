@@ -100,8 +100,8 @@ private Q_SLOTS:
         }
         LeaderProfileViewModel model(services());
         runTask(model.start());
-        QTRY_VERIFY(!model.state().isLoading);
-        QTRY_VERIFY(!model.state().isLoadingDecisions);
+        QTRY_VERIFY(!model.state().isLoading());
+        QTRY_VERIFY(!model.state().isLoadingDecisions());
         QCOMPARE(model.displayName(), name);
         QCOMPARE(_f->api.count("GET", "/user/profile"), path == 0 ? 1 : 0);
         QCOMPARE(_f->api.count("GET", "/user/context-for-llm"), path == 0 ? 0 : 1);
@@ -131,7 +131,7 @@ private Q_SLOTS:
         };
         LeaderProfileViewModel model(s);
         runTask(model.start());
-        QTRY_VERIFY(!model.state().isLoading);
+        QTRY_VERIFY(!model.state().isLoading());
         runTask(model.editPrompt(u"tweetCreationPrompt"_s, u"Tweet Creation"_s));
         QCOMPARE(_f->api.count("PUT", "/user/prompts"), 1);
         QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), kept);
@@ -151,7 +151,7 @@ private Q_SLOTS:
         page.resize(700, 900);
         page.show();
         QTRY_COMPARE(page.content()->objectName(), u"leaderProfileContent"_s);
-        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions);
+        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions());
         QVERIFY(!page.findChild<QWidget*>(u"leaderProfileResearch"_s));
         auto* avatar = page.findChild<LeaderAvatar*>();
         QVERIFY(avatar);
@@ -186,7 +186,7 @@ private Q_SLOTS:
         page.resize(700, 900);
         page.show();
         QTRY_VERIFY(page.findChild<RulePreview*>());
-        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions);
+        QTRY_VERIFY(!page.viewModel()->state().isLoadingDecisions());
         auto* rules = page.findChild<RulePreview*>();
         QTRY_VERIFY(!rules->isEmptyCard());
         QList<KitLabel*> leads;
@@ -351,7 +351,7 @@ private Q_SLOTS:
         window.resize(width, 760);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY(!page->viewModel()->state().isLoading);
+        QTRY_VERIFY(!page->viewModel()->state().isLoading());
         RouterOptions options;
         options.initialLocation = u"/unified-home/profile"_s;
         const auto plain = [](const RouteState&) -> QWidget* { return new QWidget; };

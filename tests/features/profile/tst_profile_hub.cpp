@@ -197,9 +197,9 @@ private Q_SLOTS:
         servePrompts();
         serveRules(3);
         ProfileHubViewModel model(services());
-        QVERIFY(model.state().isLoading);
+        QVERIFY(model.state().isLoading());
         runTask(model.load());
-        QVERIFY(!model.state().isLoading);
+        QVERIFY(!model.state().isLoading());
         QVERIFY(model.state().profile);
         QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Ada"_s);
         QCOMPARE(model.state().prompts.value(u"tweetCreationPrompt"_s), u"Short tweets."_s);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         _f->api.onJson("GET", failing, 500, Json { { "message", "down" } });
         ProfileHubViewModel model(services());
         runTask(model.load());
-        QVERIFY(!model.state().isLoading);
+        QVERIFY(!model.state().isLoading());
         QCOMPARE(model.state().profile.has_value(), hasProfile);
         QCOMPARE(model.state().decisions.size(), rules);
         if (hasProfile)
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Grace"_s);
         _f->api.onJson("GET", "/user/profile", 500, Json { { "message", "down" } });
         runTask(model.refresh());
-        QVERIFY(!model.state().isLoading);
+        QVERIFY(!model.state().isLoading());
         QCOMPARE(profile_store::profileText(model.state().profile, "name"), u"Grace"_s);
         QCOMPARE(model.state().decisions.size(), 1);
     }

@@ -811,6 +811,63 @@ private Q_SLOTS:
         QCOMPARE(refresh.count(), 1);
     }
 
+    // A view model's load state shown in one call: the skeleton until the
+    // newest load settles (a quiet reload keeps what stands), the failure
+    // with its text, else the list with its bar.
+    void setupListPageShowsALoadState_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("before any load") << QStringList {} << int(SetupListPage::State::loading);
+        QTest::newRow("loading") << QStringList { "begin" } << int(SetupListPage::State::loading);
+        QTest::newRow("loaded") << QStringList { "begin", "set" } << int(SetupListPage::State::list);
+        QTest::newRow("failed") << QStringList { "begin", "fail" } << int(SetupListPage::State::error);
+        QTest::newRow("quiet reload over the list")
+            << QStringList { "begin", "set", "quiet" } << int(SetupListPage::State::list);
+        QTest::newRow("quiet reload over a failure")
+            << QStringList { "begin", "fail", "quiet" } << int(SetupListPage::State::error);
+        QTest::newRow("reload over the list")
+            << QStringList { "begin", "set", "begin" } << int(SetupListPage::State::loading);
+        QTest::newRow("reload after a failure")
+            << QStringList { "begin", "fail", "begin", "set" } << int(SetupListPage::State::list);
+    }
+    void setupListPageShowsALoadState()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, shown);
+        KitHost host(1000, 700);
+        auto* page = new SetupListPage(QStringLiteral("Rules"),
+            { QStringLiteral("rules"), QStringLiteral("Rules"), QStringLiteral("What I follow.") });
+        ElegantListControls::Settings s;
+        s.searchHint = QStringLiteral("Search rules");
+        page->setControls(new ElegantListControls(s));
+        page->setItems(3, [](int i) { return new KitLabel(QStringLiteral("Rule %1").arg(i)); });
+        host.column->addWidget(page, 1);
+        host.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
+        LoadOnly load;
+        for (const QString& step : steps) {
+            if (step == u"begin")
+                load.begin();
+            else if (step == u"quiet")
+                load.begin(LoadRun::quiet);
+            else if (step == u"set")
+                load.set({});
+            else
+                load.fail(QStringLiteral("Could not load rules."));
+            page->show(load);
+        }
+        page->show(load);
+        QCOMPARE(int(page->state()), shown);
+        QCOMPARE(page->controlsShown(), shown == int(SetupListPage::State::list));
+        if (shown == int(SetupListPage::State::error)) {
+            QStringList texts;
+            for (const KitLabel* label : page->errorView()->findChildren<KitLabel*>())
+                texts << label->text();
+            QVERIFY2(texts.contains(QStringLiteral("Could not load rules.")), qPrintable(texts.join(u'|')));
+        }
+    }
+
     // F5 and Ctrl+R reach the page from any widget inside it, and only from
     // there; the keys go with the page.
     void refreshKeysActFromInsideThePageOnly()
