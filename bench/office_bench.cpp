@@ -148,7 +148,7 @@ void manageSwitch(FakeHost& host, std::vector<double>& out)
     TeamMemberEditPage page(QStringLiteral("u1"), services);
     page.resize(1280, 800);
     page.show();
-    if (!spinUntil([&] { return !page.viewModel()->state().loading; }))
+    if (!spinUntil([&] { return page.viewModel()->state().member.isSettled(); }))
         return;
     QCoreApplication::processEvents();
     QStringList manageKeys;

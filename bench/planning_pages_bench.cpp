@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     QElapsedTimer wait;
     wait.start();
     // Under a profiler the load takes many times longer.
-    while (page.viewModel()->state().loading && wait.elapsed() < (placesOnly ? 300000 : 10000))
+    while (!page.viewModel()->state().list.isSettled() && wait.elapsed() < (placesOnly ? 300000 : 10000))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 
     // The first screen from the loaded data: the list rebuilt from nothing
@@ -180,7 +180,7 @@ int main(int argc, char** argv)
     }
     if (placesOnly) {
         CALLGRIND_TOGGLE_COLLECT;
-        std::printf("rules loaded: %lld\n", static_cast<long long>(page.viewModel()->state().rules.size()));
+        std::printf("rules loaded: %lld\n", static_cast<long long>(page.viewModel()->rules().size()));
         bench::report("place choice, median of 200", median(places), "ms", 16);
         bench::report(
             "place choice, worst of 200", *std::max_element(places.begin(), places.end()), "ms", 16);
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     }
     const double tagMs = clock.nsecsElapsed() / 1e6;
 
-    std::printf("rules loaded: %lld\n", static_cast<long long>(page.viewModel()->state().rules.size()));
+    std::printf("rules loaded: %lld\n", static_cast<long long>(page.viewModel()->rules().size()));
     bench::report("500 rules: first screen after the data", firstScreen, "ms", 100);
     bench::report("search keystroke, median of 200", median(keystrokes), "ms", 16);
     bench::report(

@@ -33,7 +33,6 @@ ContactEditorViewModel::ContactEditorViewModel(QString contactId, ContactsServic
     , _services(std::move(services))
 {
     _state.editing = !_contactId.isEmpty();
-    _state.loading = _state.editing;
 }
 
 QString ContactEditorViewModel::pageTitle() const
@@ -57,6 +56,7 @@ void ContactEditorViewModel::start()
 QCoro::Task<> ContactEditorViewModel::load()
 {
     QPointer<ContactEditorViewModel> self(this);
+    const LoadState::Ticket ticket = _state.load.begin();
     std::exception_ptr failure;
     std::optional<Contact> contact;
     try {
@@ -66,15 +66,15 @@ QCoro::Task<> ContactEditorViewModel::load()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (failure) {
-        _state.loadError = contactsFailureText(failure);
+        _state.load.fail(contactsFailureText(failure));
         Q_EMIT changed();
         co_return;
     }
     _loaded = contact;
+    _state.load.set({});
     ContactEditorFields& f = _state.fields;
     f.name = contact->name;
     f.description = contact->description;
@@ -155,7 +155,7 @@ bool ContactEditorViewModel::validate()
 
 QCoro::Task<bool> ContactEditorViewModel::save()
 {
-    if (_state.saving || _state.loading || _state.loadError)
+    if (_state.saving || !formOpen())
         co_return false;
     if (!validate())
         co_return false;
@@ -224,7 +224,7 @@ QCoro::Task<> ContactEditorViewModel::back()
 {
     setFieldFocused(false);
     // The loading and load-failure views are not guarded.
-    if (_state.loading || _state.loadError || !hasUnsavedChanges()) {
+    if (!formOpen() || !hasUnsavedChanges()) {
         leave(false);
         co_return;
     }

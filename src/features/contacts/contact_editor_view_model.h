@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
@@ -23,16 +24,13 @@ struct ContactEditorFields {
 
 struct ContactEditorState {
     bool editing = false;
-    bool loading = false; // editing: the contact is loading
-    std::optional<QString> loadError;
+    LoadOnly load; // editing: the contact's load, which fills the fields
     bool saving = false;
     bool fieldFocused = false;
     ContactEditorFields fields;
     QString nameError;
     QString descriptionError;
     QString emailError;
-
-    friend bool operator==(const ContactEditorState&, const ContactEditorState&) = default;
 };
 
 // The one contact form: "/contacts/new" (no id) creates a contact,
@@ -45,6 +43,8 @@ public:
     ContactEditorViewModel(QString contactId, ContactsServices services, QObject* parent = nullptr);
 
     bool isEditing() const { return _state.editing; }
+    // Whether the form stands: a new contact, or the contact loaded.
+    bool formOpen() const { return !_state.editing || _state.load.isLoaded(); }
     QString pageTitle() const;
     QString saveLabel() const;
 

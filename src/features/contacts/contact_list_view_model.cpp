@@ -31,7 +31,7 @@ ContactListViewModel::ContactListViewModel(QString listId, ContactsServices serv
     connect(_members, &PagedLoaderSignals::changed, this, &ViewModel::changed);
     connect(_members, &PagedLoaderSignals::failed, this, [this](std::exception_ptr error, bool) {
         if (_initial) {
-            _state.error = contactsFailureText(error);
+            _state.load.fail(contactsFailureText(error));
             Q_EMIT changed();
             return;
         }
@@ -81,10 +81,8 @@ QCoro::Task<> ContactListViewModel::membersSettled()
 
 QCoro::Task<> ContactListViewModel::doLoad()
 {
-    const int number = ++_loadNumber;
     _search->flush();
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.load.begin();
     Q_EMIT changed();
     QPointer<ContactListViewModel> self(this);
     std::optional<ContactList> list;
@@ -96,11 +94,10 @@ QCoro::Task<> ContactListViewModel::doLoad()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || number != _loadNumber)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     if (failure) {
-        _state.error = contactsFailureText(failure);
-        _state.loading = false;
+        _state.load.fail(contactsFailureText(failure));
         Q_EMIT changed();
         co_return;
     }
@@ -108,10 +105,12 @@ QCoro::Task<> ContactListViewModel::doLoad()
     _initial = true;
     _members->loadPage(1);
     co_await membersSettled();
-    if (!self || number != _loadNumber)
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     _initial = false;
-    _state.loading = false;
+    // A failed first members page has settled the load already.
+    if (!_state.load.hasFailed())
+        _state.load.set({});
     Q_EMIT changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
@@ -11,14 +12,13 @@
 #include <optional>
 
 struct ContactListPageState {
-    std::optional<ContactList> list;
-    bool loading = true; // the list and its first members page
-    std::optional<QString> error; // the whole-page load failed
+    std::optional<ContactList> list; // also read again after a membership change
+    // The page's load: the list, then its first members page; it fails when
+    // either does.
+    LoadOnly load;
     QStringList selected; // contact ids in the order they were selected
     bool selecting = false;
     bool removing = false;
-
-    friend bool operator==(const ContactListPageState&, const ContactListPageState&) = default;
 };
 
 // "/contact-lists/:id": the list, its members in numbered pages of 25 with
@@ -80,5 +80,4 @@ private:
     SearchDebounce* _search;
     PagedLoader<ContactListMember>* _members;
     bool _initial = false; // the members load of load(): failures show the error view
-    int _loadNumber = 0;
 };

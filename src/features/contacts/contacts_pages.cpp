@@ -557,13 +557,11 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
 void ContactEditorPage::render()
 {
     const ContactEditorState& s = _vm->state();
-    if (s.loading)
-        _faces->setLoading();
-    else if (s.loadError)
-        _faces->setFailed(*s.loadError);
+    if (s.editing)
+        _faces->show(s.load, false);
     else
         _faces->showContent();
-    const bool editable = !s.loading && !s.loadError;
+    const bool editable = _vm->formOpen();
     _saveAction->setVisible(editable && !s.saving);
     _savingSpinner->setVisible(editable && s.saving);
     const ContactEditorFields& f = s.fields;
@@ -712,22 +710,17 @@ void ContactListPage::back()
 void ContactListPage::render()
 {
     const ContactListPageState& s = _vm->state();
-    if (s.loading)
-        _faces->setLoading();
-    else if (s.error)
-        _faces->setFailed(*s.error);
-    else
-        _faces->showContent();
+    _faces->show(s.load, false);
     _scaffold->setTitle(_vm->title());
     for (ElegantIconButton* action : _normalActions) {
         action->setVisible(!s.selecting);
-        action->setEnabled(!s.loading);
+        action->setEnabled(s.load.isSettled());
     }
     for (ElegantIconButton* action : _selectionActions)
         action->setVisible(s.selecting && !s.removing);
     _removingSpinner->setVisible(s.selecting && s.removing);
     _add->setVisible(!s.selecting);
-    _add->setEnabled(!s.loading);
+    _add->setEnabled(s.load.isSettled());
 
     clearLayout(_headerBox);
     if (s.list)

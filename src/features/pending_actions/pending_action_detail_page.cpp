@@ -80,7 +80,7 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
 
 const Json* PendingActionDetailPage::entity() const
 {
-    const auto& action = _viewModel->state().action;
+    const auto& action = _viewModel->state().action.value();
     return action ? &*action : nullptr;
 }
 
@@ -131,7 +131,7 @@ void PendingActionDetailPage::renderNow()
     // last part for the composer as it now is.
     placeComposer();
     const int scrollValue = _scroll->verticalScrollBar()->value();
-    if (renderContent() && !s.isLoading)
+    if (renderContent() && s.action.isSettled())
         QTimer::singleShot(0, _scroll, [scroll = QPointer<QScrollArea>(_scroll), scrollValue] {
             if (scroll)
                 scroll->verticalScrollBar()->setValue(scrollValue);
@@ -141,12 +141,12 @@ void PendingActionDetailPage::renderNow()
 bool PendingActionDetailPage::renderContent()
 {
     const PendingActionDetailState& s = _viewModel->state();
-    const Face face = s.isLoading ? Face::skeleton : s.loadError ? Face::error : Face::review;
-    if (face != Face::review) {
-        if (face == Face::skeleton)
-            _faces->setLoading();
-        else
-            _faces->setFailed(s.loadError.value_or(QStringLiteral("Something went wrong")));
+    using Phase = LoadFaces::Phase;
+    const Phase face = !s.action.isSettled() ? Phase::loading
+        : s.action.hasFailed()               ? Phase::failed
+                                             : Phase::content;
+    if (face != Phase::content) {
+        _faces->show(s.action, false);
         if (face == _face)
             return false;
         // The review comes back whole: what it showed before is built again.
@@ -157,7 +157,7 @@ bool PendingActionDetailPage::renderContent()
     }
     const ReviewSections next = pending_reviews::sections(
         ReviewContext { _viewModel, _draftEditor, _emailEditor, composerPadding() });
-    bool sameParts = _face == Face::review && _content && next.kind == _partsKind
+    bool sameParts = _face == Phase::content && _content && next.kind == _partsKind
         && next.inColumn == _partsInColumn && (next.inColumn || next.bottom == _partsBottom)
         && next.parts.size() == _parts.size() && !next.parts.isEmpty();
     for (qsizetype i = 0; sameParts && i < next.parts.size(); ++i)

@@ -6,16 +6,18 @@
 #include "features/pending_actions/pending_actions_services.h"
 #include "features/pending_actions/pending_reviews.h"
 #include "shell/single_entity_screen_context.h"
+#include "ui/kit/load_faces.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class AppScaffold;
 class Composer;
 class ElegantTextField;
-class LoadFaces;
 class PendingActionDetailViewModel;
 class QScrollArea;
 
@@ -55,7 +57,6 @@ protected:
 private:
     // What the content shows: the skeleton while loading, the error view
     // after a failed load, else the review.
-    enum class Face { none, skeleton, error, review };
     struct ShownPart {
         QString id;
         ReviewInputs inputs;
@@ -85,7 +86,7 @@ private:
     Composer* _composer = nullptr;
     ElegantTextField* _draftEditor = nullptr;
     ElegantTextField* _emailEditor = nullptr;
-    Face _face = Face::none;
+    std::optional<LoadFaces::Phase> _face; // the face built last, none at first
     bool _partsInColumn = false;
     int _partsKind = -1;
     int _partsBottom = 140;

@@ -50,7 +50,7 @@ PendingActionDetailViewModel::PendingActionDetailViewModel(
 
 const Json& PendingActionDetailViewModel::record() const
 {
-    return _state.action ? *_state.action : json::emptyObject();
+    return _state.action.value() ? *_state.action.value() : json::emptyObject();
 }
 
 bool PendingActionDetailViewModel::isProcessed() const
@@ -60,15 +60,14 @@ bool PendingActionDetailViewModel::isProcessed() const
 
 bool PendingActionDetailViewModel::composerEligible() const
 {
-    return _state.action && !_state.isLoading && !_state.loadError
-        && pending_fields::composerEligible(*_state.action);
+    return _state.action.isLoaded() && pending_fields::composerEligible(*_state.action.value());
 }
 
 std::optional<Json> PendingActionDetailViewModel::screenContext() const
 {
-    if (!_state.action)
+    if (!_state.action.value())
         return std::nullopt;
-    return pending_fields::screenContextRecord(_id, *_state.action);
+    return pending_fields::screenContextRecord(_id, *_state.action.value());
 }
 
 std::optional<QString> PendingActionDetailViewModel::serverErrorMessage(std::exception_ptr error)
@@ -104,9 +103,7 @@ void PendingActionDetailViewModel::reload()
 
 QCoro::Task<> PendingActionDetailViewModel::load()
 {
-    const int generation = ++_loadGeneration;
-    _state.isLoading = true;
-    _state.loadError.reset();
+    const LoadState::Ticket ticket = _state.action.begin();
     Q_EMIT changed();
     QPointer<PendingActionDetailViewModel> self(this);
     std::optional<Json> loaded;
@@ -118,32 +115,38 @@ QCoro::Task<> PendingActionDetailViewModel::load()
         loaded.reset();
     }
     // A newer load overtakes this one: only the newest sets the record.
-    if (!self || generation != _loadGeneration)
+    if (!self || !_state.action.isCurrent(ticket))
         co_return;
-    _state.isLoading = false;
     if (loaded) {
-        setRecord(std::move(*loaded));
+        _state.action.set(std::move(*loaded));
+        syncEditors();
     } else {
-        _state.loadError = QStringLiteral("Failed to load pending action");
+        _state.action.fail(QStringLiteral("Failed to load pending action"));
     }
     Q_EMIT changed();
 }
 
 void PendingActionDetailViewModel::setRecord(Json record)
 {
-    _state.action = std::move(record);
+    _state.action.value() = std::move(record);
+    syncEditors();
+}
+
+void PendingActionDetailViewModel::syncEditors()
+{
     syncDraftEditor();
     syncEmailReply();
 }
 
 void PendingActionDetailViewModel::syncDraftEditor()
 {
-    if (!_state.action)
+    if (!_state.action.value())
         return;
-    const QString type = pending_fields::actionType(*_state.action);
+    const Json& action = *_state.action.value();
+    const QString type = pending_fields::actionType(action);
     if (type != u"DM_REPLY" && type != u"COMMENT_REPLY")
         return;
-    const QString draft = pending_fields::text(pending_fields::payloadOf(*_state.action), "draftText");
+    const QString draft = pending_fields::text(pending_fields::payloadOf(action), "draftText");
     if (_state.lastSyncedDraft == draft)
         return;
     _state.draftText = draft;
@@ -153,10 +156,11 @@ void PendingActionDetailViewModel::syncDraftEditor()
 
 void PendingActionDetailViewModel::syncEmailReply()
 {
-    if (!_state.action
-        || pending_fields::reviewKindFor(*_state.action) != pending_fields::ReviewKind::emailReply)
+    if (!_state.action.value()
+        || pending_fields::reviewKindFor(*_state.action.value()) != pending_fields::ReviewKind::emailReply)
         return;
-    const QString draft = pending_fields::text(pending_fields::payloadOf(*_state.action), "draftReplyText");
+    const QString draft
+        = pending_fields::text(pending_fields::payloadOf(*_state.action.value()), "draftReplyText");
     if (_state.emailReplySeeded && !(_state.emailReply.isEmpty() && !draft.isEmpty()))
         return;
     _state.emailReplySeeded = true;

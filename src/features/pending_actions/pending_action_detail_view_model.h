@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/pending_actions/pending_actions_services.h"
 #include "ui/composer/composer_texts.h"
@@ -17,9 +18,9 @@
 class HttpResponse;
 
 struct PendingActionDetailState {
-    std::optional<Json> action; // the loaded record
-    bool isLoading = true;
-    std::optional<QString> loadError;
+    // The record of the newest load (a new draft replaces it in place); a
+    // failed load keeps the one shown.
+    Loadable<Json> action;
     bool isProcessing = false; // a decision runs
     bool isDownloading = false;
     bool isRegenerating = false;
@@ -116,7 +117,9 @@ public:
 
 private:
     void syncDraftEditor();
+    // Replaces the record shown, the load's phase left as it stands.
     void setRecord(Json record);
+    void syncEditors();
     bool beginProcessing();
     void endProcessing();
     void log501(const QString& tag, std::exception_ptr error) const;
@@ -126,5 +129,4 @@ private:
 
     QString _id;
     PendingActionsServices _services;
-    int _loadGeneration = 0;
 };

@@ -18,7 +18,7 @@ void PendingQueueModel::setScope(const PendingQueueScope& scope)
     if (scope.key() == _scope.key())
         return;
     _scope = scope;
-    _items.clear();
+    _list.reset();
     runDetached(refresh());
 }
 
@@ -30,13 +30,26 @@ void PendingQueueModel::setSearchQuery(const QString& query)
     Q_EMIT changed();
 }
 
+const QList<Json>& PendingQueueModel::items() const
+{
+    static const QList<Json> none;
+    return _list.value() ? *_list.value() : none;
+}
+
+std::optional<QString> PendingQueueModel::error() const
+{
+    if (!_list.hasFailed())
+        return std::nullopt;
+    return _list.error();
+}
+
 QList<Json> PendingQueueModel::visible() const
 {
     const QString query = _searchQuery.trimmed().toLower();
     if (query.isEmpty())
-        return _items;
+        return items();
     QList<Json> out;
-    for (const Json& item : _items) {
+    for (const Json& item : items()) {
         QStringList parts;
         for (const char* key : { "actionType", "platform" }) {
             if (json::find(item, key))
@@ -58,36 +71,35 @@ QList<Json> PendingQueueModel::visible() const
 
 QCoro::Task<> PendingQueueModel::refresh()
 {
-    const int generation = ++_generation;
-    _loading = true;
+    _ticket = _list.begin();
+    _quiet = false;
     _loadingMore = false;
-    _error.reset();
     Q_EMIT changed();
-    co_await fetch(1, generation);
+    co_await fetch(1, _ticket, false);
 }
 
 QCoro::Task<> PendingQueueModel::reload()
 {
-    if (_items.isEmpty() || _error || _loading) {
+    if (items().isEmpty() || _list.hasFailed() || isLoading()) {
         co_await refresh();
         co_return;
     }
-    const int generation = ++_generation;
-    _quietGeneration = generation;
+    _ticket = _list.begin(LoadRun::quiet);
+    _quiet = true;
     _loadingMore = false;
-    co_await fetch(1, generation);
+    co_await fetch(1, _ticket, true);
 }
 
 QCoro::Task<> PendingQueueModel::loadMore()
 {
-    if (_loading || _loadingMore || _page >= _totalPages)
+    if (isLoading() || _loadingMore || _page >= _totalPages)
         co_return;
     _loadingMore = true;
     Q_EMIT changed();
-    co_await fetch(_page + 1, _generation);
+    co_await fetch(_page + 1, _ticket, _quiet);
 }
 
-QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
+QCoro::Task<> PendingQueueModel::fetch(int page, LoadState::Ticket ticket, bool quiet)
 {
     QPointer<PendingQueueModel> self(this);
     std::optional<PendingQueuePage> read;
@@ -103,10 +115,10 @@ QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
         FileLogger::logNow(QStringLiteral("[PENDING_QUEUE] Fetch failed (") + _scope.key()
             + QStringLiteral("): ") + failure.left(200));
     // The view is gone, or a refresh started since: this answer is stale.
-    if (!self || generation != _generation)
+    if (!self || !_list.isCurrent(ticket))
         co_return;
     if (!read) {
-        if (generation == _quietGeneration) {
+        if (quiet) {
             // A quiet reload keeps what is shown; the client has said why.
             Q_EMIT changed();
             co_return;
@@ -115,19 +127,19 @@ QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
             _loadingMore = false;
             _services.presenter.info(QStringLiteral("Couldn't load more. Pull to retry."));
         } else {
-            _error = QStringLiteral("I couldn't load this.");
-            _loading = false;
+            _list.fail(QStringLiteral("I couldn't load this."));
         }
         Q_EMIT changed();
         co_return;
     }
     if (page == 1)
-        _items = read->items;
+        _list.set(read->items);
+    else if (_list.value())
+        *_list.value() << read->items;
     else
-        _items << read->items;
+        _list.value() = read->items;
     _page = page;
     _totalPages = read->totalPages;
-    _loading = false;
     _loadingMore = false;
     Q_EMIT changed();
     if (read->total) {
@@ -139,11 +151,14 @@ QCoro::Task<> PendingQueueModel::fetch(int page, int generation)
 
 void PendingQueueModel::removeItem(const QString& id)
 {
-    const qsizetype before = _items.size();
-    _items.erase(std::remove_if(_items.begin(), _items.end(),
-                     [&id](const Json& item) { return pending_fields::text(item, "id") == id; }),
-        _items.end());
-    const qsizetype removed = before - _items.size();
+    qsizetype removed = 0;
+    if (std::optional<QList<Json>>& items = _list.value()) {
+        const qsizetype before = items->size();
+        items->erase(std::remove_if(items->begin(), items->end(),
+                         [&id](const Json& item) { return pending_fields::text(item, "id") == id; }),
+            items->end());
+        removed = before - items->size();
+    }
     Q_EMIT changed();
     // The count on the page follows the decisions taken on it.
     if (removed > 0 && _total) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "data/pending_actions/pending_queue_scope.h"
 #include "features/pending_actions/pending_actions_services.h"
 
@@ -14,8 +15,9 @@
 
 // The paged queue of pending actions of one scope, 50 at a time, filtered by
 // the page's search text. The page number moves on only when a page arrived,
-// and every request carries a generation, so a refresh drops the answers of
-// older requests and no page is skipped or loaded twice.
+// and every request carries the ticket of the load it belongs to, so a
+// refresh drops the answers of older requests and no page is skipped or
+// loaded twice.
 class PendingQueueModel : public QObject {
     Q_OBJECT
 public:
@@ -29,11 +31,14 @@ public:
     // total less one each time a decided action leaves the list.
     void setTotalHandler(std::function<void(qint64)> onTotal) { _onTotal = std::move(onTotal); }
 
-    const QList<Json>& items() const { return _items; }
+    const QList<Json>& items() const;
     QList<Json> visible() const;
-    bool isLoading() const { return _loading; }
+    // The queue's load: page 1 and the failure that replaces the list.
+    const LoadState& load() const { return _list; }
+    // Until page 1 answered, and while a refresh runs.
+    bool isLoading() const { return !_list.isSettled(); }
     bool isLoadingMore() const { return _loadingMore; }
-    const std::optional<QString>& error() const { return _error; }
+    std::optional<QString> error() const;
     int page() const { return _page; }
     int totalPages() const { return _totalPages; }
     bool hasMore() const { return _page < _totalPages; }
@@ -51,19 +56,20 @@ Q_SIGNALS:
     void changed();
 
 private:
-    QCoro::Task<> fetch(int page, int generation);
+    QCoro::Task<> fetch(int page, LoadState::Ticket ticket, bool quiet);
 
     PendingQueueScope _scope;
     PendingActionsServices _services;
     std::function<void(qint64)> _onTotal;
     std::optional<qint64> _total;
-    QList<Json> _items;
-    bool _loading = true;
+    // The records of the pages loaded so far.
+    Loadable<QList<Json>> _list;
+    // The newest load, which a next page belongs to, and whether it is a
+    // quiet reload (its failures keep what is shown without a word).
+    LoadState::Ticket _ticket = 0;
+    bool _quiet = false;
     bool _loadingMore = false;
-    std::optional<QString> _error;
     int _page = 1;
     int _totalPages = 1;
-    int _generation = 0;
-    int _quietGeneration = -1;
     QString _searchQuery;
 };

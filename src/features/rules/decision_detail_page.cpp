@@ -316,15 +316,9 @@ void DecisionDetailPage::render()
     const RuleEditorState& s = _editor->state();
     if (_menu)
         _scaffold->setActionShown(_menu, s.rule && s.mayManage);
-    if (s.loading) {
-        _faces->setLoading();
+    _faces->show(s.load, !s.rule);
+    if (_faces->phase() != LoadFaces::Phase::content)
         return;
-    }
-    if (!s.rule) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    }
-    _faces->showContent();
     const Decision& rule = *s.rule;
     renderStatus(rule);
     renderActions(rule);
@@ -477,24 +471,25 @@ void DecisionDetailPage::renderDials(const Decision& rule)
 void DecisionDetailPage::renderExecutions()
 {
     const RuleEditorState& s = _editor->state();
-    const QString key
-        = s.executionsLoading ? QStringLiteral("loading") : QString::number(s.executions.size());
+    const QList<DecisionExecution> executions = s.executions.valueOr();
+    const bool loading = !s.executions.isLoaded();
+    const QString key = loading ? QStringLiteral("loading") : QString::number(executions.size());
     if (key == _executionsKey)
         return;
     _executionsKey = key;
     clearDetailLayout(_executions);
-    if (s.executionsLoading) {
+    if (loading) {
         _executions->addWidget(new ElegantRowSkeleton(2, { 1.0, 1.0 }));
         return;
     }
-    if (s.executions.isEmpty()) {
+    if (executions.isEmpty()) {
         _executions->addWidget(
             new KitLabel(QStringLiteral("Hasn't come up yet."), KitText::body, ink(&AppTheme::txtSecondary)));
         return;
     }
     const QDateTime now = _editor->services().now();
-    for (int i = 0; i < s.executions.size(); ++i) {
-        const DecisionExecution& e = s.executions[i];
+    for (int i = 0; i < executions.size(); ++i) {
+        const DecisionExecution& e = executions[i];
         if (i > 0)
             _executions->addWidget(new ElegantDivider);
         auto* row = new QHBoxLayout;

@@ -44,9 +44,9 @@ PageIntroContent decisionsIntro()
 // The failure's button: a reload where trying again may help. The page
 // has no way to sign in or reach the connections from here, so those
 // failures show their words alone.
-QString retryLabel(const FriendlyError& error)
+QString retryLabel(FriendlyErrorCta action)
 {
-    return error.action == FriendlyErrorCta::retry ? QStringLiteral("Try again") : QString();
+    return action == FriendlyErrorCta::retry ? QStringLiteral("Try again") : QString();
 }
 
 // One rule of the navigator: the condition on two lines (dimmed when not
@@ -336,7 +336,7 @@ void DecisionsPage::render()
     _deck->setVisible(_vm->controlsVisible());
     const QString cap = _vm->capNotice();
     _cap->setText(cap);
-    _cap->setVisible(!cap.isEmpty() && !s.loading && !s.error);
+    _cap->setVisible(!cap.isEmpty() && s.list.isLoaded());
     const QString noMatch = _vm->noMatchText();
     _noMatch->setText(noMatch);
     _noMatch->setVisible(!noMatch.isEmpty());
@@ -349,17 +349,12 @@ void DecisionsPage::render()
         _context->setContent(_vm->snapshotContent());
     }
 
-    if (s.loading) {
-        _faces->setLoading();
-        return;
+    if (s.list.hasFailed()) {
+        _faces->setFailedTitle(s.failureTitle);
+        _faces->setRetryLabel(retryLabel(s.failureAction));
     }
-    if (s.error) {
-        _faces->setFailedTitle(s.error->title);
-        _faces->setRetryLabel(retryLabel(*s.error));
-        _faces->setFailed(s.error->message);
-        return;
-    }
-    if (s.rules.isEmpty()) {
+    const bool empty = _vm->rules().isEmpty();
+    if (s.list.isLoaded() && empty) {
         const QString key
             = _vm->emptyTitle() + QString::number(_vm->filterSet()) + QString::number(_vm->emptyOffersAdd());
         if (key != _emptyKey) {
@@ -378,28 +373,29 @@ void DecisionsPage::render()
             _faces->setEmptyContent({ _vm->emptyTitle(), _vm->emptyText(), KitIcon::workflow, {} });
             _faces->setEmptyAction(action);
         }
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
+    } else if (s.list.isLoaded()) {
+        _entries.clear();
+        for (const DecisionsViewModel::Group& group : _vm->groups()) {
+            _entries << Entry { group.rank, int(group.rules.size()), std::nullopt, false };
+            for (int i = 0; i < group.rules.size(); ++i)
+                _entries << Entry { group.rank, 0, group.rules[i], i == 0, i == group.rules.size() - 1 };
+        }
+        // A filter change keeps the rows still shown: a row looks the same for
+        // the same rule of the same load in the same place within its group.
+        _navigator->setItems(
+            int(_entries.size()), [this](int index) { return buildEntry(index); },
+            [this, generation = s.rulesGeneration](int index) -> QString {
+                const Entry& entry = _entries.at(index);
+                if (!entry.rule)
+                    return QStringLiteral("h%1:%2:%3").arg(entry.rank).arg(entry.count).arg(index == 0);
+                return QStringLiteral("r%1:%2%3:")
+                           .arg(generation)
+                           .arg(entry.firstInGroup)
+                           .arg(entry.lastInGroup)
+                    + entry.rule->id;
+            });
     }
-
-    _entries.clear();
-    for (const DecisionsViewModel::Group& group : _vm->groups()) {
-        _entries << Entry { group.rank, int(group.rules.size()), std::nullopt, false };
-        for (int i = 0; i < group.rules.size(); ++i)
-            _entries << Entry { group.rank, 0, group.rules[i], i == 0, i == group.rules.size() - 1 };
-    }
-    // A filter change keeps the rows still shown: a row looks the same for
-    // the same rule of the same load in the same place within its group.
-    _navigator->setItems(
-        int(_entries.size()), [this](int index) { return buildEntry(index); },
-        [this, generation = s.rulesGeneration](int index) -> QString {
-            const Entry& entry = _entries.at(index);
-            if (!entry.rule)
-                return QStringLiteral("h%1:%2:%3").arg(entry.rank).arg(entry.count).arg(index == 0);
-            return QStringLiteral("r%1:%2%3:").arg(generation).arg(entry.firstInGroup).arg(entry.lastInGroup)
-                + entry.rule->id;
-        });
-    _faces->showContent();
+    _faces->show(s.list, empty);
 }
 
 QWidget* DecisionsPage::emptyView() const

@@ -36,45 +36,47 @@ void DecisionsViewModel::refreshPermissions()
 
 QCoro::Task<> DecisionsViewModel::doLoad()
 {
-    const int generation = ++_generation;
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.list.begin();
     Q_EMIT changed();
     QPointer<DecisionsViewModel> self(this);
     const DecisionRepository repository(_services.http());
     const std::optional<QString> status = _state.statusFilter;
-    QList<Decision> collected;
-    bool capped = false;
+    DecisionList collected;
     try {
         int page = 1;
-        while (collected.size() < maxRules) {
+        while (collected.rules.size() < maxRules) {
             const PaginationParams params { page, pageSize };
             const PaginatedResponse<Decision> answer = co_await repository.getDecisions(params, status);
-            if (!self || generation != _generation)
+            if (!self || !_state.list.isCurrent(ticket))
                 co_return;
-            collected << answer.items;
+            collected.rules << answer.items;
             ++page;
             if (answer.items.size() < pageSize)
                 break;
         }
-        capped = collected.size() >= maxRules;
-        if (collected.size() > maxRules)
-            collected.resize(maxRules);
+        collected.capped = collected.rules.size() >= maxRules;
+        if (collected.rules.size() > maxRules)
+            collected.rules.resize(maxRules);
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        if (!self || generation != _generation)
+        if (!self || !_state.list.isCurrent(ticket))
             co_return;
-        _state.error = translateError(error, QStringLiteral("your decisions"));
-        _state.loading = false;
+        const FriendlyError failure = translateError(error, QStringLiteral("your decisions"));
+        _state.failureTitle = failure.title;
+        _state.failureAction = failure.action;
+        _state.list.fail(failure.message);
         Q_EMIT changed();
         co_return;
     }
-    _state.rules = std::move(collected);
+    _state.list.set(std::move(collected));
     ++_state.rulesGeneration;
-    _state.lastLoadHadRules = !_state.rules.isEmpty();
-    _state.capped = capped;
-    _state.loading = false;
     Q_EMIT changed();
+}
+
+const QList<Decision>& DecisionsViewModel::rules() const
+{
+    static const QList<Decision> none;
+    return _state.list.value() ? _state.list.value()->rules : none;
 }
 
 void DecisionsViewModel::setSearch(const QString& text)
@@ -127,7 +129,7 @@ bool DecisionsViewModel::filterSet() const
 
 bool DecisionsViewModel::controlsVisible() const
 {
-    return _state.lastLoadHadRules || filterSet() || !_state.search.trimmed().isEmpty();
+    return lastLoadHadRules() || filterSet() || !_state.search.trimmed().isEmpty();
 }
 
 QList<Decision> DecisionsViewModel::filtered() const
@@ -137,7 +139,7 @@ QList<Decision> DecisionsViewModel::filtered() const
         && cache.scopeFilter == _state.scopeFilter && cache.autoSendOnly == _state.autoSendOnly)
         return cache.rules;
     const QList<Decision> out = rule_filters::filter(
-        _state.rules, rule_filters::Filters { _state.search, _state.scopeFilter, _state.autoSendOnly });
+        rules(), rule_filters::Filters { _state.search, _state.scopeFilter, _state.autoSendOnly });
     cache = FilteredCache { _state.rulesGeneration, _state.search, _state.scopeFilter, _state.autoSendOnly,
         out };
     return out;
@@ -157,7 +159,7 @@ QList<DecisionsViewModel::Group> DecisionsViewModel::groups() const
 DecisionsViewModel::Counts DecisionsViewModel::counts() const
 {
     Counts c;
-    for (const Decision& rule : _state.rules) {
+    for (const Decision& rule : rules()) {
         switch (rule_wording::kindRank(rule)) {
         case 0:
             ++c.actForYou;
@@ -178,8 +180,8 @@ DecisionsViewModel::Counts DecisionsViewModel::counts() const
 QString DecisionsViewModel::noMatchText() const
 {
     const bool searching = !_state.search.trimmed().isEmpty();
-    if (!(searching || _state.scopeFilter || _state.autoSendOnly) || !_state.lastLoadHadRules
-        || _state.loading || _state.error || !filtered().isEmpty())
+    if (!(searching || _state.scopeFilter || _state.autoSendOnly) || !lastLoadHadRules()
+        || !_state.list.isLoaded() || !filtered().isEmpty())
         return {};
     if (searching)
         return QStringLiteral("Nothing matches your search.");
@@ -207,7 +209,9 @@ bool DecisionsViewModel::emptyOffersAdd() const
 
 QString DecisionsViewModel::capNotice() const
 {
-    return _state.capped ? QStringLiteral("Showing your first %1 rules").arg(maxRules) : QString();
+    return _state.list.value() && _state.list.value()->capped
+        ? QStringLiteral("Showing your first %1 rules").arg(maxRules)
+        : QString();
 }
 
 ContextualListContent DecisionsViewModel::snapshotContent() const
@@ -235,6 +239,6 @@ ContextualListContent DecisionsViewModel::snapshotContent() const
         return QString::number(active) + QStringLiteral(" active, ") + QString::number(rules.size() - active)
             + QStringLiteral(" paused");
     };
-    content.setItems(_state.rules, toJson, summarize);
+    content.setItems(rules(), toJson, summarize);
     return content;
 }

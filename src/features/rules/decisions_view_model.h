@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/decision.h"
 #include "data/planning/rule_filters.h"
@@ -13,13 +14,20 @@
 
 #include <optional>
 
-struct DecisionsState {
-    QList<Decision> rules; // the last successful load, in server order
-    int rulesGeneration = 0; // counts the loads that replaced `rules`
-    bool loading = true;
-    std::optional<FriendlyError> error; // of the last failed load, for "your decisions"
-    bool lastLoadHadRules = false;
+// What one load of the rules gave.
+struct DecisionList {
+    QList<Decision> rules; // in server order
     bool capped = false; // the load stopped at the most it shows
+};
+
+struct DecisionsState {
+    // The last successful load; a failure keeps it and words itself for
+    // "your decisions".
+    Loadable<DecisionList> list;
+    // The failure's heading and way on, beside the message in `list`.
+    QString failureTitle;
+    FriendlyErrorCta failureAction = FriendlyErrorCta::retry;
+    int rulesGeneration = 0; // counts the loads that replaced the rules
     std::optional<QString> statusFilter; // sent to the server
     std::optional<QString> scopeFilter; // applied here
     bool autoSendOnly = false;
@@ -65,6 +73,11 @@ public:
     void addRule(); // seeds the composer
     void openRule(const QString& id);
 
+    // The rules of the last successful load, in server order.
+    const QList<Decision>& rules() const;
+    // Whether the last successful load had any rule.
+    bool lastLoadHadRules() const { return !rules().isEmpty(); }
+
     bool filterSet() const;
     bool controlsVisible() const;
     QList<Decision> filtered() const;
@@ -83,7 +96,6 @@ private:
     QCoro::Task<> doLoad();
 
     RulesServices _services;
-    int _generation = 0;
     // The last filtered list and what it was filtered from and by: a render
     // asks for it several times.
     struct FilteredCache {

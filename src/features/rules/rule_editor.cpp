@@ -71,8 +71,8 @@ void RuleEditor::refreshPermissions()
 
 QCoro::Task<> RuleEditor::doLoad()
 {
-    _state.loading = true;
-    _state.executionsLoading = true;
+    const LoadState::Ticket ruleTicket = _state.load.begin();
+    const LoadState::Ticket executionsTicket = _state.executions.begin();
     Q_EMIT changed();
     QPointer<RuleEditor> self(this);
     const DecisionRepository repository(_services.http());
@@ -87,20 +87,19 @@ QCoro::Task<> RuleEditor::doLoad()
         debugPrint(QStringLiteral("[DecisionDetailPage] Error loading decision: ")
             + failureText(std::current_exception()));
     }
-    if (!self)
+    if (!self || !_state.load.isCurrent(ruleTicket))
         co_return;
     _confirmed = rule;
     _state.rule = rule;
-    _state.loading = false;
+    _state.load.set({});
     Q_EMIT changed();
     QList<DecisionExecution> executions;
     try {
         executions = co_await std::move(executionsRequest);
     } catch (...) { }
-    if (!self)
+    if (!self || !_state.executions.isCurrent(executionsTicket))
         co_return;
-    _state.executions = executions;
-    _state.executionsLoading = false;
+    _state.executions.set(std::move(executions));
     Q_EMIT changed();
 }
 

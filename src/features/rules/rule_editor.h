@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/planning/decision.h"
 #include "data/planning/decision_repository.h"
@@ -35,9 +36,11 @@ QList<DecisionAction> resequence(const QList<DecisionAction>& actions);
 
 struct RuleEditorState {
     std::optional<Decision> rule; // as shown: the server's answer with the changes still on their way
-    bool loading = true;
-    QList<DecisionExecution> executions;
-    bool executionsLoading = true;
+    // The load of the rule; it settles without a rule when there is none
+    // (or it could not be read).
+    LoadOnly load;
+    // Where the rule was seen in action; one that could not be read settles empty.
+    Loadable<QList<DecisionExecution>> executions;
     bool toggling = false;
     bool editingCondition = false;
     bool savingCondition = false;

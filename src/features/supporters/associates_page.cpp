@@ -245,19 +245,19 @@ BotTab::BotTab(SupportersServices services, QWidget* parent)
 void BotTab::render()
 {
     const CardState& s = _vm->state();
-    if (s.loading || s.generating || !s.checked) {
+    if (s.generating || !s.card.isSettled()) {
         _faces->setLoading(QStringLiteral("Loading your Vesk Card..."));
-    } else if (s.error) {
-        _faces->setFailed(*s.error);
-    } else if (!s.card) {
-        _cards->setCurrentIndex(0);
-        _faces->showContent();
-    } else {
-        _qr->setCard(s.card);
-        _cardId->setText(QStringLiteral("Card ID: ") + s.card->cardId);
-        _cards->setCurrentIndex(1);
-        _faces->showContent();
+        return;
     }
+    const std::optional<supporters::TarvenixCard>& card = _vm->card();
+    if (s.card.isLoaded() && !card) {
+        _cards->setCurrentIndex(0);
+    } else if (s.card.isLoaded()) {
+        _qr->setCard(card);
+        _cardId->setText(QStringLiteral("Card ID: ") + card->cardId);
+        _cards->setCurrentIndex(1);
+    }
+    _faces->show(s.card, false);
 }
 
 // --- SupportersTab --------------------------------------------------------

@@ -40,6 +40,19 @@ FeaturePresenter::Confirm CardController::regenerateQuestion()
     return question;
 }
 
+const std::optional<supporters::TarvenixCard>& CardController::card() const
+{
+    static const std::optional<supporters::TarvenixCard> none;
+    return _state.card.value() ? *_state.card.value() : none;
+}
+
+std::optional<QString> CardController::error() const
+{
+    if (!_state.card.hasFailed())
+        return std::nullopt;
+    return _state.card.error();
+}
+
 void CardController::load()
 {
     runDetached(doLoad());
@@ -61,18 +74,16 @@ void CardController::regenerate()
 
 void CardController::copyLink(const QString& toast)
 {
-    if (!_state.card)
+    if (!card())
         return;
-    _services.copy(_state.card->supportLink);
+    _services.copy(card()->supportLink);
     _services.presenter.success(toast);
 }
 
 QCoro::Task<> CardController::doLoad()
 {
-    const int number = ++_loadNumber;
     QPointer<CardController> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.card.begin();
     Q_EMIT changed();
     std::optional<supporters::TarvenixCard> card;
     bool failed = false;
@@ -82,23 +93,31 @@ QCoro::Task<> CardController::doLoad()
     } catch (...) {
         failed = true;
     }
-    if (!self || number != _loadNumber)
+    if (!self || !_state.card.isCurrent(ticket))
         co_return;
-    _state.loading = false;
-    _state.checked = true;
     if (failed)
-        _state.error = _wording.checkFailed;
+        _state.card.fail(_wording.checkFailed);
     else
-        _state.card = std::move(card);
+        _state.card.set(std::move(card));
     Q_EMIT changed();
+}
+
+void CardController::holdGenerated(std::optional<supporters::TarvenixCard> card)
+{
+    if (_state.card.hasFailed())
+        _state.card.value() = std::move(card);
+    else
+        _state.card.set(std::move(card));
 }
 
 QCoro::Task<> CardController::doGenerate()
 {
     QPointer<CardController> self(this);
     _state.generating = true;
+    // The bot tab shows the generation's outcome in place of the card: an
+    // earlier failure goes.
     if (_wording.generationErrorsInView)
-        _state.error.reset();
+        _state.card.begin();
     Q_EMIT changed();
     std::optional<supporters::TarvenixCard> card;
     std::exception_ptr failure;
@@ -110,25 +129,25 @@ QCoro::Task<> CardController::doGenerate()
     }
     if (!self)
         co_return;
-    ++_loadNumber; // a check still under way must not undo this answer
+    // A check still under way must not undo this answer.
+    _state.card.begin(LoadRun::quiet);
     _state.generating = false;
-    _state.loading = false;
-    _state.checked = true;
     if (failure) {
         if (_wording.generationErrorsInView) {
-            _state.card.reset();
-            _state.error = QStringLiteral("Failed to generate card: ") + describeException(failure);
+            _state.card.set(std::nullopt);
+            _state.card.fail(QStringLiteral("Failed to generate card: ") + describeException(failure));
         } else {
+            holdGenerated(CardController::card());
             _services.presenter.error(
                 QStringLiteral("Failed to generate card"), friendlyErrorMessage(failure));
         }
         Q_EMIT changed();
         co_return;
     }
-    _state.card = card;
+    holdGenerated(card);
     if (!card) {
         if (_wording.generationErrorsInView)
-            _state.error = QStringLiteral("Failed to generate card");
+            _state.card.fail(QStringLiteral("Failed to generate card"));
         else
             _services.presenter.error(QStringLiteral("Failed to generate card"));
     } else if (!_wording.generatedToast.isEmpty()) {

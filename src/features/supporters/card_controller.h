@@ -1,18 +1,17 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/supporters/supporters_services.h"
 
 #include <optional>
 
 struct CardState {
-    bool loading = false; // the card check runs
     bool generating = false;
-    bool checked = false; // a check has answered
-    std::optional<supporters::TarvenixCard> card;
-    std::optional<QString> error; // the check (or, on the bot tab, the generation) failed
-
-    friend bool operator==(const CardState&, const CardState&) = default;
+    // The leader's card as the check (or a generation, which overtakes a
+    // check under way) gave it, none when there is none; fails when the
+    // check (or, on the bot tab, the generation) fails.
+    Loadable<std::optional<supporters::TarvenixCard>> card;
 };
 
 // The leader's card for the associates page's Bot tab and for "/my-vesk-card":
@@ -37,7 +36,11 @@ public:
 
     CardController(Wording wording, SupportersServices services, QObject* parent = nullptr);
 
-    bool hasCard() const { return _state.card.has_value(); }
+    // The card held, none before one is known or when there is none.
+    const std::optional<supporters::TarvenixCard>& card() const;
+    bool hasCard() const { return card().has_value(); }
+    // The failure shown in place of the card, if any.
+    std::optional<QString> error() const;
 
     void load();
     // Generates at once (no card yet); ignored while one runs.
@@ -53,8 +56,10 @@ private:
     QCoro::Task<> doLoad();
     QCoro::Task<> doGenerate();
     QCoro::Task<> doRegenerate();
+    // Holds `card` as a generation's answer; a failure the card page still
+    // shows stays.
+    void holdGenerated(std::optional<supporters::TarvenixCard> card);
 
     Wording _wording;
     SupportersServices _services;
-    int _loadNumber = 0;
 };

@@ -397,8 +397,8 @@ void MySupportersPage::render()
         _faces->setLoading();
         return;
     }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (const std::optional<QString> error = _vm->error()) {
+        _faces->setFailed(*error);
         return;
     }
     _faces->showContent();

@@ -44,7 +44,7 @@ MySupportersViewModel::MySupportersViewModel(SupportersServices services, QObjec
     connect(_loader, &PagedLoaderSignals::changed, this, [this] { filter(); });
     connect(_loader, &PagedLoaderSignals::failed, this, [this](std::exception_ptr, bool nextPage) {
         if (!nextPage) {
-            _state.error = QStringLiteral("Failed to load supporters");
+            _state.firstPage.fail(QStringLiteral("Failed to load supporters"));
             Q_EMIT changed();
         }
     });
@@ -60,7 +60,7 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> MySupportersViewModel::fetch(P
     if (params.page != 1)
         co_return co_await repository.getSupporters(params, level, tags);
 
-    const int number = ++_firstPageNumber;
+    const LoadState::Ticket ticket = _state.firstPage.begin();
     QPointer<MySupportersViewModel> self(this);
     // Both start at once and are applied together.
     QCoro::Task<Outcome<PaginatedResponse<EnrichedSupporter>>> pageCall
@@ -72,10 +72,10 @@ QCoro::Task<PaginatedResponse<EnrichedSupporter>> MySupportersViewModel::fetch(P
         std::rethrow_exception(page.error);
     if (catalogue.error)
         std::rethrow_exception(catalogue.error);
-    if (self && number == _firstPageNumber) {
+    if (self && _state.firstPage.isCurrent(ticket)) {
         _state.metadata = page.value->metadata;
         _state.allTags = *catalogue.value;
-        _state.error.reset();
+        _state.firstPage.set({});
     }
     co_return std::move(*page.value);
 }
@@ -150,9 +150,15 @@ QStringList MySupportersViewModel::tagSuggestions(
     return out;
 }
 
+std::optional<QString> MySupportersViewModel::error() const
+{
+    if (!_state.firstPage.hasFailed())
+        return std::nullopt;
+    return _state.firstPage.error();
+}
+
 void MySupportersViewModel::load()
 {
-    _state.error.reset();
     _loader->loadFirst();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/supporters/supporters_services.h"
 #include "net/paged_loader.h"
@@ -9,14 +10,14 @@
 struct MySupportersState {
     QList<EnrichedSupporter> filtered; // the loaded supporters that pass the search
     std::optional<Json> metadata; // of the last first page
-    std::optional<QString> error;
+    // The first page with the tag catalogue, which the list's pages follow;
+    // its failure replaces the list.
+    LoadOnly firstPage;
     std::optional<SupportLevel> level; // none: all levels
     QStringList allTags;
     QStringList selectedTags; // in the order chosen
     QString search;
     bool searchFocused = false;
-
-    friend bool operator==(const MySupportersState&, const MySupportersState&) = default;
 };
 
 // "/my-supporters": pages of 20 appended as the list nears its end, level
@@ -40,6 +41,8 @@ public:
     const QList<EnrichedSupporter>& supporters() const { return _loader->items(); }
     bool isLoading() const { return _loader->isLoading(); }
     bool isLoadingMore() const { return _loader->isLoadingMore(); }
+    // The failure of the newest first page, if any.
+    std::optional<QString> error() const;
     bool hasMore() const { return _loader->hasMore(); }
     int currentPage() const { return _loader->page(); }
     Counts counts() const;
@@ -70,5 +73,4 @@ private:
 
     SupportersServices _services;
     PagedLoader<EnrichedSupporter>* _loader;
-    int _firstPageNumber = 0;
 };

@@ -101,17 +101,12 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
 void MyVeskCardPage::render()
 {
     const CardState& s = _vm->state();
-    _regenerate->setVisible(s.card.has_value() && !s.loading);
+    const std::optional<supporters::TarvenixCard>& card = _vm->card();
+    _regenerate->setVisible(card.has_value() && s.card.isSettled());
     _generate->setText(s.generating ? QStringLiteral("Generating…") : QStringLiteral("Generate card"));
     _generate->setEnabled(!s.generating);
-    if (s.loading) {
-        _faces->setLoading();
-    } else if (s.error) {
-        _faces->setFailed(*s.error);
-    } else if (!s.card) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-    } else {
-        const std::optional<supporters::CardLeaderInfo>& leader = s.card->leader;
+    if (s.card.isLoaded() && card) {
+        const std::optional<supporters::CardLeaderInfo>& leader = card->leader;
         _avatar->setVisible(leader && leader->avatarUrl);
         if (leader) {
             _avatar->setLetters(supporters::firstLetter(leader->name));
@@ -121,8 +116,8 @@ void MyVeskCardPage::render()
         _leaderName->setText(leader ? leader->name : QString());
         _introduction->setVisible(leader && leader->introduction);
         _introduction->setText(leader ? leader->introduction.value_or(QString()) : QString());
-        _qr->setCard(s.card);
-        _link->setText(s.card->supportLink);
-        _faces->showContent();
+        _qr->setCard(card);
+        _link->setText(card->supportLink);
     }
+    _faces->show(s.card, !card);
 }

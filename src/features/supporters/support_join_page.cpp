@@ -86,12 +86,12 @@ void SupportJoinPage::render()
     _pledge->setEnabled(!s.working);
     _pledge->setText(s.working ? QStringLiteral("…") : QStringLiteral("Pledge My Support"));
     _upgrade->setEnabled(!s.working);
-    if (s.loading) {
-        _faces->setLoading();
+    if (!s.card.isLoaded()) {
+        _faces->show(s.card, false);
         return;
     }
-    if (s.error) {
-        _faces->setFailed(*s.error);
+    if (s.actionError) {
+        _faces->setFailed(*s.actionError);
         return;
     }
     if (s.pledged) {
@@ -100,7 +100,8 @@ void SupportJoinPage::render()
         _faces->showContent();
         return;
     }
-    const std::optional<supporters::CardLeaderInfo> leader = s.card ? s.card->leader : std::nullopt;
+    const std::optional<supporters::TarvenixCard>& card = _vm->card();
+    const std::optional<supporters::CardLeaderInfo> leader = card ? card->leader : std::nullopt;
     const QString name = leader && !leader->name.isEmpty() ? leader->name : QStringLiteral("This leader");
     _avatar->setLetters(supporters::firstLetter(leader ? leader->name : QString()));
     _avatar->setImageUrl(leader ? leader->avatarUrl : std::nullopt);

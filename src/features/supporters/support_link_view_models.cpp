@@ -105,9 +105,22 @@ SupportJoinViewModel::SupportJoinViewModel(QString cardId, SupportersServices se
     , _services(std::move(services))
 { }
 
+const std::optional<supporters::TarvenixCard>& SupportJoinViewModel::card() const
+{
+    static const std::optional<supporters::TarvenixCard> none;
+    return _state.card.value() ? *_state.card.value() : none;
+}
+
+std::optional<QString> SupportJoinViewModel::error() const
+{
+    if (_state.card.hasFailed())
+        return _state.card.error();
+    return _state.actionError;
+}
+
 QString SupportJoinViewModel::leaderName() const
 {
-    return _state.card && _state.card->leader ? _state.card->leader->name : QString();
+    return card() && card()->leader ? card()->leader->name : QString();
 }
 
 QString SupportJoinViewModel::successText() const
@@ -123,14 +136,14 @@ void SupportJoinViewModel::load()
 
 void SupportJoinViewModel::pledge()
 {
-    if (!_state.card || _state.working)
+    if (!card() || _state.working)
         return;
     runDetached(doPledge());
 }
 
 void SupportJoinViewModel::registerAsOfficeBot()
 {
-    if (!_state.card || _state.working)
+    if (!card() || _state.working)
         return;
     runDetached(doUpgrade());
 }
@@ -142,10 +155,9 @@ void SupportJoinViewModel::goHome()
 
 QCoro::Task<> SupportJoinViewModel::doLoad()
 {
-    const int number = ++_loadNumber;
     QPointer<SupportJoinViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.card.begin();
+    _state.actionError.reset();
     Q_EMIT changed();
     std::optional<supporters::TarvenixCard> card;
     bool failed = false;
@@ -157,15 +169,15 @@ QCoro::Task<> SupportJoinViewModel::doLoad()
         failed = true;
         missing = isNotFound(std::current_exception());
     }
-    if (!self || number != _loadNumber)
+    if (!self || !_state.card.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     const QString notFound = QStringLiteral("Card not found. Please check the link and try again.");
+    const bool found = card.has_value();
+    _state.card.set(std::move(card));
     if (failed)
-        _state.error = missing ? notFound : QStringLiteral("Failed to load card. Please try again.");
-    else if (!card)
-        _state.error = notFound;
-    _state.card = card;
+        _state.card.fail(missing ? notFound : QStringLiteral("Failed to load card. Please try again."));
+    else if (!found)
+        _state.card.fail(notFound);
     Q_EMIT changed();
 }
 
@@ -173,7 +185,7 @@ QCoro::Task<> SupportJoinViewModel::doPledge()
 {
     QPointer<SupportJoinViewModel> self(this);
     _state.working = true;
-    _state.error.reset();
+    _state.actionError.reset();
     Q_EMIT changed();
     ConfirmSupportRequest request;
     request.cardId = _cardId;
@@ -192,7 +204,7 @@ QCoro::Task<> SupportJoinViewModel::doPledge()
         co_return;
     _state.working = false;
     if (failed)
-        _state.error = failure.contains(QLatin1String("already supporting"))
+        _state.actionError = failure.contains(QLatin1String("already supporting"))
             ? QStringLiteral("You are already supporting this leader.")
             : QStringLiteral("Failed to pledge support. Please try again.");
     else
@@ -204,11 +216,11 @@ QCoro::Task<> SupportJoinViewModel::doUpgrade()
 {
     QPointer<SupportJoinViewModel> self(this);
     _state.working = true;
-    _state.error.reset();
+    _state.actionError.reset();
     Q_EMIT changed();
     // The relation exists after the pledge: the upgrade changes it (a
     // second pledge to the same card is refused as "already supporting").
-    const supporters::TarvenixCard card = *_state.card;
+    const supporters::TarvenixCard card = *SupportJoinViewModel::card();
     const QString leaderId = card.leaderId.value_or(card.leader ? card.leader->id : QString());
     bool failed = leaderId.isEmpty();
     if (!failed) {
@@ -226,7 +238,7 @@ QCoro::Task<> SupportJoinViewModel::doUpgrade()
         co_return;
     if (failed) {
         _state.working = false;
-        _state.error = QStringLiteral("Failed to upgrade. Please try again.");
+        _state.actionError = QStringLiteral("Failed to upgrade. Please try again.");
         Q_EMIT changed();
         co_return;
     }
@@ -247,9 +259,7 @@ QCoro::Task<> SupportJoinViewModel::doGoHome()
 MyVeskCardViewModel::MyVeskCardViewModel(SupportersServices services, QObject* parent)
     : CardController(CardController::cardPage(), services, parent)
     , _downloadServices(std::move(services))
-{
-    _state.loading = true;
-}
+{ }
 
 QString MyVeskCardViewModel::privateFolder()
 {
@@ -265,14 +275,14 @@ QCoro::Task<> MyVeskCardViewModel::doDownload()
 {
     QPointer<MyVeskCardViewModel> self(this);
     const FeaturePresenter presenter = _downloadServices.presenter;
-    if (!_state.card || _state.card->qrCode.isEmpty()) {
+    if (!card() || card()->qrCode.isEmpty()) {
         presenter.error(QStringLiteral("No QR code to download"));
         co_return;
     }
     QString path;
     bool keep = false;
     try {
-        const std::optional<QByteArray> bytes = supporters::qrBytes(_state.card->qrCode);
+        const std::optional<QByteArray> bytes = supporters::qrBytes(card()->qrCode);
         if (!bytes)
             throw std::runtime_error("The QR code is not a base64 image");
         const QString folder = privateFolder();

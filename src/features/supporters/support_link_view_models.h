@@ -32,13 +32,12 @@ private:
 };
 
 struct SupportJoinState {
-    bool loading = true;
-    bool working = false;
+    // The leader's card; a failed load holds none and says why ("Card not
+    // found..." also when the server knows no such card).
+    Loadable<std::optional<supporters::TarvenixCard>> card;
+    bool working = false; // a pledge or an upgrade is on its way
     bool pledged = false;
-    std::optional<supporters::TarvenixCard> card;
-    std::optional<QString> error;
-
-    friend bool operator==(const SupportJoinState&, const SupportJoinState&) = default;
+    std::optional<QString> actionError; // the pledge or the upgrade failed
 };
 
 // "/support-join/:cardId" and "/support/join/:cardId": one leader's card,
@@ -49,6 +48,11 @@ public:
     SupportJoinViewModel(QString cardId, SupportersServices services, QObject* parent = nullptr);
 
     const QString& cardId() const { return _cardId; }
+    // The card loaded, none before or after a failed load.
+    const std::optional<supporters::TarvenixCard>& card() const;
+    // What the page shows in place of the card: the load's failure, else
+    // the pledge's or the upgrade's.
+    std::optional<QString> error() const;
     QString leaderName() const;
     QString successText() const;
 
@@ -65,7 +69,6 @@ private:
 
     QString _cardId;
     SupportersServices _services;
-    int _loadNumber = 0;
 };
 
 // "/my-vesk-card": the card controller with the page's wording, the copy and

@@ -48,23 +48,21 @@ void MemberEditViewModel::load()
 QCoro::Task<> MemberEditViewModel::doLoad()
 {
     QPointer<MemberEditViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.member.begin();
     Q_EMIT changed();
     const TeamService team = _services.team();
     const QString id = _userId;
     const std::optional<Json> record = co_await team.getTeamMemberDetails(id);
-    if (!self)
+    if (!self || !_state.member.isCurrent(ticket))
         co_return;
-    _state.loading = false;
     if (!record) {
-        _state.error = QStringLiteral("Member not found");
+        _state.member.fail(QStringLiteral("Member not found"));
         Q_EMIT changed();
         co_return;
     }
     const Json* permissions = json::find(*record, "permissions");
     if (permissions && !permissions->is_object()) {
-        _state.error = QStringLiteral("Failed to load details");
+        _state.member.fail(QStringLiteral("Failed to load details"));
         Q_EMIT changed();
         co_return;
     }
@@ -72,7 +70,7 @@ QCoro::Task<> MemberEditViewModel::doLoad()
         const Json* value = json::find(*record, key);
         return value && value->is_string() ? json::toQString(value->get<std::string>()) : QString();
     };
-    _state.member = record;
+    _state.member.set(*record);
     _state.role = text("role").isEmpty() ? QStringLiteral("MEMBER") : text("role");
     _state.introduction = text("introduction");
     _state.responsibilities = text("responsibilities");
@@ -127,7 +125,7 @@ QCoro::Task<> MemberEditViewModel::doChooseRole(QString role)
 
 void MemberEditViewModel::save()
 {
-    if (_state.saving || !_state.member || refuseUnlessManager())
+    if (_state.saving || !_state.member.value() || refuseUnlessManager())
         return;
     runDetached(doSave());
 }
@@ -172,8 +170,8 @@ QCoro::Task<> MemberEditViewModel::doRemove()
 {
     QPointer<MemberEditViewModel> self(this);
     QString name;
-    if (_state.member) {
-        const Json* value = json::find(*_state.member, "name");
+    if (_state.member.value()) {
+        const Json* value = json::find(*_state.member.value(), "name");
         if (value && value->is_string())
             name = json::toQString(value->get<std::string>());
     }

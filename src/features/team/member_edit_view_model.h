@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/team/member_permissions.h"
 #include "features/team/team_services.h"
@@ -10,10 +11,10 @@
 #include <optional>
 
 struct MemberEditState {
-    std::optional<Json> member;
-    bool loading = true;
+    // The member's record; the load fails with "Member not found" or
+    // "Failed to load details".
+    Loadable<Json> member;
     bool saving = false;
-    std::optional<QString> error;
     QString role = QStringLiteral("MEMBER");
     QString introduction;
     QString responsibilities;

@@ -72,11 +72,6 @@ QWidget* tagRow(QWidget* owner, const QList<std::pair<QString, KitInk>>& tags)
     return row;
 }
 
-QString failureText(const std::optional<QString>& error)
-{
-    return error && !error->isEmpty() ? *error : QStringLiteral("Something went wrong");
-}
-
 // What a member's card shows, and whom it opens.
 QString memberKey(const TeamMember& member)
 {
@@ -201,22 +196,13 @@ QWidget* TeamPage::memberCard(const TeamMember& member)
 void TeamPage::render()
 {
     const TeamPageState& s = _viewModel->state();
-    if (s.loading) {
-        _faces->setLoading();
-        return;
+    const QList<TeamMember>& members = _viewModel->members();
+    if (s.members.isLoaded() && !members.isEmpty()) {
+        renderCounts();
+        renderMembers(members);
+        _moreLoader->setVisible(s.loadingMore);
     }
-    if (s.error) {
-        _faces->setFailed(failureText(s.error));
-        return;
-    }
-    if (s.members.isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    }
-    renderCounts();
-    renderMembers(s.members);
-    _moreLoader->setVisible(s.loadingMore);
-    _faces->showContent();
+    _faces->show(s.members, members.isEmpty());
 }
 
 void TeamPage::renderCounts()
@@ -442,7 +428,7 @@ void TeamMemberEditPage::scheduleRender()
 void TeamMemberEditPage::render()
 {
     const MemberEditState& s = _viewModel->state();
-    const bool form = !s.loading && !s.error && s.member;
+    const bool form = s.member.isLoaded();
     if (form && _built) {
         renderDynamic();
         return;
@@ -450,19 +436,15 @@ void TeamMemberEditPage::render()
     // The form is built again when it shows after a load, with what the
     // load gave.
     _built = form;
-    if (s.loading) {
-        _faces->setLoading();
-        return;
-    }
     if (!form) {
-        _faces->setFailed(s.error.value_or(QStringLiteral("Member not found")));
+        _faces->show(s.member, false);
         return;
     }
     auto* column = new QWidget;
     auto* col = new QVBoxLayout(column);
     Zoom::setMargins(this, col, 16, 0, 16, 140);
     Zoom::setSpacing(this, col, 20);
-    const Json& record = *s.member;
+    const Json& record = *s.member.value();
     const Json* nameValue = json::find(record, "name");
     const QString name
         = nameValue && nameValue->is_string() ? json::toQString(nameValue->get<std::string>()) : QString();

@@ -15,14 +15,20 @@ TeamPageViewModel::TeamPageViewModel(TeamServices services, QObject* parent)
 
 void TeamPageViewModel::load()
 {
-    runDetached(doLoad(++_loadNumber));
+    runDetached(doLoad());
 }
 
-QCoro::Task<> TeamPageViewModel::doLoad(int number)
+const QList<TeamMember>& TeamPageViewModel::members() const
+{
+    static const QList<TeamMember> none;
+    return _state.members.value() ? *_state.members.value() : none;
+}
+
+QCoro::Task<> TeamPageViewModel::doLoad()
 {
     QPointer<TeamPageViewModel> self(this);
-    _state.loading = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.members.begin();
+    _listTicket = ticket;
     _state.currentPage = 1;
     _state.hasMore = true;
     Q_EMIT changed();
@@ -31,28 +37,26 @@ QCoro::Task<> TeamPageViewModel::doLoad(int number)
     try {
         const PaginationParams params { 1, pageSize };
         const PaginatedResponse<TeamMember> page = co_await _services.membersPage(params);
-        if (!self || number != _loadNumber)
+        if (!self || !_state.members.isCurrent(ticket))
             co_return;
-        _state.members = page.items;
+        _state.members.set(page.items);
         _state.hasMore = page.pagination.hasNext;
-        _state.loading = false;
         Q_EMIT changed();
-        debugPrint(QStringLiteral("[TeamPage] Loaded %1 team members").arg(_state.members.size()));
+        debugPrint(QStringLiteral("[TeamPage] Loaded %1 team members").arg(members().size()));
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[TeamPage] Error loading team members: ") + QString::fromUtf8(e.what()));
-        if (!self || number != _loadNumber)
+        if (!self || !_state.members.isCurrent(ticket))
             co_return;
-        _state.error = QStringLiteral("Failed to load team members");
-        _state.loading = false;
+        _state.members.fail(QStringLiteral("Failed to load team members"));
         Q_EMIT changed();
     }
 }
 
 void TeamPageViewModel::loadMore()
 {
-    if (_state.loadingMore || !_state.hasMore || _state.loading)
+    if (_state.loadingMore || !_state.hasMore || !_state.members.isLoaded())
         return;
-    runDetached(doLoadMore(_loadNumber, _state.currentPage + 1));
+    runDetached(doLoadMore(_listTicket, _state.currentPage + 1));
 }
 
 void TeamPageViewModel::scrolled(int offset, int maximum)
@@ -61,7 +65,7 @@ void TeamPageViewModel::scrolled(int offset, int maximum)
         loadMore();
 }
 
-QCoro::Task<> TeamPageViewModel::doLoadMore(int number, int pageNumber)
+QCoro::Task<> TeamPageViewModel::doLoadMore(LoadState::Ticket ticket, int pageNumber)
 {
     QPointer<TeamPageViewModel> self(this);
     _state.loadingMore = true;
@@ -70,15 +74,15 @@ QCoro::Task<> TeamPageViewModel::doLoadMore(int number, int pageNumber)
         const PaginationParams params { pageNumber, pageSize };
         const PaginatedResponse<TeamMember> page = co_await _services.membersPage(params);
         // A refresh since then started the list anew.
-        if (!self || number != _loadNumber)
+        if (!self || !_state.members.isCurrent(ticket))
             co_return;
         _state.currentPage = pageNumber;
-        _state.members += page.items;
+        *_state.members.value() += page.items;
         _state.hasMore = page.pagination.hasNext;
         _state.loadingMore = false;
         Q_EMIT changed();
     } catch (const std::exception&) {
-        if (!self || number != _loadNumber)
+        if (!self || !_state.members.isCurrent(ticket))
             co_return;
         _state.loadingMore = false;
         Q_EMIT changed();
@@ -93,8 +97,9 @@ void TeamPageViewModel::openMember(const TeamMember& member)
 TeamPageViewModel::RoleCounts TeamPageViewModel::roleCounts() const
 {
     RoleCounts counts;
-    counts.total = int(_state.members.size());
-    for (const TeamMember& m : _state.members) {
+    const QList<TeamMember>& all = members();
+    counts.total = int(all.size());
+    for (const TeamMember& m : all) {
         switch (team_roles::toneOf(m.role)) {
         case team_roles::Tone::admin:
             ++counts.admins;

@@ -13,12 +13,11 @@
 #include <optional>
 
 struct TeamPageState {
-    QList<TeamMember> members;
-    bool loading = true;
-    bool loadingMore = false;
+    // The members of the pages loaded so far; a failed refresh keeps them.
+    Loadable<QList<TeamMember>> members;
+    bool loadingMore = false; // a next page is on its way
     bool hasMore = true;
     int currentPage = 1;
-    std::optional<QString> error;
 };
 
 // The team page ("/team"): members 20 at a time, the next page when the
@@ -31,7 +30,10 @@ public:
     explicit TeamPageViewModel(TeamServices services, QObject* parent = nullptr);
 
     void load();
-    // Only while nothing loads and the server has more.
+    // The members loaded so far.
+    const QList<TeamMember>& members() const;
+    // Only once the list is loaded, while no next page loads and the server
+    // has more.
     void loadMore();
     // The list scrolled: within 200 pixels of the end loads the next page.
     void scrolled(int offset, int maximum);
@@ -46,11 +48,12 @@ public:
     RoleCounts roleCounts() const;
 
 private:
-    QCoro::Task<> doLoad(int number);
-    QCoro::Task<> doLoadMore(int number, int page);
+    QCoro::Task<> doLoad();
+    QCoro::Task<> doLoadMore(LoadState::Ticket ticket, int page);
 
     TeamServices _services;
-    int _loadNumber = 0;
+    // The list's newest load, which a next page belongs to.
+    LoadState::Ticket _listTicket = 0;
 };
 
 // One permission of the member's grouped list.

@@ -98,7 +98,7 @@ private Q_SLOTS:
         // event loop later and builds them again, which would drop a press on
         // the first ones. Rows taken once it has ended stay.
         QTRY_COMPARE(page.membersTable()->rowCount(), 2);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(page.viewModel()->state().load.isSettled());
         QPointer<QWidget> row = page.membersTable()->row(1);
         QTRY_VERIFY(underItsCentre(&page, row));
         QTest::mousePress(row, Qt::LeftButton);

@@ -296,7 +296,7 @@ private Q_SLOTS:
         ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         QVERIFY(!vm.hasUnsavedChanges()); // before the contact is loaded
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         QVERIFY(vm.state().fields.isPrivate);
         QCOMPARE(vm.state().fields.tags, QStringLiteral("vip, donor"));
         const SpecialDay birthday = vm.state().fields.specialDays.first();
@@ -342,7 +342,7 @@ private Q_SLOTS:
         api().onJson("PUT", "/contacts/:id", 200, Json { { "data", storedContact() } });
         ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.setEmail(QString()); // had a value: sent empty so the server clears it
         vm.setOrganization(QString()); // had none: left out
         vm.setPrivate(false);
@@ -365,7 +365,7 @@ private Q_SLOTS:
         _f->unsavedAnswer = UnsavedChangesChoice::save;
         ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.setPhone(QStringLiteral("x"));
         runTask(vm.back());
         QVERIFY(!vm.state().saving);
@@ -384,8 +384,8 @@ private Q_SLOTS:
         _f->canPop = false;
         ContactEditorViewModel vm(QStringLiteral("c1"), _f->services());
         vm.start();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().loadError);
+        QTRY_VERIFY(vm.state().load.isSettled());
+        QVERIFY(vm.state().load.hasFailed());
         runTask(vm.back());
         QCOMPARE(_f->went, QStringList({ "/contacts" }));
     }
@@ -438,13 +438,13 @@ private Q_SLOTS:
             { FakeReply::json(200, Json { { "status", "error" } }), FakeReply::json(500, Json::object()) });
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(!vm.state().error);
+        QTRY_VERIFY(vm.state().load.isSettled());
+        QVERIFY(!vm.state().load.hasFailed());
         QCOMPARE(vm.state().list->name, QStringLiteral("Ward"));
         QCOMPARE(vm.emptyText(), QStringLiteral("No members yet"));
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().error);
+        QTRY_VERIFY(vm.state().load.isSettled());
+        QVERIFY(vm.state().load.hasFailed());
         QVERIFY(_f->shown.filter(QStringLiteral("Failed to load members")).isEmpty());
     }
 
@@ -459,7 +459,7 @@ private Q_SLOTS:
                 FakeReply::json(500, Json::object()) });
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         const QList<ContactListMember> shown = vm.visibleMembers();
         QCOMPARE(shown.size(), 2); // the repeated contact shows once
         QCOMPARE(shown.at(1).displayName(), QStringLiteral("c2"));
@@ -479,7 +479,7 @@ private Q_SLOTS:
             page(Json::array({ member("m1", "c1", "Ada"), member("m2", "c2") })));
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         QVERIFY(!vm.interceptBack());
         vm.startSelection(QStringLiteral("c2"));
         vm.startSelection(QStringLiteral("c2")); // a selected row stays selected
@@ -518,7 +518,7 @@ private Q_SLOTS:
         api().onReply("DELETE", "/contact-lists/:id/members/:contact", FakeReply::empty(204));
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.loadMembers(onPage);
         QTRY_VERIFY(!vm.members().isLoading());
         vm.removeMember(QStringLiteral("c0"));
@@ -537,7 +537,7 @@ private Q_SLOTS:
             { FakeReply::json(500, Json::object()), FakeReply::json(200, Json::object()) });
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.loadMembers(2);
         QTRY_VERIFY(!vm.members().isLoading());
         vm.removeSelected(); // nothing selected: nothing asked
@@ -566,7 +566,7 @@ private Q_SLOTS:
         api().onJson("POST", "/contact-lists/:id/members/bulk", 200, Json::object());
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         vm.addMembers({ QStringLiteral("c1") }); // already a member: counted all the same
         QTRY_COMPARE(_f->shown, QStringList({ "success:Added 1 member|" }));
         vm.addMembers({ QStringLiteral("c1"), QStringLiteral("c2") });
@@ -721,8 +721,9 @@ private Q_SLOTS:
             api().onReply("GET", "/contact-lists/:id", FakeReply::text(status, body));
             ContactListViewModel vm(QStringLiteral("l-2"), _f->services());
             vm.load();
-            QTRY_VERIFY(!vm.state().loading);
-            error = vm.state().error;
+            QTRY_VERIFY(vm.state().load.isSettled());
+            if (vm.state().load.hasFailed())
+                error = vm.state().load.error();
         } else {
             api().onReply("GET", "/contacts/:id", FakeReply::text(status, body));
             ContactDetailViewModel vm(QStringLiteral("ct-2"), _f->services());
@@ -742,7 +743,7 @@ private Q_SLOTS:
             page(Json::array({ member("m1", "c1", "Ada"), member("m2", "c2", "Bo") })));
         ContactListViewModel vm(QStringLiteral("l1"), _f->services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().load.isSettled());
         QCOMPARE(api().count("GET", "/contact-lists/:id/members"), 1);
         vm.openMember(vm.visibleMembers().first());
         QTRY_COMPARE(_f->pushed.size(), 1);

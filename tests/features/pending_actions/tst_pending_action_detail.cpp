@@ -77,10 +77,10 @@ private Q_SLOTS:
         _f.host.onJson("GET", QStringLiteral("/broadcast/pending-actions/pa-1"), status, body);
         PendingActionDetailViewModel vm(QStringLiteral("pa-1"), _f.services());
         runTask(vm.load());
-        QVERIFY(!vm.state().isLoading);
-        QCOMPARE(vm.state().action.has_value(), loads);
-        QCOMPARE(vm.state().loadError.value_or(QString()),
-            loads ? QString() : QStringLiteral("Failed to load pending action"));
+        QVERIFY(vm.state().action.isSettled());
+        QCOMPARE(vm.state().action.hasValue(), loads);
+        QCOMPARE(
+            vm.state().action.error(), loads ? QString() : QStringLiteral("Failed to load pending action"));
         if (loads) {
             // The draft editor is filled from the loaded record.
             QCOMPARE(vm.state().draftText, QStringLiteral("Server draft"));
@@ -95,7 +95,7 @@ private Q_SLOTS:
         runTask(vm.load());
         QCOMPARE(_f.host.lastRequest().rawPath, QStringLiteral("/broadcast/pending-actions/pa%2F..%2Fx"));
         QCOMPARE(_f.host.lastRequest().param(QStringLiteral("id")), QStringLiteral("pa/../x"));
-        QVERIFY(vm.state().action);
+        QVERIFY(vm.state().action.hasValue());
     }
 
     void theNewestLoadWins()

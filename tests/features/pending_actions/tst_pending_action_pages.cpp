@@ -88,7 +88,7 @@ class TstPendingActionPages : public QObject {
         auto page = std::make_unique<PendingActionDetailPage>(QStringLiteral("pa-1"), _f.services());
         page->resize(900, 1400);
         page->show();
-        [&] { QTRY_VERIFY(!page->viewModel()->state().isLoading); }();
+        [&] { QTRY_VERIFY(page->viewModel()->state().action.isSettled()); }();
         page->renderNow();
         return page;
     }
@@ -242,7 +242,7 @@ private Q_SLOTS:
         PendingActionDetailPage page(QStringLiteral("pa-1"), services);
         page.resize(900, 1400);
         page.show();
-        QTRY_VERIFY(!page.viewModel()->state().isLoading);
+        QTRY_VERIFY(page.viewModel()->state().action.isSettled());
         page.renderNow();
         const QPointer<QWidget> content = page.content();
         const QPointer<QWidget> request = page.reviewPart(QStringLiteral("request"));
@@ -655,13 +655,14 @@ private Q_SLOTS:
                 FakeReply::json(
                     200, Json { { "status", "success" }, { "data", { { "actionType", "GENERIC" } } } }) });
         PendingActionDetailPage page(QStringLiteral("pa-1"), _f.services());
-        QTRY_VERIFY(page.viewModel()->state().loadError.has_value());
+        QTRY_VERIFY(page.viewModel()->state().action.hasFailed());
         page.renderNow();
         QVERIFY(shownTexts(page.content()).contains(QStringLiteral("Failed to load pending action")));
         PrimaryButton* retry = primaryNamed(page.content(), QStringLiteral("Try Again"));
         QVERIFY(retry);
         Q_EMIT retry->activated();
-        QTRY_VERIFY(page.viewModel()->state().action.has_value() && !page.viewModel()->state().isLoading);
+        QTRY_VERIFY(
+            page.viewModel()->state().action.hasValue() && page.viewModel()->state().action.isSettled());
         page.renderNow();
         QVERIFY(shownTexts(page.content()).contains(QStringLiteral("What I am proposing")));
     }
@@ -690,7 +691,7 @@ private Q_SLOTS:
         services.client = &client;
         PendingActionDetailViewModel vm(id, services);
         runTask(vm.load());
-        QVERIFY2(vm.state().action, qPrintable(vm.state().loadError.value_or(QString())));
+        QVERIFY2(vm.state().action.hasValue(), qPrintable(vm.state().action.error()));
         QCOMPARE(pending_fields::text(vm.record(), "status"), QStringLiteral("PENDING"));
         if (broadcast)
             runTask(vm.doApproveBroadcast());

@@ -464,7 +464,7 @@ private Q_SLOTS:
         f.host.onJson("GET", QStringLiteral("/decisions/nope"), 404, Json::object());
         f.host.onJson("GET", QStringLiteral("/decisions/nope/executions"), 404, Json::object());
         DecisionDetailPage p(QStringLiteral("nope"), f.services());
-        QTRY_VERIFY(!p.editor()->state().loading);
+        QTRY_VERIFY(p.editor()->state().load.isSettled());
         QVERIFY(p.stack()->currentFace()->findChild<PrimaryButton*>());
         QCOMPARE(p.stack()->currentFace()->findChild<PrimaryButton*>()->text(),
             QStringLiteral("Back to your rules"));

@@ -83,8 +83,8 @@ private Q_SLOTS:
         DecisionsViewModel vm(std::nullopt, f.services());
         runTask(vm.reload());
         QCOMPARE(f.host.count("GET", QStringLiteral("/decisions")), requests);
-        QCOMPARE(vm.state().rules.size(), shown);
-        QCOMPARE(vm.state().lastLoadHadRules, total > 0);
+        QCOMPARE(vm.rules().size(), shown);
+        QCOMPARE(vm.lastLoadHadRules(), total > 0);
         QCOMPARE(vm.capNotice().isEmpty(), !capped);
         if (capped)
             QCOMPARE(vm.capNotice(), QStringLiteral("Showing your first 500 rules"));
@@ -110,13 +110,13 @@ private Q_SLOTS:
         vm.load();
         QTRY_COMPARE(held.size(), 1);
         vm.setStatusFilter(QStringLiteral("PAUSED"));
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(ids(vm.state().rules), QStringList { QStringLiteral("paused") });
+        QTRY_VERIFY(vm.state().list.isSettled());
+        QCOMPARE(ids(vm.rules()), QStringList { QStringLiteral("paused") });
         held.first().json(200,
             RulesFixture::success(
                 Json { { "items", Json::array({ RulesFixture::rule(QStringLiteral("old")) }) } }));
         QVERIFY(fakeSettle()); // let the stale answer arrive; nothing may change
-        QCOMPARE(ids(vm.state().rules), QStringList { QStringLiteral("paused") });
+        QCOMPARE(ids(vm.rules()), QStringList { QStringLiteral("paused") });
     }
 
     void aFailedLoadShowsTheErrorUntilARetry()
@@ -127,11 +127,11 @@ private Q_SLOTS:
                     RulesFixture::success(Json { { "items", Json::array({ RulesFixture::rule("a") }) } })) });
         DecisionsViewModel vm(std::nullopt, f.services());
         runTask(vm.reload());
-        QVERIFY(vm.state().error);
-        QVERIFY(!vm.state().loading);
+        QVERIFY(vm.state().list.hasFailed());
+        QVERIFY(vm.state().list.isSettled());
         runTask(vm.reload());
-        QVERIFY(!vm.state().error);
-        QCOMPARE(ids(vm.state().rules), QStringList { QStringLiteral("a") });
+        QVERIFY(!vm.state().list.hasFailed());
+        QCOMPARE(ids(vm.rules()), QStringList { QStringLiteral("a") });
     }
 
     void filtersGroupsAndCounts()
@@ -190,14 +190,14 @@ private Q_SLOTS:
         runTask(vm.reload());
         vm.setStatusFilter(QStringLiteral("PAUSED"));
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/decisions")), 2);
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(vm.state().rules.isEmpty());
+        QTRY_VERIFY(vm.state().list.isSettled());
+        QVERIFY(vm.rules().isEmpty());
         QVERIFY(vm.controlsVisible()); // a filter is set
         QCOMPARE(vm.emptyTitle(), QStringLiteral("No rules match this filter"));
         QVERIFY(!vm.emptyOffersAdd());
         vm.clearFilters();
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/decisions")), 3);
-        QTRY_COMPARE(vm.state().rules.size(), 1);
+        QTRY_COMPARE(vm.rules().size(), 1);
 
         // An unknown place from the route filters nothing but counts as set.
         DecisionsViewModel fromRoute(QStringLiteral("watch:nowhere"), f.services());
@@ -227,9 +227,9 @@ private Q_SLOTS:
         RuleEditor missing(QStringLiteral("gone"), f.services());
         runTask(missing.loadNow());
         QVERIFY(!missing.state().rule);
-        QVERIFY(!missing.state().loading);
+        QVERIFY(missing.state().load.isSettled());
         QCOMPARE(f.host.count("GET", QStringLiteral("/decisions/gone/executions")), 1);
-        QVERIFY(missing.state().executions.isEmpty());
+        QVERIFY(missing.state().executions.valueOr().isEmpty());
     }
 
     // The floor change fails while the switch change waits behind it: the

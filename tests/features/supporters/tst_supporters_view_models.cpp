@@ -150,26 +150,26 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/supporters/card", 503, Json { { "status", "error" } });
         CardController vm(CardController::botTab(), _f->services());
         vm.load();
-        QTRY_VERIFY(vm.state().checked);
-        QCOMPARE(vm.state().error, QStringLiteral("Failed to check card status"));
+        QTRY_VERIFY(vm.state().card.isSettled());
+        QCOMPARE(vm.error(), QStringLiteral("Failed to check card status"));
         QVERIFY(!vm.hasCard());
 
         _f->net.api.onJson("GET", "/supporters/card", 200, Json { { "status", "error" } });
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QVERIFY(!vm.state().error);
+        QTRY_VERIFY(vm.state().card.isSettled());
+        QVERIFY(!vm.error());
         QVERIFY(!vm.hasCard());
 
         // Generation answered without a card: the error card.
         _f->net.api.onJson("POST", "/supporters/generate-card", 200, Json { { "status", "error" } });
         vm.generate();
         QTRY_VERIFY(!vm.state().generating);
-        QCOMPARE(vm.state().error, QStringLiteral("Failed to generate card"));
+        QCOMPARE(vm.error(), QStringLiteral("Failed to generate card"));
 
         _f->net.api.onJson("POST", "/supporters/generate-card", 200, success(cardJson()));
         vm.generate();
         QTRY_VERIFY(vm.hasCard());
-        QVERIFY(!vm.state().error);
+        QVERIFY(!vm.error());
         vm.copyLink(QStringLiteral("Link copied"));
         QCOMPARE(_f->copied, QStringList({ "https://vesk.local/support/olivia" }));
         QVERIFY(_f->shown.contains(QStringLiteral("success:Link copied|")));
@@ -396,7 +396,7 @@ private Q_SLOTS:
         QTRY_COMPARE(call, 2);
         QTRY_VERIFY(!vm.isLoadingMore());
         QCOMPARE(vm.supporters().size(), 20);
-        QVERIFY(!vm.state().error); // silent
+        QVERIFY(!vm.error()); // silent
         vm.scrolled(1000, 1000);
         QTRY_COMPARE(vm.supporters().size(), 40);
         QCOMPARE(_f->net.api.lastRequest("GET", "/supporters").queryValue("page"), QStringLiteral("2"));
@@ -404,7 +404,7 @@ private Q_SLOTS:
         // The tag catalogue failing fails the full load; the list stays in memory.
         _f->net.api.onJson("GET", "/supporters/tags", 500, Json::object());
         vm.load();
-        QTRY_COMPARE(vm.state().error, QStringLiteral("Failed to load supporters"));
+        QTRY_COMPARE(vm.error(), QStringLiteral("Failed to load supporters"));
         QCOMPARE(vm.supporters().size(), 40);
         QCOMPARE(vm.emptyTitle(), QStringLiteral("No supporters yet"));
     }
@@ -472,9 +472,9 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/supporters/card/:id", status, Json::object());
         SupportJoinViewModel join(QStringLiteral("card-404"), _f->services());
         join.load();
-        QTRY_VERIFY(join.state().error.has_value());
-        QVERIFY(!join.state().loading);
-        QCOMPARE(*join.state().error, joinError);
+        QTRY_VERIFY(join.error().has_value());
+        QVERIFY(join.state().card.isSettled());
+        QCOMPARE(*join.error(), joinError);
         QCOMPARE(_f->net.api.count(), 2);
     }
 
@@ -483,16 +483,15 @@ private Q_SLOTS:
         _f->net.api.onJson("GET", "/supporters/card/:id", 404, Json { { "message", "nope" } });
         SupportJoinViewModel missing(QStringLiteral("c-1"), _f->services());
         missing.load();
-        QTRY_COMPARE(
-            missing.state().error, QStringLiteral("Card not found. Please check the link and try again."));
+        QTRY_COMPARE(missing.error(), QStringLiteral("Card not found. Please check the link and try again."));
         _f->net.api.onJson("GET", "/supporters/card/:id", 500, Json::object());
         missing.load();
-        QTRY_COMPARE(missing.state().error, QStringLiteral("Failed to load card. Please try again."));
+        QTRY_COMPARE(missing.error(), QStringLiteral("Failed to load card. Please try again."));
 
         _f->net.api.onJson("GET", "/supporters/card/:id", 200, success(cardJson()));
         SupportJoinViewModel vm(QStringLiteral("card-rec-1"), _f->services());
         vm.load();
-        QTRY_VERIFY(vm.state().card);
+        QTRY_VERIFY(vm.card());
         QCOMPARE(vm.leaderName(), QStringLiteral("Olivia Owner"));
 
         _f->net.api.onJson("POST", "/supporters/confirm", 400,
@@ -500,7 +499,7 @@ private Q_SLOTS:
         vm.pledge();
         QVERIFY(vm.state().working);
         vm.pledge(); // ignored while working
-        QTRY_COMPARE(vm.state().error, QStringLiteral("You are already supporting this leader."));
+        QTRY_COMPARE(vm.error(), QStringLiteral("You are already supporting this leader."));
         QCOMPARE(_f->net.api.count("POST", "/supporters/confirm"), 1);
         QCOMPARE(_f->net.api.lastRequest("POST", "/supporters/confirm").json(),
             (Json { { "cardId", "card-rec-1" }, { "supportLevel", "REGULAR" },

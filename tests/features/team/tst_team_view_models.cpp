@@ -105,15 +105,15 @@ private Q_SLOTS:
         });
         TeamPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().members.size(), 20);
+        QTRY_VERIFY(vm.state().members.isSettled());
+        QCOMPARE(vm.members().size(), 20);
         vm.scrolled(100, 1000); // far from the end
         QCOMPARE(_f->api.count("GET", "/teams/members"), 1);
         vm.scrolled(800, 1000);
         vm.scrolled(810, 1000); // one next page at a time
-        QTRY_COMPARE(vm.state().members.size(), 40);
+        QTRY_COMPARE(vm.members().size(), 40);
         vm.scrolled(900, 1000);
-        QTRY_COMPARE(vm.state().members.size(), 45);
+        QTRY_COMPARE(vm.members().size(), 45);
         QVERIFY(!vm.state().hasMore);
         vm.scrolled(1000, 1000);
         QCOMPARE(_f->api.count("GET", "/teams/members"), 3);
@@ -122,7 +122,7 @@ private Q_SLOTS:
             pages << r.queryValue("page") + "/" + r.queryValue("limit");
         QCOMPARE(pages, QStringList({ "1/20", "2/20", "3/20" }));
 
-        vm.openMember(vm.state().members.first());
+        vm.openMember(vm.members().first());
         QCOMPARE(_opened, QStringList({ "/team/member/u0" }));
     }
 
@@ -139,15 +139,15 @@ private Q_SLOTS:
         };
         TeamPageViewModel vm(s);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().members.isSettled());
         vm.loadMore();
         QVERIFY(vm.state().loadingMore);
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().members.isSettled());
         QVERIFY(!vm.state().loadingMore);
         Q_EMIT gate.opened();
         QCoreApplication::processEvents();
-        QCOMPARE(vm.state().members.size(), 20);
+        QCOMPARE(vm.members().size(), 20);
         QCOMPARE(vm.state().currentPage, 1);
         QVERIFY(vm.state().hasMore && !vm.state().loadingMore); // paging may go on from the fresh list
     }
@@ -162,12 +162,12 @@ private Q_SLOTS:
         teamPage.show();
         QVERIFY(QTest::qWaitForWindowExposed(&teamPage));
         QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 1);
-        QTRY_VERIFY(!teamPage.viewModel()->state().loading);
+        QTRY_VERIFY(teamPage.viewModel()->state().members.isSettled());
         teamPage.activateWindow();
         teamPage.setFocus();
         QTest::keyClick(&teamPage, Qt::Key_F5);
         QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 2);
-        QTRY_VERIFY(!teamPage.viewModel()->state().loading);
+        QTRY_VERIFY(teamPage.viewModel()->state().members.isSettled());
         QTest::keyClick(&teamPage, Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE(_f->api.count("GET", "/teams/members"), 3);
     }
@@ -180,7 +180,7 @@ private Q_SLOTS:
                 FakeReply::json(200, Json { { "status", "error" } }) });
         TeamPageViewModel vm(services());
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().members.isSettled());
         const TeamPageViewModel::RoleCounts c = vm.roleCounts();
         QCOMPARE(c.total, 4);
         QCOMPARE(c.admins, 1); // "admin" counts nowhere
@@ -188,9 +188,9 @@ private Q_SLOTS:
         QCOMPARE(c.viewers, 1);
         QVERIFY(!vm.state().hasMore); // one page without pagination
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
-        QCOMPARE(vm.state().error, std::optional<QString>("Failed to load team members"));
-        QCOMPARE(vm.state().members.size(), 4); // kept
+        QTRY_VERIFY(vm.state().members.isSettled());
+        QCOMPARE(vm.state().members.error(), QStringLiteral("Failed to load team members"));
+        QCOMPARE(vm.members().size(), 4); // kept
 
         QCOMPARE(team_roles::initialOf("ann"), QStringLiteral("A"));
         QCOMPARE(team_roles::initialOf(""), QStringLiteral("?"));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         _f->api.onJson("DELETE", "/teams/members/:id", 200, Json { { "status", "success" } });
         MemberEditViewModel vm(services(), "u1");
         vm.load();
-        QTRY_VERIFY(!vm.state().loading);
+        QTRY_VERIFY(vm.state().member.isSettled());
         QCOMPARE(vm.state().introduction, QStringLiteral("Hi"));
         QVERIFY(vm.state().flags.isLocked("goals_view"));
         QCOMPARE(MemberEditViewModel::initialsFor("  ann   lee  smith "), QStringLiteral("AL"));
@@ -517,8 +517,8 @@ private Q_SLOTS:
 
         const auto reload = [&](int answers) {
             page.viewModel()->load();
-            QTRY_VERIFY(
-                _f->api.count("GET", "/teams/members") == answers && !page.viewModel()->state().loading);
+            QTRY_VERIFY(_f->api.count("GET", "/teams/members") == answers
+                && page.viewModel()->state().members.isSettled());
         };
         reload(2);
         QTRY_COMPARE(cardOf(&page, "Member 12"), twelve.data());
