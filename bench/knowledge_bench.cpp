@@ -178,7 +178,7 @@ int main(int argc, char** argv)
             OperatesSubjectsPage page(services);
             page.resize(1280, 800);
             page.show();
-            bench::settleUntil([&page] { return !page.viewModel()->state().loading; }, 5000);
+            bench::settleUntil([&page] { return !page.viewModel()->state().loading(); }, 5000);
             shown.add(bench::timedMs([&page, &streams] {
                 runDetached(page.viewModel()->refreshStreams());
                 QCoreApplication::processEvents();
