@@ -521,9 +521,11 @@ private Q_SLOTS:
                 && page.viewModel()->state().members.isSettled());
         };
         reload(2);
-        QTRY_COMPARE(cardOf(&page, "Member 12"), twelve.data());
+        // The page renders at the end of the turn the answer came in: the
+        // same rows show no change to wait for, so the focus's return is.
+        QTRY_VERIFY(twelve->hasFocus());
+        QCOMPARE(cardOf(&page, "Member 12"), twelve.data());
         QCOMPARE(cardOf(&page, "Member 3"), three.data());
-        QVERIFY(twelve->hasFocus());
         QCOMPARE(area->verticalScrollBar()->value(), at);
 
         reload(3);
