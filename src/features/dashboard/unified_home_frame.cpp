@@ -53,6 +53,12 @@ QWidget* skeletonHome()
     return page;
 }
 
+// What the failure says when the session's load gave no words of its own.
+QString tryAgainText()
+{
+    return QStringLiteral("Please try again");
+}
+
 } // namespace
 
 UnifiedHomeFrame::UnifiedHomeFrame(UnifiedHomeServices services, QWidget* parent)
@@ -118,11 +124,12 @@ QCoro::Task<> UnifiedHomeFrame::load(LoadState::Ticket ticket)
         if (held)
             _session.set(*held);
         else
-            _session.fail({});
+            _session.fail(tryAgainText());
     } catch (const std::exception& e) {
         if (!self || !_session.isCurrent(ticket))
             co_return;
-        _session.fail(QString::fromUtf8(e.what()));
+        const QString why = QString::fromUtf8(e.what());
+        _session.fail(why.isEmpty() ? tryAgainText() : why);
     }
     render();
 }
@@ -143,19 +150,11 @@ QCoro::Task<> UnifiedHomeFrame::ensureTeam(SessionContext session)
 
 void UnifiedHomeFrame::render()
 {
-    const QString state = stateName();
-    if (state == u"loading") {
-        _faces->setLoading();
-        return;
-    }
-    if (state == u"failed") {
-        _faces->setFailed(_session.error().isEmpty() ? QStringLiteral("Please try again") : _session.error());
-        return;
-    }
-    if (!_home && _services.buildHome) {
+    if (_session.isLoaded() && !_home && _services.buildHome) {
         _home = _services.buildHome(*_session.value());
         _faces->setContent(_home);
     }
-    if (_home)
-        _faces->showContent();
+    // Without a home to build, a ready session leaves the loading face.
+    if (_home || !_session.isLoaded())
+        _faces->show(_session, false);
 }

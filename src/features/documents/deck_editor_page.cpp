@@ -67,6 +67,7 @@ DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, Q
     _faces->setContentUnderLoading(true);
     // The top bar carries the primary action; the retry stays quiet.
     _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    _faces->setLoadingText(QStringLiteral("Loading presentation…"));
     connect(_faces, &LoadFaces::retryRequested, this, [this] {
         _model->retryLoad();
         createView();
@@ -136,13 +137,7 @@ void DeckEditorPage::render()
     _save->setEnabled(_model->canSave());
     _save->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Save"));
     _export->setEnabled(!state.exporting);
-    // The loading face says what loads, which the faces' own mapping does not.
-    if (state.editor.hasFailed())
-        _faces->setFailed(state.editor.error());
-    else if (!state.editor.isLoaded())
-        _faces->setLoading(QStringLiteral("Loading presentation…"));
-    else
-        _faces->showContent();
+    _faces->show(state.editor, false);
 }
 
 void DeckEditorPage::back()

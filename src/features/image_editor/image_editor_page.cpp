@@ -64,6 +64,7 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     _faces->setContentUnderLoading(true);
     // The top bar carries the primary action; the retry stays quiet.
     _faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    _faces->setLoadingText(QStringLiteral("Opening the image for editing…"));
     connect(_faces, &LoadFaces::retryRequested, this, [this] {
         _model->retryLoad();
         createView();
@@ -131,11 +132,7 @@ void ImageEditorPage::render()
     _done->setEnabled(!state.saving);
     _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
     _saveSpinner->setVisible(state.saving);
-    // The loading face says what it opens.
-    if (state.loading())
-        _faces->setLoading(QStringLiteral("Opening the image for editing…"));
-    else
-        _faces->show(state.load, false);
+    _faces->show(state.load, false);
 }
 
 void ImageEditorPage::back()

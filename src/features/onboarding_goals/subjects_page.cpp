@@ -156,15 +156,10 @@ void OnboardingSubjectsPage::render()
 {
     const SubjectsBeatState& state = _model->state();
     _strip->setProgress(state.progress);
-    if (!state.load.isSettled()) {
-        _faces->setLoading();
+    // A failed read over a beat already shown keeps it.
+    _faces->show(state.load, false, LoadFaces::OverValue::content);
+    if (_faces->phase() != LoadFaces::Phase::content)
         return;
-    }
-    // A failed read over proposals already shown keeps them.
-    if (state.load.hasFailed() && state.proposals.isEmpty()) {
-        _faces->setFailed(state.load.error());
-        return;
-    }
     connect_parts::clear(_contentColumn);
     connect_parts::clear(_footerColumn);
     _addBox->setVisible(state.allowCustom);
@@ -270,5 +265,4 @@ void OnboardingSubjectsPage::render()
             if (model)
                 model->skip();
         }));
-    _faces->showContent();
 }

@@ -39,6 +39,8 @@ PendingQueueView::PendingQueueView(Options options, PendingActionsServices servi
     };
     _list = new PendingActionReviewList(services, callbacks, _options.selectionController);
     _faces = new LoadFaces(_list);
+    // The failure's short error heads the card, with how to try again under it.
+    _faces->setFailedMessage(QStringLiteral("Pull down to try again."));
     connect(_faces, &LoadFaces::retryRequested, _model, [model = _model] { runDetached(model->refresh()); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,23 +74,10 @@ void PendingQueueView::scheduleRender()
 
 void PendingQueueView::renderNow()
 {
-    _messageTitle.clear();
-    if (_model->isLoading()) {
-        _faces->setLoading();
-        return;
-    }
-    if (const std::optional<QString> error = _model->error()) {
-        _messageTitle = *error;
-        _faces->setFailedTitle(*error);
-        _faces->setFailed(QStringLiteral("Pull down to try again."));
-        return;
-    }
-    const QList<Json> visible = _model->visible();
-    if (!visible.isEmpty()) {
+    const LoadState& load = _model->load();
+    const QList<Json> visible = load.isLoaded() ? _model->visible() : QList<Json>();
+    if (!visible.isEmpty())
         _list->setItems(visible, _model->hasMore());
-        _faces->showContent();
-        return;
-    }
     ElegantEmptyState::Content content;
     if (!_model->searchQuery().trimmed().isEmpty()) {
         content.title = QStringLiteral("Nothing matches your search");
@@ -97,6 +86,18 @@ void PendingQueueView::renderNow()
         content.title = _options.emptyTitle;
         content.body = _options.emptyBody;
     }
-    _messageTitle = content.title;
-    _faces->setEmpty(content);
+    _faces->setEmptyContent(content);
+    _faces->show(load, visible.isEmpty());
+    switch (_faces->phase()) {
+    case LoadFaces::Phase::failed:
+        _messageTitle = load.error();
+        break;
+    case LoadFaces::Phase::empty:
+        _messageTitle = content.title;
+        break;
+    case LoadFaces::Phase::loading:
+    case LoadFaces::Phase::content:
+        _messageTitle.clear();
+        break;
+    }
 }

@@ -68,6 +68,13 @@ void LoadFaces::setContentUnderLoading(bool under)
     showCurrentFace();
 }
 
+void LoadFaces::setLoadingText(const QString& text)
+{
+    _loadingLine = text;
+    if (_phase == Phase::loading)
+        setLoading();
+}
+
 void LoadFaces::setRetryLabel(const QString& label)
 {
     _retryLabel = label;
@@ -87,6 +94,11 @@ void LoadFaces::setFailedTitle(const QString& title)
     _failedTitle = title;
     if (_failed)
         rebuildFailed(_failedMessage);
+}
+
+void LoadFaces::setFailedMessage(const QString& message)
+{
+    _keptFailedMessage = message;
 }
 
 void LoadFaces::setEmptyContent(const ElegantEmptyState::Content& content)
@@ -153,8 +165,9 @@ void LoadFaces::setPhase(Phase phase, const QString& text)
     switch (phase) {
     case Phase::loading:
         if (_loadingText) {
-            _loadingText->setText(text);
-            _loadingText->setVisible(!text.isEmpty());
+            const QString& line = text.isEmpty() ? _loadingLine : text;
+            _loadingText->setText(line);
+            _loadingText->setVisible(!line.isEmpty());
         }
         break;
     case Phase::failed:
@@ -185,7 +198,18 @@ void LoadFaces::show(const LoadState& state, bool empty, OverValue over)
         return;
     }
     if (!keep && state.hasFailed()) {
-        setFailed(state.error().isEmpty() ? QStringLiteral("Something went wrong.") : state.error());
+        const QString error
+            = state.error().isEmpty() ? QStringLiteral("Something went wrong.") : state.error();
+        if (_keptFailedMessage.isEmpty()) {
+            setFailed(error);
+            return;
+        }
+        if (error != _failedTitle) {
+            _failedTitle = error;
+            if (_failed)
+                rebuildFailed(_keptFailedMessage);
+        }
+        setFailed(_keptFailedMessage);
         return;
     }
     if (empty)

@@ -42,11 +42,20 @@ public:
     // instead of being hidden while it loads: for content that loads only
     // while shown (a web page). Off by default.
     void setContentUnderLoading(bool under);
+    // The spinner's kept line ("Loading presentation…"): shown by show() and
+    // by every loading call that gives no line of its own. None by default;
+    // a page's own loading face has no line.
+    void setLoadingText(const QString& text);
     // The retry button's label; an empty label shows the failure without one.
     void setRetryLabel(const QString& label);
     void setRetryStyle(RetryStyle style);
     // The heading over the failure's message (none by default).
     void setFailedTitle(const QString& title);
+    // The failure's kept message, for pages whose errors are short enough to
+    // head the card: show() then writes the load's error as the heading and
+    // this under it ("Pull down to try again."). None by default, where
+    // show() writes the error as the message.
+    void setFailedMessage(const QString& message);
     // What the empty face shows; `action` (kept across changes of the
     // content) sits under the text.
     void setEmptyContent(const ElegantEmptyState::Content& content);
@@ -75,7 +84,8 @@ public:
     enum class OverValue { faces, content };
     // Shows a view model's load state: the loading face while it loads, the
     // failure with its error ("Something went wrong." when it has none),
-    // then the empty face when `empty` or the content. With
+    // then the empty face when `empty` or the content (the loading line and
+    // the failure's message are the kept ones, see above). With
     // OverValue::content a load or a failure after a value keeps the
     // content.
     void show(const LoadState& state, bool empty, OverValue over = OverValue::faces);
@@ -105,6 +115,8 @@ private:
     QWidget* _failed = nullptr;
     QWidget* _empty = nullptr;
     KitLabel* _loadingText = nullptr;
+    QString _loadingLine;
+    QString _keptFailedMessage;
     QString _retryLabel;
     RetryStyle _retryStyle = RetryStyle::primary;
     bool _contentUnderLoading = false;

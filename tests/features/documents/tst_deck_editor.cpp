@@ -519,9 +519,17 @@ private Q_SLOTS:
         auto* faces = page.findChild<LoadFaces*>();
         QVERIFY(faces);
         QCOMPARE(views.size(), 1);
+        // The loading face says what loads, first and again on a retry.
+        const auto saysWhatLoads = [faces] {
+            const QList<KitLabel*> lines = faces->currentFace()->findChildren<KitLabel*>();
+            return std::any_of(lines.begin(), lines.end(), [](KitLabel* label) {
+                return label->isVisible() && label->text() == QStringLiteral("Loading presentation…");
+            });
+        };
         QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
         QTRY_VERIFY(views.first()->isVisible());
         QVERIFY(faces->currentFace()->isVisible());
+        QVERIFY(saysWhatLoads());
 
         views.first()->fakeChannel.loaded(false);
         QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
@@ -538,6 +546,7 @@ private Q_SLOTS:
         QVERIFY(!views.first());
         QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
         QTRY_VERIFY(views.last()->isVisible());
+        QVERIFY(saysWhatLoads());
 
         views.last()->fakeChannel.loaded(true);
         QCOMPARE(faces->phase(), LoadFaces::Phase::content);

@@ -596,9 +596,18 @@ private Q_SLOTS:
         auto* faces = page->findChild<LoadFaces*>();
         QVERIFY(faces);
         QCOMPARE(views.size(), 1);
+        // The loading face says what loads, first and again on a retry.
+        const auto saysWhatLoads = [faces] {
+            const QList<KitLabel*> lines = faces->currentFace()->findChildren<KitLabel*>();
+            return std::any_of(lines.begin(), lines.end(), [](KitLabel* label) {
+                return label->isVisible()
+                    && label->text() == QStringLiteral("Opening the image for editing…");
+            });
+        };
         QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
         QTRY_VERIFY(views.first()->isVisible());
         QVERIFY(faces->currentFace()->isVisible());
+        QVERIFY(saysWhatLoads());
 
         views.first()->fakeChannel.loaded(false);
         QCOMPARE(faces->phase(), LoadFaces::Phase::failed);
@@ -615,6 +624,7 @@ private Q_SLOTS:
         QCOMPARE(views.size(), 2);
         QCOMPARE(faces->phase(), LoadFaces::Phase::loading);
         QTRY_VERIFY(views.last()->isVisible());
+        QVERIFY(saysWhatLoads());
 
         views.last()->fakeChannel.loaded(true);
         QTRY_VERIFY(page->viewModel()->initSent());

@@ -8,6 +8,7 @@
 #include "features/pending_actions/review_parts.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_section_label.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -17,6 +18,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -597,6 +600,14 @@ private Q_SLOTS:
                 FakeReply::json(200, queuePage({ "x" }, 1)) });
         PendingQueueView view({}, _f.services());
         QTRY_COMPARE(view.faces()->phase(), LoadFaces::Phase::failed);
+        // The error heads the card and the message says how to try again.
+        QVERIFY(view.faces()->faceText());
+        QCOMPARE(view.faces()->faceText()->text(), QStringLiteral("Pull down to try again."));
+        const QList<ElegantSectionLabel*> headings
+            = view.faces()->currentFace()->findChildren<ElegantSectionLabel*>();
+        QVERIFY(std::any_of(headings.begin(), headings.end(), [](ElegantSectionLabel* heading) {
+            return heading->text() == QStringLiteral("I couldn't load this.");
+        }));
         auto* retry = view.faces()->currentFace()->findChild<PrimaryButton*>();
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Try again"));

@@ -571,6 +571,75 @@ private Q_SLOTS:
         }
         QCOMPARE(faces.currentFace() == content, face == Phase::content);
     }
+
+    // The kept loading line and failure message show through one call: the
+    // line under the spinner while nothing is settled, the error as the
+    // failure's heading over the kept message, and neither once loaded. The
+    // faces failed once before with other words, which must not stay.
+    void keptTextsShowThroughALoadState_data()
+    {
+        QTest::addColumn<int>("load");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<Phase>("face");
+        QTest::addColumn<QStringList>("shown");
+        const QString line = u"Loading presentation…"_s;
+        const QString again = u"Pull down to try again."_s;
+        QTest::newRow("not asked yet")
+            << int(LoadPhase::idle) << QString() << Phase::loading << QStringList { line };
+        QTest::newRow("loading") << int(LoadPhase::loading) << QString() << Phase::loading
+                                 << QStringList { line };
+        QTest::newRow("failed") << int(LoadPhase::failed) << u"I couldn't load this."_s << Phase::failed
+                                << QStringList { u"I couldn't load this."_s, again };
+        QTest::newRow("failed without words") << int(LoadPhase::failed) << QString() << Phase::failed
+                                              << QStringList { u"Something went wrong."_s, again };
+        QTest::newRow("loaded") << int(LoadPhase::loaded) << QString() << Phase::content << QStringList {};
+    }
+    void keptTextsShowThroughALoadState()
+    {
+        QFETCH(int, load);
+        QFETCH(QString, error);
+        QFETCH(Phase, face);
+        QFETCH(QStringList, shown);
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        faces->setLoadingText(u"Loading presentation…"_s);
+        faces->setFailedMessage(u"Pull down to try again."_s);
+        host.show();
+        faces->show(StateOf(LoadPhase::failed, false, u"Earlier trouble"_s), false);
+        faces->show(StateOf(LoadPhase(load), load == int(LoadPhase::loaded), error), false);
+        QApplication::processEvents();
+        QCOMPARE(faces->phase(), face);
+        for (const QString& text : shown)
+            QVERIFY2(showsText(faces, text), qPrintable(text));
+        for (const QString& text : { u"Earlier trouble"_s, u"Loading presentation…"_s,
+                 u"Pull down to try again."_s, u"I couldn't load this."_s }) {
+            if (!shown.contains(text))
+                QVERIFY2(!showsText(faces, text), qPrintable(text));
+        }
+        if (face == Phase::failed)
+            QCOMPARE(faces->faceText()->text(), u"Pull down to try again."_s);
+    }
+
+    // A line given by the loading call wins over the kept one, for that
+    // call only; a kept line set while loading shows at once.
+    void loadingLineOfACallWinsOverTheKeptOne()
+    {
+        KitHost host;
+        auto* faces = host.add(new LoadFaces(new QWidget));
+        host.show();
+        faces->setLoadingText(u"Opening…"_s);
+        QApplication::processEvents();
+        QVERIFY(showsText(faces, u"Opening…"_s));
+        faces->setLoading(u"Saving…"_s);
+        QVERIFY(showsText(faces, u"Saving…"_s));
+        QVERIFY(!showsText(faces, u"Opening…"_s));
+        faces->showContent();
+        faces->setLoading();
+        QVERIFY(showsText(faces, u"Opening…"_s));
+        faces->setLoadingText(QString());
+        QVERIFY(!showsText(faces, u"Opening…"_s));
+        QVERIFY(faces->findChild<CircularLoader*>()->isVisible());
+    }
 };
 
 VESK_TEST_MAIN(TestLoadFaces)
