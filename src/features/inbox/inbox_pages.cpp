@@ -603,9 +603,12 @@ CleanNotificationListItem::Content NotificationsPage::contentOf(const Notificati
 
 int NotificationsPage::rowHeight(const NotificationModel& n, int width)
 {
-    if (_rowHeightsWidth != width) {
+    // Measured per width and zoom: zoomed, the rows grow at the same width.
+    const qreal zoom = ZoomScope::factorAt(this);
+    if (_rowHeightsWidth != width || _rowHeightsZoom != zoom) {
         _rowHeights.clear();
         _rowHeightsWidth = width;
+        _rowHeightsZoom = zoom;
     }
     const QString key = n.id + (n.read ? QStringLiteral("|r") : QStringLiteral("|u"));
     if (const auto it = _rowHeights.constFind(key); it != _rowHeights.cend())

@@ -130,8 +130,9 @@ private:
     NotificationsViewModel* _vm;
     LazyRowColumn* _list = nullptr;
     std::shared_ptr<const QList<NotificationModel>> _shown; // the rows' notifications
-    QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth
+    QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth and _rowHeightsZoom
     int _rowHeightsWidth = -1;
+    qreal _rowHeightsZoom = 0;
     ElegantIconButton* _filter = nullptr;
     ElegantIconButton* _overflow = nullptr;
     LoadFaces* _faces = nullptr;

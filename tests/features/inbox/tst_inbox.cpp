@@ -16,6 +16,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QListView>
@@ -672,6 +673,35 @@ private Q_SLOTS:
         QTRY_VERIFY(page.rows().size() == 2 && page.rows().first()->content().read);
         QVERIFY(!first); // its read state changed: made again
         QCOMPARE(page.rows().at(1), second.data()); // the same: kept
+    }
+
+    // Zoomed in at the same width, each notification row is as tall as its
+    // content at the new zoom: its second line is not cut.
+    void notificationRowsGrowWithTheZoom()
+    {
+        _host.onJson("GET", "/push-notification", 200,
+            Json::array({ notification("1", false), notification("2", true) }));
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new NotificationsPage(services());
+        column->addWidget(page);
+        scope.resize(800, 600);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_COMPARE(page->rows().size(), 2);
+        const auto fitted = [page] {
+            for (CleanNotificationListItem* row : page->rows()) {
+                if (row->height() != row->heightForWidth(row->width()))
+                    return false;
+            }
+            return page->rows().size() == 2;
+        };
+        QTRY_VERIFY(fitted());
+        const int before = page->rows().first()->height();
+        scope.setFactor(2.0);
+        QTRY_VERIFY(page->rows().size() == 2 && page->rows().first()->height() > before * 3 / 2);
+        QTRY_VERIFY(fitted());
     }
 
     void showOlderKeepsTheRowsOnShow()
