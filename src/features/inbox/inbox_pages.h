@@ -69,8 +69,9 @@ private:
     LazyRowColumn* _list = nullptr;
     bool _offersConnect = false; // the empty face's "Connect an account"
     std::shared_ptr<QList<EmailThread>> _shown = std::make_shared<QList<EmailThread>>();
-    QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth
+    QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth and _rowHeightsZoom
     int _rowHeightsWidth = -1;
+    qreal _rowHeightsZoom = 0;
     QPointer<TextActionButton> _older;
     QString _message;
     QStringList _shownSignatures;
