@@ -29,16 +29,20 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -534,6 +538,7 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
 
 AppScaffold::~AppScaffold()
 {
+    followPageInput(false);
     // Actions may sit in the shell's bar; they belong to the page.
     for (const auto& action : _options.actions) {
         if (action && !isAncestorOf(action))
@@ -665,8 +670,131 @@ void AppScaffold::applyLayout()
 
 void AppScaffold::placeFrame()
 {
-    if (_frame)
-        _frame->setGeometry(rect());
+    if (!_frame)
+        return;
+    const int tall = frameHeight();
+    _pageRange = std::max(0, tall - height());
+    _pageOffset = std::clamp(_pageOffset, 0, _pageRange);
+    _frame->setGeometry(0, -_pageOffset, width(), std::max(tall, height()));
+    followPageInput(_pageRange > 0);
+}
+
+int AppScaffold::frameHeight() const
+{
+    const int pane = height();
+    auto* column = _frame->layout();
+    if (!column || !_bodyHost || pane <= 0)
+        return pane;
+    const int w = width();
+    int above = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QWidget* part = column->itemAt(i)->widget();
+        if (part == _bodyHost)
+            break;
+        if (!part || part->isHidden())
+            continue;
+        const int wanted = part->hasHeightForWidth() ? part->heightForWidth(w) : part->sizeHint().height();
+        above += std::clamp(wanted, part->minimumHeight(), part->maximumHeight());
+    }
+    if (above <= 0)
+        return pane;
+    const int body = _bodyHost->minimumSizeHint().height() + ZoomScope::px(this, shortPaneListRoom);
+    if (pane >= above + body)
+        return pane;
+    return above + std::max(pane, body);
+}
+
+void AppScaffold::setPageOffset(int offset)
+{
+    offset = std::clamp(offset, 0, _pageRange);
+    if (offset == _pageOffset || !_frame)
+        return;
+    _pageOffset = offset;
+    _frame->move(0, -_pageOffset);
+}
+
+void AppScaffold::followPageInput(bool on)
+{
+    if (on == _followingPageInput || !qApp)
+        return;
+    _followingPageInput = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+namespace {
+
+// The nearest scroll area from `widget` up to `top` (excluded) that can still
+// scroll vertically in the direction of `delta` (negative: towards the end).
+QAbstractScrollArea* verticalScrollerUnder(QWidget* widget, const QWidget* top, int delta)
+{
+    for (; widget && widget != top; widget = widget->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+        if (!area)
+            continue;
+        const QScrollBar* bar = area->verticalScrollBar();
+        if (delta < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum())
+            return area;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool AppScaffold::wheelOverPage(QWidget* over, QWheelEvent* wheel)
+{
+    if (_pageRange <= 0 || !_frame || !_frame->isAncestorOf(over))
+        return false;
+    const QPoint pixels = wheel->pixelDelta();
+    const int delta = !pixels.isNull()
+        ? pixels.y()
+        : int(std::lround(wheel->angleDelta().y() / 120.0 * ZoomScope::px(this, 60)));
+    if (delta == 0)
+        return false;
+    // Towards the end the page goes first, so the parts above leave before a
+    // list inside scrolls; towards the start a list that can goes first.
+    if (delta > 0 && verticalScrollerUnder(over, _frame, delta))
+        return false;
+    const int before = _pageOffset;
+    setPageOffset(_pageOffset - delta);
+    return _pageOffset != before;
+}
+
+void AppScaffold::bringIntoView(QWidget* focus)
+{
+    if (_pageRange <= 0 || !focus || !_frame || !_frame->isAncestorOf(focus))
+        return;
+    // What shows of the focused widget: a row inside a list shows only
+    // within the list's viewport.
+    QRect shown(focus->mapTo(this, QPoint(0, 0)), focus->size());
+    for (QWidget* w = focus->parentWidget(); w && w != _frame; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            const QRect port(area->viewport()->mapTo(this, QPoint(0, 0)), area->viewport()->size());
+            shown = shown.intersected(port);
+        }
+    }
+    if (shown.isEmpty())
+        return;
+    // A list that shows in part already shows its current row itself.
+    const QRect pane = rect();
+    if (qobject_cast<QAbstractScrollArea*>(focus) && shown.intersects(pane))
+        return;
+    if (shown.top() < 0)
+        setPageOffset(_pageOffset + shown.top());
+    else if (shown.bottom() >= height())
+        setPageOffset(_pageOffset + std::min(shown.bottom() - height() + 1, shown.top()));
+}
+
+void AppScaffold::wheelEvent(QWheelEvent* event)
+{
+    // A wheel no part inside took (over the intro card, a list at its end).
+    if (_pageRange > 0 && _frame && wheelOverPage(_frame, event)) {
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void AppScaffold::followFrame()
@@ -911,6 +1039,9 @@ bool AppScaffold::event(QEvent* event)
     if (event->type() == QEvent::LayoutRequest) {
         followFrame();
         updateGeometry();
+        // A part above the body or the body's minimum changed: the page may
+        // start or stop scrolling as one.
+        placeFrame();
     }
     return QWidget::event(event);
 }
@@ -928,6 +1059,25 @@ void AppScaffold::showEvent(QShowEvent* event)
 
 bool AppScaffold::eventFilter(QObject* watched, QEvent* event)
 {
+    if (_pageRange > 0 && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Wheel && widget != _frame
+            && wheelOverPage(widget, static_cast<QWheelEvent*>(event))) {
+            event->accept();
+            return true;
+        }
+        const auto reason = event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason()
+                                                             : Qt::OtherFocusReason;
+        // The keyboard moved the focus (a page opening or a click leaves the
+        // page where it is).
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason) {
+            // After the list inside has brought the widget into its own view.
+            QPointer<QWidget> focus = widget;
+            QMetaObject::invokeMethod(
+                this, [this, focus] { bringIntoView(focus); }, Qt::QueuedConnection);
+        }
+    }
     if (event->type() == QEvent::Resize) {
         if (watched == _watchedWindow) {
             // After the window's own layout has settled.

@@ -14,6 +14,7 @@ class BandBox;
 class KitLabel;
 class PageScaffold;
 class QScrollArea;
+class QWheelEvent;
 class ScrollGutters;
 class ShellIconButton;
 
@@ -120,9 +121,22 @@ void installBackKeyPass();
 // frame, so a crossing keeps the body where it is (no re-parenting, never
 // hidden) and only shows, hides or moves what differs (the app bar, the intro
 // card, the band's padding, the actions, the chrome).
+//
+// A pane too short for the parts above the body (the intro card, the narrow
+// app bar) at their full height plus the body's own minimum and room for its
+// list (a short window zoomed in) scrolls as one page instead of squeezing
+// them: the frame grows to those parts plus a body as tall as the pane, and
+// moves up as the page scrolls, so the parts above scroll away and the body
+// then fills the pane. A wheel towards the end scrolls the page before any
+// list inside it, one towards the start the list first; the focus moving
+// into a part out of view brings it into view.
 class AppScaffold : public QWidget {
     Q_OBJECT
 public:
+    // The room, in logical pixels, a short pane keeps for the body's list
+    // below the body's own minimum before it scrolls as one page.
+    static constexpr int shortPaneListRoom = 200;
+
     AppScaffold(
         const QString& title, QWidget* body, AppScaffoldOptions options = {}, QWidget* parent = nullptr);
     ~AppScaffold() override;
@@ -159,6 +173,13 @@ public:
     ShellIconButton* introHelpButton() const { return narrowPart(_introHelp); }
     DrawerEdgeSwipeDetector* edgeDetector() const { return narrowPart(_edge); }
 
+    // Whether the pane is too short and the page scrolls as one; how far it
+    // is scrolled and how far it can be (0 in a pane tall enough).
+    bool scrollsAsOnePage() const { return _pageRange > 0; }
+    int pageOffset() const { return _pageOffset; }
+    int pageRange() const { return _pageRange; }
+    void setPageOffset(int offset);
+
     // The back step: the page's onBack; else pop when the router can, else
     // go to the home route.
     void goBack();
@@ -177,11 +198,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     template<typename T> T* narrowPart(T* part) const { return _builtExpanded == false ? part : nullptr; }
     void applyLayout();
     void placeFrame();
+    // The frame's height for the scaffold's size: the scaffold's own in a
+    // pane tall enough, else the parts above the body plus the body's.
+    int frameHeight() const;
+    void followPageInput(bool on);
+    bool wheelOverPage(QWidget* over, QWheelEvent* wheel);
+    void bringIntoView(QWidget* focus);
     void followFrame();
     void takeBack(QWidget* widget);
     bool bodyIsUnbanded() const;
@@ -217,4 +245,7 @@ private:
     ShellIconButton* _introHelp = nullptr;
     DrawerEdgeSwipeDetector* _edge = nullptr;
     QScrollArea* _narrowScroll = nullptr;
+    int _pageOffset = 0;
+    int _pageRange = 0;
+    bool _followingPageInput = false;
 };

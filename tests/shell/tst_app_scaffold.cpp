@@ -46,6 +46,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -722,6 +723,154 @@ private slots:
         QTRY_VERIFY(body->height() > scroll->viewport()->height());
         QCOMPARE(body->height(), body->heightForWidth(body->width()));
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    }
+
+    // A short pane zoomed in: the parts above the body (the intro card, the
+    // narrow app bar) and the body's fixed header keep their full height,
+    // and the list below keeps room to show rows, the page scrolling as one
+    // when both do not fit; a pane tall enough keeps its parts fixed.
+    void aShortPaneScrollsAsOnePage_data()
+    {
+        QTest::addColumn<QSize>("pane");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("scrolls");
+        // The main pane of a 1216 x 760 window, of an 800 x 700 one and of a
+        // 1280 x 800 one.
+        QTest::newRow("1216x760 window at 2.0") << QSize(944, 704) << 2.0 << true;
+        QTest::newRow("800x700 window at 2.0") << QSize(800, 644) << 2.0 << true;
+        QTest::newRow("1216x760 window at 1.0") << QSize(944, 704) << 1.0 << false;
+        QTest::newRow("1280x800 window at 1.0") << QSize(1008, 744) << 1.0 << false;
+        QTest::newRow("800x700 window at 0.6") << QSize(800, 644) << 0.6 << false;
+    }
+    void aShortPaneScrollsAsOnePage()
+    {
+        QFETCH(QSize, pane);
+        QFETCH(qreal, zoom);
+        QFETCH(bool, scrolls);
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QWidget;
+        auto* bodyColumn = new QVBoxLayout(body);
+        bodyColumn->setContentsMargins(0, 0, 0, 0);
+        bodyColumn->setSpacing(0);
+        auto* tabs = new QLabel(QStringLiteral("tabs"));
+        Zoom::setFixedHeight(tabs, 48);
+        bodyColumn->addWidget(tabs);
+        auto* list = new QListWidget;
+        for (int i = 0; i < 80; ++i)
+            list->addItem(QStringLiteral("Row %1").arg(i));
+        bodyColumn->addWidget(list, 1);
+        AppScaffoldOptions options;
+        options.introCard = introCard();
+        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, options);
+        column->addWidget(scaffold);
+        scope.resize(pane);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QCoreApplication::processEvents();
+
+        const auto shownHeight = [scaffold](const QWidget* part) {
+            return QRect(part->mapTo(scaffold, QPoint(0, 0)), part->size())
+                .intersected(scaffold->rect())
+                .height();
+        };
+        const int listRoom = ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom);
+        QWidget* above = scaffold->isExpandedLayout() ? static_cast<QWidget*>(scaffold->inlineIntroCard())
+                                                      : scaffold->appBar();
+        QVERIFY(above);
+        const int aboveHeight = scaffold->isExpandedLayout() ? above->heightForWidth(above->width())
+                                                             : ZoomScope::px(scaffold, 56);
+        QVERIFY(aboveHeight > 0);
+        QTRY_COMPARE(above->height(), aboveHeight);
+        QCOMPARE(tabs->height(), ZoomScope::px(scaffold, 48));
+        QCOMPARE(scaffold->scrollsAsOnePage(), scrolls);
+        QCOMPARE(scaffold->pageOffset(), 0);
+        QVERIFY2(shownHeight(above) == aboveHeight, // the page opens at its top
+            qPrintable(QStringLiteral("%1 at %2, page %3 at %4")
+                           .arg(above->height())
+                           .arg(above->mapTo(scaffold, QPoint(0, 0)).y())
+                           .arg(scaffold->height())
+                           .arg(scaffold->pageOffset())));
+        if (!scrolls) {
+            QVERIFY2(shownHeight(list) >= listRoom, qPrintable(QString::number(shownHeight(list))));
+            return;
+        }
+        // Scrolled to its end, the parts above have left and the body fills
+        // the pane: its header whole, the list below it.
+        scaffold->setPageOffset(scaffold->pageRange());
+        QCOMPARE(shownHeight(above), 0);
+        QCOMPARE(shownHeight(tabs), tabs->height());
+        QCOMPARE(shownHeight(tabs) + shownHeight(list), scaffold->height());
+        QCOMPARE(list->mapTo(scaffold, QPoint(0, list->height())).y(), scaffold->height());
+    }
+
+    // Scrolling a short page: a wheel towards the end moves the page before
+    // the list inside it, one towards the start moves the list first; the
+    // focus moving to a part out of view brings it into view.
+    void aShortPageScrollsBeforeItsList()
+    {
+        ZoomScope scope;
+        scope.setFactor(2.0);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* body = new QWidget;
+        auto* bodyColumn = new QVBoxLayout(body);
+        bodyColumn->setContentsMargins(0, 0, 0, 0);
+        auto* tabs = new QLabel(QStringLiteral("tabs"));
+        Zoom::setFixedHeight(tabs, 48);
+        bodyColumn->addWidget(tabs);
+        auto* list = new QListWidget;
+        for (int i = 0; i < 80; ++i)
+            list->addItem(QStringLiteral("Row %1").arg(i));
+        bodyColumn->addWidget(list, 1);
+        auto* last = new QPushButton(QStringLiteral("last"));
+        bodyColumn->addWidget(last);
+        AppScaffoldOptions options;
+        options.introCard = introCard();
+        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, options);
+        column->addWidget(scaffold);
+        scope.resize(944, 704);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_VERIFY(scaffold->scrollsAsOnePage());
+        QCOMPARE(scaffold->pageOffset(), 0);
+        QScrollBar* rows = list->verticalScrollBar();
+        QVERIFY(rows->maximum() > 0);
+
+        const auto wheel = [list](int notches) {
+            const QPointF at(20, 20);
+            QWheelEvent event(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &event);
+        };
+        // Down: the page first, the list only once the page is at its end.
+        wheel(-1);
+        QVERIFY(scaffold->pageOffset() > 0);
+        QCOMPARE(rows->value(), 0);
+        for (int i = 0; i < 40 && scaffold->pageOffset() < scaffold->pageRange(); ++i)
+            wheel(-1);
+        QCOMPARE(scaffold->pageOffset(), scaffold->pageRange());
+        wheel(-1);
+        QVERIFY(rows->value() > 0);
+        // Up: the list first, then the page.
+        const int pageEnd = scaffold->pageOffset();
+        wheel(1);
+        QCOMPARE(scaffold->pageOffset(), pageEnd);
+        for (int i = 0; i < 40 && rows->value() > 0; ++i)
+            wheel(1);
+        QCOMPARE(rows->value(), 0);
+        wheel(1);
+        QVERIFY(scaffold->pageOffset() < pageEnd);
+
+        // The focus on a control below the pane brings it into view.
+        scaffold->setPageOffset(0);
+        const auto lastBottom = [&] { return last->mapTo(scaffold, QPoint(0, last->height())).y(); };
+        QVERIFY(lastBottom() > scaffold->height());
+        last->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(lastBottom() <= scaffold->height());
+        QVERIFY(scaffold->pageOffset() > 0);
     }
 
     // --- Leading button --------------------------------------------------------

@@ -300,9 +300,12 @@ int EmailsPage::rowHeight(const EmailThread& t, int width)
     const bool snippet = t.snippet && !t.snippet->trimmed().isEmpty();
     const bool tags = !EmailsViewModel::tagsOf(t).isEmpty();
     const int key = (snippet ? 1 : 0) | (tags ? 2 : 0);
-    if (_rowHeightsWidth != width) {
+    // Per width and zoom: zoomed, the rows grow at the same width.
+    const qreal zoom = ZoomScope::factorAt(this);
+    if (_rowHeightsWidth != width || _rowHeightsZoom != zoom) {
         _rowHeights.clear();
         _rowHeightsWidth = width;
+        _rowHeightsZoom = zoom;
     }
     if (const auto it = _rowHeights.constFind(key); it != _rowHeights.cend())
         return *it;
@@ -327,15 +330,17 @@ QString EmailsPage::signatureOf(const EmailThread& t)
 QWidget* EmailsPage::buildRow(const EmailThread& t)
 {
     QPointer<EmailsPage> self(this);
-    auto* row = new InboxTapRow;
+    // Made inside the page (and hidden until the column shows it), so its
+    // lengths take the page's zoom.
+    auto* row = new InboxTapRow(this);
+    row->hide();
     auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(
-        ZoomScope::px(row, 12), ZoomScope::px(row, 10), ZoomScope::px(row, 12), ZoomScope::px(row, 10));
+    Zoom::setMargins(row, h, 12, 10, 12, 10);
     Zoom::setSpacing(row, h, 12);
     auto* logo = new KitIconView(mailboxIcon(t.platform), 20, ink(&AppTheme::txtSecondary));
     h->addWidget(logo, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(ZoomScope::px(row, 2));
+    Zoom::setSpacing(row, lines, 2);
     auto* top = new QHBoxLayout;
     top->addWidget(label(t.displayFrom(), KitText::subtitle.withWeight(t.needsAttention ? 600 : 500),
                        ink(&AppTheme::txtPrimary)),
@@ -602,9 +607,12 @@ CleanNotificationListItem::Content NotificationsPage::contentOf(const Notificati
 
 int NotificationsPage::rowHeight(const NotificationModel& n, int width)
 {
-    if (_rowHeightsWidth != width) {
+    // Measured per width and zoom: zoomed, the rows grow at the same width.
+    const qreal zoom = ZoomScope::factorAt(this);
+    if (_rowHeightsWidth != width || _rowHeightsZoom != zoom) {
         _rowHeights.clear();
         _rowHeightsWidth = width;
+        _rowHeightsZoom = zoom;
     }
     const QString key = n.id + (n.read ? QStringLiteral("|r") : QStringLiteral("|u"));
     if (const auto it = _rowHeights.constFind(key); it != _rowHeights.cend())

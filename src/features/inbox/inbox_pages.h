@@ -70,8 +70,9 @@ private:
     LazyRowColumn* _list = nullptr;
     bool _offersConnect = false; // the empty face's "Connect an account"
     std::shared_ptr<QList<EmailThread>> _shown = std::make_shared<QList<EmailThread>>();
-    QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth
+    QHash<int, int> _rowHeights; // by row shape, at _rowHeightsWidth and _rowHeightsZoom
     int _rowHeightsWidth = -1;
+    qreal _rowHeightsZoom = 0;
     QPointer<TextActionButton> _older;
     QString _message;
     QStringList _shownSignatures;
@@ -131,8 +132,9 @@ private:
     NotificationsViewModel* _vm;
     LazyRowColumn* _list = nullptr;
     std::shared_ptr<const QList<NotificationModel>> _shown; // the rows' notifications
-    QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth
+    QHash<QString, int> _rowHeights; // by id and read state, at _rowHeightsWidth and _rowHeightsZoom
     int _rowHeightsWidth = -1;
+    qreal _rowHeightsZoom = 0;
     ElegantIconButton* _filter = nullptr;
     ElegantIconButton* _overflow = nullptr;
     LoadFaces* _faces = nullptr;

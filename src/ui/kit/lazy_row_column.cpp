@@ -1,5 +1,7 @@
 #include "ui/kit/lazy_row_column.h"
 
+#include "ui/style/zoom_scope.h"
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
@@ -116,6 +118,17 @@ QList<QWidget*> LazyRowColumn::builtRows() const
 QSize LazyRowColumn::sizeHint() const
 {
     return { 480, _offsets.empty() ? 0 : _offsets.back() };
+}
+
+bool LazyRowColumn::event(QEvent* event)
+{
+    // The rows' heights follow the zoom at an unchanged width: measured again,
+    // and the built rows placed at their new heights.
+    if (event->type() == ZoomScope::changeEventType() && _count > 0) {
+        measure(0);
+        scheduleLayout();
+    }
+    return QWidget::event(event);
 }
 
 void LazyRowColumn::resizeEvent(QResizeEvent* event)

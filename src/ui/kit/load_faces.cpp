@@ -239,6 +239,16 @@ void LoadFaces::showCurrentFace()
     // face is never hidden on its way to showing.
     _stack->setCurrentWidget(currentFace());
     _stack->setStackingMode(QStackedLayout::StackOne);
+    updateGeometry();
+}
+
+QSize LoadFaces::minimumSizeHint() const
+{
+    QWidget* face = _stack->currentWidget();
+    if (!face)
+        return QWidget::minimumSizeHint();
+    const QMargins margins = _stack->contentsMargins();
+    return face->minimumSizeHint().expandedTo(face->minimumSize()).grownBy(margins);
 }
 
 QWidget* LoadFaces::currentFace() const

@@ -98,6 +98,10 @@ public:
     // other phases.
     KitLabel* faceText() const;
 
+    // The shown face's minimum: a face kept hidden (a loading face of
+    // placeholder rows) does not hold the page to its height.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void retryRequested();
 

@@ -16,6 +16,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
 #include <QListView>
@@ -672,6 +673,64 @@ private Q_SLOTS:
         QTRY_VERIFY(page.rows().size() == 2 && page.rows().first()->content().read);
         QVERIFY(!first); // its read state changed: made again
         QCOMPARE(page.rows().at(1), second.data()); // the same: kept
+    }
+
+    // Zoomed in at the same width, each row of a lazily built list is as
+    // tall as its content at the new zoom: its lower lines are not cut and
+    // the rows do not overlap.
+    void listRowsGrowWithTheZoom_data()
+    {
+        QTest::addColumn<bool>("emails");
+        QTest::newRow("notifications") << false;
+        QTest::newRow("emails") << true;
+    }
+    void listRowsGrowWithTheZoom()
+    {
+        QFETCH(bool, emails);
+        _host.onJson("GET", "/push-notification", 200,
+            Json::array({ notification("1", false), notification("2", true) }));
+        _host.onJson("GET", "/inbox/threads", 200, threadPage({ "a", "b" }));
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        NotificationsPage* notifications = nullptr;
+        EmailsPage* mail = nullptr;
+        if (emails)
+            column->addWidget(mail = new EmailsPage(services()));
+        else
+            column->addWidget(notifications = new NotificationsPage(services()));
+        const auto rows = [&] {
+            QList<QWidget*> out;
+            if (mail) {
+                for (InboxTapRow* row : mail->rows())
+                    out << row;
+            } else {
+                for (CleanNotificationListItem* row : notifications->rows())
+                    out << row;
+            }
+            return out;
+        };
+        scope.resize(800, 600);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_COMPARE(rows().size(), 2);
+        const auto fitted = [&] {
+            const QList<QWidget*> shown = rows();
+            for (QWidget* row : shown) {
+                const int needed = row->layout() && row->layout()->hasHeightForWidth()
+                    ? row->layout()->totalHeightForWidth(row->width())
+                    : row->hasHeightForWidth() ? row->heightForWidth(row->width())
+                                               : row->sizeHint().height();
+                if (row->height() != needed)
+                    return false;
+            }
+            return shown.size() == 2;
+        };
+        QTRY_VERIFY(fitted());
+        const int before = rows().first()->height();
+        scope.setFactor(2.0);
+        QTRY_VERIFY(rows().size() == 2 && rows().first()->height() > before * 3 / 2);
+        QTRY_VERIFY(fitted());
     }
 
     void showOlderKeepsTheRowsOnShow()

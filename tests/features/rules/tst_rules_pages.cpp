@@ -5,6 +5,7 @@
 #include "features/rules/rule_sheets.h"
 #include "features/rules/sources_page.h"
 #include "rules_fixture.h"
+#include "shell/app_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/clean_button.h"
@@ -20,6 +21,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/plan_check_box.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QCoro/QCoroTask>
@@ -136,22 +138,27 @@ private Q_SLOTS:
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("beside");
         QTest::addColumn<int>("height");
-        QTest::newRow("wide, alone") << 1440 << 0 << 800;
-        QTest::newRow("wide, sidebar") << 1440 << 280 << 800;
-        QTest::newRow("1216, sidebar") << 1216 << 280 << 800;
-        QTest::newRow("1216, rail and menu") << 1216 << 352 << 708;
-        QTest::newRow("1216, rail and menu, short") << 1216 << 352 << 560;
-        QTest::newRow("1216, sidebar and menu") << 1216 << 560 << 640;
-        QTest::newRow("1280, rail and menu") << 1280 << 352 << 748;
-        QTest::newRow("1000, sidebar") << 1000 << 280 << 700;
-        QTest::newRow("900, alone") << 900 << 0 << 600;
-        QTest::newRow("700, alone") << 700 << 0 << 700;
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("wide, alone") << 1440 << 0 << 800 << 1.0;
+        QTest::newRow("wide, sidebar") << 1440 << 280 << 800 << 1.0;
+        QTest::newRow("1216, sidebar") << 1216 << 280 << 800 << 1.0;
+        QTest::newRow("1216, rail and menu") << 1216 << 352 << 708 << 1.0;
+        QTest::newRow("1216, rail and menu, short") << 1216 << 352 << 560 << 1.0;
+        QTest::newRow("1216, sidebar and menu") << 1216 << 560 << 640 << 1.0;
+        QTest::newRow("1280, rail and menu") << 1280 << 352 << 748 << 1.0;
+        QTest::newRow("1000, sidebar") << 1000 << 280 << 700 << 1.0;
+        QTest::newRow("900, alone") << 900 << 0 << 600 << 1.0;
+        QTest::newRow("700, alone") << 700 << 0 << 700 << 1.0;
+        // Zoomed in a short window the page scrolls as one rather than squeezing the deck.
+        QTest::newRow("800x700 at 2.0") << 800 << 0 << 644 << 2.0;
+        QTest::newRow("1216x760, rail and menu, at 2.0") << 1216 << 352 << 708 << 2.0;
     }
     void theDeckShowsEveryCountWholeAtEachWidth()
     {
         QFETCH(int, window);
         QFETCH(int, beside);
         QFETCH(int, height);
+        QFETCH(qreal, zoom);
         f.host.onJson("GET", QStringLiteral("/decisions"), 200,
             page({ RulesFixture::rule("a", "Refund asked", { "pipeline:messaging" }, "ACTIVE", 1),
                 RulesFixture::rule("b", "Bot posts", { "twitter.layer2" }, "PAUSED"),
@@ -163,9 +170,33 @@ private Q_SLOTS:
         auto* side = new QWidget;
         side->setFixedWidth(beside);
         row->addWidget(side);
+        // The page under the pane's zoom, placed by hand as the shell places
+        // the pane (a layout would grow the window to the page's height).
+        auto* pane = new QWidget;
+        row->addWidget(pane, 1);
+        auto* scope = new ZoomScope(pane);
+        scope->setFactor(zoom);
+        auto* scopeColumn = new QVBoxLayout(scope);
+        scopeColumn->setContentsMargins(0, 0, 0, 0);
         auto* pageWidget = new DecisionsPage(std::nullopt, f.services());
+        scopeColumn->addWidget(pageWidget);
+        struct Fill : QObject {
+            QWidget* scope;
+            Fill(QWidget* pane, QWidget* s)
+                : QObject(pane)
+                , scope(s)
+            {
+                pane->installEventFilter(this);
+            }
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Resize)
+                    scope->setGeometry(static_cast<QWidget*>(watched)->rect());
+                return false;
+            }
+        };
+        new Fill(pane, scope);
         DecisionsPage& p = *pageWidget;
-        row->addWidget(pageWidget, 1);
         shell.resize(window, height);
         shell.show();
         QTRY_COMPARE(p.body()->currentFace(), static_cast<QWidget*>(p.navigator()));
@@ -182,21 +213,32 @@ private Q_SLOTS:
             return found;
         };
         QTRY_COMPARE(counts().size(), 4);
-        // Each count at its full height, inside every widget around it up to the page.
+        // Each count at its full height, inside every widget around it up to
+        // the page's frame (which scrolls in a pane too short for it).
         const auto whole = [&] {
             for (QWidget* count : counts()) {
                 if (!count->isVisibleTo(&p) || count->height() < count->sizeHint().height())
                     return false;
                 for (QWidget* around = count->parentWidget(); around; around = around->parentWidget()) {
+                    if (qobject_cast<AppScaffold*>(around))
+                        break;
                     if (!around->rect().contains(QRect(count->mapTo(around, QPoint()), count->size())))
                         return false;
-                    if (around == &p)
-                        break;
                 }
             }
             return true;
         };
         QTRY_VERIFY(whole());
+        // The list under the deck keeps room for its rows once the page has
+        // scrolled as far as it goes.
+        auto* scaffold = p.findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        scaffold->setPageOffset(scaffold->pageRange());
+        const QRect listShown = QRect(p.navigator()->mapTo(scaffold, QPoint()), p.navigator()->size())
+                                    .intersected(scaffold->rect());
+        QVERIFY2(listShown.height() >= ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom),
+            qPrintable(QString::number(listShown.height())));
+        scaffold->setPageOffset(0);
         // On expanded windows the deck's card stands 48 px past the rows
         // under it on each side.
         const auto edges = [&p](QWidget* w) {
@@ -209,6 +251,8 @@ private Q_SLOTS:
                 card = c;
         }
         QVERIFY(card);
+        if (zoom != 1.0)
+            return;
         QTRY_VERIFY(p.navigator()->rowWidget(0));
         const QPair<int, int> rows = edges(p.navigator()->rowWidget(0));
         const int outset = window >= 840 ? 48 : 0;

@@ -11,6 +11,7 @@
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "recording_presenter.h"
+#include "shell/app_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -519,6 +520,97 @@ private Q_SLOTS:
         runDetached(vm.rows().toggleExpanded("a"));
         QCOMPARE(shape(), QStringLiteral("a@0 a1@1 a1x@2 a2@1 b@0"));
         QCOMPARE(_f->api.count("GET", "/tasks"), 2);
+    }
+
+    // Zoomed in a short pane, the page's header (the intro card, the board's
+    // dimension switch and its strip of column tabs) keeps its full height
+    // and the column below keeps room for its cards: the page scrolls as
+    // one, the header leaving first; at a normal height the header stays.
+    void theHeaderKeepsItsHeightInAShortZoomedPane_data()
+    {
+        QTest::addColumn<QSize>("pane");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1216x760 window at 2.0") << QSize(944, 704) << 2.0 << true;
+        QTest::newRow("800x700 window at 2.0") << QSize(800, 644) << 2.0 << true;
+        QTest::newRow("1280x800 window at 1.0") << QSize(1008, 744) << 1.0 << false;
+        QTest::newRow("800x700 window at 0.6") << QSize(800, 644) << 0.6 << false;
+    }
+    void theHeaderKeepsItsHeightInAShortZoomedPane()
+    {
+        QFETCH(QSize, pane);
+        QFETCH(qreal, zoom);
+        QFETCH(bool, scrolls);
+        Json tasks = Json::array();
+        for (int i = 0; i < 12; ++i)
+            tasks.push_back(taskJson("t" + std::to_string(i), i % 3 == 0 ? "IN_PROGRESS" : "PENDING"));
+        _f->api.onJson("GET", "/tasks", 200, dataOf(tasks));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        TasksServices s = services();
+        s.readPreference = [](QString) -> std::optional<QString> { return QString("grid"); };
+        s.writePreference = [](QString, QString) {};
+        // The pane inside a window, as the shell places it: a window of its
+        // own would grow to the page's height for its width.
+        QWidget window;
+        window.resize(pane);
+        auto* scope = new ZoomScope(&window);
+        scope->setFactor(zoom);
+        scope->setGeometry(window.rect());
+        auto* column = new QVBoxLayout(scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new TasksPage(s);
+        column->addWidget(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* faces = page->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(faces->phase(), LoadFaces::Phase::content);
+        // The cards: one column under a strip of tabs, or the columns side
+        // by side in a wide pane.
+        QScrollArea* cards = nullptr;
+        QScrollArea* strip = nullptr;
+        QTRY_VERIFY(page->findChild<ElegantSegmentedControl*>());
+        auto* dimensions = page->findChild<ElegantSegmentedControl*>();
+        QWidget* board = dimensions->parentWidget();
+        for (QScrollArea* area : board->findChildren<QScrollArea*>(Qt::FindDirectChildrenOnly)) {
+            if (area->objectName() == QLatin1String("taskBoardPage")
+                || area->horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
+                cards = area;
+            else
+                strip = area;
+        }
+        if (auto* slide = board->findChild<QScrollArea*>(QStringLiteral("taskBoardPage")))
+            cards = slide;
+        QVERIFY(cards);
+        auto* scaffold = page->findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QCoreApplication::processEvents();
+
+        const auto keepsItsHeight = [](const QWidget* part) {
+            const int wanted
+                = part->hasHeightForWidth() ? part->heightForWidth(part->width()) : part->sizeHint().height();
+            return std::clamp(wanted, part->minimumHeight(), part->maximumHeight()) == part->height();
+        };
+        QList<QWidget*> header;
+        if (scaffold->inlineIntroCard())
+            header << scaffold->inlineIntroCard();
+        else
+            header << scaffold->appBar();
+        header << dimensions;
+        if (strip)
+            header << strip;
+        QCOMPARE(strip != nullptr, cards->objectName() == QLatin1String("taskBoardPage"));
+        for (QWidget* part : header)
+            QVERIFY2(keepsItsHeight(part),
+                qPrintable(
+                    QStringLiteral("%1 %2 high").arg(part->metaObject()->className()).arg(part->height())));
+        scaffold->setPageOffset(scaffold->pageRange());
+        const QRect shown
+            = QRect(cards->mapTo(scaffold, QPoint(0, 0)), cards->size()).intersected(scaffold->rect());
+        QVERIFY2(shown.height() >= ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom),
+            qPrintable(QStringLiteral("cards shown %1 high").arg(shown.height())));
+        QCOMPARE(scaffold->scrollsAsOnePage(), scrolls);
     }
 
     // A filter that leaves nothing shows the empty face with "Clear

@@ -1,10 +1,13 @@
 #include "test_environment.h"
 #include "ui/kit/lazy_row_column.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 // A column of a thousand rows in a page's scroll area: only the rows in view
 // (and a margin) exist as widgets, the column is as tall as all of them,
@@ -68,6 +71,35 @@ private Q_SLOTS:
         QTRY_VERIFY(page.column->builtRow(500) != nullptr);
         QVERIFY(!page.column->builtRow(0));
         QCOMPARE(page.column->builtRow(500)->y(), page.column->rowTop(500));
+    }
+
+    // Zoomed at an unchanged width, the rows take their heights at the new
+    // factor: the column and its built rows grow instead of clipping them.
+    void rowsFollowTheZoomAtTheSameWidth()
+    {
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        // Goes before the scope, taking its scroll area out of it.
+        auto page = std::make_unique<Page>();
+        page->area.setParent(&scope);
+        page->area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        column->addWidget(&page->area);
+        scope.resize(400, 600);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        LazyRowColumn* rows = page->column;
+        rows->setRows(100, page->builder(names(100)), [rows](int, int) { return ZoomScope::px(rows, 50); });
+        rows->layoutNow();
+        QCOMPARE(rows->height(), 100 * 50);
+        QTRY_VERIFY(rows->builtRow(1));
+        QCoreApplication::processEvents();
+        const int width = rows->width();
+        scope.setFactor(2.0);
+        QTRY_COMPARE(rows->height(), 100 * 100);
+        QCOMPARE(rows->width(), width);
+        QTRY_VERIFY(rows->builtRow(1));
+        QTRY_COMPARE(rows->builtRow(1)->geometry(), QRect(0, 100, width, 100));
     }
 
     void keyedRowsAndGrowthKeepTheirWidgets()
