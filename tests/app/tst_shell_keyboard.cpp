@@ -22,6 +22,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/theme_provider.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractScrollArea>
@@ -304,6 +305,63 @@ private Q_SLOTS:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("plan"));
         QCOMPARE(field->toPlainText(), QStringLiteral("plan"));
         field->clear();
+    }
+
+    // Ctrl+Shift+D steps the theme (system, light, dark, system) from every
+    // page of the wide shell, wherever the focus is: on the page's first
+    // stop, in the composer, or nowhere at all once the focused control
+    // went away with the page that held it.
+    void darkModeKeysCycleTheThemeFromEveryPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("focus");
+        // The composer shows on the first three only.
+        const QStringList paths { "/dashboard", "/tasks", "/conversation/conv-1", "/notifications",
+            "/settings/privacy", "/settings/notifications" };
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            for (const char* focus : { "first stop", "composer", "lost" }) {
+                if (i >= 3 && QByteArrayView(focus) == "composer")
+                    continue;
+                QTest::addRow("%s, %s", qPrintable(paths[i]), focus)
+                    << paths[i] << QString::fromLatin1(focus);
+            }
+        }
+    }
+    void darkModeKeysCycleTheThemeFromEveryPage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, focus);
+        ThemeProvider& theme = ThemeProvider::instance();
+        const ThemeMode before = theme.themeMode();
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        router()->go(path);
+        QTRY_COMPARE(router()->currentLocation(), path);
+        QTRY_VERIFY(shell->showsChrome());
+        if (focus == u"first stop") {
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+        } else if (focus == u"composer") {
+            QPlainTextEdit* field = composerField();
+            QVERIFY(field);
+            QTRY_VERIFY(field->isVisible());
+            field->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+        } else {
+            // What a focused control that is deleted leaves behind.
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+            QApplication::focusWidget()->clearFocus();
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : _window.get();
+        QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        const ThemeMode next = before == ThemeMode::system ? ThemeMode::light
+            : before == ThemeMode::light                   ? ThemeMode::dark
+                                                           : ThemeMode::system;
+        QCOMPARE(theme.themeMode(), next);
+        theme.setThemeMode(before);
     }
 
     // On a narrow window the conversation page has its own header and Back:
