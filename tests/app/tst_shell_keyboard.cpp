@@ -22,13 +22,16 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/bundled_fonts.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/zoom_provider.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -441,6 +444,34 @@ private Q_SLOTS:
         QTest::keyClicks(focused, QStringLiteral("hello"));
         QCOMPARE(field->toPlainText(), QStringLiteral("hello"));
         field->clear();
+    }
+
+    // Under the zoom the composer's placeholder (drawn with the font of the
+    // field's viewport) scales with the field's text, with the client's own
+    // faces loaded as the running client has them. Last: the faces stay.
+    void theComposersPlaceholderFollowsTheZoom_data()
+    {
+        QTest::addColumn<int>("steps"); // Ctrl+= (positive) or Ctrl+- presses
+        QTest::newRow("0.6") << -4;
+        QTest::newRow("2.0") << 10;
+    }
+    void theComposersPlaceholderFollowsTheZoom()
+    {
+        QFETCH(int, steps);
+        QVERIFY(AppTheme::loadInterfaceFonts());
+        router()->go(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        QPlainTextEdit* field = composerField();
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        const int plain = field->font().pixelSize();
+        QCOMPARE(field->viewport()->font().pixelSize(), plain);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(field, steps > 0 ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
+        const qreal factor = 1.0 + 0.1 * steps;
+        QTRY_COMPARE(field->font().pixelSize(), int(std::lround(plain * factor)));
+        QCOMPARE(field->viewport()->font().pixelSize(), field->font().pixelSize());
     }
 };
 
