@@ -330,7 +330,8 @@ protected:
             painter.setBrush(AppTheme::subtleOverlay(this, 0.06));
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        const QRectF glyph = QRectF(rect()).adjusted(7, 7, -7, -7);
+        const int inset = ZoomScope::px(this, 7);
+        const QRectF glyph = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         painter.translate(glyph.center());
         painter.rotate(-45);
         KitIcons::paint(painter,
