@@ -745,13 +745,10 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     QFont font = _title->font();
     font.setWeight(QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    _title->setFont(font);
+    Zoom::setFont(_title, font, 14);
     _title->setObjectName(QStringLiteral("carouselHeaderText"));
-    for (QToolButton* chevron : { _prev, _next }) {
-        QFont big = chevron->font();
-        big.setPixelSize(22);
-        chevron->setFont(big);
-    }
+    for (QToolButton* chevron : { _prev, _next })
+        Zoom::setFont(chevron, chevron->font(), 22);
     connect(_prev, &QToolButton::clicked, this, &MobileWidgetCarousel::goPrevious);
     connect(_next, &QToolButton::clicked, this, &MobileWidgetCarousel::goNext);
     for (QWidget* control :
