@@ -9,12 +9,14 @@
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
 #include "features/chat/transcript_view.h"
+#include "features/dashboard/dashboard_page.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "navigation/shell_mode.h"
 #include "shell/app_sidebar.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/page_top_bar.h"
 #include "shell/user_avatar_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -365,6 +367,30 @@ private Q_SLOTS:
                                                            : ThemeMode::system;
         QCOMPARE(theme.themeMode(), next);
         theme.setThemeMode(before);
+    }
+
+    // Back in the top bar from the keyboard goes back and hands the focus to
+    // the page shown again (its first control), not to the top bar's first
+    // button once Back itself hides.
+    void topBarBackHandsTheFocusToThePageShown()
+    {
+        router()->go(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        router()->push(QStringLiteral("/tasks")); // result not awaited
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/tasks"));
+        auto* bar = _window->findChild<PageTopBar*>();
+        QVERIFY(bar);
+        QWidget* back = bar->backButton();
+        QTRY_VERIFY(back->isVisible());
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        QTRY_VERIFY(!back->isVisible());
+        DashboardPage* page = nullptr;
+        QTRY_VERIFY((page = _window->findChild<DashboardPage*>()) && page->isVisible());
+        QTest::qWait(50); // the page that left goes on a later turn
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && page->isAncestorOf(focused), qPrintable(describe(focused)));
     }
 
     // On a narrow window the conversation page has its own header and Back:
