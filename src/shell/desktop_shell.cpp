@@ -29,6 +29,7 @@
 #include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QShortcut>
@@ -393,10 +394,18 @@ void DesktopShellV2::applyLayout()
         workColumn->addWidget(_consoleHost);
         _progressCard = new UpdateProgressCard(_chromeRoot);
 
+        // The keys answer while the focus is anywhere inside the shell, and
+        // while it is nowhere: a focused control that goes away (its page
+        // replaced, its row removed) leaves the window without a focus
+        // widget until the next Tab or click.
         auto bind = [this](const QKeySequence& keys, std::function<void()> action) {
             auto* shortcut = new QShortcut(keys, this);
-            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, action);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this, action] {
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused || focused == this || isAncestorOf(focused))
+                    action();
+            });
             _shortcuts << shortcut;
         };
         bind(

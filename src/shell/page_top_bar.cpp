@@ -3,6 +3,7 @@
 #include "config/brand_config.h"
 #include "navigation/navigation_history.h"
 #include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
@@ -17,6 +18,26 @@
 #include <algorithm>
 
 namespace {
+
+// The first control in Tab order of the page the window's innermost
+// navigator shows, else that page; null while none shows.
+QWidget* shownPageStop(QWidget* window)
+{
+    QWidget* page = nullptr;
+    for (RouterNavigator* navigator : window->findChildren<RouterNavigator*>()) {
+        QWidget* current = navigator->currentPage();
+        if (current && current->isVisible() && (!page || page->isAncestorOf(current)))
+            page = current;
+    }
+    if (!page)
+        return nullptr;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isEnabled() && page->isAncestorOf(w)
+            && w->isVisibleTo(page))
+            return w;
+    }
+    return page;
+}
 
 // 32 by 32, a back chevron in the secondary text colour, the card colour on hover.
 class BackButton : public KitWidget {
@@ -201,6 +222,12 @@ void PageTopBar::relayout()
     if (_menuButtons) {
         _menuButtons->setGeometry(x, (height() - 32) / 2, _menuButtonsWidth, 32);
         x += _menuButtonsWidth + px(12);
+    }
+    // Back hides once it has gone back; the focus it had goes on to the page
+    // shown, not to the next button of the bar.
+    if (!_showBack && _back->isVisible() && _back->hasFocus()) {
+        if (QWidget* stop = shownPageStop(window()))
+            stop->setFocus(Qt::TabFocusReason);
     }
     _back->setVisible(_showBack);
     _back->move(x, (height() - _back->height()) / 2);

@@ -9,12 +9,14 @@
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
 #include "features/chat/transcript_view.h"
+#include "features/dashboard/dashboard_page.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "navigation/shell_mode.h"
 #include "shell/app_sidebar.h"
 #include "shell/desktop_shell.h"
 #include "shell/left_rail.h"
+#include "shell/page_top_bar.h"
 #include "shell/user_avatar_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -22,12 +24,16 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/overlay_entry.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/bundled_fonts.h"
+#include "ui/style/theme_provider.h"
+#include "ui/style/zoom_provider.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -306,6 +312,87 @@ private Q_SLOTS:
         field->clear();
     }
 
+    // Ctrl+Shift+D steps the theme (system, light, dark, system) from every
+    // page of the wide shell, wherever the focus is: on the page's first
+    // stop, in the composer, or nowhere at all once the focused control
+    // went away with the page that held it.
+    void darkModeKeysCycleTheThemeFromEveryPage_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("focus");
+        // The composer shows on the first three only.
+        const QStringList paths { "/dashboard", "/tasks", "/conversation/conv-1", "/notifications",
+            "/settings/privacy", "/settings/notifications" };
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            for (const char* focus : { "first stop", "composer", "lost" }) {
+                if (i >= 3 && QByteArrayView(focus) == "composer")
+                    continue;
+                QTest::addRow("%s, %s", qPrintable(paths[i]), focus)
+                    << paths[i] << QString::fromLatin1(focus);
+            }
+        }
+    }
+    void darkModeKeysCycleTheThemeFromEveryPage()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, focus);
+        ThemeProvider& theme = ThemeProvider::instance();
+        const ThemeMode before = theme.themeMode();
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell);
+        router()->go(path);
+        QTRY_COMPARE(router()->currentLocation(), path);
+        QTRY_VERIFY(shell->showsChrome());
+        if (focus == u"first stop") {
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+        } else if (focus == u"composer") {
+            QPlainTextEdit* field = composerField();
+            QVERIFY(field);
+            QTRY_VERIFY(field->isVisible());
+            field->setFocus(Qt::MouseFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+        } else {
+            // What a focused control that is deleted leaves behind.
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : _window.get(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget());
+            QApplication::focusWidget()->clearFocus();
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : _window.get();
+        QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+        const ThemeMode next = before == ThemeMode::system ? ThemeMode::light
+            : before == ThemeMode::light                   ? ThemeMode::dark
+                                                           : ThemeMode::system;
+        QCOMPARE(theme.themeMode(), next);
+        theme.setThemeMode(before);
+    }
+
+    // Back in the top bar from the keyboard goes back and hands the focus to
+    // the page shown again (its first control), not to the top bar's first
+    // button once Back itself hides.
+    void topBarBackHandsTheFocusToThePageShown()
+    {
+        router()->go(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        router()->push(QStringLiteral("/tasks")); // result not awaited
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/tasks"));
+        auto* bar = _window->findChild<PageTopBar*>();
+        QVERIFY(bar);
+        QWidget* back = bar->backButton();
+        QTRY_VERIFY(back->isVisible());
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Return);
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        QTRY_VERIFY(!back->isVisible());
+        DashboardPage* page = nullptr;
+        QTRY_VERIFY((page = _window->findChild<DashboardPage*>()) && page->isVisible());
+        QTest::qWait(50); // the page that left goes on a later turn
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && page->isAncestorOf(focused), qPrintable(describe(focused)));
+    }
+
     // On a narrow window the conversation page has its own header and Back:
     // the back keys go back from the transcript (which reads Left itself)
     // and from the composer below the page.
@@ -383,6 +470,34 @@ private Q_SLOTS:
         QTest::keyClicks(focused, QStringLiteral("hello"));
         QCOMPARE(field->toPlainText(), QStringLiteral("hello"));
         field->clear();
+    }
+
+    // Under the zoom the composer's placeholder (drawn with the font of the
+    // field's viewport) scales with the field's text, with the client's own
+    // faces loaded as the running client has them. Last: the faces stay.
+    void theComposersPlaceholderFollowsTheZoom_data()
+    {
+        QTest::addColumn<int>("steps"); // Ctrl+= (positive) or Ctrl+- presses
+        QTest::newRow("0.6") << -4;
+        QTest::newRow("2.0") << 10;
+    }
+    void theComposersPlaceholderFollowsTheZoom()
+    {
+        QFETCH(int, steps);
+        QVERIFY(AppTheme::loadInterfaceFonts());
+        router()->go(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/dashboard"));
+        QPlainTextEdit* field = composerField();
+        QVERIFY(field);
+        QTRY_VERIFY(field->isVisible());
+        const int plain = field->font().pixelSize();
+        QCOMPARE(field->viewport()->font().pixelSize(), plain);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(field, steps > 0 ? Qt::Key_Equal : Qt::Key_Minus, Qt::ControlModifier);
+        const qreal factor = 1.0 + 0.1 * steps;
+        QTRY_COMPARE(field->font().pixelSize(), int(std::lround(plain * factor)));
+        QCOMPARE(field->viewport()->font().pixelSize(), field->font().pixelSize());
     }
 };
 

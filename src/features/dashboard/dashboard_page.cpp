@@ -592,12 +592,14 @@ void DashboardPage::showTileMenu(int index, const QPoint& globalPos)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
-    // Opened from the keyboard, the menu starts on its first entry: Up,
-    // Down and Enter go on from there at once.
+    // Opened from the keyboard, the menu starts on its first row (past the
+    // size header, which shows no highlight): Up, Down and Enter go on from
+    // there at once.
     if (KitFocus::fromKeyboard(Qt::TabFocusReason)) {
         const QList<QAction*> actions = menu->actions();
         const auto first = std::find_if(actions.cbegin(), actions.cend(), [](const QAction* action) {
-            return action->isEnabled() && !action->isSeparator() && action->isVisible();
+            return action->isEnabled() && !action->isSeparator() && action->isVisible()
+                && !qobject_cast<const QWidgetAction*>(action);
         });
         if (first != actions.cend())
             menu->setActiveAction(*first);

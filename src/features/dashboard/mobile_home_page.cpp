@@ -113,7 +113,8 @@ protected:
             p.restore();
         } else {
             const QString path = homeAsset("profile");
-            const QRectF icon = QRectF(rect()).adjusted(10, 10, -10, -10);
+            const int inset = ZoomScope::px(this, 10);
+            const QRectF icon = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
             if (!KitIcons::paintSvg(p, icon, path, AppTheme::txtSecondary(this)))
                 KitIcons::paint(p, icon, KitIcon::user, AppTheme::txtSecondary(this));
         }

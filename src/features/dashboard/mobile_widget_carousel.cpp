@@ -293,6 +293,7 @@ public:
     explicit CarouselMonogram(QWidget* parent)
         : QWidget(parent)
     {
+        setObjectName(QStringLiteral("carouselMonogram"));
         Zoom::setFixedSize(this, 32, 32);
     }
     double opacity = 1.0;
@@ -308,11 +309,13 @@ protected:
                                           : AppTheme::withAlpha(QColor::fromRgba(carouselAccentBlue), 0.8))
                                   : AppTheme::withAlpha(AppTheme::txtPrimary(this), 0.85);
         painter.setOpacity(breathing ? opacity : 1.0);
-        const QRectF box(0, 0, 32, 32);
+        // The whole (zoomed) square, the ring inset in proportion.
+        const QRectF box(rect());
+        const qreal zoom = ZoomScope::factorAt(this);
         if (!KitIcons::paintSvg(painter, box, BrandConfig::asset(QStringLiteral("monogram.svg")), colour)) {
-            painter.setPen(QPen(colour, 2.5));
+            painter.setPen(QPen(colour, 2.5 * zoom));
             painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(box.adjusted(4, 4, -4, -4));
+            painter.drawEllipse(box.adjusted(4 * zoom, 4 * zoom, -4 * zoom, -4 * zoom));
         }
     }
 };
@@ -745,13 +748,10 @@ MobileWidgetCarousel::MobileWidgetCarousel(QWidget* parent)
     QFont font = _title->font();
     font.setWeight(QFont::Medium);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.6);
-    _title->setFont(font);
+    Zoom::setFont(_title, font, 14);
     _title->setObjectName(QStringLiteral("carouselHeaderText"));
-    for (QToolButton* chevron : { _prev, _next }) {
-        QFont big = chevron->font();
-        big.setPixelSize(22);
-        chevron->setFont(big);
-    }
+    for (QToolButton* chevron : { _prev, _next })
+        Zoom::setFont(chevron, chevron->font(), 22);
     connect(_prev, &QToolButton::clicked, this, &MobileWidgetCarousel::goPrevious);
     connect(_next, &QToolButton::clicked, this, &MobileWidgetCarousel::goNext);
     for (QWidget* control :

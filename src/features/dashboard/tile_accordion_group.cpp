@@ -108,6 +108,7 @@ void TileAccordionGroup::rebuild()
         header->setFocusPolicy(Qt::TabFocus);
         header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         header->setCursor(Qt::PointingHandCursor);
+        Zoom::setFont(header, header->font(), 14);
         connect(header, &QPushButton::clicked, this, [this, i] { toggle(i); });
         QWidget* body = section.body ? section.body : new QWidget;
         section.body = nullptr;
@@ -142,8 +143,10 @@ void TileAccordionGroup::applyExpanded(int animate)
         header->setText(accordionHeaderText(_sections.at(i), open));
         const QColor colour = _sections.at(i).tint.value_or(secondary);
         header->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; text-align: left; "
-                                             "border: none; background: transparent; padding: 8px 4px; }")
-                                  .arg(colour.name(QColor::HexArgb)));
+                                             "border: none; background: transparent; padding: %2px %3px; }")
+                                  .arg(colour.name(QColor::HexArgb))
+                                  .arg(ZoomScope::px(this, 8))
+                                  .arg(ZoomScope::px(this, 4)));
         header->setAccessibleName(_sections.at(i).title);
         const Shown& shown = _shown.at(i);
         if (i == animate) {
@@ -205,6 +208,13 @@ void TileAccordionGroup::resizeEvent(QResizeEvent* event)
 
 bool TileAccordionGroup::event(QEvent* event)
 {
+    // The headers' padding follows the zoom.
+    if (event->type() == ZoomScope::changeEventType()) {
+        const bool handled = QWidget::event(event);
+        if (!_shown.isEmpty())
+            applyExpanded();
+        return handled;
+    }
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
         const bool handled = QWidget::event(event);
         if (!_shown.isEmpty() && event->type() == QEvent::PaletteChange)

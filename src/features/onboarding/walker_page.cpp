@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -239,6 +240,18 @@ void OnboardingWalkerPage::moveFocusIntoStep()
     }
     // A card still waiting for its data: Tab goes on into it from here.
     face->setFocus(Qt::OtherFocusReason);
+}
+
+void OnboardingWalkerPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened in place of another page (the consent page's "Agree and
+    // continue"), the walker holds the focus itself as it shows, so that it
+    // goes on into the first card rather than to the top bar's first button.
+    if (!event->spontaneous() && !focusInStep() && window()->isActiveWindow()) {
+        setFocus(Qt::OtherFocusReason);
+        moveFocusIntoStep();
+    }
 }
 
 bool OnboardingWalkerPage::focusNextPrevChild(bool next)

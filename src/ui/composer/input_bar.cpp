@@ -112,6 +112,15 @@ public:
     QSize minimumSizeHint() const override { return QSize(60, sizeHint().height()); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QPlainTextEdit::changeEvent(event);
+        // The placeholder is drawn with the viewport's font, which does not
+        // always follow the field's (under the shell it falls back to the
+        // application's at the next change): it takes the field's as it is.
+        if (event->type() == QEvent::FontChange && viewport()->font() != font())
+            viewport()->setFont(font());
+    }
     void resizeEvent(QResizeEvent* event) override
     {
         QPlainTextEdit::resizeEvent(event);
@@ -321,7 +330,8 @@ protected:
             painter.setBrush(AppTheme::subtleOverlay(this, 0.06));
             painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
-        const QRectF glyph = QRectF(rect()).adjusted(7, 7, -7, -7);
+        const int inset = ZoomScope::px(this, 7);
+        const QRectF glyph = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
         painter.translate(glyph.center());
         painter.rotate(-45);
         KitIcons::paint(painter,

@@ -225,6 +225,44 @@ private Q_SLOTS:
         QTRY_COMPARE(_opened.value(0), QStringLiteral("/tasks/1"));
     }
 
+    // Opened by a key, a tile's menu starts on its first row, past the size
+    // header that a tile the user may resize carries on top.
+    void aKeyOpenedTileMenuStartsOnItsFirstRow_data()
+    {
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("no size header") << false;
+        QTest::newRow("size header") << true;
+    }
+    void aKeyOpenedTileMenuStartsOnItsFirstRow()
+    {
+        QFETCH(bool, resizable);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", rowsMeta("s.tasks", "ops"))
+            + DashboardFixture::complete());
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json {
+                { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", resizable } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.setViewMode(DashboardViewMode::grid);
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading
+                && page.grid()->tileAt(0).has(TileFlag::canResizeAndPin) == resizable;
+        }));
+        QTest::keyClick(&page, Qt::Key_Shift); // the last input is a key
+        Q_EMIT page.grid()->menuRequested(0, page.mapToGlobal(QPoint(100, 100)));
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QCOMPARE(menu->findChild<ElegantSegmentedControl*>(QStringLiteral("tileSizeControl")) != nullptr,
+            resizable);
+        QVERIFY(menu->activeAction());
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("Refresh widget"));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     void theViewModeCyclesAndIsRemembered_data()
     {
         QTest::addColumn<QString>("stored");

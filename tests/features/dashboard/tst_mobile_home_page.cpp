@@ -19,9 +19,12 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLineF>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -416,6 +419,53 @@ private Q_SLOTS:
         QVERIFY(_pushed.isEmpty()); // the rail closes first
         QTRY_VERIFY(!rail);
         QCOMPARE(_pushed, QStringList { pushed });
+    }
+
+    // Under a zoom the avatar's person keeps its place inside the ring: it
+    // is drawn as large, relative to the avatar, as at factor 1.
+    void theAvatarsFigureScalesWithTheAvatar_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void theAvatarsFigureScalesWithTheAvatar()
+    {
+        QFETCH(qreal, zoom);
+        serveConfig(false);
+        _f->serveStream(DashboardFixture::complete());
+        ZoomScope scope;
+        scope.resize(460, 800);
+        auto* page = new MobileHomePage({}, services(), &scope);
+        page->resize(460, 800);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto* avatar = page->findChild<QWidget*>(QStringLiteral("mobileHomeAvatar"));
+        QVERIFY(avatar);
+        // The width of what is drawn inside the ring (three pixels in).
+        const auto figureWidth = [avatar] {
+            QImage image(avatar->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            avatar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+            const double inside = image.width() / 2.0 - 3;
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0
+                        && QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() < inside) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return right - left + 1;
+        };
+        const int plain = figureWidth();
+        QVERIFY(plain > 4);
+        scope.setFactor(zoom);
+        QTRY_COMPARE(avatar->width(), int(std::lround(40 * zoom)));
+        const int zoomed = figureWidth();
+        QVERIFY2(std::abs(zoomed - plain * zoom) <= 2,
+            qPrintable(QStringLiteral("%1 px at 1.0, %2 px at %3").arg(plain).arg(zoomed).arg(zoom)));
     }
 
     void conversationModeTitlesTheChatByItsFirstMessage()

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_reveal_box.h"
 
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -246,6 +247,72 @@ private Q_SLOTS:
         carousel.setInputs(inputs);
         QCOMPARE(carousel.currentPage(), 0);
         QVERIFY(!carousel.isVisible());
+    }
+
+    // Under a zoom the carousel's own header scales with the cards: its
+    // monogram, its "INSIGHTS", its chevrons and the card's section headers
+    // (their text and their padding).
+    void theHeaderAndSectionHeadersFollowTheZoom_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void theHeaderAndSectionHeadersFollowTheZoom()
+    {
+        QFETCH(qreal, zoom);
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* carousel = new MobileWidgetCarousel;
+        column->addWidget(carousel);
+        scope.resize(400, 700);
+        MobileCarouselInputs inputs;
+        inputs.widgets = carouselTiles(3);
+        carousel->setInputs(inputs);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto* title = carousel->findChild<QLabel*>(QStringLiteral("carouselHeaderText"));
+        auto* group = carousel->card(0)->findChild<TileAccordionGroup*>();
+        QVERIFY(title && group && group->header(0));
+        auto* monogram = carousel->findChild<QWidget*>(QStringLiteral("carouselMonogram"));
+        QVERIFY(monogram);
+        // The width of what the monogram paints.
+        const auto inkWidth = [monogram] {
+            QImage image(monogram->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            monogram->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return right - left + 1;
+        };
+        struct Sizes {
+            int title, chevron, section, sectionHeight, monogram;
+        };
+        const auto measure = [&] {
+            return Sizes { QFontInfo(title->font()).pixelSize(),
+                QFontInfo(carousel->nextButton()->font()).pixelSize(),
+                QFontInfo(group->header(0)->font()).pixelSize(), group->header(0)->sizeHint().height(),
+                inkWidth() };
+        };
+        const Sizes plain = measure();
+        scope.setFactor(zoom);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const Sizes zoomed = measure();
+        const auto near
+            = [zoom](int zoomedSize, int plainSize) { return std::abs(zoomedSize - plainSize * zoom) <= 2; };
+        QVERIFY2(near(zoomed.title, plain.title), qPrintable(QString::number(zoomed.title)));
+        QVERIFY2(near(zoomed.chevron, plain.chevron), qPrintable(QString::number(zoomed.chevron)));
+        QVERIFY2(near(zoomed.section, plain.section), qPrintable(QString::number(zoomed.section)));
+        QVERIFY2(near(zoomed.monogram, plain.monogram),
+            qPrintable(QStringLiteral("%1 at 1.0, %2").arg(plain.monogram).arg(zoomed.monogram)));
+        QVERIFY2(near(zoomed.sectionHeight, plain.sectionHeight),
+            qPrintable(QStringLiteral("%1 at 1.0, %2").arg(plain.sectionHeight).arg(zoomed.sectionHeight)));
     }
 
     void theScopeButtonShowsOnlyWithSubjectsAndNamesTheFocus()

@@ -36,6 +36,8 @@
 #include "ui/strategist/strategist_primitives.h"
 #include "walker_fixture.h"
 #include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <QAbstractButton>
@@ -1216,6 +1218,37 @@ private Q_SLOTS:
                                           : now->objectName();
         QCOMPARE(name, focus);
         QVERIFY(page->currentView()->isAncestorOf(now));
+        QVERIFY(showsFocus(now));
+    }
+
+    // Shown in place of the page that had the focus (the consent page's
+    // "Agree and continue"), the walker takes the focus into its first card,
+    // not into its top bar.
+    void theFocusGoesIntoTheFirstCardWhenTheWalkerOpens()
+    {
+        OnboardingFixture fixture;
+        const Json options { { "question", "Which?" }, { "options", Json::array({ "x", "y" }) } };
+        fixture.transport->on("GET", u"/onboarding/state"_qs,
+            FakeOnboardingTransport::json(200, stateWith(moduleSubstep("multi-select", options))));
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* agree = new QPushButton(u"Agree and continue"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        agree->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(agree, Qt::Key_Shift); // the last input is a key
+        auto* page = new OnboardingWalkerPage(fixture.services());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QTRY_COMPARE(page->currentView(), page->substepView());
+        QVERIFY(fakeSettle());
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), u"multi-select-x"_qs);
         QVERIFY(showsFocus(now));
     }
 

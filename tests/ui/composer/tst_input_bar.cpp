@@ -14,6 +14,7 @@
 #include "ui/kit/overlays/toast_stack.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/bundled_fonts.h"
 #include "ui/style/zoom_scope.h"
 #include "ui/voice/voice_dictation_control.h"
 
@@ -785,6 +786,52 @@ private Q_SLOTS:
         inputs.boundConversationId.reset();
         composer.setInputs(inputs);
         QVERIFY(!composer.boundArtifacts());
+    }
+
+    // The paperclip keeps its place in its button under the zoom: it is
+    // drawn as large, relative to the button, as at factor 1. Last: it loads
+    // the client's faces (the icons among them), which then stay.
+    void theAttachGlyphScalesWithItsButton_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::newRow("0.6") << 0.6;
+        QTest::newRow("2.0") << 2.0;
+    }
+    void theAttachGlyphScalesWithItsButton()
+    {
+        QFETCH(qreal, zoom);
+        QVERIFY(AppTheme::loadInterfaceFonts());
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        auto* bar = new InputBar;
+        layout->addWidget(bar);
+        scope.resize(900, 400);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto* attach = bar->findChild<QWidget*>(QStringLiteral("attachButton"));
+        QVERIFY(attach);
+        // The width of what the button paints.
+        const auto inkWidth = [attach] {
+            QImage image(attach->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            attach->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int left = image.width(), right = -1;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            return right - left + 1;
+        };
+        const int plain = inkWidth();
+        QVERIFY(plain > 4);
+        scope.setFactor(zoom);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTRY_COMPARE(attach->width(), int(std::lround(32 * zoom)));
+        const int zoomed = inkWidth();
+        QVERIFY2(std::abs(zoomed - plain * zoom) <= 2,
+            qPrintable(QStringLiteral("%1 px at 1.0, %2 px at %3").arg(plain).arg(zoomed).arg(zoom)));
     }
 };
 
