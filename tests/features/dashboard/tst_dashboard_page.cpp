@@ -248,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&page));
         page.setViewMode(DashboardViewMode::grid);
         QVERIFY(fakeWaitFor([&] {
-            return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading
+            return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading()
                 && page.grid()->tileAt(0).has(TileFlag::canResizeAndPin) == resizable;
         }));
         QTest::keyClick(&page, Qt::Key_Shift); // the last input is a key
