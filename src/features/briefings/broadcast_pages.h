@@ -83,5 +83,7 @@ private:
     BroadcastRunViewModel* _viewModel;
     LoadFaces* _faces;
     QVBoxLayout* _column;
-    std::optional<BroadcastRunViewModel::Body> _shownBody;
+    // What the faces were last given.
+    std::optional<LoadState> _shownLoad;
+    bool _shownEmpty = false;
 };

@@ -89,15 +89,6 @@ BroadcastRunViewModel::BroadcastRunViewModel(
     , _services(std::move(services))
 { }
 
-BroadcastRunViewModel::Body BroadcastRunViewModel::body() const
-{
-    if (!_state.run.isSettled())
-        return Body::loading;
-    if (_state.run.hasFailed())
-        return Body::error;
-    return run() ? Body::content : Body::noData;
-}
-
 const std::optional<Json>& BroadcastRunViewModel::run() const
 {
     static const std::optional<Json> none;

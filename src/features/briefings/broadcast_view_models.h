@@ -63,9 +63,8 @@ public:
     const QString& sagaId() const { return _sagaId; }
     const BriefingsServices& services() const { return _services; }
 
-    enum class Body { loading, content, noData, error };
-    Body body() const;
-    // The loaded run; none before a load gave one or when it had no "data".
+    // The loaded run; none before a load gave one or when it had no "data"
+    // (the load's state is state().run).
     const std::optional<Json>& run() const;
     // The route parameter when given, else the run's "conversationId".
     std::optional<QString> conversationId() const;

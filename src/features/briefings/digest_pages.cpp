@@ -245,66 +245,59 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
 
 const Digest* DigestDetailPage::entity() const
 {
-    return _viewModel->body() == DigestDetailViewModel::Body::digest ? _viewModel->digest() : nullptr;
+    return _faces->phase() == LoadFaces::Phase::content ? _viewModel->digest() : nullptr;
 }
 
 void DigestDetailPage::render()
 {
-    const DigestDetailViewModel::Body body = _viewModel->body();
+    const LoadState& load = _viewModel->state().digest;
+    const bool empty = !_viewModel->digest();
+    const bool shown = _shownLoad && *_shownLoad == load && _shownEmpty == empty;
+    if (!shown) {
+        _shownLoad = load;
+        _shownEmpty = empty;
+        _narration = nullptr;
+        _brief = nullptr;
+        if (load.isLoaded() && !empty) {
+            const Digest& digest = *_viewModel->digest();
+            QVBoxLayout* c = nullptr;
+            QWidget* host = columnHost(&c, 0);
+            Zoom::setMargins(host, c, 16, 16, 16, 32);
+            auto* when = new QHBoxLayout;
+            Zoom::setSpacing(host, when, 8);
+            when->addWidget(fixedLabel(digest.formattedDate(_viewModel->services().currentTime().date()),
+                KitText::small.withWeight(600), broadcast_formats::violet));
+            when->addWidget(label(digest.timeOfDay(), KitText::small, &AppTheme::txtSecondary));
+            when->addStretch(1);
+            c->addLayout(when);
+            Zoom::addSpacing(host, c, 16);
+            _narration = new NarrationCard(_viewModel);
+            c->addWidget(_narration);
+            Zoom::addSpacing(host, c, 24);
+            _brief = new UnifiedMarkdownWidget;
+            _brief->setVariant(MarkdownWidgetVariant::digest);
+            _brief->setData(digest.content);
+            c->addWidget(_brief);
+            setContent(_column, host);
+        }
+        _faces->show(load, empty);
+    } else if (_narration) {
+        _narration->render();
+    }
+    const bool hasDigest = _faces->phase() == LoadFaces::Phase::content;
     QPointer<DigestDetailViewModel> vm(_viewModel);
     _frame->setTitle(_viewModel->title());
-    _frame->setActions(
-        body == DigestDetailViewModel::Body::digest ? 1 : 0, [vm, body]() -> QList<QPointer<QWidget>> {
-            if (body != DigestDetailViewModel::Body::digest)
-                return {};
-            auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
-            history->setObjectName(QStringLiteral("viewHistory"));
-            QObject::connect(history, &ElegantIconButton::activated, history, [vm] {
-                if (vm)
-                    vm->services().open(QStringLiteral("/digests"));
-            });
-            return { history };
+    _frame->setActions(hasDigest ? 1 : 0, [vm, hasDigest]() -> QList<QPointer<QWidget>> {
+        if (!hasDigest)
+            return {};
+        auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
+        history->setObjectName(QStringLiteral("viewHistory"));
+        QObject::connect(history, &ElegantIconButton::activated, history, [vm] {
+            if (vm)
+                vm->services().open(QStringLiteral("/digests"));
         });
-    if (_shownBody == body) {
-        if (_narration)
-            _narration->render();
-        return;
-    }
-    _shownBody = body;
-    _narration = nullptr;
-    _brief = nullptr;
-    switch (body) {
-    case DigestDetailViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case DigestDetailViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case DigestDetailViewModel::Body::digest: {
-        const Digest& digest = *_viewModel->digest();
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 0);
-        Zoom::setMargins(host, c, 16, 16, 16, 32);
-        auto* when = new QHBoxLayout;
-        Zoom::setSpacing(host, when, 8);
-        when->addWidget(fixedLabel(digest.formattedDate(_viewModel->services().currentTime().date()),
-            KitText::small.withWeight(600), broadcast_formats::violet));
-        when->addWidget(label(digest.timeOfDay(), KitText::small, &AppTheme::txtSecondary));
-        when->addStretch(1);
-        c->addLayout(when);
-        Zoom::addSpacing(host, c, 16);
-        _narration = new NarrationCard(_viewModel);
-        c->addWidget(_narration);
-        Zoom::addSpacing(host, c, 24);
-        _brief = new UnifiedMarkdownWidget;
-        _brief->setVariant(MarkdownWidgetVariant::digest);
-        _brief->setData(digest.content);
-        c->addWidget(_brief);
-        setContent(_column, host);
-        _faces->showContent();
-        break;
-    }
-    }
+        return { history };
+    });
 }
 
 // --- Digests list

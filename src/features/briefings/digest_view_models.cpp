@@ -52,13 +52,6 @@ QString DigestDetailViewModel::title() const
     return digest()->briefTitle();
 }
 
-DigestDetailViewModel::Body DigestDetailViewModel::body() const
-{
-    if (!_state.digest.isSettled())
-        return Body::loading;
-    return digest() ? Body::digest : Body::empty;
-}
-
 const Digest* DigestDetailViewModel::digest() const
 {
     const std::optional<std::optional<Digest>>& loaded = _state.digest.value();

@@ -43,9 +43,8 @@ public:
 
     // The brief title, "Digest" while loading or without a digest.
     QString title() const;
-    enum class Body { loading, empty, digest };
-    Body body() const;
-    // The loaded digest; none while loading the first time or without one.
+    // The loaded digest; none while loading the first time or without one
+    // (the load's state is state().digest).
     const Digest* digest() const;
     // The narration card's button: a spinner, pause or play.
     enum class Button { spinner, pause, play };

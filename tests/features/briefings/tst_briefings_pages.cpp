@@ -332,7 +332,7 @@ private Q_SLOTS:
             services(), &scope);
         update->resize(1000, 1600);
         scope.show();
-        QTRY_COMPARE(run->viewModel()->body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(run->viewModel()->state().run.isLoaded() && run->viewModel()->run());
         QList<QWidget*> posts;
         QTRY_COMPARE((posts = run->findChildren<QWidget*>(QStringLiteral("postCard"))).size(), 2);
         std::sort(posts.begin(), posts.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });

@@ -67,7 +67,7 @@ private Q_SLOTS:
         DigestDetailPage page(std::nullopt, services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(page.viewModel()->state().digest.isLoaded() && page.viewModel()->digest());
         QCOMPARE(page.viewModel()->digest()->id, QStringLiteral("digest-news-watch"));
         QVERIFY(!page.viewModel()->digest()->hasAudio());
         page.viewModel()->togglePlayPause();
@@ -83,7 +83,8 @@ private Q_SLOTS:
     void missingDigestIsEmpty()
     {
         DigestDetailPage page(QStringLiteral("digest-missing"), services());
-        QTRY_COMPARE(page.viewModel()->body(), DigestDetailViewModel::Body::empty);
+        QTRY_VERIFY(page.viewModel()->state().digest.isLoaded());
+        QVERIFY(!page.viewModel()->digest());
         QCOMPARE(page.viewModel()->title(), QStringLiteral("Digest"));
         shoot(page, QStringLiteral("digest-empty"));
     }
@@ -122,7 +123,7 @@ private Q_SLOTS:
         BroadcastRunPage run(QStringLiteral("saga-0"), std::nullopt, services());
         run.resize(1280, 800);
         run.show();
-        QTRY_COMPARE(run.viewModel()->body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(run.viewModel()->state().run.isLoaded() && run.viewModel()->run());
         QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->run()).size(), 4);
         QCOMPARE(run.viewModel()->conversationRoute(),
             QStringLiteral("/conversation/conv-broadcast-1?from=broadcast"));

@@ -273,11 +273,11 @@ private Q_SLOTS:
                         { "title", nullptr } } } });
         BroadcastRunViewModel withQuery(QStringLiteral("r1"), QStringLiteral("c1"), services());
         withQuery.load();
-        QTRY_COMPARE(withQuery.body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(withQuery.state().run.isLoaded() && withQuery.run());
         QCOMPARE(withQuery.conversationRoute(), QStringLiteral("/conversation/c1?from=broadcast"));
         BroadcastRunViewModel fromRun(QStringLiteral("r1"), std::nullopt, services());
         fromRun.load();
-        QTRY_COMPARE(fromRun.body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(fromRun.state().run.isLoaded() && fromRun.run());
         fromRun.openConversation();
         QCOMPARE(_r.pushed, QStringList { QStringLiteral("/conversation/c%2F2?from=broadcast") });
         QCOMPARE(QByteArray::fromStdString(
@@ -288,13 +288,14 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/broadcast/saga/:id", 200, Json { { "success", true } });
         BroadcastRunViewModel noData(QStringLiteral("r2"), std::nullopt, services());
         noData.load();
-        QTRY_COMPARE(noData.body(), BroadcastRunViewModel::Body::noData);
+        QTRY_VERIFY(noData.state().run.isLoaded());
+        QVERIFY(!noData.run());
         QCOMPARE(noData.conversationRoute(), QString());
 
         _f->api.onJson("GET", "/broadcast/saga/:id", 200, Json { { "status", "error" } });
         BroadcastRunViewModel failed(QStringLiteral("r3"), std::nullopt, services());
         failed.load();
-        QTRY_COMPARE(failed.body(), BroadcastRunViewModel::Body::error);
+        QTRY_VERIFY(failed.state().run.hasFailed());
         QCOMPARE(failed.state().run.error(), QStringLiteral("Failed to load broadcast details"));
         // Only http(s) live links open outside.
         QVERIFY(!failed.openLivePost(QStringLiteral("file:/") + QStringLiteral("//etc/passwd")));
