@@ -155,9 +155,9 @@ private Q_SLOTS:
                     { { "mentions", Json::array({ Json { { "title", "A" } } }) },
                         { "windowStart", "2026-03-05T08:00:00Z" } } } });
         MentionsCurrentViewModel vm(reportsServices(*_f, _r, now));
-        QCOMPARE(vm.body(), MentionsCurrentViewModel::Body::loading);
+        QVERIFY(!vm.state().data.isSettled());
         vm.fetch();
-        QTRY_COMPARE(vm.body(), MentionsCurrentViewModel::Body::report);
+        QTRY_VERIFY(vm.state().data.isLoaded());
         const MentionsReportViewModel shown = vm.viewModel();
         QCOMPARE(shown.totalMentions, 1);
         QCOMPARE(shown.dateLabel, QStringLiteral("Today"));
@@ -166,8 +166,8 @@ private Q_SLOTS:
         _f->api.onJson(
             "GET", QStringLiteral("/dossier/mentions/current"), 200, Json { { "success", false } });
         vm.fetch();
-        QCOMPARE(vm.body(), MentionsCurrentViewModel::Body::loading); // every reload shows the skeleton
-        QTRY_COMPARE(vm.body(), MentionsCurrentViewModel::Body::error); // not the earlier report
+        QVERIFY(!vm.state().data.isSettled()); // every reload shows the skeleton
+        QTRY_VERIFY(vm.state().data.hasFailed()); // not the earlier report
     }
 
     void dossierReport()

@@ -141,7 +141,7 @@ private Q_SLOTS:
         ReportDetailPage page(QStringLiteral("r"), reportsServices(*_f, _r));
         page.resize(1000, 700);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), ReportDetailViewModel::Body::report);
+        QTRY_VERIFY(page.viewModel()->state().report.isLoaded() && page.viewModel()->report());
         QWidget* built = page.content();
         QVERIFY(texts(built).contains(QStringLiteral("What I'd do next period")));
         QVERIFY(texts(built).contains(

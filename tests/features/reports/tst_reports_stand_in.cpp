@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         MentionsCurrentViewModel current(services());
         current.fetch();
-        QTRY_COMPARE(current.body(), MentionsCurrentViewModel::Body::report);
+        QTRY_VERIFY(current.state().data.isLoaded());
         QCOMPARE(current.viewModel().pendingHint, std::optional<QString>("Summary is being prepared."));
         QCOMPARE(current.viewModel().platformCounts.size(), 3);
     }
