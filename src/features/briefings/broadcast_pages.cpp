@@ -353,8 +353,10 @@ void BroadcastActivityPage::checkSpinnerRow()
 void BroadcastActivityPage::render()
 {
     renderFilters();
-    const BroadcastActivityViewModel::Body body = _viewModel->body();
-    if (body == BroadcastActivityViewModel::Body::list && _shownBody == body && _list) {
+    const LoadState& load = _viewModel->state().load;
+    const bool empty = _viewModel->runs().isEmpty();
+    const bool list = load.isLoaded() && !empty;
+    if (list && _list) {
         _runs.clear();
         _pictures.clear();
         for (const Json& run : _viewModel->runs())
@@ -363,20 +365,9 @@ void BroadcastActivityPage::render()
         checkSpinnerRow();
         return;
     }
-    _shownBody = body;
     _list = nullptr;
     QPointer<BroadcastActivityViewModel> vm(_viewModel);
-    switch (body) {
-    case BroadcastActivityViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case BroadcastActivityViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case BroadcastActivityViewModel::Body::error:
-        _faces->setFailed(_viewModel->state().error.value_or(QStringLiteral("Something went wrong")));
-        break;
-    case BroadcastActivityViewModel::Body::list: {
+    if (list) {
         _runs.clear();
         _pictures.clear();
         for (const Json& run : _viewModel->runs())
@@ -393,11 +384,10 @@ void BroadcastActivityPage::render()
         };
         _list->scrolled = [this](int, int) { checkSpinnerRow(); };
         setContent(_column, _list, false);
-        _faces->showContent();
+    }
+    _faces->show(load, empty);
+    if (_list)
         _list->reload();
-        break;
-    }
-    }
 }
 
 // --- One run

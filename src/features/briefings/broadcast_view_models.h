@@ -12,7 +12,9 @@
 
 struct BroadcastActivityState {
     QString filter = QStringLiteral("ALL");
-    std::optional<QString> error;
+    // Loading until a first page came and while page 1 loads again; failed
+    // ("Failed to load broadcasts") when a page failed, until the next load.
+    LoadOnly load;
 };
 
 // "My Broadcasts": the runs, 20 a page, filtered by status. The next page is
@@ -28,8 +30,6 @@ public:
     const QList<Json>& runs() const { return _loader->items(); }
     const PagedLoader<Json>& loader() const { return *_loader; }
 
-    enum class Body { loading, empty, list, error };
-    Body body() const;
     // Whether the list ends with the spinner row (pages remain).
     bool showsSpinnerRow() const;
 
@@ -42,6 +42,7 @@ public:
 
 private:
     QCoro::Task<PaginatedResponse<Json>> fetch(int page, QString filter) const;
+    void followLoader();
 
     BriefingsServices _services;
     PagedLoader<Json>* _loader;

@@ -448,23 +448,17 @@ void DigestsListPage::paintRow(QPainter& p, const QRect& rect, int row, bool hov
 
 void DigestsListPage::render()
 {
-    const DigestsListViewModel::Body body = _viewModel->body();
-    if (body == DigestsListViewModel::Body::list && _shownBody == body && _list) {
+    const LoadState& load = _viewModel->state().load;
+    const bool empty = _viewModel->digests().isEmpty();
+    const bool list = load.isLoaded() && !empty;
+    if (list && _list) {
         _previews.clear();
         _rows = _viewModel->rows();
         _list->reload();
         return;
     }
-    _shownBody = body;
     _list = nullptr;
-    switch (body) {
-    case DigestsListViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case DigestsListViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case DigestsListViewModel::Body::list: {
+    if (list) {
         _previews.clear();
         _rows = _viewModel->rows();
         _list = new PaintedRowList;
@@ -484,9 +478,8 @@ void DigestsListPage::render()
         };
         Zoom::setMinimumHeight(_list, 400);
         setContent(_column, _list, false);
-        _faces->showContent();
+    }
+    _faces->show(load, empty);
+    if (_list)
         _list->reload();
-        break;
-    }
-    }
 }

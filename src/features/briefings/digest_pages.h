@@ -91,7 +91,6 @@ private:
     QVBoxLayout* _column;
     briefings_parts::PaintedRowList* _list = nullptr;
     QWidget* _shown = nullptr;
-    std::optional<DigestsListViewModel::Body> _shownBody;
     QList<DigestListRow> _rows;
     struct PreviewCache {
         int width = -1;

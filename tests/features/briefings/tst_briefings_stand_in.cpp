@@ -94,7 +94,7 @@ private Q_SLOTS:
         DigestsListPage page(services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->digests().isEmpty());
         QCOMPARE(page.viewModel()->digests().size(), 20);
         QScrollBar* bar = page.list()->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -111,13 +111,13 @@ private Q_SLOTS:
         BroadcastActivityPage page(services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         QTRY_VERIFY(page.viewModel()->runs().size() >= 20);
         page.viewModel()->setFilter(QStringLiteral("FAILED"));
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         QTRY_COMPARE(page.viewModel()->runs().size(), 9);
         page.viewModel()->setFilter(QStringLiteral("ALL"));
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         shoot(page, QStringLiteral("broadcasts"));
 
         BroadcastRunPage run(QStringLiteral("saga-0"), std::nullopt, services());

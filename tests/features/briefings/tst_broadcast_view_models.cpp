@@ -183,9 +183,9 @@ private Q_SLOTS:
                 activityBody(QStringLiteral("p%1-").arg(page), 2, 3));
         });
         BroadcastActivityViewModel vm(services());
-        QCOMPARE(vm.body(), BroadcastActivityViewModel::Body::loading);
+        QVERIFY(!vm.state().load.isSettled());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QVERIFY(!asked.first().contains(QStringLiteral("status=")));
         QVERIFY(vm.showsSpinnerRow());
         vm.spinnerRowShown();
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QTRY_COMPARE(held.size(), 1);
         vm.setFilter(QStringLiteral("FAILED"));
         vm.setFilter(QStringLiteral("FAILED")); // the same value again does nothing
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         const FakeRequest failed = _f->api.requests().last();
         QCOMPARE(failed.queryValue(QStringLiteral("status")), QStringLiteral("FAILED"));
         QCOMPARE(failed.queryValue(QStringLiteral("page")), QStringLiteral("1"));
@@ -242,12 +242,12 @@ private Q_SLOTS:
         });
         BroadcastActivityViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         vm.spinnerRowShown();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::error);
-        QCOMPARE(vm.state().error, std::optional<QString>(QStringLiteral("Failed to load broadcasts")));
+        QTRY_VERIFY(vm.state().load.hasFailed());
+        QCOMPARE(vm.state().load.error(), QStringLiteral("Failed to load broadcasts"));
         vm.load(); // "Try Again": page 1
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QCOMPARE(_f->api.requests().last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
         QCOMPARE(vm.runs().size(), 2);
     }
@@ -258,7 +258,7 @@ private Q_SLOTS:
             Json { { "success", true }, { "data", { { "items", Json::array({ Json::object() }) } } } });
         BroadcastActivityViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QVERIFY(!vm.showsSpinnerRow());
         vm.open(0);
         QVERIFY(_r.pushed.isEmpty());

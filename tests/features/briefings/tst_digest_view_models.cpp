@@ -185,9 +185,9 @@ private Q_SLOTS:
             r.reply(200, { { "Content-Type", "application/json" } }, QByteArray::fromStdString(body.dump()));
         });
         DigestsListViewModel vm(services());
-        QCOMPARE(vm.body(), DigestsListViewModel::Body::loading);
+        QVERIFY(!vm.state().load.isSettled());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.digests().isEmpty());
         auto shape = [&vm] {
             QStringList out;
             for (const DigestListRow& row : vm.rows())
@@ -227,7 +227,7 @@ private Q_SLOTS:
         });
         DigestsListViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.digests().isEmpty());
         vm.loadMore();
         QTRY_VERIFY(!vm.isLoadingMore());
         QCOMPARE(calls, 2);
@@ -246,7 +246,8 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/digest/history", 200, Json { { "data", { { "items", Json::array() } } } });
         DigestsListViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::empty);
+        QTRY_VERIFY(vm.state().load.isLoaded());
+        QVERIFY(vm.digests().isEmpty());
     }
 };
 
