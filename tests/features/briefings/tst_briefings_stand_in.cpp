@@ -161,7 +161,9 @@ private Q_SLOTS:
         auto* again
             = qobject_cast<StoryTimelineSection*>(refetch.detail()->section(QStringLiteral("timeline")));
         QVERIFY(again);
-        QTRY_COMPARE(again->viewModel()->body(), StoryTimelineViewModel::Body::list);
+        const LoadState& siblings = again->viewModel()->state().refetch;
+        QTRY_VERIFY(
+            !siblings.isLoading() && !siblings.hasFailed() && !again->viewModel()->siblings().isEmpty());
 
         UpdateDetailByIdPage gone(QStringLiteral("upd-gone"), services());
         QTRY_COMPARE(gone.viewModel()->body(), UpdateByIdViewModel::Body::unavailable);
