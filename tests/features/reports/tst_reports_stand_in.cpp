@@ -54,7 +54,7 @@ private Q_SLOTS:
         DayReportViewModel day(
             hub.state().days->days.first().date, hub.state().days->days.first(), services());
         day.load();
-        QTRY_COMPARE(day.body(), DayReportViewModel::Body::report);
+        QTRY_VERIFY(day.state().report.isLoaded() && day.report());
         QCOMPARE(day.report()->chapters.size(), 6);
         QCOMPARE(DayReportViewModel::fullNoteId(day.report()->chapters[1]), std::optional<QString>("rep-1"));
     }
