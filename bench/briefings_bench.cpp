@@ -94,7 +94,8 @@ int main(int argc, char** argv)
         page.resize(1280, 800);
         page.show();
         bench::waitFrom(arrived, [&] {
-            return arrived.isValid() && page.viewModel()->body() == DigestDetailViewModel::Body::digest;
+            return arrived.isValid() && page.viewModel()->state().digest.isLoaded()
+                && page.viewModel()->digest();
         });
         QCoreApplication::processEvents();
         bench::renderOnce(&page);

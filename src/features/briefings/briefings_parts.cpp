@@ -205,8 +205,9 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Zoom::setFixedHeight(this, height);
+    _picture.begin();
     if (!isFetchablePicture(address)) {
-        _phase = Phase::failed;
+        _picture.fail({});
         return;
     }
     // The kit's image source sends no bearer token with outside pictures.
@@ -214,9 +215,11 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
     KitImageSource::fetch(QUrl(address.trimmed()), this, [self](const QImage& image) {
         if (!self)
             return;
-        self->_image = image;
-        self->_phase = image.isNull() ? Phase::failed : Phase::shown;
-        if (self->_phase == Phase::failed && self->_hideOnFailure)
+        if (image.isNull())
+            self->_picture.fail({});
+        else
+            self->_picture.set(image);
+        if (self->_picture.hasFailed() && self->_hideOnFailure)
             self->setVisible(false);
         self->update();
     });
@@ -225,7 +228,7 @@ RemotePicture::RemotePicture(const QString& address, int height, QWidget* parent
 void RemotePicture::setHideOnFailure(bool hide)
 {
     _hideOnFailure = hide;
-    if (hide && _phase == Phase::failed)
+    if (hide && _picture.hasFailed())
         setVisible(false);
 }
 
@@ -245,17 +248,18 @@ void RemotePicture::paintEvent(QPaintEvent*)
     const qreal radius = ZoomScope::px(this, 6);
     clip.addRoundedRect(QRectF(rect()), radius, radius);
     p.setClipPath(clip);
-    if (_phase == Phase::shown) {
-        const QSize scaled = _image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    if (_picture.isLoaded()) {
+        const QImage& image = *_picture.value();
+        const QSize scaled = image.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
         const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
             scaled.height());
-        p.drawImage(target, _image);
+        p.drawImage(target, image);
         return;
     }
     p.fillRect(rect(), AppTheme::shimmerHl(this));
     const int icon = ZoomScope::px(this, 32);
     const QRectF centre((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon);
-    if (_phase == Phase::failed)
+    if (_picture.hasFailed())
         KitIcons::paint(p, centre, KitIcon::alertCircle, AppTheme::txtSecondary(this));
     else
         KitIcons::paint(p, centre, KitIcon::image, AppTheme::txtTertiary(this));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "shell/app_scaffold.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,8 +57,9 @@ class RemotePicture : public QWidget {
     Q_OBJECT
 public:
     RemotePicture(const QString& address, int height, QWidget* parent = nullptr);
-    enum class Phase { loading, shown, failed };
-    Phase phase() const { return _phase; }
+    // Loading until the picture came; failed for an address that is not
+    // fetched or a picture that did not decode.
+    const LoadState& load() const { return _picture; }
     // Collapses to nothing on failure instead of the failure block.
     void setHideOnFailure(bool hide);
     QSize sizeHint() const override;
@@ -65,9 +68,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage _image;
+    Loadable<QImage> _picture;
     int _height;
-    Phase _phase = Phase::loading;
     bool _hideOnFailure = false;
 };
 

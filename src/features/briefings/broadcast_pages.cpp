@@ -353,8 +353,10 @@ void BroadcastActivityPage::checkSpinnerRow()
 void BroadcastActivityPage::render()
 {
     renderFilters();
-    const BroadcastActivityViewModel::Body body = _viewModel->body();
-    if (body == BroadcastActivityViewModel::Body::list && _shownBody == body && _list) {
+    const LoadState& load = _viewModel->state().load;
+    const bool empty = _viewModel->runs().isEmpty();
+    const bool list = load.isLoaded() && !empty;
+    if (list && _list) {
         _runs.clear();
         _pictures.clear();
         for (const Json& run : _viewModel->runs())
@@ -363,20 +365,9 @@ void BroadcastActivityPage::render()
         checkSpinnerRow();
         return;
     }
-    _shownBody = body;
     _list = nullptr;
     QPointer<BroadcastActivityViewModel> vm(_viewModel);
-    switch (body) {
-    case BroadcastActivityViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case BroadcastActivityViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case BroadcastActivityViewModel::Body::error:
-        _faces->setFailed(_viewModel->state().error.value_or(QStringLiteral("Something went wrong")));
-        break;
-    case BroadcastActivityViewModel::Body::list: {
+    if (list) {
         _runs.clear();
         _pictures.clear();
         for (const Json& run : _viewModel->runs())
@@ -393,11 +384,10 @@ void BroadcastActivityPage::render()
         };
         _list->scrolled = [this](int, int) { checkSpinnerRow(); };
         setContent(_column, _list, false);
-        _faces->showContent();
+    }
+    _faces->show(load, empty);
+    if (_list)
         _list->reload();
-        break;
-    }
-    }
 }
 
 // --- One run
@@ -430,7 +420,7 @@ BroadcastRunPage::BroadcastRunPage(
 const Json* BroadcastRunPage::entity() const
 {
     const std::optional<Json>& run = _viewModel->run();
-    return _viewModel->body() == BroadcastRunViewModel::Body::content ? &*run : nullptr;
+    return _faces->phase() == LoadFaces::Phase::content && run ? &*run : nullptr;
 }
 
 QWidget* BroadcastRunPage::header(const Json& run)
@@ -591,22 +581,16 @@ QWidget* BroadcastRunPage::postCard(const RunPost& post, int number)
 
 void BroadcastRunPage::render()
 {
-    const BroadcastRunViewModel::Body body = _viewModel->body();
-    if (_shownBody == body && body != BroadcastRunViewModel::Body::content)
+    const LoadState& load = _viewModel->state().run;
+    const bool empty = !_viewModel->run();
+    const bool content = load.isLoaded() && !empty;
+    // The faces change only with the load; the run's page is drawn again on
+    // every change.
+    if (!content && _shownLoad && *_shownLoad == load && _shownEmpty == empty)
         return;
-    _shownBody = body;
-    switch (body) {
-    case BroadcastRunViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case BroadcastRunViewModel::Body::error:
-        _faces->setFailed(_viewModel->state().run.error().isEmpty() ? QStringLiteral("Something went wrong")
-                                                                    : _viewModel->state().run.error());
-        break;
-    case BroadcastRunViewModel::Body::noData:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case BroadcastRunViewModel::Body::content: {
+    _shownLoad = load;
+    _shownEmpty = empty;
+    if (content) {
         const Json& run = *_viewModel->run();
         const QList<RunPost> posts = postsOf(run);
         QVBoxLayout* c = nullptr;
@@ -627,8 +611,6 @@ void BroadcastRunPage::render()
             c->addWidget(postCard(posts[i], i + 1));
         }
         setContent(_column, host);
-        _faces->showContent();
-        break;
     }
-    }
+    _faces->show(load, empty);
 }

@@ -52,7 +52,6 @@ private:
     ElegantListControls* _filters = nullptr;
     QString _shownFilter;
     briefings_parts::PaintedRowList* _list = nullptr;
-    std::optional<BroadcastActivityViewModel::Body> _shownBody;
     QList<broadcast_formats::RunSummary> _runs;
     mutable CardFonts _fonts;
     mutable QCache<int, CardPicture> _pictures { 24 * 1024 }; // cost in KB
@@ -83,5 +82,7 @@ private:
     BroadcastRunViewModel* _viewModel;
     LoadFaces* _faces;
     QVBoxLayout* _column;
-    std::optional<BroadcastRunViewModel::Body> _shownBody;
+    // What the faces were last given.
+    std::optional<LoadState> _shownLoad;
+    bool _shownEmpty = false;
 };

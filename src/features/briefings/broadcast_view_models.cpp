@@ -12,11 +12,24 @@ BroadcastActivityViewModel::BroadcastActivityViewModel(BriefingsServices service
 {
     auto fetch = [this](PaginationParams params) { return this->fetch(int(params.page), _state.filter); };
     _loader = new PagedLoader<Json>(std::move(fetch), this, BroadcastRunsClient::pageSize);
-    connect(_loader, &PagedLoaderSignals::changed, this, &ViewModel::changed);
-    connect(_loader, &PagedLoaderSignals::failed, this, [this] {
-        _state.error = QStringLiteral("Failed to load broadcasts");
+    connect(_loader, &PagedLoaderSignals::changed, this, [this] {
+        followLoader();
         Q_EMIT changed();
     });
+    connect(_loader, &PagedLoaderSignals::failed, this, [this] {
+        _state.load.fail(QStringLiteral("Failed to load broadcasts"));
+        Q_EMIT changed();
+    });
+}
+
+void BroadcastActivityViewModel::followLoader()
+{
+    if (_state.load.hasFailed())
+        return;
+    if (_loader->hasLoaded() && !_loader->isLoading())
+        _state.load.set({});
+    else if (!_state.load.isLoading())
+        _state.load.begin();
 }
 
 QCoro::Task<PaginatedResponse<Json>> BroadcastActivityViewModel::fetch(int page, QString filter) const
@@ -32,25 +45,14 @@ QCoro::Task<PaginatedResponse<Json>> BroadcastActivityViewModel::fetch(int page,
     co_return out;
 }
 
-BroadcastActivityViewModel::Body BroadcastActivityViewModel::body() const
-{
-    if (!_loader->hasLoaded() && !_state.error)
-        return Body::loading;
-    if (_loader->isLoading())
-        return Body::loading;
-    if (_state.error)
-        return Body::error;
-    return runs().isEmpty() ? Body::empty : Body::list;
-}
-
 bool BroadcastActivityViewModel::showsSpinnerRow() const
 {
-    return body() == Body::list && _loader->hasMore();
+    return _state.load.isLoaded() && !runs().isEmpty() && _loader->hasMore();
 }
 
 void BroadcastActivityViewModel::load()
 {
-    _state.error.reset();
+    _state.load.begin();
     _loader->loadFirst();
 }
 
@@ -64,7 +66,7 @@ void BroadcastActivityViewModel::setFilter(const QString& value)
 
 void BroadcastActivityViewModel::spinnerRowShown()
 {
-    if (_state.error)
+    if (_state.load.hasFailed())
         return;
     _loader->loadMore();
 }
@@ -88,15 +90,6 @@ BroadcastRunViewModel::BroadcastRunViewModel(
     , _conversationId(std::move(conversationId))
     , _services(std::move(services))
 { }
-
-BroadcastRunViewModel::Body BroadcastRunViewModel::body() const
-{
-    if (!_state.run.isSettled())
-        return Body::loading;
-    if (_state.run.hasFailed())
-        return Body::error;
-    return run() ? Body::content : Body::noData;
-}
 
 const std::optional<Json>& BroadcastRunViewModel::run() const
 {

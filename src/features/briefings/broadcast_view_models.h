@@ -12,7 +12,9 @@
 
 struct BroadcastActivityState {
     QString filter = QStringLiteral("ALL");
-    std::optional<QString> error;
+    // Loading until a first page came and while page 1 loads again; failed
+    // ("Failed to load broadcasts") when a page failed, until the next load.
+    LoadOnly load;
 };
 
 // "My Broadcasts": the runs, 20 a page, filtered by status. The next page is
@@ -28,8 +30,6 @@ public:
     const QList<Json>& runs() const { return _loader->items(); }
     const PagedLoader<Json>& loader() const { return *_loader; }
 
-    enum class Body { loading, empty, list, error };
-    Body body() const;
     // Whether the list ends with the spinner row (pages remain).
     bool showsSpinnerRow() const;
 
@@ -42,6 +42,7 @@ public:
 
 private:
     QCoro::Task<PaginatedResponse<Json>> fetch(int page, QString filter) const;
+    void followLoader();
 
     BriefingsServices _services;
     PagedLoader<Json>* _loader;
@@ -63,9 +64,8 @@ public:
     const QString& sagaId() const { return _sagaId; }
     const BriefingsServices& services() const { return _services; }
 
-    enum class Body { loading, content, noData, error };
-    Body body() const;
-    // The loaded run; none before a load gave one or when it had no "data".
+    // The loaded run; none before a load gave one or when it had no "data"
+    // (the load's state is state().run).
     const std::optional<Json>& run() const;
     // The route parameter when given, else the run's "conversationId".
     std::optional<QString> conversationId() const;

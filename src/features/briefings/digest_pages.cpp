@@ -245,66 +245,59 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
 
 const Digest* DigestDetailPage::entity() const
 {
-    return _viewModel->body() == DigestDetailViewModel::Body::digest ? _viewModel->digest() : nullptr;
+    return _faces->phase() == LoadFaces::Phase::content ? _viewModel->digest() : nullptr;
 }
 
 void DigestDetailPage::render()
 {
-    const DigestDetailViewModel::Body body = _viewModel->body();
+    const LoadState& load = _viewModel->state().digest;
+    const bool empty = !_viewModel->digest();
+    const bool shown = _shownLoad && *_shownLoad == load && _shownEmpty == empty;
+    if (!shown) {
+        _shownLoad = load;
+        _shownEmpty = empty;
+        _narration = nullptr;
+        _brief = nullptr;
+        if (load.isLoaded() && !empty) {
+            const Digest& digest = *_viewModel->digest();
+            QVBoxLayout* c = nullptr;
+            QWidget* host = columnHost(&c, 0);
+            Zoom::setMargins(host, c, 16, 16, 16, 32);
+            auto* when = new QHBoxLayout;
+            Zoom::setSpacing(host, when, 8);
+            when->addWidget(fixedLabel(digest.formattedDate(_viewModel->services().currentTime().date()),
+                KitText::small.withWeight(600), broadcast_formats::violet));
+            when->addWidget(label(digest.timeOfDay(), KitText::small, &AppTheme::txtSecondary));
+            when->addStretch(1);
+            c->addLayout(when);
+            Zoom::addSpacing(host, c, 16);
+            _narration = new NarrationCard(_viewModel);
+            c->addWidget(_narration);
+            Zoom::addSpacing(host, c, 24);
+            _brief = new UnifiedMarkdownWidget;
+            _brief->setVariant(MarkdownWidgetVariant::digest);
+            _brief->setData(digest.content);
+            c->addWidget(_brief);
+            setContent(_column, host);
+        }
+        _faces->show(load, empty);
+    } else if (_narration) {
+        _narration->render();
+    }
+    const bool hasDigest = _faces->phase() == LoadFaces::Phase::content;
     QPointer<DigestDetailViewModel> vm(_viewModel);
     _frame->setTitle(_viewModel->title());
-    _frame->setActions(
-        body == DigestDetailViewModel::Body::digest ? 1 : 0, [vm, body]() -> QList<QPointer<QWidget>> {
-            if (body != DigestDetailViewModel::Body::digest)
-                return {};
-            auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
-            history->setObjectName(QStringLiteral("viewHistory"));
-            QObject::connect(history, &ElegantIconButton::activated, history, [vm] {
-                if (vm)
-                    vm->services().open(QStringLiteral("/digests"));
-            });
-            return { history };
+    _frame->setActions(hasDigest ? 1 : 0, [vm, hasDigest]() -> QList<QPointer<QWidget>> {
+        if (!hasDigest)
+            return {};
+        auto* history = new ElegantIconButton(KitIcon::calendar, QStringLiteral("View History"));
+        history->setObjectName(QStringLiteral("viewHistory"));
+        QObject::connect(history, &ElegantIconButton::activated, history, [vm] {
+            if (vm)
+                vm->services().open(QStringLiteral("/digests"));
         });
-    if (_shownBody == body) {
-        if (_narration)
-            _narration->render();
-        return;
-    }
-    _shownBody = body;
-    _narration = nullptr;
-    _brief = nullptr;
-    switch (body) {
-    case DigestDetailViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case DigestDetailViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case DigestDetailViewModel::Body::digest: {
-        const Digest& digest = *_viewModel->digest();
-        QVBoxLayout* c = nullptr;
-        QWidget* host = columnHost(&c, 0);
-        Zoom::setMargins(host, c, 16, 16, 16, 32);
-        auto* when = new QHBoxLayout;
-        Zoom::setSpacing(host, when, 8);
-        when->addWidget(fixedLabel(digest.formattedDate(_viewModel->services().currentTime().date()),
-            KitText::small.withWeight(600), broadcast_formats::violet));
-        when->addWidget(label(digest.timeOfDay(), KitText::small, &AppTheme::txtSecondary));
-        when->addStretch(1);
-        c->addLayout(when);
-        Zoom::addSpacing(host, c, 16);
-        _narration = new NarrationCard(_viewModel);
-        c->addWidget(_narration);
-        Zoom::addSpacing(host, c, 24);
-        _brief = new UnifiedMarkdownWidget;
-        _brief->setVariant(MarkdownWidgetVariant::digest);
-        _brief->setData(digest.content);
-        c->addWidget(_brief);
-        setContent(_column, host);
-        _faces->showContent();
-        break;
-    }
-    }
+        return { history };
+    });
 }
 
 // --- Digests list
@@ -455,23 +448,17 @@ void DigestsListPage::paintRow(QPainter& p, const QRect& rect, int row, bool hov
 
 void DigestsListPage::render()
 {
-    const DigestsListViewModel::Body body = _viewModel->body();
-    if (body == DigestsListViewModel::Body::list && _shownBody == body && _list) {
+    const LoadState& load = _viewModel->state().load;
+    const bool empty = _viewModel->digests().isEmpty();
+    const bool list = load.isLoaded() && !empty;
+    if (list && _list) {
         _previews.clear();
         _rows = _viewModel->rows();
         _list->reload();
         return;
     }
-    _shownBody = body;
     _list = nullptr;
-    switch (body) {
-    case DigestsListViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case DigestsListViewModel::Body::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case DigestsListViewModel::Body::list: {
+    if (list) {
         _previews.clear();
         _rows = _viewModel->rows();
         _list = new PaintedRowList;
@@ -491,9 +478,8 @@ void DigestsListPage::render()
         };
         Zoom::setMinimumHeight(_list, 400);
         setContent(_column, _list, false);
-        _faces->showContent();
+    }
+    _faces->show(load, empty);
+    if (_list)
         _list->reload();
-        break;
-    }
-    }
 }

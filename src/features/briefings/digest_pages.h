@@ -66,7 +66,9 @@ private:
     AppScaffold* _frame;
     LoadFaces* _faces;
     QVBoxLayout* _column;
-    std::optional<DigestDetailViewModel::Body> _shownBody;
+    // What the faces were last given.
+    std::optional<LoadState> _shownLoad;
+    bool _shownEmpty = false;
     NarrationCard* _narration = nullptr;
     UnifiedMarkdownWidget* _brief = nullptr;
 };
@@ -89,7 +91,6 @@ private:
     QVBoxLayout* _column;
     briefings_parts::PaintedRowList* _list = nullptr;
     QWidget* _shown = nullptr;
-    std::optional<DigestsListViewModel::Body> _shownBody;
     QList<DigestListRow> _rows;
     struct PreviewCache {
         int width = -1;

@@ -52,13 +52,6 @@ QString DigestDetailViewModel::title() const
     return digest()->briefTitle();
 }
 
-DigestDetailViewModel::Body DigestDetailViewModel::body() const
-{
-    if (!_state.digest.isSettled())
-        return Body::loading;
-    return digest() ? Body::digest : Body::empty;
-}
-
 const Digest* DigestDetailViewModel::digest() const
 {
     const std::optional<std::optional<Digest>>& loaded = _state.digest.value();
@@ -230,14 +223,18 @@ DigestsListViewModel::DigestsListViewModel(BriefingsServices services, QObject* 
         co_return page;
     };
     _loader = new PagedLoader<Digest>(std::move(fetch), this, DigestRepository::pageSize);
-    connect(_loader, &PagedLoaderSignals::changed, this, &ViewModel::changed);
+    connect(_loader, &PagedLoaderSignals::changed, this, [this] {
+        followLoader();
+        Q_EMIT changed();
+    });
 }
 
-DigestsListViewModel::Body DigestsListViewModel::body() const
+void DigestsListViewModel::followLoader()
 {
-    if (isLoading())
-        return Body::loading;
-    return digests().isEmpty() ? Body::empty : Body::list;
+    if (!isLoading())
+        _state.load.set({});
+    else if (!_state.load.isLoading())
+        _state.load.begin();
 }
 
 QList<DigestListRow> DigestsListViewModel::rows() const

@@ -43,9 +43,8 @@ public:
 
     // The brief title, "Digest" while loading or without a digest.
     QString title() const;
-    enum class Body { loading, empty, digest };
-    Body body() const;
-    // The loaded digest; none while loading the first time or without one.
+    // The loaded digest; none while loading the first time or without one
+    // (the load's state is state().digest).
     const Digest* digest() const;
     // The narration card's button: a spinner, pause or play.
     enum class Button { spinner, pause, play };
@@ -90,7 +89,11 @@ struct DigestListRow {
     bool firstGroup = false;
 };
 
-struct DigestsListState { };
+struct DigestsListState {
+    // Loading until a first page came and while page 1 loads again; a
+    // failed page leaves it as it stands.
+    LoadOnly load;
+};
 
 // "Your Digests": every brief by day, 20 a page, the next page asked for
 // when the list comes within 200 px of its end; a failed page ends paging
@@ -109,8 +112,6 @@ public:
     bool isLoadingMore() const { return _loader->isLoadingMore(); }
     bool hasMore() const { return _loader->hasMore(); }
 
-    enum class Body { loading, list, empty };
-    Body body() const;
     // The groups by day in the order of their first digest, then a spinner
     // row while a further page loads.
     QList<DigestListRow> rows() const;
@@ -123,6 +124,8 @@ public:
     void open(int digest) const;
 
 private:
+    void followLoader();
+
     BriefingsServices _services;
     PagedLoader<Digest>* _loader;
 };

@@ -149,10 +149,10 @@ StoryTimelineSection::StoryTimelineSection(
 
 void StoryTimelineSection::render()
 {
-    const StoryTimelineViewModel::Body body = _viewModel->body();
     const StoryTimelineState& s = _viewModel->state();
+    const LoadState& load = s.refetch;
     const QString key = QStringLiteral("%1|%2|%3|%4")
-                            .arg(int(body))
+                            .arg(int(load.phase()))
                             .arg(s.newestFirst)
                             .arg(s.showAll)
                             .arg(_viewModel->siblings().size());
@@ -168,12 +168,7 @@ void StoryTimelineSection::render()
     _shownKey = key;
     _rowBodies.clear();
     QVBoxLayout* c = nullptr;
-    switch (body) {
-    case StoryTimelineViewModel::Body::hidden:
-        setContent(_column, nullptr, false);
-        KitLayouts::setShown(this, false);
-        return;
-    case StoryTimelineViewModel::Body::skeleton: {
+    if (load.isLoading()) {
         ElegantCard* card = sectionCard(&c, QStringLiteral("How this developed"));
         for (qreal w : { 0.8, 0.6, 0.7 }) {
             auto* bar = new ShimmerLoader(12);
@@ -185,7 +180,7 @@ void StoryTimelineSection::render()
         KitLayouts::setShown(this, true);
         return;
     }
-    case StoryTimelineViewModel::Body::unavailable: {
+    if (load.hasFailed()) {
         ElegantCard* card = sectionCard(&c, QStringLiteral("How this developed"));
         c->addWidget(label(QStringLiteral("I couldn't load the rest of this story right now."),
             KitText::small, &AppTheme::txtSecondary));
@@ -193,8 +188,10 @@ void StoryTimelineSection::render()
         KitLayouts::setShown(this, true);
         return;
     }
-    case StoryTimelineViewModel::Body::list:
-        break;
+    if (_viewModel->siblings().isEmpty()) {
+        setContent(_column, nullptr, false);
+        KitLayouts::setShown(this, false);
+        return;
     }
     KitLayouts::setShown(this, true);
     ElegantCard* card = sectionCard(&c);

@@ -132,15 +132,6 @@ qint64 StoryTimelineViewModel::siblingCount() const
     return _state.fetchedSiblingCount.value_or(0);
 }
 
-StoryTimelineViewModel::Body StoryTimelineViewModel::body() const
-{
-    if (_state.refetch.isLoading())
-        return Body::skeleton;
-    if (_state.refetch.hasFailed())
-        return Body::unavailable;
-    return siblings().isEmpty() ? Body::hidden : Body::list;
-}
-
 QList<StoryDevelopment> StoryTimelineViewModel::ordered() const
 {
     QList<StoryDevelopment> list = siblings();

@@ -65,7 +65,9 @@ struct StoryTimelineState {
     bool showAll = false;
     std::optional<QList<StoryDevelopment>> fetchedSiblings;
     std::optional<qint64> fetchedSiblingCount;
-    LoadOnly refetch; // the update fetched again for its siblings; failed: unavailable
+    // The update fetched again for its siblings: idle when they came with it
+    // or none are needed; failed: the section says the story is unavailable.
+    LoadOnly refetch;
 };
 
 // "How this developed": the developments of the story around an update,
@@ -87,8 +89,6 @@ public:
 
     const QList<StoryDevelopment>& siblings() const;
     qint64 siblingCount() const;
-    enum class Body { skeleton, unavailable, hidden, list };
-    Body body() const;
     // The siblings in the chosen order, then cut to 10 unless all are shown.
     QList<StoryDevelopment> ordered() const;
     QList<StoryDevelopment> shown() const;

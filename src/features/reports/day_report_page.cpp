@@ -168,7 +168,7 @@ void DayReportPage::measured(int width)
         if (_wide == wide)
             return;
         _wide = wide;
-        if (_viewModel->body() == DayReportViewModel::Body::report)
+        if (_faces->phase() == LoadFaces::Phase::content)
             buildLayout();
     });
 }
@@ -176,7 +176,9 @@ void DayReportPage::measured(int width)
 void DayReportPage::render()
 {
     const DayReportState& s = _viewModel->state();
-    const bool loaded = _viewModel->report() && _viewModel->body() == DayReportViewModel::Body::report;
+    const LoadState& load = s.report;
+    const bool empty = !_viewModel->report();
+    const bool loaded = load.isLoaded() && !empty;
     QPointer<DayReportViewModel> vm(_viewModel);
     _frame->setTitle(_viewModel->title());
     _frame->setActions(loaded ? (s.pdfBusy ? 2 : 1) : 0, [vm, loaded, busy = s.pdfBusy] {
@@ -201,13 +203,11 @@ void DayReportPage::render()
         return actions;
     });
 
-    const DayReportViewModel::Body body = _viewModel->body();
     // Every load shows the loading face first, so a report on show stays the
-    // same report until the body changes.
-    const bool same = _shownBody == body;
+    // same report until the load changes.
+    const bool same = _shownLoad && *_shownLoad == load && _shownEmpty == empty;
     if (same) {
-        if (body == DayReportViewModel::Body::report
-            && (s.railCollapsed != _shownCollapsed || s.activeChapter != _shownActive)) {
+        if (loaded && (s.railCollapsed != _shownCollapsed || s.activeChapter != _shownActive)) {
             if (s.railCollapsed != _shownCollapsed)
                 buildLayout();
             else
@@ -215,30 +215,21 @@ void DayReportPage::render()
         }
         return;
     }
-    _shownBody = body;
+    _shownLoad = load;
+    _shownEmpty = empty;
     _content = nullptr;
     _scroll = nullptr;
     _rail = nullptr;
-    switch (body) {
-    case DayReportViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case DayReportViewModel::Body::notFound:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case DayReportViewModel::Body::error:
-        _faces->setFailed(QStringLiteral("I couldn't load this day."));
-        break;
-    case DayReportViewModel::Body::report:
+    if (loaded) {
         buildContent();
         buildLayout();
-        _faces->showContent();
+    }
+    _faces->show(load, empty);
+    if (loaded)
         QTimer::singleShot(0, this, [this] {
             measureOffsets();
             updateActiveChapter();
         });
-        break;
-    }
 }
 
 void DayReportPage::buildContent()

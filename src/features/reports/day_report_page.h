@@ -56,7 +56,9 @@ private:
     QList<int> _offsets;
     QWidget* _rail = nullptr;
     std::optional<bool> _wide;
-    std::optional<DayReportViewModel::Body> _shownBody;
+    // What the faces were last given.
+    std::optional<LoadState> _shownLoad;
+    bool _shownEmpty = false;
     bool _shownCollapsed = false;
     int _shownActive = -1;
 };

@@ -50,15 +50,6 @@ std::optional<QString> DayReportViewModel::generatedLine() const
     return QStringLiteral("Generated at ") + report_formats::formatGeneratedAt(*shown->generatedAt);
 }
 
-DayReportViewModel::Body DayReportViewModel::body() const
-{
-    if (!_state.report.isSettled())
-        return Body::loading;
-    if (_state.report.hasFailed())
-        return Body::error;
-    return report() ? Body::report : Body::notFound;
-}
-
 void DayReportViewModel::load()
 {
     runDetached(doLoad());
@@ -96,15 +87,9 @@ QCoro::Task<std::optional<DayReportDetail>> fetchDayReport(
     co_return co_await service.getDayReport(reportId);
 }
 
-QString dayFailureText(std::exception_ptr error)
+QString dayFailureText(std::exception_ptr)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
+    return QStringLiteral("I couldn't load this day.");
 }
 
 } // namespace

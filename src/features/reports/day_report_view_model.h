@@ -8,8 +8,9 @@
 #include <QCoro/QCoroTask>
 
 struct DayReportState {
-    // The day's report; none when the day has no report. A failed reload
-    // keeps the earlier one.
+    // The day's report; none when the day has no report. A failed load
+    // reads "I couldn't load this day." and a failed reload keeps the
+    // earlier report.
     Loadable<std::optional<DayReportDetail>> report;
     int activeChapter = 0;
     bool pdfBusy = false;
@@ -36,8 +37,6 @@ public:
     // The top card's day: the same, or the raw date text.
     QString dayHeading() const;
     std::optional<QString> generatedLine() const; // "Generated at ..."
-    enum class Body { loading, notFound, error, report };
-    Body body() const;
     // The loaded report; none before one was loaded or when the day has none.
     const DayReportDetail* report() const;
 

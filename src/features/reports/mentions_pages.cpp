@@ -67,14 +67,8 @@ MentionsCurrentPage::MentionsCurrentPage(ReportsServices services, QWidget* pare
 
 void MentionsCurrentPage::render()
 {
-    switch (_viewModel->body()) {
-    case MentionsCurrentViewModel::Body::loading:
-        _faces->setLoading();
-        break;
-    case MentionsCurrentViewModel::Body::error:
-        _faces->setFailed(QStringLiteral("I couldn't load your mentions."));
-        break;
-    case MentionsCurrentViewModel::Body::report:
+    const LoadState& load = _viewModel->state().data;
+    if (load.isLoaded())
         setContent(_column,
             new MentionsReportBody(
                 _viewModel->viewModel(),
@@ -83,9 +77,7 @@ void MentionsCurrentPage::render()
                         { QStringLiteral("Nothing here yet"), QStringLiteral("No mentions so far today.") });
                 },
                 _viewModel->services()));
-        _faces->showContent();
-        break;
-    }
+    _faces->show(load, false);
 }
 
 DossierReportPage::DossierReportPage(QString reportId, ReportsServices services, QWidget* parent)

@@ -22,13 +22,6 @@ MentionsCurrentViewModel::MentionsCurrentViewModel(ReportsServices services, QOb
     , _services(std::move(services))
 { }
 
-MentionsCurrentViewModel::Body MentionsCurrentViewModel::body() const
-{
-    if (!_state.data.isSettled())
-        return Body::loading;
-    return _state.data.hasFailed() ? Body::error : Body::report;
-}
-
 void MentionsCurrentViewModel::fetch()
 {
     runDetached(doFetch());
@@ -62,7 +55,8 @@ QCoro::Task<Json> storedDossier(MentionsDossierService service, QString id)
 QCoro::Task<> MentionsCurrentViewModel::doFetch()
 {
     QCoro::Task<Json> task = currentMentions(MentionsDossierService(_services.http()));
-    const Loadable<Json>::Describe describe = mentionsFailureText;
+    const Loadable<Json>::Describe describe
+        = [](std::exception_ptr) { return QStringLiteral("I couldn't load your mentions."); };
     const Loadable<Json>::Changed changed = [this] { Q_EMIT this->changed(); };
     co_await _state.data.run(this, std::move(task), describe, changed);
 }

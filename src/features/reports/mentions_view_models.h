@@ -20,8 +20,8 @@ public:
     explicit MentionsCurrentViewModel(ReportsServices services = {}, QObject* parent = nullptr);
     const ReportsServices& services() const { return _services; }
 
-    enum class Body { loading, error, report };
-    Body body() const;
+    // The load's state is state().data; a failure reads "I couldn't load
+    // your mentions.".
     void fetch();
     // The stored reply (an empty one before it came) as shown.
     MentionsReportViewModel viewModel() const;

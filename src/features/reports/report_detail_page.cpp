@@ -37,26 +37,20 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
 
 const ReportDetail* ReportDetailPage::entity() const
 {
-    return _viewModel->body() == ReportDetailViewModel::Body::report ? _viewModel->report() : nullptr;
+    return _faces->phase() == LoadFaces::Phase::content ? _viewModel->report() : nullptr;
 }
 
 void ReportDetailPage::render()
 {
     _frame->setTitle(_viewModel->title());
-    const ReportDetailViewModel::Body body = _viewModel->body();
+    const LoadState& load = _viewModel->state().report;
+    const bool loaded = load.isLoaded() && _viewModel->report();
     // The sections are built once per loaded report: the view model tells a
     // change with a report on show only when an answer brought one.
-    if (_shownBody == body && body != ReportDetailViewModel::Body::report)
+    if (!loaded && _shownLoad == load)
         return;
-    _shownBody = body;
-    switch (body) {
-    case ReportDetailViewModel::Body::loading:
-        _faces->setLoading();
-        return;
-    case ReportDetailViewModel::Body::error:
-        _faces->setFailed(QStringLiteral("Try again in a moment, or check your connection."));
-        return;
-    case ReportDetailViewModel::Body::report: {
+    _shownLoad = load;
+    if (loaded) {
         const ReportDetail& report = *_viewModel->report();
         QVBoxLayout* c = nullptr;
         _shown = columnHost(&c, 24);
@@ -79,9 +73,7 @@ void ReportDetailPage::render()
         footer->setAlignment(Qt::AlignHCenter);
         c->addWidget(footer);
         c->addStretch(1);
-        break;
+        setContent(_column, _shown);
     }
-    }
-    setContent(_column, _shown);
-    _faces->showContent();
+    _faces->show(load, false);
 }

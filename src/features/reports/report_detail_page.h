@@ -37,5 +37,6 @@ private:
     LoadFaces* _faces;
     QVBoxLayout* _column;
     QWidget* _shown = nullptr;
-    std::optional<ReportDetailViewModel::Body> _shownBody;
+    // What the faces were last given.
+    std::optional<LoadState> _shownLoad;
 };

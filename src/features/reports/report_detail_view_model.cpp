@@ -31,15 +31,6 @@ QString ReportDetailViewModel::generatedText() const
         + report_formats::timeAgo(report()->generatedAt, _services.currentTime());
 }
 
-ReportDetailViewModel::Body ReportDetailViewModel::body() const
-{
-    if (!_state.report.isSettled())
-        return Body::loading;
-    if (_state.report.isLoaded() && report())
-        return Body::report;
-    return Body::error;
-}
-
 void ReportDetailViewModel::load(bool silent)
 {
     runDetached(doLoad(silent ? LoadRun::quiet : LoadRun::marked));
@@ -52,15 +43,9 @@ QCoro::Task<ReportDetail> fetchReport(ReportsService service, QString id)
     co_return co_await service.getReport(id);
 }
 
-QString reportFailureText(std::exception_ptr error)
+QString reportFailureText(std::exception_ptr)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
+    return QStringLiteral("Try again in a moment, or check your connection.");
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 #include <QCoro/QCoroTask>
 
 struct ReportDetailState {
-    // The report of the newest load; a failed load leaves none.
+    // The report of the newest load; a failed load leaves none, and says
+    // "Try again in a moment, or check your connection.".
     Loadable<ReportDetail> report;
 };
 
@@ -25,10 +26,6 @@ public:
     QString title() const;
     // "Generated " and the time since the report was written.
     QString generatedText() const;
-    // What the page shows: the skeleton, the report or the error card.
-    enum class Body { loading, report, error };
-    Body body() const;
-
     // `silent` keeps what is shown until the answer.
     void load(bool silent = false);
     // The loaded report; none while none was loaded or after a failure.

@@ -50,6 +50,74 @@ private Q_SLOTS:
     }
     void cleanup() { _f.reset(); }
 
+    // What the digest and broadcast pages show once their load settled
+    // without content: the failure with the page's sentence and its retry,
+    // or the page's own empty face.
+    void pagesShowTheirSettledLoad_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("text");
+        const int failed = int(LoadFaces::Phase::failed);
+        const int empty = int(LoadFaces::Phase::empty);
+        QTest::newRow("no latest digest")
+            << QStringLiteral("digest") << QStringLiteral("/digest/latest")
+            << QByteArray(R"({"success": false})") << empty << QStringLiteral("No digest available");
+        QTest::newRow("no digests") << QStringLiteral("digests") << QStringLiteral("/digest/history")
+                                    << QByteArray(R"({"data": {"items": []}})") << empty
+                                    << QStringLiteral("No digests yet");
+        QTest::newRow("failed broadcasts")
+            << QStringLiteral("broadcasts") << QStringLiteral("/broadcast/activity")
+            << QByteArray(R"({"status": "error"})") << failed << QStringLiteral("Failed to load broadcasts");
+        QTest::newRow("no broadcasts")
+            << QStringLiteral("broadcasts") << QStringLiteral("/broadcast/activity")
+            << QByteArray(R"({"success": true, "data": {"items": []}})") << empty
+            << QStringLiteral("No broadcast history yet");
+        QTest::newRow("failed run") << QStringLiteral("run") << QStringLiteral("/broadcast/saga/:id")
+                                    << QByteArray(R"({"status": "error"})") << failed
+                                    << QStringLiteral("Failed to load broadcast details");
+        QTest::newRow("run without data")
+            << QStringLiteral("run") << QStringLiteral("/broadcast/saga/:id")
+            << QByteArray(R"({"success": true})") << empty << QStringLiteral("No data available");
+    }
+    void pagesShowTheirSettledLoad()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, phase);
+        QFETCH(QString, text);
+        _f->api.onJson("GET", path, 200, Json::parse(reply.toStdString()));
+        std::unique_ptr<QWidget> shown;
+        if (page == u"digest")
+            shown = std::make_unique<DigestDetailPage>(std::nullopt, services());
+        else if (page == u"digests")
+            shown = std::make_unique<DigestsListPage>(services());
+        else if (page == u"broadcasts")
+            shown = std::make_unique<BroadcastActivityPage>(services());
+        else
+            shown = std::make_unique<BroadcastRunPage>(QStringLiteral("r1"), std::nullopt, services());
+        shown->resize(1000, 700);
+        shown->show();
+        auto* faces = shown->findChild<LoadFaces*>();
+        QVERIFY(faces);
+        QTRY_COMPARE(int(faces->phase()), phase);
+        QVERIFY(fakeSettle());
+        QCOMPARE(int(faces->phase()), phase);
+        QVERIFY(faces->faceText());
+        QCOMPARE(faces->faceText()->text(), text);
+        auto* retry = faces->currentFace()->findChild<PrimaryButton*>();
+        QCOMPARE(retry != nullptr, phase == int(LoadFaces::Phase::failed));
+        if (!retry)
+            return;
+        QCOMPARE(retry->text(), QStringLiteral("Try Again"));
+        const int asked = _f->api.count("GET", path);
+        Q_EMIT retry->activated();
+        QTRY_COMPARE(_f->api.count("GET", path), asked + 1);
+    }
+
     void digestPageOffersHistoryOnlyWithADigest()
     {
         _f->api.onJson("GET", "/digest/:id", 200,
@@ -332,7 +400,7 @@ private Q_SLOTS:
             services(), &scope);
         update->resize(1000, 1600);
         scope.show();
-        QTRY_COMPARE(run->viewModel()->body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(run->viewModel()->state().run.isLoaded() && run->viewModel()->run());
         QList<QWidget*> posts;
         QTRY_COMPARE((posts = run->findChildren<QWidget*>(QStringLiteral("postCard"))).size(), 2);
         std::sort(posts.begin(), posts.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });

@@ -67,7 +67,7 @@ private Q_SLOTS:
         DigestDetailPage page(std::nullopt, services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(page.viewModel()->state().digest.isLoaded() && page.viewModel()->digest());
         QCOMPARE(page.viewModel()->digest()->id, QStringLiteral("digest-news-watch"));
         QVERIFY(!page.viewModel()->digest()->hasAudio());
         page.viewModel()->togglePlayPause();
@@ -83,7 +83,8 @@ private Q_SLOTS:
     void missingDigestIsEmpty()
     {
         DigestDetailPage page(QStringLiteral("digest-missing"), services());
-        QTRY_COMPARE(page.viewModel()->body(), DigestDetailViewModel::Body::empty);
+        QTRY_VERIFY(page.viewModel()->state().digest.isLoaded());
+        QVERIFY(!page.viewModel()->digest());
         QCOMPARE(page.viewModel()->title(), QStringLiteral("Digest"));
         shoot(page, QStringLiteral("digest-empty"));
     }
@@ -93,7 +94,7 @@ private Q_SLOTS:
         DigestsListPage page(services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->digests().isEmpty());
         QCOMPARE(page.viewModel()->digests().size(), 20);
         QScrollBar* bar = page.list()->verticalScrollBar();
         bar->setValue(bar->maximum());
@@ -110,19 +111,19 @@ private Q_SLOTS:
         BroadcastActivityPage page(services());
         page.resize(1280, 800);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         QTRY_VERIFY(page.viewModel()->runs().size() >= 20);
         page.viewModel()->setFilter(QStringLiteral("FAILED"));
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         QTRY_COMPARE(page.viewModel()->runs().size(), 9);
         page.viewModel()->setFilter(QStringLiteral("ALL"));
-        QTRY_COMPARE(page.viewModel()->body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(page.viewModel()->state().load.isLoaded() && !page.viewModel()->runs().isEmpty());
         shoot(page, QStringLiteral("broadcasts"));
 
         BroadcastRunPage run(QStringLiteral("saga-0"), std::nullopt, services());
         run.resize(1280, 800);
         run.show();
-        QTRY_COMPARE(run.viewModel()->body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(run.viewModel()->state().run.isLoaded() && run.viewModel()->run());
         QCOMPARE(broadcast_formats::postsOf(*run.viewModel()->run()).size(), 4);
         QCOMPARE(run.viewModel()->conversationRoute(),
             QStringLiteral("/conversation/conv-broadcast-1?from=broadcast"));
@@ -160,7 +161,9 @@ private Q_SLOTS:
         auto* again
             = qobject_cast<StoryTimelineSection*>(refetch.detail()->section(QStringLiteral("timeline")));
         QVERIFY(again);
-        QTRY_COMPARE(again->viewModel()->body(), StoryTimelineViewModel::Body::list);
+        const LoadState& siblings = again->viewModel()->state().refetch;
+        QTRY_VERIFY(
+            !siblings.isLoading() && !siblings.hasFailed() && !again->viewModel()->siblings().isEmpty());
 
         UpdateDetailByIdPage gone(QStringLiteral("upd-gone"), services());
         QTRY_COMPARE(gone.viewModel()->body(), UpdateByIdViewModel::Body::unavailable);

@@ -183,9 +183,9 @@ private Q_SLOTS:
                 activityBody(QStringLiteral("p%1-").arg(page), 2, 3));
         });
         BroadcastActivityViewModel vm(services());
-        QCOMPARE(vm.body(), BroadcastActivityViewModel::Body::loading);
+        QVERIFY(!vm.state().load.isSettled());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QVERIFY(!asked.first().contains(QStringLiteral("status=")));
         QVERIFY(vm.showsSpinnerRow());
         vm.spinnerRowShown();
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QTRY_COMPARE(held.size(), 1);
         vm.setFilter(QStringLiteral("FAILED"));
         vm.setFilter(QStringLiteral("FAILED")); // the same value again does nothing
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         const FakeRequest failed = _f->api.requests().last();
         QCOMPARE(failed.queryValue(QStringLiteral("status")), QStringLiteral("FAILED"));
         QCOMPARE(failed.queryValue(QStringLiteral("page")), QStringLiteral("1"));
@@ -242,12 +242,12 @@ private Q_SLOTS:
         });
         BroadcastActivityViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         vm.spinnerRowShown();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::error);
-        QCOMPARE(vm.state().error, std::optional<QString>(QStringLiteral("Failed to load broadcasts")));
+        QTRY_VERIFY(vm.state().load.hasFailed());
+        QCOMPARE(vm.state().load.error(), QStringLiteral("Failed to load broadcasts"));
         vm.load(); // "Try Again": page 1
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QCOMPARE(_f->api.requests().last().queryValue(QStringLiteral("page")), QStringLiteral("1"));
         QCOMPARE(vm.runs().size(), 2);
     }
@@ -258,7 +258,7 @@ private Q_SLOTS:
             Json { { "success", true }, { "data", { { "items", Json::array({ Json::object() }) } } } });
         BroadcastActivityViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), BroadcastActivityViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.runs().isEmpty());
         QVERIFY(!vm.showsSpinnerRow());
         vm.open(0);
         QVERIFY(_r.pushed.isEmpty());
@@ -273,11 +273,11 @@ private Q_SLOTS:
                         { "title", nullptr } } } });
         BroadcastRunViewModel withQuery(QStringLiteral("r1"), QStringLiteral("c1"), services());
         withQuery.load();
-        QTRY_COMPARE(withQuery.body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(withQuery.state().run.isLoaded() && withQuery.run());
         QCOMPARE(withQuery.conversationRoute(), QStringLiteral("/conversation/c1?from=broadcast"));
         BroadcastRunViewModel fromRun(QStringLiteral("r1"), std::nullopt, services());
         fromRun.load();
-        QTRY_COMPARE(fromRun.body(), BroadcastRunViewModel::Body::content);
+        QTRY_VERIFY(fromRun.state().run.isLoaded() && fromRun.run());
         fromRun.openConversation();
         QCOMPARE(_r.pushed, QStringList { QStringLiteral("/conversation/c%2F2?from=broadcast") });
         QCOMPARE(QByteArray::fromStdString(
@@ -288,13 +288,14 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/broadcast/saga/:id", 200, Json { { "success", true } });
         BroadcastRunViewModel noData(QStringLiteral("r2"), std::nullopt, services());
         noData.load();
-        QTRY_COMPARE(noData.body(), BroadcastRunViewModel::Body::noData);
+        QTRY_VERIFY(noData.state().run.isLoaded());
+        QVERIFY(!noData.run());
         QCOMPARE(noData.conversationRoute(), QString());
 
         _f->api.onJson("GET", "/broadcast/saga/:id", 200, Json { { "status", "error" } });
         BroadcastRunViewModel failed(QStringLiteral("r3"), std::nullopt, services());
         failed.load();
-        QTRY_COMPARE(failed.body(), BroadcastRunViewModel::Body::error);
+        QTRY_VERIFY(failed.state().run.hasFailed());
         QCOMPARE(failed.state().run.error(), QStringLiteral("Failed to load broadcast details"));
         // Only http(s) live links open outside.
         QVERIFY(!failed.openLivePost(QStringLiteral("file:/") + QStringLiteral("//etc/passwd")));

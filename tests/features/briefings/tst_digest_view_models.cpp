@@ -43,9 +43,10 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/digest/latest", 200, Json { { "success", false } });
         DigestDetailViewModel vm(std::nullopt, services());
         QCOMPARE(vm.title(), QStringLiteral("Digest"));
-        QCOMPARE(vm.body(), DigestDetailViewModel::Body::loading);
+        QVERIFY(!vm.state().digest.isSettled());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::empty);
+        QTRY_VERIFY(vm.state().digest.isLoaded());
+        QVERIFY(!vm.digest());
         QCOMPARE(vm.title(), QStringLiteral("Digest"));
         // No digest: the button does nothing.
         vm.togglePlayPause();
@@ -58,7 +59,7 @@ private Q_SLOTS:
             "GET", "/digest/:id", 200, Json { { "data", digestJson("d1", "2026-03-30T19:05:00", true) } });
         DigestDetailViewModel vm(QStringLiteral("d1"), services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(vm.state().digest.isLoaded() && vm.digest());
         QCOMPARE(vm.title(), QStringLiteral("Evening Brief"));
         QCOMPARE(vm.digest()->timeOfDay(), QStringLiteral("7:05 PM"));
         QCOMPARE(vm.firstLine(), QStringLiteral("Listen to your brief"));
@@ -101,7 +102,7 @@ private Q_SLOTS:
         });
         DigestDetailViewModel vm(QStringLiteral("d 2"), services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(vm.state().digest.isLoaded() && vm.digest());
         QCOMPARE(vm.firstLine(), QStringLiteral("Tap to generate audio"));
         vm.togglePlayPause();
         QCOMPARE(vm.button(), DigestDetailViewModel::Button::spinner);
@@ -129,7 +130,7 @@ private Q_SLOTS:
             Json { { "success", true }, { "data", { { "audioUrl", "" } } } });
         DigestDetailViewModel vm(QStringLiteral("d3"), services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(vm.state().digest.isLoaded() && vm.digest());
         vm.togglePlayPause();
         QTRY_COMPARE(_r.toasts, QStringList { QStringLiteral("error|Failed to generate audio|") });
         QCOMPARE(vm.firstLine(), QStringLiteral("Tap to generate audio"));
@@ -143,7 +144,7 @@ private Q_SLOTS:
             "GET", "/digest/:id", 200, Json { { "data", digestJson("d4", "2026-03-30T08:00:00", true) } });
         DigestDetailViewModel vm(QStringLiteral("d4"), services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestDetailViewModel::Body::digest);
+        QTRY_VERIFY(vm.state().digest.isLoaded() && vm.digest());
         vm.togglePlayPause();
         _r.players.first()->fail(QStringLiteral("no route"));
         QCOMPARE(_r.toasts, QStringList { QStringLiteral("error|Failed to play audio|") });
@@ -184,9 +185,9 @@ private Q_SLOTS:
             r.reply(200, { { "Content-Type", "application/json" } }, QByteArray::fromStdString(body.dump()));
         });
         DigestsListViewModel vm(services());
-        QCOMPARE(vm.body(), DigestsListViewModel::Body::loading);
+        QVERIFY(!vm.state().load.isSettled());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.digests().isEmpty());
         auto shape = [&vm] {
             QStringList out;
             for (const DigestListRow& row : vm.rows())
@@ -226,7 +227,7 @@ private Q_SLOTS:
         });
         DigestsListViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::list);
+        QTRY_VERIFY(vm.state().load.isLoaded() && !vm.digests().isEmpty());
         vm.loadMore();
         QTRY_VERIFY(!vm.isLoadingMore());
         QCOMPARE(calls, 2);
@@ -245,7 +246,8 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/digest/history", 200, Json { { "data", { { "items", Json::array() } } } });
         DigestsListViewModel vm(services());
         vm.load();
-        QTRY_COMPARE(vm.body(), DigestsListViewModel::Body::empty);
+        QTRY_VERIFY(vm.state().load.isLoaded());
+        QVERIFY(vm.digests().isEmpty());
     }
 };
 

@@ -194,7 +194,8 @@ private Q_SLOTS:
         const SocialUpdate eleven = SocialUpdate::fromJson(updateWith(11, 15, 12));
         StoryTimelineViewModel vm(eleven, services());
         vm.start();
-        QCOMPARE(vm.body(), StoryTimelineViewModel::Body::list);
+        QVERIFY(vm.state().refetch.isIdle());
+        QVERIFY(!vm.siblings().isEmpty());
         QVERIFY(_f->api.requests().isEmpty()); // given siblings: no fetch
         QCOMPARE(vm.countLine(), QStringLiteral("15 earlier items on this story"));
         QCOMPARE(vm.shown().size(), 10);
@@ -271,9 +272,10 @@ private Q_SLOTS:
         });
         StoryTimelineViewModel vm(SocialUpdate::fromJson(updateWith(0, 0, 4)), services());
         vm.start();
-        QCOMPARE(vm.body(), StoryTimelineViewModel::Body::skeleton);
+        QVERIFY(vm.state().refetch.isLoading());
         vm.start(); // guarded
-        QTRY_COMPARE(vm.body(), StoryTimelineViewModel::Body::list);
+        QTRY_VERIFY(vm.state().refetch.isLoaded());
+        QVERIFY(!vm.siblings().isEmpty());
         QCOMPARE(calls, 1);
         QCOMPARE(vm.siblings().size(), 3);
 
@@ -281,12 +283,13 @@ private Q_SLOTS:
         _f->api.onJson("GET", "/content/item/:id", 200, Json { { "data", updateWith(0, 0, 2) } });
         StoryTimelineViewModel empty(SocialUpdate::fromJson(updateWith(0, 0, 2)), services());
         empty.start();
-        QTRY_COMPARE(empty.body(), StoryTimelineViewModel::Body::hidden);
+        QTRY_VERIFY(empty.state().refetch.isLoaded());
+        QVERIFY(empty.siblings().isEmpty());
         // A failed refetch: the unavailable card.
         _f->api.onJson("GET", "/content/item/:id", 500, Json::object());
         StoryTimelineViewModel failed(SocialUpdate::fromJson(updateWith(0, 0, 2)), services());
         failed.start();
-        QTRY_COMPARE(failed.body(), StoryTimelineViewModel::Body::unavailable);
+        QTRY_VERIFY(failed.state().refetch.hasFailed());
     }
 };
 

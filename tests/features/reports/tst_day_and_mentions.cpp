@@ -46,7 +46,7 @@ private Q_SLOTS:
         DayReportViewModel vm(summary.date, summary, reportsServices(*_f, _r));
         QCOMPARE(vm.title(), QStringLiteral("Thursday, 5 March")); // from the route while loading
         vm.load();
-        QTRY_COMPARE(vm.body(), DayReportViewModel::Body::report);
+        QTRY_VERIFY(vm.state().report.isLoaded() && vm.report());
         QCOMPARE(_f->api.count("GET", QStringLiteral("/reports")), 0);
         QCOMPARE(vm.generatedLine(), std::optional<QString>("Generated at 5 March, 11:30 PM"));
         const QList<DayReportChapter>& chapters = vm.report()->chapters;
@@ -68,7 +68,8 @@ private Q_SLOTS:
         });
         DayReportViewModel vm(QStringLiteral("2025-01-01"), std::nullopt, reportsServices(*_f, _r));
         vm.load();
-        QTRY_COMPARE(vm.body(), DayReportViewModel::Body::notFound);
+        QTRY_VERIFY(vm.state().report.isLoaded());
+        QVERIFY(!vm.report());
         QCOMPARE(pages, DayReportViewModel::maxPages);
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("before")), QStringLiteral("2026-02-23"));
     }
@@ -82,7 +83,7 @@ private Q_SLOTS:
             Json { { "id", "b" }, { "chapters", Json::array() } });
         DayReportViewModel vm(QStringLiteral("2026-03-05"), std::nullopt, reportsServices(*_f, _r));
         vm.load();
-        QTRY_COMPARE(vm.body(), DayReportViewModel::Body::report);
+        QTRY_VERIFY(vm.state().report.isLoaded() && vm.report());
         QCOMPARE(_f->api.lastRequest().path, QStringLiteral("/reports/b"));
 
         // A last page without the day ends the search (older count 0).
@@ -90,7 +91,8 @@ private Q_SLOTS:
             "GET", QStringLiteral("/reports"), 200, dayPage(Json::array({ day("2026-03-01", "z") }), 0));
         DayReportViewModel missing(QStringLiteral("2020-01-01"), std::nullopt, reportsServices(*_f, _r));
         missing.load();
-        QTRY_COMPARE(missing.body(), DayReportViewModel::Body::notFound);
+        QTRY_VERIFY(missing.state().report.isLoaded());
+        QVERIFY(!missing.report());
     }
 
     void dayFailureAndPdf()
@@ -101,12 +103,12 @@ private Q_SLOTS:
         DayReportViewModel vm(QStringLiteral("x"), summary, reportsServices(*_f, _r));
         QCOMPARE(vm.title(), QStringLiteral("Report"));
         vm.load();
-        QTRY_COMPARE(vm.body(), DayReportViewModel::Body::error);
+        QTRY_VERIFY(vm.state().report.hasFailed());
 
         _f->api.onJson("GET", QStringLiteral("/reports/:id"), 200,
             Json { { "id", "d1" }, { "chapters", Json::array() } });
         vm.load();
-        QTRY_COMPARE(vm.body(), DayReportViewModel::Body::report);
+        QTRY_VERIFY(vm.state().report.isLoaded() && vm.report());
 
         // No link: the toast, and the action is usable again.
         _f->api.onJson("GET", QStringLiteral("/reports/:id/pdf"), 200, Json { { "data", Json::object() } });
@@ -155,9 +157,9 @@ private Q_SLOTS:
                     { { "mentions", Json::array({ Json { { "title", "A" } } }) },
                         { "windowStart", "2026-03-05T08:00:00Z" } } } });
         MentionsCurrentViewModel vm(reportsServices(*_f, _r, now));
-        QCOMPARE(vm.body(), MentionsCurrentViewModel::Body::loading);
+        QVERIFY(!vm.state().data.isSettled());
         vm.fetch();
-        QTRY_COMPARE(vm.body(), MentionsCurrentViewModel::Body::report);
+        QTRY_VERIFY(vm.state().data.isLoaded());
         const MentionsReportViewModel shown = vm.viewModel();
         QCOMPARE(shown.totalMentions, 1);
         QCOMPARE(shown.dateLabel, QStringLiteral("Today"));
@@ -166,8 +168,8 @@ private Q_SLOTS:
         _f->api.onJson(
             "GET", QStringLiteral("/dossier/mentions/current"), 200, Json { { "success", false } });
         vm.fetch();
-        QCOMPARE(vm.body(), MentionsCurrentViewModel::Body::loading); // every reload shows the skeleton
-        QTRY_COMPARE(vm.body(), MentionsCurrentViewModel::Body::error); // not the earlier report
+        QVERIFY(!vm.state().data.isSettled()); // every reload shows the skeleton
+        QTRY_VERIFY(vm.state().data.hasFailed()); // not the earlier report
     }
 
     void dossierReport()

@@ -141,7 +141,7 @@ private Q_SLOTS:
         ReportDetailPage page(QStringLiteral("r"), reportsServices(*_f, _r));
         page.resize(1000, 700);
         page.show();
-        QTRY_COMPARE(page.viewModel()->body(), ReportDetailViewModel::Body::report);
+        QTRY_VERIFY(page.viewModel()->state().report.isLoaded() && page.viewModel()->report());
         QWidget* built = page.content();
         QVERIFY(texts(built).contains(QStringLiteral("What I'd do next period")));
         QVERIFY(texts(built).contains(
@@ -168,29 +168,36 @@ private Q_SLOTS:
         QVERIFY(texts(goals.content()).contains(ReportsHubViewModel::textsFor(ReportsKind::goals).emptyText));
     }
 
-    // A failed load shows the failure with the quiet "Try again"; pressing it
-    // loads once more, into the content the faces were given.
+    // A failed load shows the page's own sentence (never the server's or the
+    // transport's words) with the quiet "Try again"; pressing it loads once
+    // more, into the content the faces were given.
     void aFailureRetriesIntoTheContent_data()
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
         QTest::newRow("hub") << QStringLiteral("hub") << QStringLiteral("/reports/special")
-                             << QByteArray(R"({"rows": [{"id": "s1", "title": "Weekly dossier"}]})");
+                             << QByteArray(R"({"rows": [{"id": "s1", "title": "Weekly dossier"}]})")
+                             << QStringLiteral("I couldn't load your reports.");
         QTest::newRow("report") << QStringLiteral("report") << QStringLiteral("/reports/:id")
-                                << QByteArray(R"({"id": "r", "report": {"whatIdDoNextWeek": {}}})");
+                                << QByteArray(R"({"id": "r", "report": {"whatIdDoNextWeek": {}}})")
+                                << QStringLiteral("Try again in a moment, or check your connection.");
         QTest::newRow("day") << QStringLiteral("day") << QStringLiteral("/reports/:id")
-                             << QByteArray(R"({"id": "d", "chapters": [{"key": "c", "title": "One"}]})");
+                             << QByteArray(R"({"id": "d", "chapters": [{"key": "c", "title": "One"}]})")
+                             << QStringLiteral("I couldn't load this day.");
         QTest::newRow("mentions") << QStringLiteral("mentions") << QStringLiteral("/dossier/mentions/current")
                                   << QByteArray(
-                                         R"({"success": true, "data": {"mentions": [{"title": "A"}]}})");
+                                         R"({"success": true, "data": {"mentions": [{"title": "A"}]}})")
+                                  << QStringLiteral("I couldn't load your mentions.");
     }
     void aFailureRetriesIntoTheContent()
     {
         QFETCH(QString, page);
         QFETCH(QString, path);
         QFETCH(QByteArray, reply);
-        _f->api.onJson("GET", path, 500, Json::object());
+        QFETCH(QString, message);
+        _f->api.onJson("GET", path, 500, Json { { "message", "upstream said no" } });
         std::unique_ptr<QWidget> shown;
         if (page == u"hub")
             shown = std::make_unique<ReportsHubPage>(ReportsKind::mentions, reportsServices(*_f, _r));
@@ -208,6 +215,8 @@ private Q_SLOTS:
         auto* faces = shown->findChild<LoadFaces*>();
         QVERIFY(faces);
         QTRY_COMPARE(faces->phase(), LoadFaces::Phase::failed);
+        QVERIFY(faces->faceText());
+        QCOMPARE(faces->faceText()->text(), message);
         QVERIFY(faces->currentFace()->findChildren<PrimaryButton*>().isEmpty());
         const QList<TextActionButton*> retry = faces->currentFace()->findChildren<TextActionButton*>();
         QCOMPARE(retry.size(), 1);

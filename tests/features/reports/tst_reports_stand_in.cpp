@@ -54,7 +54,7 @@ private Q_SLOTS:
         DayReportViewModel day(
             hub.state().days->days.first().date, hub.state().days->days.first(), services());
         day.load();
-        QTRY_COMPARE(day.body(), DayReportViewModel::Body::report);
+        QTRY_VERIFY(day.state().report.isLoaded() && day.report());
         QCOMPARE(day.report()->chapters.size(), 6);
         QCOMPARE(DayReportViewModel::fullNoteId(day.report()->chapters[1]), std::optional<QString>("rep-1"));
     }
@@ -79,7 +79,7 @@ private Q_SLOTS:
 
         MentionsCurrentViewModel current(services());
         current.fetch();
-        QTRY_COMPARE(current.body(), MentionsCurrentViewModel::Body::report);
+        QTRY_VERIFY(current.state().data.isLoaded());
         QCOMPARE(current.viewModel().pendingHint, std::optional<QString>("Summary is being prepared."));
         QCOMPARE(current.viewModel().platformCounts.size(), 3);
     }

@@ -34,10 +34,10 @@ private Q_SLOTS:
             Json { { "id", "r1" }, { "title", "" }, { "kind", "GOAL" }, { "period", "weekly" },
                 { "periodLabel", "  " }, { "generatedAt", "2026-03-10T09:30:00Z" } });
         ReportDetailViewModel vm(QStringLiteral("r/1"), reportsServices(*_f, _r, now));
-        QCOMPARE(vm.body(), ReportDetailViewModel::Body::loading);
+        QVERIFY(!vm.state().report.isSettled());
         QCOMPARE(vm.title(), QStringLiteral("Report"));
         vm.load();
-        QTRY_COMPARE(vm.body(), ReportDetailViewModel::Body::report);
+        QTRY_VERIFY(vm.state().report.isLoaded() && vm.report());
         QCOMPARE(
             _f->api.lastRequest().path, QStringLiteral("/reports/r/1")); // decoded: one segment on the wire
         QCOMPARE(vm.title(), QStringLiteral("Report")); // an empty title
@@ -56,15 +56,15 @@ private Q_SLOTS:
         serve(QStringLiteral("/reports/:id"), Json { { "message", "gone" } }, 404);
         ReportDetailViewModel vm(QStringLiteral("missing"), reportsServices(*_f, _r));
         vm.load();
-        QTRY_COMPARE(vm.body(), ReportDetailViewModel::Body::error);
+        QTRY_VERIFY(vm.state().report.hasFailed());
         // A type error in the record is a failure too.
         serve(QStringLiteral("/reports/:id"), Json { { "id", "r" }, { "kind", 3 } });
         vm.load();
-        QCOMPARE(vm.body(), ReportDetailViewModel::Body::loading); // the skeleton at once
-        QTRY_COMPARE(vm.body(), ReportDetailViewModel::Body::error);
+        QVERIFY(!vm.state().report.isSettled()); // the skeleton at once
+        QTRY_VERIFY(vm.state().report.hasFailed());
         serve(QStringLiteral("/reports/:id"), Json { { "id", "r" }, { "title", "Weekly" } });
         vm.load();
-        QTRY_COMPARE(vm.body(), ReportDetailViewModel::Body::report);
+        QTRY_VERIFY(vm.state().report.isLoaded() && vm.report());
         QCOMPARE(vm.title(), QStringLiteral("Weekly"));
     }
 
