@@ -114,7 +114,7 @@ private Q_SLOTS:
         auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
         QVERIFY(deck);
         DeckVersionHistoryBody body(deck, &window, &controller(), QStringLiteral("Pitch"), [] {});
-        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QTRY_VERIFY(body.loadState().isLoaded());
         QCOMPARE(body.versions().size(), 2);
         QCOMPARE(body.versions().first().artifactId, QStringLiteral("deck-1"));
         body.revertTo(body.versions().last());
