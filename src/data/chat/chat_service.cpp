@@ -242,12 +242,6 @@ void ChatService::setWorkflowStatus(std::optional<QString> value)
     notifyListeners();
 }
 
-void ChatService::setLoading(bool value)
-{
-    _isLoading = value;
-    notifyListeners();
-}
-
 void ChatService::setError(QString value)
 {
     _error = std::move(value);
@@ -298,7 +292,7 @@ void ChatService::dispose()
         return;
     _isDisposed = true;
     ++_turnGeneration;
-    ++_loadGeneration;
+    _load.reset();
     closeTurnTransport();
     _auxClient->close();
     stopPolling();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "data/attachments/attachment.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/chat_stream_reader.h"
@@ -171,7 +172,9 @@ public:
 
     // --- State ---------------------------------------------------------------
     const QList<Message>& messages() const { return _messages; }
-    bool isLoading() const { return _isLoading; }
+    // The first page of a conversation shown without messages loads (the
+    // spinner's load); a reload behind messages on show does not count.
+    bool isLoading() const { return _load.isLoading(); }
     bool isSending() const { return _isSending; }
     bool isStreaming() const { return _isStreaming; }
     const std::optional<QString>& error() const { return _error; }
@@ -282,7 +285,6 @@ private:
     void setStreaming(bool value);
     void setWorkflowStatus(std::optional<QString> value);
     void clearWorkflowStatus() { setWorkflowStatus(std::nullopt); }
-    void setLoading(bool value);
     void setError(QString value);
     void clearError();
 
@@ -382,8 +384,6 @@ private:
 
     // state
     QList<Message> _messages = {};
-    bool _isLoading = false;
-    quint64 _spinnerLoad = 0; // the load that turned the spinner on
     bool _isSending = false;
     bool _isStreaming = false;
     std::optional<QString> _error = {};
@@ -439,7 +439,11 @@ private:
     // loading and polling
     DioClient* _client; // token refresh, the signed-in member
     ConversationService _conversations;
-    quint64 _loadGeneration = 0;
+    // The conversation's loads: the newest one's ticket, and the loading
+    // phase of the one that turned the spinner on. Their failures go to the
+    // conversation's error, which sends and streams share.
+    LoadOnly _load;
+    LoadState::Ticket _spinnerLoad = 0;
     ChatHttpClient* _auxClient; // run status, stop, commit
     QTimer* _runStatusTimer;
     QString _runStatusConversationId = {};

@@ -68,24 +68,28 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
         co_return;
     QPointer<ChatService> self(this);
     const QString conversationId = *_conversationId;
-    const quint64 generation = ++_loadGeneration;
+    // Only a conversation without messages on show marks the load.
+    const bool spinner = _messages.isEmpty();
+    const LoadState::Ticket ticket = _load.begin(spinner ? LoadRun::marked : LoadRun::quiet);
     _isReadingOlder = false;
-    if (_messages.isEmpty()) {
-        setLoading(true);
-        _spinnerLoad = generation;
+    if (spinner) {
+        _spinnerLoad = ticket;
+        notifyListeners();
     }
     clearError();
 
     // A late answer for an older request, or for a conversation that is no
     // longer open, is dropped.
     auto stale = [&] {
-        return !self || _isDisposed || generation != _loadGeneration || _conversationId != conversationId;
+        return !self || _isDisposed || !_load.isCurrent(ticket) || _conversationId != conversationId;
     };
     // The spinner goes off with the answer of the load that turned it on,
     // not with a late answer of an older one.
     auto endSpinner = [&] {
-        if (self && _spinnerLoad == generation)
-            setLoading(false);
+        if (self && _spinnerLoad == ticket && _load.isLoading()) {
+            _load.set({});
+            notifyListeners();
+        }
     };
 
     std::optional<Conversation> conversation;
@@ -157,7 +161,7 @@ QCoro::Task<> ChatService::loadMessages(ChatLoadOptions options)
     QList<Message> olderMessages = co_await QtConcurrent::run(readOlder);
     if (!self)
         co_return;
-    if (generation == _loadGeneration)
+    if (_load.isCurrent(ticket))
         _isReadingOlder = false;
     if (stale())
         co_return;

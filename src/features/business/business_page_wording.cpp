@@ -12,22 +12,13 @@ QString wholeNumber(double value)
     return QString::number(static_cast<qint64>(std::round(value))); // halves away from zero
 }
 
-template<typename State> BusinessBody commonBody(const State& state, bool nothingToShow)
-{
-    if (state.loading())
-        return BusinessBody::skeleton;
-    if (state.error())
-        return BusinessBody::error;
-    return nothingToShow ? BusinessBody::empty : BusinessBody::content;
-}
-
 } // namespace
 
 namespace bookings_view {
 
-BusinessBody body(const State& state)
+bool isEmpty(const State& state)
 {
-    return commonBody(state, state.data().source == BookingsSource::notConnected);
+    return state.data().source == BookingsSource::notConnected;
 }
 
 QList<BusinessTile> tiles(const BookingsData& data)
@@ -81,9 +72,9 @@ QList<BookingDay> daysNewestFirst(const BookingsData& data)
 
 namespace customers_view {
 
-BusinessBody body(const State& state)
+bool isEmpty(const State& state)
 {
-    return commonBody(state, state.data().trueCount == 0);
+    return state.data().trueCount == 0;
 }
 
 QList<BusinessTile> tiles(const CustomerCounts& counts)
@@ -188,9 +179,9 @@ Row row(const CustomerRow& customer)
 
 namespace invoices_view {
 
-BusinessBody body(const State& state)
+bool isEmpty(const State& state)
 {
-    return commonBody(state, state.data().rows.isEmpty() && !state.filter);
+    return state.data().rows.isEmpty() && !state.filter;
 }
 
 QList<BusinessTile> tiles(const InvoicesData& data)
@@ -269,9 +260,9 @@ Row row(const InvoiceRow& invoice, const QDate& today)
 
 namespace cash_view {
 
-BusinessBody body(const State& state)
+bool isEmpty(const State& state)
 {
-    return commonBody(state, !state.data().anyKnown && !state.data().hasHistory());
+    return !state.data().anyKnown && !state.data().hasHistory();
 }
 
 QList<BusinessTile> tiles(const CashPositionData& data)

@@ -12,9 +12,6 @@
 // What the bookings, customers, invoices and cash position pages show, as
 // plain values the pages lay out (tested without widgets).
 
-// Which face a business page shows.
-enum class BusinessBody { skeleton, error, empty, content };
-
 // A headline figure. `tone` none: the primary text colour; `dim`: the
 // tertiary colour whatever the tone (no figure, or zero).
 struct BusinessTile {
@@ -34,7 +31,9 @@ struct BusinessFilterOption {
 
 namespace bookings_view {
 using State = BusinessPageState<BookingsData>;
-BusinessBody body(const State& state);
+// Whether the loaded bookings leave the page empty (no booking system
+// connected).
+bool isEmpty(const State& state);
 QList<BusinessTile> tiles(const BookingsData& data);
 // The sample notice's explanation for the sample business's kind.
 QString fixtureExplanation(const std::optional<QString>& persona);
@@ -55,7 +54,8 @@ QList<BookingDay> daysNewestFirst(const BookingsData& data);
 
 namespace customers_view {
 using State = BusinessPageState<CustomersData, std::optional<CustomerBucket>>;
-BusinessBody body(const State& state);
+// Whether the loaded customers leave the page empty (a true count of 0).
+bool isEmpty(const State& state);
 QList<BusinessTile> tiles(const CustomerCounts& counts);
 QString bucketLabel(std::optional<CustomerBucket> bucket, const CustomerCounts& counts);
 QList<BusinessFilterOption> bucketOptions(
@@ -78,7 +78,9 @@ QString renewalLabel(qint64 daysToRenewal);
 
 namespace invoices_view {
 using State = BusinessPageState<InvoicesData, std::optional<InvoiceState>>;
-BusinessBody body(const State& state);
+// Whether the loaded invoices leave the page empty (no rows and no filter
+// chosen).
+bool isEmpty(const State& state);
 QList<BusinessTile> tiles(const InvoicesData& data);
 QString filterLabel(std::optional<InvoiceState> filter, const InvoicesData& data);
 QList<BusinessFilterOption> filterOptions(std::optional<InvoiceState> selected, const InvoicesData& data);
@@ -97,7 +99,9 @@ Row row(const InvoiceRow& invoice, const QDate& today);
 
 namespace cash_view {
 using State = BusinessPageState<CashPositionData>;
-BusinessBody body(const State& state);
+// Whether the loaded position leaves the page empty (no level known and
+// no history).
+bool isEmpty(const State& state);
 QList<BusinessTile> tiles(const CashPositionData& data);
 QString staleExplanation(const CashPositionData& data);
 struct SeriesCard {

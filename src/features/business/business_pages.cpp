@@ -108,11 +108,6 @@ BusinessPageBase::BusinessPageBase(
     business_ui::fill(this, _scaffold);
 }
 
-void BusinessPageBase::showFailure(const QString& title, const std::optional<QString>& message)
-{
-    _frame->showError(title, message.value_or(QString()));
-}
-
 // --- Bookings.
 
 BookingsPage::BookingsPage(BusinessServices services, QWidget* parent)
@@ -132,6 +127,13 @@ BookingsPage::BookingsPage(BusinessServices services, QWidget* parent)
             co_return co_await bookings.loadBookings();
         },
         QStringLiteral("your bookings"), {}, this);
+    _frame->setSkeletonRows(5);
+    _frame->setFailedTitle(QStringLiteral("I couldn't load your bookings"));
+    _frame->setEmpty({ QStringLiteral("No booking system connected"),
+                         QStringLiteral("Connect the system your customers book through and I will keep your "
+                                        "day book here \u2014 who came, who did not, and how full you ran."),
+                         KitIcon::calendar, {} },
+        QStringLiteral("Connect your booking system"));
     connect(_model, &ViewModel::changed, this, &BookingsPage::render);
     connect(_frame, &BusinessPageFrame::emptyActionRequested, this,
         [this] { _services.open(QStringLiteral("/settings/accounts")); });
@@ -165,24 +167,8 @@ QWidget* BookingsPage::dayTable(const QList<BookingDay>& days) const
 void BookingsPage::render()
 {
     const auto& s = _model->state();
-    switch (bookings_view::body(s)) {
-    case BusinessBody::skeleton:
-        _frame->showSkeleton(5);
+    if (!_frame->show(s.load, bookings_view::isEmpty(s)))
         return;
-    case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your bookings"), s.error());
-        return;
-    case BusinessBody::empty:
-        _frame->showEmpty(
-            { QStringLiteral("No booking system connected"),
-                QStringLiteral("Connect the system your customers book through and I will keep your "
-                               "day book here \u2014 who came, who did not, and how full you ran."),
-                KitIcon::calendar, {} },
-            QStringLiteral("Connect your booking system"));
-        return;
-    case BusinessBody::content:
-        break;
-    }
     const BookingsData data = s.data();
     Items items;
     if (!data.stats.isEmpty()) {
@@ -215,7 +201,7 @@ void BookingsPage::render()
             [] { return static_cast<QWidget*>(new ElegantSectionLabel(QStringLiteral("YOUR DAY BOOK"))); };
         items << [this, data] { return dayTable(bookings_view::daysNewestFirst(data)); };
     }
-    _frame->showContent(items);
+    _frame->setItems(items);
 }
 
 // --- Customers.
@@ -237,6 +223,13 @@ CustomersPage::CustomersPage(std::optional<QString> bucket, BusinessServices ser
             co_return co_await customers.loadCustomers(chosen);
         },
         QStringLiteral("your customers"), bucket ? customerBucketFrom(*bucket) : std::nullopt, this);
+    _frame->setSkeletonRows(5);
+    _frame->setFailedTitle(QStringLiteral("I couldn't load your customers"));
+    _frame->setEmpty({ QStringLiteral("No customers yet"),
+                         QStringLiteral("Mark a contact as a customer and I will track their lifecycle, "
+                                        "renewals and churn risk here."),
+                         KitIcon::users, {} },
+        QStringLiteral("Open contacts"));
     connect(_model, &ViewModel::changed, this, &CustomersPage::render);
     connect(_frame, &BusinessPageFrame::emptyActionRequested, this,
         [this] { _services.open(QStringLiteral("/contacts")); });
@@ -251,23 +244,8 @@ void CustomersPage::chooseBucket(const QString& value)
 void CustomersPage::render()
 {
     const auto& s = _model->state();
-    switch (customers_view::body(s)) {
-    case BusinessBody::skeleton:
-        _frame->showSkeleton(5);
+    if (!_frame->show(s.load, customers_view::isEmpty(s)))
         return;
-    case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your customers"), s.error());
-        return;
-    case BusinessBody::empty:
-        _frame->showEmpty({ QStringLiteral("No customers yet"),
-                              QStringLiteral("Mark a contact as a customer and I will track their lifecycle, "
-                                             "renewals and churn risk here."),
-                              KitIcon::users, {} },
-            QStringLiteral("Open contacts"));
-        return;
-    case BusinessBody::content:
-        break;
-    }
     const CustomersData data = s.data();
     const std::optional<CustomerBucket> bucket = s.filter;
     const BusinessServices services = _services;
@@ -309,7 +287,7 @@ void CustomersPage::render()
     }
     if (const std::optional<QString> note = customers_view::windowFootnote(data))
         items << [note] { return footnote(*note); };
-    _frame->showContent(items);
+    _frame->setItems(items);
 }
 
 // --- Invoices.
@@ -330,6 +308,8 @@ InvoicesPage::InvoicesPage(BusinessServices services, QWidget* parent)
             co_return co_await invoices.loadInvoices(chosen);
         },
         QStringLiteral("your invoices"), std::nullopt, this);
+    _frame->setSkeletonRows(5);
+    _frame->setFailedTitle(QStringLiteral("I couldn't load your invoices"));
     connect(_model, &ViewModel::changed, this, &InvoicesPage::render);
     connect(_frame, &BusinessPageFrame::emptyActionRequested, this,
         [this] { _services.open(QStringLiteral("/settings/accounts")); });
@@ -344,30 +324,22 @@ void InvoicesPage::chooseFilter(const QString& value)
 void InvoicesPage::render()
 {
     const auto& s = _model->state();
-    switch (invoices_view::body(s)) {
-    case BusinessBody::skeleton:
-        _frame->showSkeleton(5);
-        return;
-    case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your invoices"), s.error());
-        return;
-    case BusinessBody::empty:
-        if (s.data().storeCount > 0) {
-            _frame->showEmpty({ QStringLiteral("Nothing outstanding"),
-                QStringLiteral(
-                    "Nobody owes you money right now. New invoices show up here as they are raised."),
-                KitIcon::checkCircle, {} });
-        } else {
-            _frame->showEmpty(
-                { QStringLiteral("No books connected yet"),
-                    QStringLiteral("Connect Zoho Books or Razorpay and I will track what you are owed here."),
-                    KitIcon::fileText, {} },
-                QStringLiteral("Connect your books"));
-        }
-        return;
-    case BusinessBody::content:
-        break;
+    const bool empty = invoices_view::isEmpty(s);
+    // Which empty face: the books are connected and nothing is owed, or
+    // there are no books.
+    if (empty && s.data().storeCount > 0) {
+        _frame->setEmpty({ QStringLiteral("Nothing outstanding"),
+            QStringLiteral("Nobody owes you money right now. New invoices show up here as they are raised."),
+            KitIcon::checkCircle, {} });
+    } else if (empty) {
+        _frame->setEmpty(
+            { QStringLiteral("No books connected yet"),
+                QStringLiteral("Connect Zoho Books or Razorpay and I will track what you are owed here."),
+                KitIcon::fileText, {} },
+            QStringLiteral("Connect your books"));
     }
+    if (!_frame->show(s.load, empty))
+        return;
     const InvoicesData data = s.data();
     const std::optional<InvoiceState> filter = s.filter;
     const BusinessServices services = _services;
@@ -413,7 +385,7 @@ void InvoicesPage::render()
             return static_cast<QWidget*>(card);
         };
     }
-    _frame->showContent(items);
+    _frame->setItems(items);
 }
 
 // --- Cash position.
@@ -435,6 +407,8 @@ CashPositionPage::CashPositionPage(BusinessServices services, QWidget* parent)
             co_return co_await cash.loadCashPosition();
         },
         QStringLiteral("your cash position"), {}, this);
+    _frame->setSkeletonRows(4);
+    _frame->setFailedTitle(QStringLiteral("I couldn't load your cash position"));
     connect(_model, &ViewModel::changed, this, &CashPositionPage::render);
     connect(_frame, &BusinessPageFrame::emptyActionRequested, this,
         [this] { _services.open(QStringLiteral("/settings/accounts")); });
@@ -444,31 +418,24 @@ CashPositionPage::CashPositionPage(BusinessServices services, QWidget* parent)
 void CashPositionPage::render()
 {
     const auto& s = _model->state();
-    switch (cash_view::body(s)) {
-    case BusinessBody::skeleton:
-        _frame->showSkeleton(4);
-        return;
-    case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your cash position"), s.error());
-        return;
-    case BusinessBody::empty:
-        if (s.data().hasFinanceConnection == true) {
-            _frame->showEmpty({ QStringLiteral("Pulling your first cash snapshot"),
-                QStringLiteral(
-                    "You're connected. I'm pulling your latest cash position now and it will show here "
-                    "shortly."),
-                KitIcon::refresh, {} });
-        } else {
-            _frame->showEmpty(
-                { QStringLiteral("No books connected yet"),
-                    QStringLiteral("Connect Razorpay or Zoho Books and I'll start tracking cash for you."),
-                    KitIcon::barChart, {} },
-                QStringLiteral("Connect your books"));
-        }
-        return;
-    case BusinessBody::content:
-        break;
+    const bool empty = cash_view::isEmpty(s);
+    // Which empty face: connected, with the first reading on its way, or
+    // no books.
+    if (empty && s.data().hasFinanceConnection == true) {
+        _frame->setEmpty({ QStringLiteral("Pulling your first cash snapshot"),
+            QStringLiteral(
+                "You're connected. I'm pulling your latest cash position now and it will show here "
+                "shortly."),
+            KitIcon::refresh, {} });
+    } else if (empty) {
+        _frame->setEmpty(
+            { QStringLiteral("No books connected yet"),
+                QStringLiteral("Connect Razorpay or Zoho Books and I'll start tracking cash for you."),
+                KitIcon::barChart, {} },
+            QStringLiteral("Connect your books"));
     }
+    if (!_frame->show(s.load, empty))
+        return;
     const CashPositionData data = s.data();
     const BusinessServices services = _services;
     Items items;
@@ -521,5 +488,5 @@ void CashPositionPage::render()
                                "skipped rather than drawn as zero."));
         };
     }
-    _frame->showContent(items);
+    _frame->setItems(items);
 }

@@ -25,9 +25,6 @@ protected:
         QWidget* parent = nullptr);
     // The bar's refresh action and F5 run this.
     virtual void reload() = 0;
-    // Shows the error card for a failed load.
-    void showFailure(const QString& title, const std::optional<QString>& message);
-
     BusinessServices _services;
     BusinessPageFrame* _frame = nullptr;
     AppScaffold* _scaffold = nullptr;

@@ -13,7 +13,6 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace business_ui {
@@ -108,13 +107,9 @@ BusinessNoticeCard::BusinessNoticeCard(const Content& content, QWidget* parent)
 BusinessPageFrame::BusinessPageFrame(QWidget* parent)
     : QWidget(parent)
 {
-    // The content is the list, or a page's own centred notice in its place.
-    auto* content = new QWidget;
-    _content = new QStackedLayout(content);
     _list = new CenteredListView;
     _list->setPadding(KitInsets::symmetric(16, 16));
-    _content->addWidget(_list);
-    _faces = new LoadFaces(content);
+    _faces = new LoadFaces(_list);
     connect(_faces, &LoadFaces::retryRequested, this, &BusinessPageFrame::reloadRequested);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,43 +117,30 @@ BusinessPageFrame::BusinessPageFrame(QWidget* parent)
     KitKeys::installRefreshKeys(this, [this] { emit reloadRequested(); });
 }
 
-void BusinessPageFrame::dropCentred()
+void BusinessPageFrame::setSkeletonRows(int rows)
 {
-    if (!_centred)
-        return;
-    _content->removeWidget(_centred);
-    _centred->deleteLater();
-    _centred = nullptr;
+    auto* face = new QWidget;
+    auto* column = new QVBoxLayout(face);
+    // The list's padding and row gap, so the rows take their place.
+    Zoom::setMargins(face, column, 0, 16, 0, 16);
+    Zoom::setSpacing(face, column, 8);
+    for (int i = 0; i < rows; ++i)
+        column->addWidget(new ElegantRowSkeleton(2));
+    column->addStretch(1);
+    _faces->setLoadingFace(new CenteredOnDesktop(face, 1280));
 }
 
-void BusinessPageFrame::showSkeleton(int rows)
+void BusinessPageFrame::setFailedTitle(const QString& title)
 {
-    _face = BusinessBody::skeleton;
-    if (rows != _skeletonRows) {
-        _skeletonRows = rows;
-        auto* face = new QWidget;
-        auto* column = new QVBoxLayout(face);
-        // The list's padding and row gap, so the rows take their place.
-        Zoom::setMargins(face, column, 0, 16, 0, 16);
-        Zoom::setSpacing(face, column, 8);
-        for (int i = 0; i < rows; ++i)
-            column->addWidget(new ElegantRowSkeleton(2));
-        column->addStretch(1);
-        _faces->setLoadingFace(new CenteredOnDesktop(face, 1280));
-    }
-    _faces->setLoading();
-}
-
-void BusinessPageFrame::showError(const QString& title, const QString& message)
-{
-    _face = BusinessBody::error;
     _faces->setFailedTitle(title);
-    _faces->setFailed(message);
 }
 
-void BusinessPageFrame::showEmpty(const ElegantEmptyState::Content& content, const QString& action)
+void BusinessPageFrame::setEmpty(const ElegantEmptyState::Content& content, const QString& action)
 {
-    _face = BusinessBody::empty;
+    if (_ownEmpty) {
+        _ownEmpty = false;
+        _faces->setEmptyFace(nullptr);
+    }
     // The button is made again only when the page asks for another one.
     if (action != _emptyActionLabel || !_emptyActionSet) {
         _emptyActionSet = true;
@@ -171,25 +153,26 @@ void BusinessPageFrame::showEmpty(const ElegantEmptyState::Content& content, con
         _faces->setEmptyAction(button);
     }
     _faces->setEmptyContent(content);
-    _faces->setPhase(LoadFaces::Phase::empty);
 }
 
-void BusinessPageFrame::showCentred(QWidget* widget)
+void BusinessPageFrame::setEmptyCard(QWidget* widget)
 {
-    _face = BusinessBody::empty;
-    dropCentred();
-    _centred = new CenteredOnDesktop(widget, 1280);
-    _content->addWidget(_centred);
-    _content->setCurrentWidget(_centred);
-    _faces->showContent();
+    _ownEmpty = true;
+    _faces->setEmptyFace(new CenteredOnDesktop(widget, 1280));
+}
+
+bool BusinessPageFrame::show(const LoadState& state, bool empty)
+{
+    _faces->show(state, empty);
+    return _faces->phase() == LoadFaces::Phase::content;
 }
 
 QWidget* BusinessPageFrame::current() const
 {
-    return _faces->phase() == LoadFaces::Phase::content ? _content->currentWidget() : _faces->currentFace();
+    return _faces->phase() == LoadFaces::Phase::content ? _list : _faces->currentFace();
 }
 
-void BusinessPageFrame::showContent(const QList<std::function<QWidget*()>>& items)
+void BusinessPageFrame::setItems(const QList<std::function<QWidget*()>>& items)
 {
     // Each item with the gap below it (the list has no spacing of its own).
     _list->setItems(int(items.size()), [items](int index) {
@@ -199,8 +182,4 @@ void BusinessPageFrame::showContent(const QList<std::function<QWidget*()>>& item
         layout->addWidget(items[index]());
         return holder;
     });
-    _face = BusinessBody::content;
-    dropCentred();
-    _content->setCurrentWidget(_list);
-    _faces->showContent();
 }

@@ -4,6 +4,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/kit_style.h"
+#include "ui/kit/load_faces.h"
 
 #include <QWidget>
 
@@ -11,8 +12,6 @@
 
 class CenteredListView;
 class KitLabel;
-class LoadFaces;
-class QStackedLayout;
 
 // The pieces every business page is built from.
 namespace business_ui {
@@ -64,27 +63,37 @@ Q_SIGNALS:
     void activated();
 };
 
-// The body of a business page, on the kit's load faces: the skeleton, the
-// error card with "Try again", an empty state or the content list (built
-// lazily, centred at most 1,280 wide). F5 and the page's refresh action ask
-// for a reload.
+// The body of a business page, on the kit's load faces: the skeleton rows
+// while loading, the error card with its title and "Try again", the empty
+// face (the kit's empty state with an optional primary button, or a page's
+// own card centred at most 1,280 wide), or the content list (built lazily,
+// centred at most 1,280 wide). F5 and the page's refresh action ask for a
+// reload.
 class BusinessPageFrame : public QWidget {
     Q_OBJECT
 public:
     explicit BusinessPageFrame(QWidget* parent = nullptr);
 
-    void showSkeleton(int rows);
-    void showError(const QString& title, const QString& message);
-    // The empty state, with a primary button when `action` is not empty.
-    void showEmpty(const ElegantEmptyState::Content& content, const QString& action = {});
-    // A widget of its own in place of the empty state (centred like it).
-    void showCentred(QWidget* widget);
-    void showContent(const QList<std::function<QWidget*()>>& items);
+    // The placeholder rows the loading face shows.
+    void setSkeletonRows(int rows);
+    // The heading over a failed load's message.
+    void setFailedTitle(const QString& title);
+    // What the empty face says, with a primary button when `action` is not
+    // empty; replaces a card given to setEmptyCard.
+    void setEmpty(const ElegantEmptyState::Content& content, const QString& action = {});
+    // A widget of its own as the empty face (centred like the list).
+    void setEmptyCard(QWidget* widget);
+    // Shows the page's load state: the skeleton until the newest load
+    // settles, its failure, the empty face when `empty`, else the content.
+    // True when the content shows (the page then gives the list's items).
+    bool show(const LoadState& state, bool empty);
+    using QWidget::show;
+    void setItems(const QList<std::function<QWidget*()>>& items);
 
-    BusinessBody face() const { return _face; }
+    LoadFaces::Phase phase() const { return _faces->phase(); }
     CenteredListView* list() const { return _list; }
     LoadFaces* faces() const { return _faces; }
-    // The face shown, or the list or centred widget in the content.
+    // The face shown, or the list in the content.
     QWidget* current() const;
 
 Q_SIGNALS:
@@ -92,14 +101,9 @@ Q_SIGNALS:
     void emptyActionRequested();
 
 private:
-    void dropCentred();
-
     LoadFaces* _faces;
-    QStackedLayout* _content; // the list, or the centred widget
     CenteredListView* _list;
-    QWidget* _centred = nullptr;
-    int _skeletonRows = -1; // the rows the loading face was built with
+    bool _ownEmpty = false;
     bool _emptyActionSet = false;
     QString _emptyActionLabel;
-    BusinessBody _face = BusinessBody::skeleton;
 };

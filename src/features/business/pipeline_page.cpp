@@ -48,6 +48,8 @@ PipelinePage::PipelinePage(BusinessServices services, QWidget* parent)
             co_return co_await pipeline.loadPipeline();
         },
         QStringLiteral("your pipeline"), {}, this);
+    _frame->setSkeletonRows(5);
+    _frame->setFailedTitle(QStringLiteral("I couldn't load your pipeline"));
     connect(_model, &ViewModel::changed, this, &PipelinePage::render);
     connect(_frame, &BusinessPageFrame::emptyActionRequested, this,
         [this] { _services.open(QStringLiteral("/settings/accounts")); });
@@ -69,38 +71,33 @@ QWidget* PipelinePage::unavailableCard(const QList<PipelineStore>& stores) const
 void PipelinePage::render()
 {
     const auto& s = _model->state();
-    switch (pipeline_view::body(s)) {
-    case BusinessBody::skeleton:
-        _frame->showSkeleton(5);
-        return;
-    case BusinessBody::error:
-        showFailure(QStringLiteral("I couldn't load your pipeline"), s.error());
-        return;
-    case BusinessBody::empty:
+    const bool empty = pipeline_view::isEmpty(s);
+    // Which empty face, once a load gave no rows: the unreachable sources'
+    // card, an empty funnel, or no pipeline at all.
+    if (empty && s.load.isLoaded()) {
         switch (pipeline_view::emptyKind(s.data())) {
         case pipeline_view::EmptyKind::unavailableSources:
-            _frame->showCentred(unavailableCard(s.data().unavailableStores()));
-            return;
+            _frame->setEmptyCard(unavailableCard(s.data().unavailableStores()));
+            break;
         case pipeline_view::EmptyKind::nothingInFunnel:
-            _frame->showEmpty({ QStringLiteral("Nothing in your funnel right now"),
+            _frame->setEmpty({ QStringLiteral("Nothing in your funnel right now"),
                 QStringLiteral(
                     "I'm reading your pipeline sources and nobody is mid-deal today. New leads will show "
                     "up here as they land."),
                 KitIcon::trendingUp, {} });
-            return;
+            break;
         case pipeline_view::EmptyKind::noPipeline:
-            _frame->showEmpty(
+            _frame->setEmpty(
                 { QStringLiteral("No pipeline yet"),
                     QStringLiteral("Connect your CRM, or tell me about a prospect in chat and I will "
                                    "start tracking it here."),
                     KitIcon::trendingUp, {} },
                 QStringLiteral("Connect a CRM"));
-            return;
+            break;
         }
-        return;
-    case BusinessBody::content:
-        break;
     }
+    if (!_frame->show(s.load, empty))
+        return;
     const PipelineData data = s.data();
     const QDateTime now = _services.now();
     QPointer<PipelinePage> self(this);
@@ -144,7 +141,7 @@ void PipelinePage::render()
         items <<
             [note] { return business_ui::label(*note, KitText::captionLight, ink(&AppTheme::txtTertiary)); };
     }
-    _frame->showContent(items);
+    _frame->setItems(items);
 }
 
 void PipelinePage::openRow(int index)

@@ -10,13 +10,9 @@
 
 namespace pipeline_view {
 
-BusinessBody body(const State& state)
+bool isEmpty(const State& state)
 {
-    if (state.loading())
-        return BusinessBody::skeleton;
-    if (state.error())
-        return BusinessBody::error;
-    return state.data().rows.isEmpty() ? BusinessBody::empty : BusinessBody::content;
+    return state.data().rows.isEmpty();
 }
 
 EmptyKind emptyKind(const PipelineData& data)

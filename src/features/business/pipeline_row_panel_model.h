@@ -14,7 +14,8 @@
 
 namespace pipeline_view {
 using State = BusinessPageState<PipelineData>;
-BusinessBody body(const State& state);
+// Whether the loaded pipeline has no rows (one of the empty faces).
+bool isEmpty(const State& state);
 
 enum class EmptyKind { unavailableSources, nothingInFunnel, noPipeline };
 EmptyKind emptyKind(const PipelineData& data);

@@ -55,7 +55,7 @@ QString errorMessage(const std::optional<QString>& error)
 {
     if (!error)
         return QStringLiteral("Something went wrong");
-    return *error == sessionNotFound ? QStringLiteral("This conversation is no longer available.") : *error;
+    return chatErrorText(*error);
 }
 
 // The two placeholder exchanges shown while a conversation loads.
@@ -690,6 +690,11 @@ void ChatView::updateBottomPadding()
         !expanded && composer > 0 ? int(composer) + 40 : TranscriptView::defaultBottomPadding);
 }
 
+LoadFaces::Phase ChatView::face() const
+{
+    return _faces->phase();
+}
+
 bool ChatView::showsErrorBar() const
 {
     return _errorBar && !_errorBar->isHidden();
@@ -715,15 +720,7 @@ void ChatView::render()
     if (!_chat)
         return;
     const ChatViewState& state = _model->state();
-    const Face face = state.face;
-    switch (face) {
-    case Face::skeleton:
-        _faces->setLoading();
-        break;
-    case Face::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        break;
-    case Face::error: {
+    if (state.load.hasFailed()) {
         // A conversation the server no longer has does not come back by
         // trying again: its face says so, without the retry.
         const bool gone = state.error == sessionNotFound;
@@ -731,13 +728,9 @@ void ChatView::render()
             _notFoundFace = gone;
             _faces->setRetryLabel(gone ? QString() : QStringLiteral("Retry"));
         }
-        _faces->setFailed(errorMessage(state.error));
-        break;
     }
-    case Face::transcript:
-        _faces->showContent();
-        break;
-    }
+    _faces->show(state.load, state.empty, LoadFaces::OverValue::content);
+    const bool transcriptShown = _faces->phase() == LoadFaces::Phase::content;
     if (state.errorBar) {
         // Over a transcript already shown, a conversation that is gone says
         // so too, and trying again could not bring it back.
@@ -747,7 +740,7 @@ void ChatView::render()
     _errorBar->setVisible(state.errorBar);
     if (_warning)
         _warning->setVisible(state.warningShown);
-    static_cast<ChatJumpButton*>(_jump)->setShown(state.jumpWanted && face == Face::transcript);
+    static_cast<ChatJumpButton*>(_jump)->setShown(state.jumpWanted && transcriptShown);
     rebuildPrompts();
     placeOverlays();
 }
@@ -793,7 +786,7 @@ void ChatView::placeOverlays()
     const int side = _jump->width();
     const int gap = jumpGap;
     QRect spot(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side, side, side);
-    if (_model->state().jumpWanted && _model->state().face == Face::transcript) {
+    if (_model->state().jumpWanted && _faces->phase() == LoadFaces::Phase::content) {
         const QRect column
             = _transcript->columnRect().translated(_transcript->viewport()->mapTo(_area, QPoint()));
         const int room = _area->width() - (column.x() + column.width());

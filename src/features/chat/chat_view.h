@@ -5,6 +5,7 @@
 #include "data/chat/conversation.h"
 #include "features/chat/chat_services.h"
 #include "features/chat/chat_view_model.h"
+#include "ui/kit/load_faces.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 class ChatService;
 class ChatServiceConversationDataSource;
 class KitLabel;
-class LoadFaces;
 class QStackedLayout;
 class QVBoxLayout;
 class TranscriptView;
@@ -68,8 +68,9 @@ public:
     void setMaxContentWidth(std::optional<int> width);
 
     ChatViewModel* viewModel() const { return _model; }
-    using Face = ChatFace;
-    Face face() const { return _model->state().face; }
+    // The face on show: loading (the skeleton), failed, empty or content
+    // (the transcript).
+    LoadFaces::Phase face() const;
     bool showsErrorBar() const;
     QString errorText() const;
     bool showsJumpButton() const { return _model->state().jumpWanted; }

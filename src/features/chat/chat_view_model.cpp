@@ -129,6 +129,13 @@ void ChatViewModel::applicationResumed(qint64 awaySeconds)
         refreshMessages();
 }
 
+QString chatErrorText(const QString& error)
+{
+    return error == QLatin1String("session_not_found")
+        ? QStringLiteral("This conversation is no longer available.")
+        : error;
+}
+
 // --- State -----------------------------------------------------------------------
 
 void ChatViewModel::onChatChanged()
@@ -154,14 +161,17 @@ void ChatViewModel::recompute()
     ChatViewState next = _state;
     const bool hasMessages = !_chat->messages().isEmpty();
     const std::optional<QString>& error = _chat->error();
-    if (_chat->isLoading() && !hasMessages)
-        next.face = ChatFace::skeleton;
-    else if (error && !hasMessages)
-        next.face = ChatFace::error;
-    else if (!hasMessages)
-        next.face = ChatFace::empty;
+    LoadOnly load;
+    if (hasMessages)
+        load.set({});
+    else if (_chat->isLoading())
+        load.begin();
+    else if (error)
+        load.fail(chatErrorText(*error));
     else
-        next.face = ChatFace::transcript;
+        load.set({});
+    next.load = load;
+    next.empty = !hasMessages;
     next.error = error;
     next.errorBar = error.has_value() && hasMessages;
     next.warningShown = _warningVisible && !hasMessages;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/chat/chat_services.h"
 #include "platform/window_manager.h"
@@ -23,8 +24,9 @@ struct ChatPreset {
     QString prompt;
 };
 
-// What takes the transcript's place.
-enum class ChatFace { skeleton, empty, error, transcript };
+// The chat's error as a person reads it: the code for a conversation the
+// server no longer has is not a sentence.
+QString chatErrorText(const QString& error);
 
 // One prompt offered under the transcript: its label and what it puts into
 // the composer.
@@ -37,10 +39,13 @@ struct ChatPrompt {
 
 // What the chat page shows.
 struct ChatViewState {
-    // The skeleton while a chat without messages loads, the error state when
-    // such a chat failed, the empty state, else the transcript (which a
-    // reload of a shown conversation keeps on screen).
-    ChatFace face = ChatFace::skeleton;
+    // The conversation's load as the page shows it: loading while a chat
+    // without messages loads, failed (with chatErrorText) when such a chat
+    // has an error, else loaded. It holds a value once messages show: the
+    // transcript then stays over a reload or an error.
+    LoadState load;
+    // No messages: the empty state once loaded.
+    bool empty = true;
     // The chat's error, and whether it shows as a bar over the messages.
     std::optional<QString> error;
     bool errorBar = false;

@@ -36,6 +36,20 @@ QString historyErrorText(std::exception_ptr error)
     }
 }
 
+QString historyFailure(std::exception_ptr error)
+{
+    const QString text = historyErrorText(error);
+    return text.isEmpty() ? QStringLiteral("Couldn't load version history.") : text;
+}
+
+// The deck's versions, newest first.
+QCoro::Task<QList<DeckVersion>> newestFirst(QString deckId)
+{
+    QList<DeckVersion> versions = co_await ViewerEnvironment::current().studioIO().listDeckVersions(deckId);
+    std::reverse(versions.begin(), versions.end());
+    co_return versions;
+}
+
 // Opens `request` in the panel after a load was begun, or shows the
 // failure there.
 QCoro::Task<> openInPanel(QPointer<ArtifactPanelController> controller, ArtifactOpenRequest request)
@@ -120,28 +134,21 @@ DeckVersionHistoryBody::DeckVersionHistoryBody(DeckArtifact* artifact, QPointer<
 
 void DeckVersionHistoryBody::fetch()
 {
-    _state = LoadState::loading;
-    rebuild();
     runDetached([](QPointer<DeckVersionHistoryBody> self, QString deckId) -> QCoro::Task<> {
-        QList<DeckVersion> versions;
-        std::exception_ptr failure;
-        try {
-            versions = co_await ViewerEnvironment::current().studioIO().listDeckVersions(deckId);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (failure) {
-            self->_error = historyErrorText(failure);
-            self->_state = LoadState::error;
-        } else {
-            std::reverse(versions.begin(), versions.end());
-            self->_versions = versions;
-            self->_state = versions.isEmpty() ? LoadState::empty : LoadState::loaded;
-        }
-        self->rebuild();
+        QCoro::Task<QList<DeckVersion>> task = newestFirst(deckId);
+        const LoadDescribe describe = historyFailure;
+        const std::function<void()> changed = [self] {
+            if (self)
+                self->rebuild();
+        };
+        co_await self->_load.run(self, std::move(task), describe, changed);
     }(this, _deckId));
+}
+
+const QList<DeckVersion>& DeckVersionHistoryBody::versions() const
+{
+    static const QList<DeckVersion> none;
+    return _load.value() ? *_load.value() : none;
 }
 
 TextActionButton* DeckVersionHistoryBody::openButton(int index) const
@@ -156,32 +163,21 @@ TextActionButton* DeckVersionHistoryBody::revertButton(int index) const
 
 QString DeckVersionHistoryBody::errorText() const
 {
-    return _state == LoadState::error ? _error.value_or(QStringLiteral("Couldn't load version history."))
-                                      : QString();
+    return _load.hasFailed() ? _load.error() : QString();
 }
 
 void DeckVersionHistoryBody::rebuild()
 {
-    switch (_state) {
-    case LoadState::loading:
-        _faces->setLoading();
+    _faces->show(_load, versions().isEmpty());
+    if (_faces->phase() != LoadFaces::Phase::content)
         return;
-    case LoadState::empty:
-        _faces->setPhase(LoadFaces::Phase::empty);
-        return;
-    case LoadState::error:
-        _faces->setFailed(errorText());
-        return;
-    case LoadState::loaded:
-        break;
-    }
     KitLayouts::clear(_list);
     _openButtons.clear();
     _revertButtons.clear();
-    _faces->showContent();
     const bool busy = _reverting.has_value();
-    for (int i = 0; i < _versions.size(); ++i) {
-        const DeckVersion& version = _versions[i];
+    const QList<DeckVersion>& shown = versions();
+    for (int i = 0; i < shown.size(); ++i) {
+        const DeckVersion& version = shown[i];
         const bool current = i == 0;
         auto* row = new VersionHistoryRow(this);
         auto* line = new QHBoxLayout(row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/studio_document_io.h"
 
 #include <QCoro/QCoroTask>
@@ -18,14 +19,14 @@ class TextActionButton;
 class DeckVersionHistoryBody : public QWidget {
     Q_OBJECT
 public:
-    enum class LoadState { loading, loaded, empty, error };
-
     DeckVersionHistoryBody(DeckArtifact* artifact, QPointer<QWidget> host,
         QPointer<ArtifactPanelController> controller, QString title, std::function<void()> close,
         QWidget* parent = nullptr);
 
-    LoadState loadState() const { return _state; }
-    const QList<DeckVersion>& versions() const { return _versions; }
+    // The versions' load; a failure keeps the versions of an earlier load.
+    const LoadState& loadState() const { return _load; }
+    // The versions of the last load that gave some, newest first.
+    const QList<DeckVersion>& versions() const;
     const std::optional<QString>& revertingId() const { return _reverting; }
     // Test access: the row actions of the version at `index` (newest first).
     TextActionButton* openButton(int index) const;
@@ -43,10 +44,8 @@ private:
     QPointer<ArtifactPanelController> _controller;
     QString _title;
     std::function<void()> _close;
-    LoadState _state = LoadState::loading;
-    QList<DeckVersion> _versions;
+    Loadable<QList<DeckVersion>> _load;
     std::optional<QString> _reverting;
-    std::optional<QString> _error;
     LoadFaces* _faces = nullptr;
     QVBoxLayout* _list = nullptr;
     QList<TextActionButton*> _openButtons;

@@ -310,15 +310,12 @@ void SagaReviewGridView::rebuild()
     const auto& response = _artifact->response();
     if (!response) {
         if (_artifact->isLoading()) {
-            _body = Body::skeleton;
             _faces->setLoading();
         } else {
-            _body = Body::error;
             _faces->setFailed(errorText());
         }
         return;
     }
-    _body = Body::review;
     _faces->showContent();
     _counts->setText(saga_review_labels::countsLine(*response));
     const QString notShown = saga_review_labels::notShownLine(*response);

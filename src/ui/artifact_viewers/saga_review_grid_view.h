@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/load_faces.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -8,7 +10,6 @@
 
 class ElegantTextField;
 class KitLabel;
-class LoadFaces;
 class PrimaryButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -30,8 +31,9 @@ public:
     SagaReviewGridView(
         SagaReviewGridArtifact* artifact, std::optional<QString> conversationId, QWidget* parent = nullptr);
 
-    enum class Body { skeleton, error, review };
-    Body body() const { return _body; }
+    // The face on show: loading (the skeleton), failed, or content (the
+    // review).
+    LoadFaces::Phase phase() const { return _faces->phase(); }
     bool isBusy() const { return _busy; }
 
     // Test access.
@@ -68,7 +70,6 @@ private:
 
     QPointer<SagaReviewGridArtifact> _artifact;
     std::optional<QString> _conversationId;
-    Body _body = Body::skeleton;
     bool _busy = false;
     bool _reworkOpen = false;
 

@@ -121,7 +121,7 @@ void SocialPostList::setMedia(Media media)
 QList<PostCard*> SocialPostList::cards() const
 {
     QList<PostCard*> list;
-    if (_shown != Shown::posts)
+    if (_faces->phase() != LoadFaces::Phase::content)
         return list;
     for (const QString& id : _shownIds) {
         if (PostCard* card = _cards.value(id))
@@ -149,17 +149,14 @@ void SocialPostList::rebuild()
         _cards.clear();
     }
     if (params.isLoading) {
-        _shown = Shown::loading;
         _faces->setLoading();
         return;
     }
     if (params.error) {
-        _shown = Shown::error;
         _faces->setFailed(*params.error);
         return;
     }
     if (_model->posts().isEmpty()) {
-        _shown = Shown::empty;
         _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
@@ -181,7 +178,6 @@ void SocialPostList::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(_content, column, 16);
 
-    _shown = Shown::posts;
     column->addWidget(new KitLabel(
         QStringLiteral("Recent Posts"), KitText::subtitle.withWeight(700), ink(&AppTheme::txtSecondary)));
     for (const NormalizedPost& post : _model->posts()) {
@@ -199,7 +195,7 @@ void SocialPostList::rebuild()
 bool SocialPostList::updateInPlace()
 {
     const auto& params = _model->parameters();
-    if (!_content || _shown != Shown::posts || params.isLoading || params.error
+    if (!_content || _faces->phase() != LoadFaces::Phase::content || params.isLoading || params.error
         || params.postsVersion != _shownVersion || _model->posts().size() != _shownIds.size())
         return false;
     for (int i = 0; i < _shownIds.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "ui/content/post_insights_sheet.h"
 
+#include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/social/social_post_list_model.h"
 
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class LoadFaces;
 class PostCard;
 class QVBoxLayout;
 
@@ -42,9 +42,9 @@ public:
     void setParameters(SocialPostListModel::Parameters parameters, std::function<void()> onRetry);
     void setMedia(Media media);
 
-    // What the section shows now.
-    enum class Shown { loading, error, empty, posts };
-    Shown shown() const { return _shown; }
+    // What the section shows now: the placeholders (loading), the host's
+    // error (failed), "No posts yet" (empty) or the posts (content).
+    LoadFaces::Phase phase() const { return _faces->phase(); }
     QList<PostCard*> cards() const;
     PostCard* cardFor(const QString& postId) const;
     // Asks, then deletes through the model.
@@ -73,7 +73,6 @@ private:
     LoadFaces* _faces = nullptr;
     QVBoxLayout* _postsLayout = nullptr; // the faces' content
     QWidget* _content = nullptr; // the posts shown, in _postsLayout
-    Shown _shown = Shown::loading;
     QHash<QString, QPointer<PostCard>> _cards;
     QStringList _shownIds;
     quint64 _shownVersion = 0;

@@ -170,15 +170,20 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("face");
         QTest::addColumn<int>("items"); // content items; -1: not the list
-        QTest::newRow("failure") << 500 << QByteArray("{}") << int(BusinessBody::error) << -1;
-        QTest::newRow("no pipeline") << 200 << QByteArray("[]") << int(BusinessBody::empty) << -1;
+        QTest::addColumn<bool>("notice"); // the unreachable sources' card shows
+        QTest::newRow("failure") << 500 << QByteArray("{}") << int(LoadFaces::Phase::failed) << -1 << false;
+        QTest::newRow("no pipeline") << 200 << QByteArray("[]") << int(LoadFaces::Phase::empty) << -1
+                                     << false;
+        QTest::newRow("no rows, unreachable store")
+            << 200 << QByteArray(R"({"stores": [{"status": "unavailable"}]})") << int(LoadFaces::Phase::empty)
+            << -1 << true;
         QTest::newRow("rows, unreachable store, closed deals")
             << 200
             << QByteArray(
                    R"({"stores": [{"status": "unavailable"}], "rows": [{"name": "A"}, {"name": "B"}], "outOfFunnelCount": 1})")
-            << int(BusinessBody::content) << 5;
+            << int(LoadFaces::Phase::content) << 5 << false;
         QTest::newRow("rows only") << 200 << QByteArray(R"({"rows": [{"name": "A"}]})")
-                                   << int(BusinessBody::content) << 2;
+                                   << int(LoadFaces::Phase::content) << 2 << false;
     }
     void pipelineFacesByState()
     {
@@ -186,14 +191,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(int, face);
         QFETCH(int, items);
+        QFETCH(bool, notice);
         _f->net.api.onJson("GET", "/dashboard/pipeline/resolved", status, Json::parse(body.toStdString()));
         PipelinePage page(services());
         page.resize(1200, 700);
         page.show();
         QTRY_VERIFY(!page.model()->state().loading());
-        QCOMPARE(int(page.frame()->face()), face);
+        QCOMPARE(int(page.frame()->phase()), face);
         if (items >= 0)
             QCOMPARE(page.frame()->list()->itemCount(), items);
+        if (notice)
+            QVERIFY(page.frame()->current()->findChild<BusinessNoticeCard*>());
     }
 
     // The failure's "Try again" asks the page for a load, which fills the
@@ -204,14 +212,14 @@ private Q_SLOTS:
         PipelinePage page(services());
         page.resize(1200, 700);
         page.show();
-        QTRY_COMPARE(page.frame()->face(), BusinessBody::error);
+        QTRY_COMPARE(page.frame()->phase(), LoadFaces::Phase::failed);
         auto* retry = page.frame()->current()->findChild<PrimaryButton*>();
         QVERIFY(retry);
         QCOMPARE(retry->text(), QStringLiteral("Try again"));
         _f->net.api.onJson(
             "GET", "/dashboard/pipeline/resolved", 200, Json::parse(R"({"rows": [{"name": "A"}]})"));
         Q_EMIT retry->activated();
-        QTRY_COMPARE(page.frame()->face(), BusinessBody::content);
+        QTRY_COMPARE(page.frame()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.frame()->current(), static_cast<QWidget*>(page.frame()->list()));
         QCOMPARE(page.frame()->list()->itemCount(), 2);
         QCOMPARE(_f->net.api.count("GET", "/dashboard/pipeline/resolved"), 2);
@@ -277,49 +285,49 @@ private Q_SLOTS:
         QTest::addColumn<int>("items");
         QTest::newRow("bookings not connected")
             << "bookings"
-            << "/dashboard/bookings" << QByteArray("[]") << int(BusinessBody::empty) << -1;
+            << "/dashboard/bookings" << QByteArray("[]") << int(LoadFaces::Phase::empty) << -1;
         QTest::newRow("bookings sample")
             << "bookings"
             << "/dashboard/bookings"
             << QByteArray(
                    R"({"source": "fixture", "stats": [{"label": "Kept", "value": "3"}], "days": [{"date": "2025-03-07"}]})")
-            << int(BusinessBody::content) << 4;
+            << int(LoadFaces::Phase::content) << 4;
         QTest::newRow("bookings live, nothing")
             << "bookings"
-            << "/dashboard/bookings" << QByteArray(R"({"source": "live"})") << int(BusinessBody::content)
+            << "/dashboard/bookings" << QByteArray(R"({"source": "live"})") << int(LoadFaces::Phase::content)
             << 0;
         QTest::newRow("bookings broken")
             << "bookings"
             << "/dashboard/bookings" << QByteArray(R"({"stats": [{"delta": 12}]})")
-            << int(BusinessBody::error) << -1;
+            << int(LoadFaces::Phase::failed) << -1;
         QTest::newRow("customers empty")
             << "customers"
             << "/dashboard/customers" << QByteArray(R"({"rows": [{}], "trueCount": 0})")
-            << int(BusinessBody::empty) << -1;
+            << int(LoadFaces::Phase::empty) << -1;
         QTest::newRow("customers window")
             << "customers"
             << "/dashboard/customers" << QByteArray(R"({"rows": [], "trueCount": 40, "scanned": 30})")
-            << int(BusinessBody::content) << 4;
-        QTest::newRow("invoices none")
-            << "invoices"
-            << "/dashboard/invoices" << QByteArray(R"({"stores": [{}]})") << int(BusinessBody::empty) << -1;
+            << int(LoadFaces::Phase::content) << 4;
+        QTest::newRow("invoices none") << "invoices"
+                                       << "/dashboard/invoices" << QByteArray(R"({"stores": [{}]})")
+                                       << int(LoadFaces::Phase::empty) << -1;
         QTest::newRow("invoices rows")
             << "invoices"
             << "/dashboard/invoices" << QByteArray(R"({"rows": [{"state": "overdue"}, {}]})")
-            << int(BusinessBody::content) << 4;
+            << int(LoadFaces::Phase::content) << 4;
         QTest::newRow("cash empty") << "cash"
                                     << "/dashboard/cash-position"
                                     << QByteArray(R"({"hasFinanceConnection": true})")
-                                    << int(BusinessBody::empty) << -1;
+                                    << int(LoadFaces::Phase::empty) << -1;
         QTest::newRow("cash stale")
             << "cash"
             << "/dashboard/cash-position"
             << QByteArray(
                    R"({"series": {"balance": [{"day": "2025-03-01", "value": 1}, {"day": "2025-03-02", "value": 2}]}})")
-            << int(BusinessBody::content) << 5;
+            << int(LoadFaces::Phase::content) << 5;
         QTest::newRow("cash current") << "cash"
                                       << "/dashboard/cash-position" << QByteArray(R"({"anyKnown": true})")
-                                      << int(BusinessBody::content) << 1;
+                                      << int(LoadFaces::Phase::content) << 1;
     }
     void businessPagesFaces()
     {
@@ -340,8 +348,8 @@ private Q_SLOTS:
             shown = std::make_unique<CashPositionPage>(services());
         shown->resize(1200, 700);
         shown->show();
-        QTRY_VERIFY(shown->frame()->face() != BusinessBody::skeleton);
-        QCOMPARE(int(shown->frame()->face()), face);
+        QTRY_VERIFY(shown->frame()->phase() != LoadFaces::Phase::loading);
+        QCOMPARE(int(shown->frame()->phase()), face);
         if (items >= 0)
             QCOMPARE(shown->frame()->list()->itemCount(), items);
     }

@@ -372,18 +372,18 @@ private Q_SLOTS:
     void bookingsBodies()
     {
         bookings_view::State state;
-        QCOMPARE(bookings_view::body(state), BusinessBody::skeleton);
+        QVERIFY(state.loading());
         state.load.set({});
-        QCOMPARE(bookings_view::body(state), BusinessBody::empty);
+        QVERIFY(!state.loading() && bookings_view::isEmpty(state));
         state.load.set(BookingsData::fromJson(parsed(R"({"source": "live", "days": [{"date": "2025-03-01"},
             {"date": "2025-03-02"}, {"date": "yesterday"}], "stats": [{"label": "Kept"}]})")));
-        QCOMPARE(bookings_view::body(state), BusinessBody::content);
+        QVERIFY(!bookings_view::isEmpty(state));
         const QList<BookingDay> days = bookings_view::daysNewestFirst(state.data());
         QCOMPARE(bookings_view::dayRow(days[0]).day, QStringLiteral("yesterday"));
         QCOMPARE(bookings_view::dayRow(days[2]).day, QStringLiteral("1 Mar"));
         QCOMPARE(tileText(bookings_view::tiles(state.data())), QStringLiteral("-- Kept (dim)"));
         failLoad(state.load, QStringLiteral("x"));
-        QCOMPARE(bookings_view::body(state), BusinessBody::error);
+        QVERIFY(state.error());
         QVERIFY(bookings_view::fixtureExplanation(std::nullopt)
                     .contains(QStringLiteral("for a sample business.")));
         QVERIFY(bookings_view::fixtureExplanation(QStringLiteral("salon"))
@@ -453,7 +453,7 @@ private Q_SLOTS:
         customers_view::State state;
         state.load.set({});
         state.load.value()->rows.append(CustomerRow {});
-        QCOMPARE(customers_view::body(state), BusinessBody::empty); // a true count of 0 is empty
+        QVERIFY(customers_view::isEmpty(state)); // a true count of 0 is empty
         QCOMPARE(tileText(customers_view::tiles(d.counts)),
             QStringLiteral("0 Active (dim) | 0 One-time (dim) | 4 Coming up for renewal | 0 Inactive (dim)"));
     }
@@ -491,9 +491,9 @@ private Q_SLOTS:
             QStringLiteral("Nothing coming due right now."));
         invoices_view::State state;
         state.load.set({});
-        QCOMPARE(invoices_view::body(state), BusinessBody::empty);
+        QVERIFY(invoices_view::isEmpty(state));
         state.filter = InvoiceState::overdue;
-        QCOMPARE(invoices_view::body(state), BusinessBody::content);
+        QVERIFY(!invoices_view::isEmpty(state));
     }
 
     void cashTilesSeriesAndNotice()
@@ -532,9 +532,9 @@ private Q_SLOTS:
 
         cash_view::State state;
         state.load.set({});
-        QCOMPARE(cash_view::body(state), BusinessBody::empty);
+        QVERIFY(cash_view::isEmpty(state));
         state.load.set(d);
-        QCOMPARE(cash_view::body(state), BusinessBody::content);
+        QVERIFY(!cash_view::isEmpty(state));
     }
 
     // --- Reviews.

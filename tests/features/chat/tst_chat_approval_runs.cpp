@@ -68,7 +68,7 @@ class TstChatApprovalRuns : public QObject {
         view->show();
         if (!fakeWaitFor([&] {
                 return view->chatService()->messages().size() == qsizetype(messages.size())
-                    && view->face() == ChatView::Face::transcript;
+                    && view->face() == LoadFaces::Phase::content;
             }))
             return nullptr;
         view->transcript()->flushLayout();

@@ -83,7 +83,7 @@ class TstChatMotion : public QObject {
         view->show();
         if (!fakeWaitFor([&] {
                 return view->chatService()->messages().size() == count
-                    && view->face() == ChatView::Face::transcript;
+                    && view->face() == LoadFaces::Phase::content;
             }))
             return nullptr;
         view->transcript()->flushLayout();

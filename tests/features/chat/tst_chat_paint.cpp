@@ -63,8 +63,7 @@ class TstChatPaint : public QObject {
         view->show();
         ChatView* v = view.get();
         if (!fakeWaitFor([&] {
-                return v->chatService()->messages().size() == count
-                    && v->face() == ChatView::Face::transcript;
+                return v->chatService()->messages().size() == count && v->face() == LoadFaces::Phase::content;
             }))
             return false;
         v->transcript()->flushLayout();
@@ -386,7 +385,7 @@ private Q_SLOTS:
         view.show();
         ChatService* chat = view.chatService();
         QVERIFY(fakeWaitFor(
-            [&] { return chat->messages().size() == 30 && view.face() == ChatView::Face::transcript; }));
+            [&] { return chat->messages().size() == 30 && view.face() == LoadFaces::Phase::content; }));
         TranscriptView* transcript = view.transcript();
         transcript->flushLayout();
         const QByteArray status = sseLine(

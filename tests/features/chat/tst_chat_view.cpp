@@ -86,7 +86,7 @@ class TestChatView : public QObject {
         view->show();
         if (!fakeWaitFor([&] {
                 return view->chatService()->messages().size() == qsizetype(messages.size())
-                    && !view->chatService()->isLoading() && view->face() == ChatView::Face::transcript;
+                    && !view->chatService()->isLoading() && view->face() == LoadFaces::Phase::content;
             }))
             return nullptr;
         view->transcript()->flushLayout();
@@ -114,7 +114,7 @@ private Q_SLOTS:
         auto view = openConversation(storedConversation(30));
         QVERIFY(view);
         TranscriptView* transcript = view->transcript();
-        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(view->face(), LoadFaces::Phase::content);
         QCOMPARE(transcript->rowCount(), 30);
         // Virtual: only the rows near the screen were made.
         QVERIFY2(transcript->createdRows() < 25, qPrintable(QString::number(transcript->createdRows())));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         ChatView view(inputs, _f->services());
         view.resize(700, 600);
         view.show();
-        QTRY_VERIFY(view.face() == ChatView::Face::transcript && view.chatService()->messages().size() == 50);
+        QTRY_VERIFY(view.face() == LoadFaces::Phase::content && view.chatService()->messages().size() == 50);
         TranscriptView* transcript = view.transcript();
         transcript->flushLayout();
         QVERIFY(view.chatService()->hasMoreMessages());
@@ -446,7 +446,7 @@ private Q_SLOTS:
         QTRY_VERIFY(view->chatService()->error().has_value());
         QTRY_VERIFY(view->showsErrorBar());
         // The transcript stays.
-        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(view->face(), LoadFaces::Phase::content);
         QVERIFY(view->transcript()->rowCount() >= 4);
 
         // Retry sends the failed turn again; the bar goes once it works.
@@ -529,11 +529,11 @@ private Q_SLOTS:
         ChatView view(inputs, _f->services());
         view.resize(600, 500);
         view.show();
-        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::failed);
         QVERIFY(!view.showsErrorBar());
         _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
         view.retry();
-        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::content);
     }
 
     // The error state's own "Retry" opens the conversation again, in place
@@ -546,7 +546,7 @@ private Q_SLOTS:
         ChatView view(inputs, _f->services());
         view.resize(600, 500);
         view.show();
-        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::failed);
         QVERIFY(!view.transcript()->isVisible());
         PrimaryButton* retry = nullptr;
         for (PrimaryButton* button : view.findChildren<PrimaryButton*>()) {
@@ -556,7 +556,7 @@ private Q_SLOTS:
         QVERIFY(retry);
         _f->serveConversation(QStringLiteral("c1"), storedConversation(2));
         QTest::mouseClick(retry, Qt::LeftButton);
-        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::content);
         QVERIFY(view.transcript()->isVisible());
     }
 
@@ -571,7 +571,7 @@ private Q_SLOTS:
         ChatView view(inputs, _f->services());
         view.resize(600, 500);
         view.show();
-        QTRY_COMPARE(view.face(), ChatView::Face::error);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::failed);
         QCOMPARE(view.errorText(), QStringLiteral("session_not_found"));
         QVERIFY(!view.showsErrorBar());
         const LoadFaces* faces = nullptr;
@@ -603,7 +603,7 @@ private Q_SLOTS:
         _f->host.onJson("GET", "/conversations/:id", 404, Json { { "error", "not found" } });
         runDetached(view->chatService()->loadMessages());
         QTRY_VERIFY(view->showsErrorBar());
-        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(view->face(), LoadFaces::Phase::content);
         QCOMPARE(view->errorText(), QStringLiteral("session_not_found"));
         auto* bar = view->findChild<QWidget*>(QStringLiteral("chatErrorBar"));
         QVERIFY(bar);
@@ -662,7 +662,7 @@ private Q_SLOTS:
         QVERIFY(row->isEditing());
         QCOMPARE(field->toPlainText(), QStringLiteral("A better question"));
         QTRY_VERIFY(view->showsErrorBar());
-        QCOMPARE(view->face(), ChatView::Face::transcript);
+        QCOMPARE(view->face(), LoadFaces::Phase::content);
 
         // Accepted: the conversation is cut there and the new turn streams.
         _f->host.onJson("POST", "/conversations/:id/messages/:mid/truncate", 200,
@@ -896,7 +896,7 @@ private Q_SLOTS:
         ChatView view(inputs, _f->services());
         view.resize(600, 500);
         view.show();
-        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::content);
         QVERIFY(fakeSettle());
         QCOMPARE(_f->host.count("POST", "/conversation/respond"), 0);
     }
@@ -911,7 +911,7 @@ private Q_SLOTS:
         ChatView view(inputs, services);
         view.resize(700, 500);
         view.show();
-        QTRY_COMPARE(view.face(), ChatView::Face::transcript);
+        QTRY_COMPARE(view.face(), LoadFaces::Phase::content);
         view.transcript()->flushLayout();
         _f->host.clearRecord();
         view.transcript()->scrollToOffset(view.transcript()->maxScrollOffset() - 300);

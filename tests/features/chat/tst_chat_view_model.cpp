@@ -7,13 +7,26 @@
 #include "chat_view_fixture.h"
 #include "features/chat/chat_view_model.h"
 #include "test_environment.h"
+#include "ui/kit/load_faces.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-Q_DECLARE_METATYPE(ChatFace)
+Q_DECLARE_METATYPE(LoadFaces::Phase)
+
+namespace {
+
+// The face the chat page shows for `state`.
+LoadFaces::Phase shownFace(const ChatViewState& state)
+{
+    LoadFaces faces(new QWidget);
+    faces.show(state.load, state.empty, LoadFaces::OverValue::content);
+    return faces.phase();
+}
+
+} // namespace
 Q_DECLARE_METATYPE(AppLifecycleState)
 
 namespace {
@@ -97,20 +110,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status"); // of the conversation's answer; 0: a new chat
         QTest::addColumn<int>("messages");
-        QTest::addColumn<ChatFace>("face");
+        QTest::addColumn<LoadFaces::Phase>("face");
         QTest::addColumn<bool>("warning");
 
-        QTest::newRow("a new chat") << 0 << 0 << ChatFace::empty << true;
-        QTest::newRow("a conversation with messages") << 200 << 4 << ChatFace::transcript << false;
-        QTest::newRow("a conversation without messages") << 200 << 0 << ChatFace::empty << true;
-        QTest::newRow("a conversation that failed to open") << 500 << 0 << ChatFace::error << true;
+        QTest::newRow("a new chat") << 0 << 0 << LoadFaces::Phase::empty << true;
+        QTest::newRow("a conversation with messages") << 200 << 4 << LoadFaces::Phase::content << false;
+        QTest::newRow("a conversation without messages") << 200 << 0 << LoadFaces::Phase::empty << true;
+        QTest::newRow("a conversation that failed to open") << 500 << 0 << LoadFaces::Phase::failed << true;
     }
 
     void faces()
     {
         QFETCH(int, status);
         QFETCH(int, messages);
-        QFETCH(ChatFace, face);
+        QFETCH(LoadFaces::Phase, face);
         QFETCH(bool, warning);
 
         if (status == 200)
@@ -120,21 +133,22 @@ private Q_SLOTS:
         auto page = makePage(
             status == 0 ? std::nullopt : std::optional<QString>(QStringLiteral("c1")), {}, services());
         ChatViewModel& model = *page->model;
-        QList<ChatFace> faces;
-        connect(&model, &ChatViewModel::changed, this, [&] { faces << model.state().face; });
+        QList<LoadFaces::Phase> faces;
+        connect(&model, &ChatViewModel::changed, this, [&] { faces << shownFace(model.state()); });
         if (status == 0) {
             page->chat->initializeNewChat();
         } else {
             runDetached(page->chat->initializeConversation(conversation));
             // The service's change notice may follow its state by a moment.
-            QTRY_VERIFY(!faces.isEmpty() && !page->chat->isLoading() && faces.last() != ChatFace::skeleton);
+            QTRY_VERIFY(
+                !faces.isEmpty() && !page->chat->isLoading() && faces.last() != LoadFaces::Phase::loading);
             // A chat without messages that loads shows the skeleton meanwhile.
-            QCOMPARE(faces.first(), ChatFace::skeleton);
-            QCOMPARE(faces.count(ChatFace::skeleton), 1);
+            QCOMPARE(faces.first(), LoadFaces::Phase::loading);
+            QCOMPARE(faces.count(LoadFaces::Phase::loading), 1);
         }
-        QCOMPARE(model.state().face, face);
+        QCOMPARE(shownFace(model.state()), face);
         QCOMPARE(model.state().errorBar, false);
-        QCOMPARE(model.state().error.has_value(), face == ChatFace::error);
+        QCOMPARE(model.state().error.has_value(), face == LoadFaces::Phase::failed);
         QCOMPARE(model.state().warningShown, warning);
         if (status != 0)
             QCOMPARE(faces.last(), face);
@@ -149,13 +163,13 @@ private Q_SLOTS:
         _f->host.onJson("POST", "/conversation/respond", 500, Json { { "error", "busy" } });
         runDetached(page->chat->sendMessage(QStringLiteral("again")));
         QTRY_VERIFY(model.state().errorBar);
-        QCOMPARE(model.state().face, ChatFace::transcript);
+        QCOMPARE(shownFace(model.state()), LoadFaces::Phase::content);
         QCOMPARE(model.state().error, page->chat->error());
 
         _f->serveStream(sseMeta("c1") + sseToken("ok") + sseDone());
         runDetached(page->chat->retry());
         QTRY_VERIFY(!page->chat->isStreaming() && !page->chat->isSending() && !model.state().errorBar);
-        QCOMPARE(model.state().face, ChatFace::transcript);
+        QCOMPARE(shownFace(model.state()), LoadFaces::Phase::content);
     }
 
     void reloadRules_data()

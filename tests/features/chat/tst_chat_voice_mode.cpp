@@ -96,7 +96,7 @@ private Q_SLOTS:
         view.resize(800, 700);
         view.show();
         QVERIFY(fakeWaitFor([&] { return _fx.composer.chatService() == view.chatService(); }));
-        QVERIFY(fakeWaitFor([&] { return view.face() == ChatView::Face::transcript; }));
+        QVERIFY(fakeWaitFor([&] { return view.face() == LoadFaces::Phase::content; }));
 
         FakeWebSocket socket = startConversation(view);
         QVERIFY(view.inVoiceMode());
@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!_capture->isRunning());
         QCOMPARE(_fx.composer.chatService(), view.chatService());
         QVERIFY(!_fx.composer.isHeldBack());
-        QCOMPARE(view.face(), ChatView::Face::transcript);
+        QCOMPARE(view.face(), LoadFaces::Phase::content);
         QVERIFY(view.transcript()->isVisible());
     }
 
@@ -293,7 +293,7 @@ private Q_SLOTS:
         ConversationPage page(inputs, services());
         page.resize(expanded ? 1280 : 800, 700);
         page.show();
-        QVERIFY(fakeWaitFor([&] { return page.chatView()->face() == ChatView::Face::transcript; }));
+        QVERIFY(fakeWaitFor([&] { return page.chatView()->face() == LoadFaces::Phase::content; }));
         auto* button
             = static_cast<MessageActionButton*>(expanded ? page.chromeVoiceButton() : page.voiceButton());
         QVERIFY(button);

@@ -90,7 +90,7 @@ private Q_SLOTS:
             QStringLiteral("saga-demo"), QStringLiteral("Spring calls"));
         auto* view = qobject_cast<SagaReviewGridView*>(artifact_viewers::createViewer(controller(), &window));
         QVERIFY(view);
-        QTRY_COMPARE(view->body(), SagaReviewGridView::Body::review);
+        QTRY_COMPARE(view->phase(), LoadFaces::Phase::content);
         QCOMPARE(view->countsLabel()->text(), QStringLiteral("6 items — 1 needs a fix before it can go out"));
         auto* review = qobject_cast<SagaReviewGridArtifact*>(controller().current()->artifact);
         QVERIFY(runTask(review->editRowVariables(
@@ -114,7 +114,7 @@ private Q_SLOTS:
         auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
         QVERIFY(deck);
         DeckVersionHistoryBody body(deck, &window, &controller(), QStringLiteral("Pitch"), [] {});
-        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QTRY_VERIFY(body.loadState().isLoaded());
         QCOMPARE(body.versions().size(), 2);
         QCOMPARE(body.versions().first().artifactId, QStringLiteral("deck-1"));
         body.revertTo(body.versions().last());

@@ -143,7 +143,7 @@ private Q_SLOTS:
         auto* view
             = qobject_cast<SagaReviewGridView*>(artifact_viewers::createViewer(controller(), _window.get()));
         QVERIFY(view);
-        QTRY_COMPARE(view->body(), SagaReviewGridView::Body::review);
+        QTRY_COMPARE(view->phase(), LoadFaces::Phase::content);
         QCOMPARE(view->countsLabel()->text(), QStringLiteral("0 items ready to send"));
     }
 

@@ -95,7 +95,7 @@ class TstSagaReviewView : public QObject {
         auto* layout = new QVBoxLayout(_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(_view);
-        QTRY_COMPARE(_view->body(), SagaReviewGridView::Body::review);
+        QTRY_COMPARE(_view->phase(), LoadFaces::Phase::content);
     }
 
 private Q_SLOTS:
@@ -178,11 +178,11 @@ private Q_SLOTS:
         SagaReviewGridView view(artifact, std::nullopt, _window.get());
         view.resize(_window->size());
         view.show();
-        QTRY_COMPARE(view.body(), SagaReviewGridView::Body::error);
+        QTRY_COMPARE(view.phase(), LoadFaces::Phase::failed);
         QCOMPARE(view.errorText(), SagaReviewGridArtifact::loadFailedMessage);
         _source->steady = sagaResponse(sagaPage(voiceRows(2)));
         clickOn(view.retryButton());
-        QTRY_COMPARE(view.body(), SagaReviewGridView::Body::review);
+        QTRY_COMPARE(view.phase(), LoadFaces::Phase::content);
         QCOMPARE(view.countsLabel()->text(), QStringLiteral("2 items ready to send"));
     }
 
@@ -427,7 +427,7 @@ private Q_SLOTS:
         _window = std::make_unique<ViewerWindow>();
         auto* artifact = new SagaReviewGridArtifact(QString(), QStringLiteral("s1"), _source, _window.get());
         SagaReviewGridView view(artifact, std::nullopt, _window.get());
-        QTRY_COMPARE(view.body(), SagaReviewGridView::Body::review);
+        QTRY_COMPARE(view.phase(), LoadFaces::Phase::content);
         QVERIFY(view.notShownLabel()->text().startsWith(QStringLiteral("5 more items aren't shown here.")));
     }
 };

@@ -422,7 +422,8 @@ private Q_SLOTS:
         bool closed = false;
         DeckVersionHistoryBody body(
             deck, _window.get(), &controller(), QStringLiteral("Pitch"), [&] { closed = true; });
-        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QTRY_VERIFY(body.loadState().isLoaded());
+        QVERIFY(!body.versions().isEmpty());
         QCOMPARE(body.versions().first().artifactId, QStringLiteral("v3"));
         QVERIFY(body.openButton(0));
         QVERIFY(!body.revertButton(0));
@@ -493,12 +494,13 @@ private Q_SLOTS:
         auto* deck = qobject_cast<DeckArtifact*>(controller().current()->artifact);
         _f->api.onJson("GET", "/documents/:id/versions", 500, Json { { "message", "History is resting" } });
         DeckVersionHistoryBody body(deck, _window.get(), &controller(), QStringLiteral("Pitch"), [] {});
-        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::error);
+        QTRY_VERIFY(body.loadState().hasFailed());
         QCOMPARE(body.errorText(), QStringLiteral("History is resting"));
         _f->api.onJson("GET", "/documents/:id/versions", 200,
             Json { { "data", Json::array({ { { "artifactId", "v1" } }, { { "artifactId", "v2" } } }) } });
         body.fetch();
-        QTRY_COMPARE(body.loadState(), DeckVersionHistoryBody::LoadState::loaded);
+        QTRY_VERIFY(body.loadState().isLoaded());
+        QVERIFY(!body.versions().isEmpty());
         _f->api.onJson("POST", "/documents/deck/:id/revert/:version", 409, Json { { "message", "Busy" } });
         body.revertTo(body.versions()[1]);
         QTRY_VERIFY(_window->toastTitles().contains(QStringLiteral("Could not revert")));

@@ -470,10 +470,10 @@ private Q_SLOTS:
         p.isLoading = true;
         p.error = QStringLiteral("Could not load posts");
         list.setParameters(p, [&] { ++retries; });
-        QCOMPARE(list.shown(), SocialPostList::Shown::loading);
+        QCOMPARE(list.phase(), LoadFaces::Phase::loading);
         p.isLoading = false;
         list.setParameters(p, [&] { ++retries; });
-        QCOMPARE(list.shown(), SocialPostList::Shown::error);
+        QCOMPARE(list.phase(), LoadFaces::Phase::failed);
         QVERIFY(list.cards().isEmpty());
         for (TextActionButton* b : list.findChildren<TextActionButton*>()) {
             if (b->text() == QLatin1String("Retry"))
@@ -484,9 +484,9 @@ private Q_SLOTS:
         p.posts.clear();
         p.postsVersion = 2;
         list.setParameters(p, {});
-        QCOMPARE(list.shown(), SocialPostList::Shown::empty);
+        QCOMPARE(list.phase(), LoadFaces::Phase::empty);
         list.setParameters(facebookPosts(3, 3), {});
-        QCOMPARE(list.shown(), SocialPostList::Shown::posts);
+        QCOMPARE(list.phase(), LoadFaces::Phase::content);
         QCOMPARE(list.cards().size(), 3);
     }
 
