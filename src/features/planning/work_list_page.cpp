@@ -164,7 +164,7 @@ void WorkListPage::render()
                     ink(&AppTheme::txtSecondary));
             },
             [](int) { return QStringLiteral("\x01no-match"); });
-    } else if (list.hasLoaded() && !loading && !list.error() && items == 0) {
+    } else if (list.loadState().isLoaded() && items == 0) {
         view->setItems(
             1, [this](int) { return emptyState(); }, [](int) { return QStringLiteral("\x01empty"); });
     } else {

@@ -67,7 +67,7 @@ private Q_SLOTS:
         loader.answers.push_back(
             { QList<Item> { { "Morning brief", "active" }, { "Weekly review", "paused" } } });
         ListController<Item> list(loader.fn(), byName());
-        QVERIFY(!list.hasLoaded());
+        QVERIFY(list.loadState().isIdle());
         QVERIFY(!list.isEmpty());
         runTask(list.reloadNow());
         QCOMPARE(list.items().size(), 2);
