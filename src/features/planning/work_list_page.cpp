@@ -148,10 +148,8 @@ QWidget* WorkListPage::emptyState() const
 void WorkListPage::render()
 {
     const ListControllerBase& list = _source->controller();
-    const bool loading = list.isLoading();
     _page->setShowControls(_source->controlsShown());
-    _page->setLoading(loading);
-    _page->setErrorMessage(loading ? std::nullopt : list.error());
+    _page->show(list.loadState());
 
     const int items = _source->itemCount();
     const QList<WorkRow> rows = _source->rows();

@@ -48,8 +48,7 @@ namespace list_controller {
 void render(SetupListPage* page, const ListControllerBase& controller, int count,
     std::function<QWidget*(int index)> builder)
 {
-    page->setLoading(controller.isLoading());
-    page->setErrorMessage(controller.isLoading() ? std::nullopt : controller.error());
+    page->show(controller.loadState());
     page->setItems(count, std::move(builder));
 }
 
