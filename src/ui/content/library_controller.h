@@ -96,9 +96,10 @@ protected:
     QCoro::Task<> fetch(LoadRun how) override
     {
         auto task = _load();
-        co_await _entries.run(
-            this, std::move(task), [this](std::exception_ptr) { return errorText(); },
-            [this] { Q_EMIT changed(); }, how);
+        const typename Loadable<QList<T>>::Describe describe
+            = [this](std::exception_ptr) { return errorText(); };
+        const typename Loadable<QList<T>>::Changed told = [this] { Q_EMIT changed(); };
+        co_await _entries.run(this, std::move(task), describe, told, how);
     }
     QCoro::Task<> runImport(QString tag) override
     {

@@ -126,9 +126,10 @@ protected:
     QCoro::Task<> load() override
     {
         auto task = _load();
-        co_await _items.run(
-            this, std::move(task), [this](std::exception_ptr error) { return describe(error); },
-            [this] { Q_EMIT changed(); });
+        const typename Loadable<QList<T>>::Describe words
+            = [this](std::exception_ptr error) { return describe(error); };
+        const typename Loadable<QList<T>>::Changed told = [this] { Q_EMIT changed(); };
+        co_await _items.run(this, std::move(task), words, told);
     }
 
 private:
