@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -168,16 +169,20 @@ void addLibraryDemos(QWidget* page, QVBoxLayout* layout)
     library->setEntries(demoTemplates());
     library->setFixedHeight(760);
     QPointer<TemplateLibraryScaffold<DemoTemplate>> libraryGuard(library);
-    library->setRefresh([libraryGuard]() -> QCoro::Task<> {
+    auto libraryLoad = std::make_shared<LoadOnly>();
+    libraryLoad->set({});
+    library->show(*libraryLoad);
+    library->setRefresh([libraryGuard, libraryLoad]() -> QCoro::Task<> {
         if (!libraryGuard)
             co_return;
-        libraryGuard->setLoading(true);
+        const LoadState::Ticket ticket = libraryLoad->begin();
+        libraryGuard->show(*libraryLoad);
         co_await QCoro::sleepFor(std::chrono::milliseconds(800));
-        if (!libraryGuard)
+        if (!libraryGuard || !libraryLoad->isCurrent(ticket))
             co_return;
-        libraryGuard->setLoading(false);
-        libraryGuard->setErrorText(std::nullopt);
+        libraryLoad->set({});
         libraryGuard->setEntries(demoTemplates());
+        libraryGuard->show(*libraryLoad);
     });
     layout->addWidget(library);
 
@@ -190,13 +195,16 @@ void addLibraryDemos(QWidget* page, QVBoxLayout* layout)
     empty->setFixedHeight(420);
     statesRow->addWidget(empty, 1);
     auto* failed = new TemplateLibraryScaffold<DemoTemplate>(demoSettings(), demoAccessors(page));
-    failed->setErrorText(QStringLiteral("I couldn't load the plans just now."));
+    auto failedLoad = std::make_shared<LoadOnly>();
+    failedLoad->fail(QStringLiteral("I couldn't load the plans just now."));
+    failed->show(*failedLoad);
     QPointer<TemplateLibraryScaffold<DemoTemplate>> failedGuard(failed);
-    failed->setRefresh([failedGuard]() -> QCoro::Task<> {
+    failed->setRefresh([failedGuard, failedLoad]() -> QCoro::Task<> {
         if (!failedGuard)
             co_return;
-        failedGuard->setErrorText(std::nullopt);
+        failedLoad->set({});
         failedGuard->setEntries(demoTemplates());
+        failedGuard->show(*failedLoad);
         co_return;
     });
     failed->setFixedHeight(420);

@@ -161,9 +161,7 @@ QWidget* CustomSystemStreamsPage::buildEmpty()
 void CustomSystemStreamsPage::render()
 {
     const CustomStreamsState& state = _model->state();
-    _list->setLoading(!state.streams.isSettled());
-    _list->setErrorMessage(
-        state.streams.hasFailed() ? std::optional<QString>(state.streams.error()) : std::nullopt);
+    _list->show(state.streams);
     const int count = int(_model->streams().size());
     _list->setItems(count == 0 ? 1 : count,
         [this, count](int index) { return count == 0 ? buildEmpty() : buildRow(index); });

@@ -116,9 +116,7 @@ void TemplateLibraryPage::render()
     const TemplateLibrary& library = _vm->library();
     renderControls();
     const bool none = _vm->templates().isEmpty();
-    _list->setLoading(!s.templates.isSettled());
-    _list->setErrorMessage(
-        s.templates.hasFailed() ? std::optional<QString>(s.templates.error()) : std::nullopt);
+    _list->show(s.templates);
     _list->setShowControls(!none);
     QPointer<TemplateLibraryPage> self(this);
     if (none) {

@@ -165,7 +165,7 @@ QCoro::Task<> OnboardingAchievementPage::load()
     if (!guard)
         co_return;
     // Nothing to propose on this beat: skip it at once.
-    if (_model->view() == BeatPageModel::View::empty && !_model->redirecting())
+    if (_model->load().isLoaded() && !_model->hasContent() && !_model->redirecting())
         skip();
 }
 

@@ -24,6 +24,8 @@ public:
     explicit OnboardingAchievementPage(OnboardingDiscoveryServices services = {}, QWidget* parent = nullptr);
 
     BeatPageModel* model() const { return _model; }
+    // The faces of the load: what the page shows.
+    LoadFaces* faces() const { return _faces; }
     const AchievementPicks& picks() const { return _picks; }
     bool canContinue() const;
     const std::optional<QString>& saveError() const { return _saveError; }

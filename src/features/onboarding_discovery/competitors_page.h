@@ -23,6 +23,8 @@ public:
     explicit OnboardingCompetitorsPage(OnboardingDiscoveryServices services = {}, QWidget* parent = nullptr);
 
     BeatPageModel* model() const { return _model; }
+    // The faces of the load: what the page shows.
+    LoadFaces* faces() const { return _faces; }
     const QString& title() const { return _title; }
     const QList<CompetitorProposalEntry>& proposals() const { return _proposals; }
     const OrderedIdSet<QString>& selected() const { return _selected; }

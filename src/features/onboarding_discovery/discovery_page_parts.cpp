@@ -47,22 +47,15 @@ void showFailure(LoadFaces* faces, const QString& failure)
 
 bool showView(LoadFaces* faces, const BeatPageModel& model, PrimaryButton* emptyAction)
 {
-    switch (model.view()) {
-    case BeatPageModel::View::loading:
-        faces->setLoading();
-        return false;
-    case BeatPageModel::View::error:
-        showFailure(faces, model.loadError().value_or(QString()));
-        return false;
-    case BeatPageModel::View::empty:
+    if (emptyAction) {
         emptyAction->setText(model.label(QStringLiteral("Continue")));
         emptyAction->setEnabled(!model.saving());
-        faces->setPhase(LoadFaces::Phase::empty);
-        return false;
-    case BeatPageModel::View::content:
-        break;
     }
-    return true;
+    faces->show(model.load(), emptyAction && !model.hasContent(),
+        model.hasContent() ? LoadFaces::OverValue::content : LoadFaces::OverValue::faces);
+    if (faces->phase() == LoadFaces::Phase::failed)
+        faces->currentFace()->setObjectName(QStringLiteral("discovery-error"));
+    return faces->phase() == LoadFaces::Phase::content;
 }
 
 QWidget* actionColumn(const QList<QWidget*>& actions)

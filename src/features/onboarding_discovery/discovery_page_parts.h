@@ -24,10 +24,12 @@ LoadFaces* beatFaces(
 PrimaryButton* emptyAction(QObject* context, std::function<void()> action);
 // Shows the failure's text (the face is named "discovery-error").
 void showFailure(LoadFaces* faces, const QString& failure);
-// Shows the face of the model's view: the skeleton, the failure, or the
-// empty face with `emptyAction` labelled by the model ("Continue") and
-// enabled unless it saves. Returns true for the content view, whose
-// widgets the page builds itself.
+// Shows the model's load on the faces: the skeleton while it loads, the
+// failure (unless the page has content, which stays), then the content or,
+// with nothing to show, the empty face with `emptyAction` labelled by the
+// model ("Continue") and enabled unless it saves. A page without
+// `emptyAction` has no empty face: it shows its content. Returns true for
+// the content, whose widgets the page builds itself.
 bool showView(LoadFaces* faces, const BeatPageModel& model, PrimaryButton* emptyAction);
 // The empty face's actions, one under the other, centred.
 QWidget* actionColumn(const QList<QWidget*>& actions);

@@ -155,14 +155,8 @@ void OnboardingFootprintPage::updateContinue()
 void OnboardingFootprintPage::render()
 {
     _strip->setProgress(_model->progress());
-    if (_model->view() == BeatPageModel::View::loading) {
-        _faces->setLoading();
+    if (!discovery_parts::showView(_faces, *_model, nullptr))
         return;
-    }
-    if (_model->view() == BeatPageModel::View::error) {
-        discovery_parts::showFailure(_faces, _model->loadError().value_or(QString()));
-        return;
-    }
     // The rows are made again on each render: the focus goes back to the
     // same control of the new rows (a head office ticked from the keyboard).
     const KitLayouts::FocusPlace focus(this);

@@ -23,6 +23,8 @@ public:
     explicit OnboardingFootprintPage(OnboardingDiscoveryServices services = {}, QWidget* parent = nullptr);
 
     BeatPageModel* model() const { return _model; }
+    // The faces of the load: what the page shows.
+    LoadFaces* faces() const { return _faces; }
     const LocationListModel& rows() const { return _rows; }
     bool singleConfirm() const { return _single; }
     const QString& title() const { return _title; }

@@ -25,6 +25,8 @@ public:
         OnboardingDiscoveryServices services = {}, QWidget* parent = nullptr);
 
     BeatPageModel* model() const { return _model; }
+    // The faces of the load: what the page shows.
+    LoadFaces* faces() const { return _faces; }
     const ImportantDatesModel& dates() const { return _dates; }
     const QString& title() const { return _title; }
     bool formOpen() const { return _formOpen; }

@@ -58,6 +58,5 @@ CheckinLibraryPage::CheckinLibraryPage(PlanningServices services, QWidget* paren
 void CheckinLibraryPage::render()
 {
     _scaffold->setEntries(_vm->library().entries());
-    _scaffold->setErrorText(_vm->library().error());
-    _scaffold->setLoading(_vm->library().isLoading());
+    _scaffold->show(_vm->library().loadState());
 }

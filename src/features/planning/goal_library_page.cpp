@@ -64,6 +64,5 @@ void GoalLibraryPage::render()
 {
     LibraryController<GoalLibraryEntry>& library = _vm->library();
     _scaffold->setEntries(library.entries());
-    _scaffold->setErrorText(library.error());
-    _scaffold->setLoading(library.isLoading());
+    _scaffold->show(library.loadState());
 }

@@ -61,6 +61,5 @@ PlanLibraryPage::PlanLibraryPage(PlanningServices services, QWidget* parent)
 void PlanLibraryPage::render()
 {
     _scaffold->setEntries(_vm->library().entries());
-    _scaffold->setErrorText(_vm->library().error());
-    _scaffold->setLoading(_vm->library().isLoading());
+    _scaffold->show(_vm->library().loadState());
 }

@@ -148,10 +148,8 @@ QWidget* WorkListPage::emptyState() const
 void WorkListPage::render()
 {
     const ListControllerBase& list = _source->controller();
-    const bool loading = list.isLoading();
     _page->setShowControls(_source->controlsShown());
-    _page->setLoading(loading);
-    _page->setErrorMessage(loading ? std::nullopt : list.error());
+    _page->show(list.loadState());
 
     const int items = _source->itemCount();
     const QList<WorkRow> rows = _source->rows();
@@ -164,7 +162,7 @@ void WorkListPage::render()
                     ink(&AppTheme::txtSecondary));
             },
             [](int) { return QStringLiteral("\x01no-match"); });
-    } else if (list.hasLoaded() && !loading && !list.error() && items == 0) {
+    } else if (list.loadState().isLoaded() && items == 0) {
         view->setItems(
             1, [this](int) { return emptyState(); }, [](int) { return QStringLiteral("\x01empty"); });
     } else {

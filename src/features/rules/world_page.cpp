@@ -156,8 +156,7 @@ WorldPage::WorldPage(RulesServices services, QWidget* parent)
 void WorldPage::render()
 {
     const WorldState& s = _vm->state();
-    _page->setLoading(!s.cards.isSettled());
-    _page->setErrorMessage(s.cards.hasFailed() ? std::optional<QString>(s.cards.error()) : std::nullopt);
+    _page->show(s.cards);
     if (!s.cards.isLoaded())
         return;
     _page->setItems(1, [this](int) { return buildGrid(); });

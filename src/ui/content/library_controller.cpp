@@ -10,37 +10,12 @@ LibraryControllerBase::LibraryControllerBase(QString errorText, QObject* parent)
 
 void LibraryControllerBase::load(bool silent)
 {
-    runDetached(doLoad(silent));
+    runDetached(fetch(silent ? LoadRun::quiet : LoadRun::marked));
 }
 
 QCoro::Task<> LibraryControllerBase::loadNow(bool silent)
 {
-    co_await doLoad(silent);
-}
-
-QCoro::Task<> LibraryControllerBase::doLoad(bool silent)
-{
-    const quint64 gen = ++_generation;
-    if (!silent) {
-        _loading = true;
-        _error.reset();
-        Q_EMIT changed();
-    }
-    QPointer<LibraryControllerBase> self(this);
-    bool failed = false;
-    try {
-        co_await fetch(gen);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self || gen != _generation)
-        co_return;
-    _loading = false;
-    if (failed)
-        _error = _errorText;
-    else
-        _error.reset();
-    Q_EMIT changed();
+    co_await fetch(silent ? LoadRun::quiet : LoadRun::marked);
 }
 
 QCoro::Task<bool> LibraryControllerBase::import(QString tag)

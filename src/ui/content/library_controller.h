@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -18,8 +20,14 @@ class LibraryControllerBase : public QObject {
 public:
     explicit LibraryControllerBase(QString errorText, QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
-    std::optional<QString> error() const { return _error; }
+    // The entries' load: loading until the first answer, a failure keeps
+    // the entries of the last load.
+    virtual const LoadState& loadState() const = 0;
+    bool isLoading() const { return !loadState().isSettled(); }
+    std::optional<QString> error() const
+    {
+        return loadState().hasFailed() ? std::optional<QString>(loadState().error()) : std::nullopt;
+    }
     // The tag being imported now, if any.
     std::optional<QString> importing() const { return _importing; }
     bool isImporting(const QString& tag) const { return _importing == tag; }
@@ -40,20 +48,17 @@ Q_SIGNALS:
     void imported(const QString& tag, bool added, const QString& failure);
 
 protected:
-    virtual QCoro::Task<> fetch(quint64 generation) = 0;
+    // Runs one load of the entries in the load state, shown as `how` says.
+    virtual QCoro::Task<> fetch(LoadRun how) = 0;
     virtual QCoro::Task<> runImport(QString tag) = 0; // throws on failure
     virtual bool alreadyImported(const QString& tag) const = 0;
-    quint64 generation() const { return _generation; }
+    // What a failed load says.
+    const QString& errorText() const { return _errorText; }
 
 private:
-    QCoro::Task<> doLoad(bool silent);
-
     QString _errorText;
-    bool _loading = true;
-    std::optional<QString> _error;
     std::optional<QString> _importing;
     QSet<QString> _added;
-    quint64 _generation = 0;
 };
 
 // A ready-made library's entries for TemplateLibraryScaffold: the load, its
@@ -75,7 +80,12 @@ public:
         , _importedOf(std::move(importedOf))
     { }
 
-    const QList<T>& entries() const { return _entries; }
+    const LoadState& loadState() const override { return _entries; }
+    const QList<T>& entries() const
+    {
+        static const QList<T> none;
+        return _entries.value() ? *_entries.value() : none;
+    }
     bool isAdded(const T& entry) const
     {
         return wasAdded(_tagOf(entry)) || (_importedOf && _importedOf(entry));
@@ -83,14 +93,13 @@ public:
     QString tagOf(const T& entry) const { return _tagOf(entry); }
 
 protected:
-    QCoro::Task<> fetch(quint64 gen) override
+    QCoro::Task<> fetch(LoadRun how) override
     {
-        QPointer<LibraryControllerBase> self(this);
         auto task = _load();
-        QList<T> entries = co_await std::move(task);
-        if (!self || gen != generation())
-            co_return;
-        _entries = std::move(entries);
+        const typename Loadable<QList<T>>::Describe describe
+            = [this](std::exception_ptr) { return errorText(); };
+        const typename Loadable<QList<T>>::Changed told = [this] { Q_EMIT changed(); };
+        co_await _entries.run(this, std::move(task), describe, told, how);
     }
     QCoro::Task<> runImport(QString tag) override
     {
@@ -101,7 +110,7 @@ protected:
     }
     bool alreadyImported(const QString& tag) const override
     {
-        for (const T& e : _entries) {
+        for (const T& e : entries()) {
             if (_tagOf(e) == tag)
                 return _importedOf && _importedOf(e);
         }
@@ -113,5 +122,5 @@ private:
     Import _import;
     TagOf _tagOf;
     ImportedOf _importedOf;
-    QList<T> _entries;
+    Loadable<QList<T>> _entries;
 };

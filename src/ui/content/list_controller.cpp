@@ -18,12 +18,12 @@ void ListControllerBase::setSearchText(const QString& text)
 
 void ListControllerBase::reload()
 {
-    runDetached(doLoad());
+    runDetached(load());
 }
 
 QCoro::Task<> ListControllerBase::reloadNow()
 {
-    co_await doLoad();
+    co_await load();
 }
 
 QCoro::Task<bool> ListControllerBase::runThenReload(std::function<QCoro::Task<bool>()> action)
@@ -34,30 +34,13 @@ QCoro::Task<bool> ListControllerBase::runThenReload(std::function<QCoro::Task<bo
     if (!self)
         co_return changedSomething;
     if (changedSomething)
-        co_await doLoad();
+        co_await load();
     co_return changedSomething;
 }
 
-QCoro::Task<> ListControllerBase::doLoad()
+QString ListControllerBase::describe(std::exception_ptr error) const
 {
-    const quint64 gen = ++_generation;
-    _loading = true;
-    _error.reset();
-    Q_EMIT changed();
-    QPointer<ListControllerBase> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await fetch(gen);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || gen != _generation)
-        co_return;
-    _loading = false;
-    _loaded = true;
-    if (failure)
-        _error = _describe ? _describe(failure) : friendlyErrorMessage(failure);
-    Q_EMIT changed();
+    return _describe ? _describe(error) : friendlyErrorMessage(error);
 }
 
 namespace list_controller {
@@ -65,8 +48,7 @@ namespace list_controller {
 void render(SetupListPage* page, const ListControllerBase& controller, int count,
     std::function<QWidget*(int index)> builder)
 {
-    page->setLoading(controller.isLoading());
-    page->setErrorMessage(controller.isLoading() ? std::nullopt : controller.error());
+    page->show(controller.loadState());
     page->setItems(count, std::move(builder));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
@@ -22,9 +24,13 @@ class ListControllerBase : public QObject {
 public:
     explicit ListControllerBase(QObject* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
-    bool hasLoaded() const { return _loaded; }
-    std::optional<QString> error() const { return _error; }
+    // The items' load: a failure keeps the items of the last load.
+    virtual const LoadState& loadState() const = 0;
+    bool isLoading() const { return loadState().isLoading(); }
+    std::optional<QString> error() const
+    {
+        return loadState().hasFailed() ? std::optional<QString>(loadState().error()) : std::nullopt;
+    }
     QString searchText() const { return _search; }
     // The trimmed lower-case search text.
     QString needle() const { return _search.trimmed().toLower(); }
@@ -45,18 +51,13 @@ Q_SIGNALS:
     void changed();
 
 protected:
-    // Fetches and stores the items; throws on failure.
-    virtual QCoro::Task<> fetch(quint64 generation) = 0;
-    quint64 generation() const { return _generation; }
+    // Runs one load of the items in the load state.
+    virtual QCoro::Task<> load() = 0;
+    // The failure's words: the page's own, else the exception's friendly message.
+    QString describe(std::exception_ptr error) const;
 
 private:
-    QCoro::Task<> doLoad();
-
-    bool _loading = false;
-    bool _loaded = false;
-    std::optional<QString> _error;
     QString _search;
-    quint64 _generation = 0;
     std::function<QString(std::exception_ptr)> _describe;
 };
 
@@ -76,7 +77,12 @@ public:
         , _matches(std::move(matches))
     { }
 
-    const QList<T>& items() const { return _items; }
+    const LoadState& loadState() const override { return _items; }
+    const QList<T>& items() const
+    {
+        static const QList<T> none;
+        return _items.value() ? *_items.value() : none;
+    }
     bool matches(const T& item) const
     {
         const QString n = needle();
@@ -85,16 +91,16 @@ public:
     QList<T> shown() const
     {
         QList<T> out;
-        for (const T& item : _items) {
+        for (const T& item : items()) {
             if (matches(item))
                 out.append(item);
         }
         return out;
     }
     // Loaded without error and nothing at all.
-    bool isEmpty() const { return hasLoaded() && !isLoading() && !error() && _items.isEmpty(); }
+    bool isEmpty() const { return _items.isLoaded() && items().isEmpty(); }
     // Items loaded, a search set and none of them matches it.
-    bool isNoMatch() const { return !_items.isEmpty() && !needle().isEmpty() && shown().isEmpty(); }
+    bool isNoMatch() const { return !items().isEmpty() && !needle().isEmpty() && shown().isEmpty(); }
 
     // The menu entries by item state ("active" -> {"Pause", "Archive"}); a
     // state the table lacks offers `fallback`.
@@ -117,14 +123,13 @@ public:
         std::function<QWidget*()> noMatch, std::function<QWidget*()> empty);
 
 protected:
-    QCoro::Task<> fetch(quint64 gen) override
+    QCoro::Task<> load() override
     {
-        QPointer<ListControllerBase> self(this);
         auto task = _load();
-        QList<T> items = co_await std::move(task);
-        if (!self || gen != generation())
-            co_return;
-        _items = std::move(items);
+        const typename Loadable<QList<T>>::Describe words
+            = [this](std::exception_ptr error) { return describe(error); };
+        const typename Loadable<QList<T>>::Changed told = [this] { Q_EMIT changed(); };
+        co_await _items.run(this, std::move(task), words, told);
     }
 
 private:
@@ -133,7 +138,7 @@ private:
     StateOf _stateOf;
     QHash<QString, QStringList> _menu;
     QStringList _menuFallback;
-    QList<T> _items;
+    Loadable<QList<T>> _items;
 };
 
 namespace list_controller {

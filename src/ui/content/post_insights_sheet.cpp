@@ -143,21 +143,19 @@ bool PostInsightsView::hasLocalMetrics() const
 
 QString PostInsightsView::insightsHeading() const
 {
-    if (_state.loading || _state.error || _state.insights.empty())
+    if (!_insights.isLoaded() || _insights.value()->empty())
         return {};
     return hasLocalMetrics() ? QStringLiteral("Public Metrics") : QStringLiteral("Performance");
 }
 
 void PostInsightsView::start()
 {
-    if (hasLocalMetrics()) {
-        _state.insights = *_args.localMetrics;
-        _state.loading = false;
-    } else if (_args.platformUserId) {
+    if (hasLocalMetrics())
+        _insights.set(*_args.localMetrics);
+    else if (_args.platformUserId)
         runDetached(fetchInsights());
-    } else {
-        _state.loading = false;
-    }
+    else
+        _insights.set(Json::object());
     render();
 }
 
@@ -165,31 +163,31 @@ QCoro::Task<> PostInsightsView::fetchInsights()
 {
     const QString platform = _args.platform.toUpper();
     if (!fetchedPlatform(platform) || !_fetch) {
-        _state.loading = false;
+        _insights.set(Json::object());
         render();
         co_return;
     }
-    QPointer<PostInsightsView> self(this);
     const QString userId = *_args.platformUserId;
     const QString postId = _args.postId;
     const std::optional<QString> contentType = _args.contentType;
-    std::optional<Json> reply;
-    QString failure;
-    try {
-        reply = co_await _fetch(platform, userId, postId, contentType);
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    if (!reply)
+    auto task = _fetch(platform, userId, postId, contentType);
+    const Loadable<Json>::Describe describe = [](std::exception_ptr error) {
+        QString failure;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) { }
         debugPrint(QStringLiteral("[PostInsights] Fetch error: ") + failure);
+        return errorText();
+    };
+    const Loadable<Json>::Changed untold;
     // Closing the sheet drops a fetch that is still running.
-    if (!self)
+    const bool applied = co_await _insights.run(this, std::move(task), describe, untold);
+    if (!applied)
         co_return;
-    if (reply)
-        _state.insights = reply->is_object() ? *reply : Json::object();
-    else
-        _state.error = errorText();
-    _state.loading = false;
+    if (_insights.value() && !_insights.value()->is_object())
+        _insights.set(Json::object());
     render();
 }
 
@@ -200,7 +198,7 @@ void PostInsightsView::render()
         delete item->widget();
         delete item;
     }
-    if (_state.loading) {
+    if (!_insights.isSettled()) {
         auto* spinner = new CircularLoader;
         spinner->setObjectName(QStringLiteral("postInsightsLoading"));
         spinner->setColour(QColor::fromRgba(AppTheme::accent));
@@ -208,16 +206,16 @@ void PostInsightsView::render()
         _figures->addWidget(spinner, 0, Qt::AlignHCenter);
         return;
     }
-    if (_state.error) {
-        auto* error = new KitLabel(*_state.error, KitText::small, ink(&AppTheme::txtTertiary));
+    if (_insights.hasFailed()) {
+        auto* error = new KitLabel(_insights.error(), KitText::small, ink(&AppTheme::txtTertiary));
         error->setObjectName(QStringLiteral("postInsightsError"));
         _figures->addWidget(error);
         return;
     }
-    if (_state.insights.empty())
+    if (_insights.value()->empty())
         return;
     _figures->addWidget(sectionTitle(insightsHeading()));
-    const post_insights::Figures figures = post_insights::parse(_args.platform, _state.insights);
+    const post_insights::Figures figures = post_insights::parse(_args.platform, *_insights.value());
     if (figures.isEmpty()) {
         auto* empty = new KitLabel(emptyText(), KitText::small, ink(&AppTheme::txtTertiary));
         empty->setObjectName(QStringLiteral("postInsightsEmpty"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -36,15 +37,11 @@ using PostInsightsFetch = std::function<QCoro::Task<Json>(
 class PostInsightsView : public QWidget {
     Q_OBJECT
 public:
-    struct State {
-        bool loading = true;
-        std::optional<QString> error;
-        Json insights = Json::object();
-    };
-
     PostInsightsView(PostInsightsArgs args, PostInsightsFetch fetch, QWidget* parent = nullptr);
 
-    const State& state() const { return _state; }
+    // The figures' load: the post's own metrics at once, else the server's
+    // (an object; an empty one when the platform gives none).
+    const Loadable<Json>& insights() const { return _insights; }
     bool hasLocalMetrics() const;
     // "Public Metrics" for the post's own metrics, "Performance" for the
     // server's figures; empty while nothing shows under it.
@@ -63,7 +60,7 @@ private:
 
     PostInsightsArgs _args;
     PostInsightsFetch _fetch;
-    State _state;
+    Loadable<Json> _insights;
     QVBoxLayout* _figures = nullptr;
 };
 

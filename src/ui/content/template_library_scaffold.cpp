@@ -174,16 +174,9 @@ TemplateLibraryCore::TemplateLibraryCore(TemplateLibrarySettings settings, QWidg
 
 TemplateLibraryCore::~TemplateLibraryCore() = default;
 
-void TemplateLibraryCore::setLoading(bool loading)
+void TemplateLibraryCore::show(const LoadState& state)
 {
-    _loading = loading;
-    _page->setLoading(loading);
-}
-
-void TemplateLibraryCore::setErrorText(const std::optional<QString>& error)
-{
-    _error = error;
-    _page->setErrorMessage(error);
+    _page->show(state);
 }
 
 namespace {

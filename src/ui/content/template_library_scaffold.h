@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/kit_icons.h"
 
@@ -77,10 +78,10 @@ public:
     ~TemplateLibraryCore() override;
 
     const TemplateLibrarySettings& settings() const { return _settings; }
-    void setLoading(bool loading);
-    bool isLoading() const { return _loading; }
-    void setErrorText(const std::optional<QString>& error);
-    std::optional<QString> errorText() const { return _error; }
+    // Shows the entries' load state: the skeleton rows until it settles,
+    // the error panel after a failure, else the body.
+    void show(const LoadState& state);
+    using QWidget::show;
     void setRefresh(Refresh refresh) { _refresh = std::move(refresh); }
     // Runs the page's refresh operation (no-op without one).
     void refresh();
@@ -139,8 +140,6 @@ private:
 
     TemplateLibrarySettings _settings;
     QList<EntryText> _texts;
-    bool _loading = false;
-    std::optional<QString> _error;
     Refresh _refresh;
     KitTextController* _search;
     std::optional<QString> _selected;
@@ -153,7 +152,7 @@ private:
 
 // The page frame of a library of ready-made templates of type T that the
 // user browses, searches, filters by category and opens. The page loads the
-// entries (setEntries, setLoading, setErrorText) and says how to read an
+// entries (setEntries, show) and says how to read an
 // entry and draw its two extras; without onOpen the cards take no taps.
 template<typename T> class TemplateLibraryScaffold : public TemplateLibraryCore {
 public:

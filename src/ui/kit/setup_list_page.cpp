@@ -41,21 +41,9 @@ void SetupListPage::setItems(int count, ItemBuilder builder)
     _list->setItems(count, std::move(builder));
 }
 
-void SetupListPage::setLoading(bool loading)
-{
-    _loading = loading;
-    refresh();
-}
-
 void SetupListPage::setSkeletonCount(int count)
 {
     _skeletonCount = qMax(0, count);
-    refresh();
-}
-
-void SetupListPage::setErrorMessage(const std::optional<QString>& message)
-{
-    _error = message;
     refresh();
 }
 
@@ -83,13 +71,13 @@ void SetupListPage::setShowControls(bool show)
     refresh();
 }
 
-SetupListPage::State SetupListPage::state() const
+LoadFaces::Phase SetupListPage::phase() const
 {
     if (_loading)
-        return State::loading;
+        return LoadFaces::Phase::loading;
     if (_error)
-        return State::error;
-    return State::list;
+        return LoadFaces::Phase::failed;
+    return LoadFaces::Phase::content;
 }
 
 bool SetupListPage::controlsShown() const
@@ -99,19 +87,19 @@ bool SetupListPage::controlsShown() const
 
 QWidget* SetupListPage::errorView() const
 {
-    if (state() != State::error)
+    if (phase() != LoadFaces::Phase::failed)
         return _errorView;
     return _errorView ? _errorView.data() : _faces->currentFace();
 }
 
 void SetupListPage::refresh()
 {
-    const State s = state();
-    const bool showControls = _controls && _showControls && s == State::list;
+    const LoadFaces::Phase shown = phase();
+    const bool showControls = _controls && _showControls && shown == LoadFaces::Phase::content;
     _controlsSlot->setVisible(showControls);
 
-    switch (s) {
-    case State::loading:
+    switch (shown) {
+    case LoadFaces::Phase::loading:
         _skeleton->setItems(_skeletonCount, [this](int) {
             auto* holder = new QWidget;
             auto* layout = new QVBoxLayout(holder);
@@ -121,7 +109,7 @@ void SetupListPage::refresh()
         });
         _faces->setLoading();
         break;
-    case State::error:
+    case LoadFaces::Phase::failed:
         // The page's own component, made afresh for each message, stands
         // in the kit's card's place; the faces delete the one it replaces.
         _errorView = _errorBuilder ? _errorBuilder(*_error) : nullptr;
@@ -138,7 +126,8 @@ void SetupListPage::refresh()
         }
         _faces->setFailed(*_error);
         break;
-    case State::list:
+    case LoadFaces::Phase::empty:
+    case LoadFaces::Phase::content:
         _faces->showContent();
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/loadable.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/page_intro_card.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 class CenteredListView;
 class ElegantListControls;
 class ListBarSlot;
-class LoadFaces;
 class QVBoxLayout;
 
 // The standard list page body: the page's intro card, then the kit's faces
@@ -34,12 +34,10 @@ public:
     CenteredListView* list() const { return _list; }
 
     void setItems(int count, ItemBuilder builder);
-    void setLoading(bool loading);
     void setSkeletonCount(int count);
-    void setErrorMessage(const std::optional<QString>& message);
     // Shows a view model's load state: the skeleton rows until the newest
     // load settles (a quiet reload keeps what stands), the failure with its
-    // error, else the list.
+    // error, else the list. Before the first state the list shows.
     void show(const LoadState& state);
     using QWidget::show;
     void setErrorBuilder(ErrorBuilder builder) { _errorBuilder = std::move(builder); }
@@ -48,8 +46,9 @@ public:
     // Whether the bar given to setControls is wanted.
     void setShowControls(bool show);
 
-    enum class State { list, loading, error };
-    State state() const;
+    // The face on show: loading (the skeleton rows), failed or content (the
+    // list); a list page has no empty face of its own.
+    LoadFaces::Phase phase() const;
     bool controlsShown() const;
     // The error on show: the page's own component, else the kit's card.
     QWidget* errorView() const;

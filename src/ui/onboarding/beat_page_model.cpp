@@ -49,15 +49,6 @@ BeatPageModel::BeatPageModel(
     , _configure(std::move(configure))
 { }
 
-BeatPageModel::View BeatPageModel::view() const
-{
-    if (_loading)
-        return View::loading;
-    if (_loadError && !_hasContent)
-        return View::error;
-    return _hasContent ? View::content : View::empty;
-}
-
 void BeatPageModel::redirect()
 {
     _redirecting = true;
@@ -75,14 +66,13 @@ void BeatPageModel::redirect()
 QCoro::Task<> BeatPageModel::bootstrap()
 {
     QPointer<BeatPageModel> guard(this);
-    _loading = true;
-    _loadError.reset();
+    const LoadState::Ticket ticket = _load.begin();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     const BeatPagePolicy policy = _policy;
     try {
         const WalkerState state = co_await api.getState();
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
         std::optional<WalkerCurrentSubstep> substep = state.currentSubstep;
         if (substep && substep->moduleId != policy.moduleId) {
@@ -92,7 +82,7 @@ QCoro::Task<> BeatPageModel::bootstrap()
             }
             const QString beat = policy.beatId;
             substep = co_await api.getBeatSubstep(beat);
-            if (!guard)
+            if (!guard || !_load.isCurrent(ticket))
                 co_return;
             if (!substep) {
                 redirect();
@@ -102,13 +92,13 @@ QCoro::Task<> BeatPageModel::bootstrap()
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
         _hasContent = _configure(config, substep);
         _progress = state.progress;
+        _load.set({});
     } catch (...) {
         const QString text = describeException(std::current_exception());
-        if (!guard)
+        if (!guard || !_load.isCurrent(ticket))
             co_return;
-        _loadError = text;
+        _load.fail(text);
     }
-    _loading = false;
     Q_EMIT changed();
 }
 

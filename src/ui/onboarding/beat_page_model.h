@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/onboarding/walker_client.h"
 
 #include <QCoro/QCoroTask>
@@ -44,13 +45,11 @@ inline const QString walkerRoute = QStringLiteral("/onboarding/walker");
 // The load, save and hand-back of one beat page, without widgets: reads the
 // walker state, applies the page's module policy, hands the chosen
 // substep's configuration to the page (which reads it, throwing on a value of
-// the wrong kind) and shows loading, error, empty or content in that order;
-// commits once at a time and returns to the walker.
+// the wrong kind) and keeps the load's state and whether the page has
+// anything to show; commits once at a time and returns to the walker.
 class BeatPageModel : public QObject {
     Q_OBJECT
 public:
-    enum class View { loading, error, empty, content };
-
     struct Calls {
         // Goes to a route; the page's navigation.
         std::function<void(const QString& route)> go;
@@ -67,15 +66,19 @@ public:
 
     const BeatPagePolicy& policy() const { return _policy; }
     const OnboardingWalkerApi& api() const { return _api; }
-    View view() const;
-    bool loading() const { return _loading; }
+    // The walker's read: loading until it settles (a load that leaves for
+    // the walker never does), failed with the failure's text.
+    const LoadState& load() const { return _load; }
+    bool loading() const { return !_load.isSettled(); }
+    // Whether the page has something to show: the configuration's answer,
+    // or what the page set since.
+    bool hasContent() const { return _hasContent; }
     bool saving() const { return _saving; }
     bool redirecting() const { return _redirecting; }
-    const std::optional<QString>& loadError() const { return _loadError; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
     // `idle` while not saving, else the page's saving text.
     QString label(const QString& idle) const { return _saving ? _policy.savingLabel : idle; }
-    // A page whose content stays shown under a later failed reload.
+    // A page with content keeps it shown under a later failed reload.
     void setHasContent(bool has) { _hasContent = has; }
 
     QCoro::Task<> bootstrap();
@@ -96,11 +99,10 @@ private:
     OnboardingWalkerApi _api;
     Calls _calls;
     Configure _configure;
-    bool _loading = true;
+    LoadOnly _load;
     bool _saving = false;
     bool _redirecting = false;
     bool _hasContent = false;
-    std::optional<QString> _loadError;
     std::optional<QString> _commitError;
     std::optional<WalkerProgress> _progress;
 };

@@ -431,8 +431,8 @@ private Q_SLOTS:
             CustomSystemStreamsPage page(
                 QStringLiteral("cx 1"), QStringLiteral("Our ERP"), f.services(), open);
             page.show();
-            QCOMPARE(page.listPage()->state(), SetupListPage::State::loading);
-            QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+            QCOMPARE(page.listPage()->phase(), LoadFaces::Phase::loading);
+            QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
             QTRY_VERIFY(pagesTexts(&page).contains(
                 QStringLiteral("Nothing here yet — I'm still wiring this system up.")));
             QCOMPARE(page.listPage()->introCard()->content().title, QStringLiteral("What I am watching"));
@@ -459,7 +459,7 @@ private Q_SLOTS:
 
         f.net.api.onReply("GET", "/bios/input-streams", FakeReply::text(500, "{}", "application/json"));
         page.viewModel()->reload();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::failed);
         QCOMPARE(page.viewModel()->state().streams.error(),
             QStringLiteral("Couldn't load this system's streams. Pull to retry."));
         QCOMPARE(page.viewModel()->streams().size(), 2);

@@ -250,7 +250,7 @@ private Q_SLOTS:
         DesktopContextSettingsPage page(h.services());
         page.resize(1000, 2400);
         page.show();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
         // Rows of the cards on show (replaced cards may wait for deletion).
         const auto shown = [&page](const QString& name) {
             QList<QWidget*> rows;
@@ -474,7 +474,7 @@ private Q_SLOTS:
             AppTheme::setThemeOverride(&page, ThemeData::darkTheme());
         page.resize(size);
         page.show();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.viewModel()->cards().size(), 7);
         QCOMPARE(AppTheme::themeOf(&page).dark, dark);
         shoot(&page,

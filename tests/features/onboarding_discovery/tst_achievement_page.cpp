@@ -3,6 +3,7 @@
 #include "fake_wait.h"
 #include "features/onboarding_discovery/achievement_page.h"
 #include "page_fixture.h"
+#include "ui/kit/load_faces.h"
 
 #include <QTest>
 
@@ -56,7 +57,7 @@ private Q_SLOTS:
         f.serveState(proposals(3), "achievement-proposal", "pick");
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         OnboardingAchievementPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         page.setTicked(0, false);
         page.continueWithPicks();
         QTRY_COMPARE(f.navigations, QStringList({ u"/onboarding/walker"_qs }));
@@ -76,7 +77,7 @@ private Q_SLOTS:
         QCOMPARE(json::dump(f.transport->last("POST", commitPath)->body),
             QByteArray(R"({"editedOutputs":{"picks":[],"skipped":true}})"));
         QVERIFY(!page.model()->saving());
-        QCOMPARE(page.model()->view(), BeatPageModel::View::empty);
+        QCOMPARE(page.faces()->phase(), LoadFaces::Phase::empty);
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         page.skip();
         QTRY_COMPARE(f.navigations, QStringList({ u"/onboarding/walker"_qs }));

@@ -2,6 +2,7 @@
 
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "features/onboarding_discovery/competitors_page.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/competitor_card.h"
 
@@ -66,7 +67,7 @@ private Q_SLOTS:
         f.serveState(threeProposals());
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         OnboardingCompetitorsPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.title(), u"Your rivals"_qs);
         const QList<CompetitorCard*> cards = page.findChildren<CompetitorCard*>();
         QCOMPARE(cards.size(), 3);
@@ -86,7 +87,7 @@ private Q_SLOTS:
         f.serveState(threeProposals());
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(500, Json::object()));
         OnboardingCompetitorsPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         page.toggle(u"p2"_qs);
         page.continueWithPicks();
         QTRY_COMPARE(f.errors, QStringList({ u"Couldn't save your picks. Try again."_qs }));
@@ -104,7 +105,7 @@ private Q_SLOTS:
         f.serveState(Json::object());
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         OnboardingCompetitorsPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::empty);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::empty);
         auto* action = page.findChild<PrimaryButton*>(u"discovery-empty-action"_qs);
         QVERIFY(action);
         Q_EMIT action->activated();
@@ -118,11 +119,17 @@ private Q_SLOTS:
         PageFixture f;
         f.serveState(*json::parse(u"{\"competitorProposals\":[{\"name\":5}]}"_qs));
         OnboardingCompetitorsPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::error);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::failed);
         QVERIFY(page.findChild<QWidget*>(u"discovery-error"_qs));
         f.serveState(threeProposals());
         page.retry();
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
+        // A later failed load keeps the proposals shown.
+        f.serveState(*json::parse(u"{\"competitorProposals\":[{\"name\":5}]}"_qs));
+        page.retry();
+        QTRY_VERIFY(page.model()->load().hasFailed());
+        QCOMPARE(page.faces()->phase(), LoadFaces::Phase::content);
+        QCOMPARE(page.findChildren<CompetitorCard*>().size(), 3);
     }
 
     void aForeignModuleGoesBackToTheWalker()

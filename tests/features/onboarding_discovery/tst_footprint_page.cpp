@@ -2,6 +2,7 @@
 
 #include "features/onboarding_discovery/footprint_page.h"
 #include "page_fixture.h"
+#include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
@@ -26,7 +27,7 @@ private Q_SLOTS:
         DiscoveryPageFixture f;
         f.serveState(Json::object(), "footprint");
         OnboardingFootprintPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.title(), OnboardingFootprintPage::defaultTitle());
         QCOMPARE(page.rows().rows().size(), 1);
         QCOMPARE(page.rows().maxLocations(), 8);
@@ -50,7 +51,7 @@ private Q_SLOTS:
             "footprint");
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         OnboardingFootprintPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QVERIFY(page.findChild<TextActionButton*>(u"footprint-add"_qs));
         page.addRow();
         QVERIFY(!page.findChild<TextActionButton*>(u"footprint-add"_qs));
@@ -73,7 +74,7 @@ private Q_SLOTS:
         page.show();
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         const auto hqOf = [&page](int row) -> TextActionButton* {
             auto* card = page.findChild<QWidget*>(u"footprint-row-%1"_qs.arg(row));
             return card ? card->findChild<TextActionButton*>(u"footprint-hq"_qs) : nullptr;
@@ -102,7 +103,7 @@ private Q_SLOTS:
         f.serveState(footprint(Json { { "singleLocationLikely", true } }), "footprint");
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(500, Json::object()));
         OnboardingFootprintPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QVERIFY(page.singleConfirm());
         page.skip();
         QTRY_VERIFY(page.saveError());
@@ -125,7 +126,7 @@ private Q_SLOTS:
         f.transport->on(
             "GET", u"/onboarding/walker/beat/footprint"_qs, FakeOnboardingTransport::json(200, beat));
         OnboardingFootprintPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.title(), u"Your places"_qs);
         QVERIFY(f.navigations.isEmpty());
     }
@@ -135,7 +136,7 @@ private Q_SLOTS:
         DiscoveryPageFixture f;
         f.serveState(footprint(Json { { "prefilled", "yes" } }), "footprint");
         OnboardingFootprintPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::error);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::failed);
     }
 };
 

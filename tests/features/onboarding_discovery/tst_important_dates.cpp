@@ -2,6 +2,7 @@
 
 #include "features/onboarding_discovery/important_dates_page.h"
 #include "page_fixture.h"
+#include "ui/kit/load_faces.h"
 
 #include <QTest>
 
@@ -100,7 +101,7 @@ private Q_SLOTS:
         f.serveState(fiveProposals(), "important-dates", "confirm");
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(200, Json::object()));
         OnboardingImportantDatesPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::content);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::content);
         QCOMPARE(page.title(), important_dates::defaultTitle);
         page.openForm();
         page.setFormText(u"Store anniversary"_qs, QString());
@@ -124,13 +125,13 @@ private Q_SLOTS:
         f.serveState(Json::object(), "important-dates", "confirm");
         f.transport->on("POST", commitPath, FakeOnboardingTransport::json(500, Json::object()));
         OnboardingImportantDatesPage page(f.services());
-        QTRY_COMPARE(page.model()->view(), BeatPageModel::View::empty);
+        QTRY_COMPARE(page.faces()->phase(), LoadFaces::Phase::empty);
         page.skip();
         QTRY_COMPARE(f.errors, QStringList({ u"Couldn't skip. Try again."_qs }));
         QCOMPARE(json::dump(f.transport->last("POST", commitPath)->body),
             QByteArray(R"({"editedOutputs":{"skipped":true}})"));
         page.openForm();
-        QCOMPARE(page.model()->view(), BeatPageModel::View::content);
+        QCOMPARE(page.faces()->phase(), LoadFaces::Phase::content);
 
         DiscoveryPageFixture later;
         later.serveState(fiveProposals(), "goal-proposal", "pick");

@@ -430,14 +430,14 @@ private Q_SLOTS:
         f.host.onJson("GET", "/routines", 200, rows({}));
         WorkListPage page(WorkListKind::checkins, f.services());
         page.resize(900, 700);
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
         QVERIFY(!page.listPage()->controlsShown()); // no check-ins: no bar
         f.host.onJson("GET", "/routines", 200, rows({ routine("r1", "Morning numbers", "SCHEDULED") }));
         Q_EMIT page.listPage()->refreshRequested();
         QTRY_VERIFY(page.listPage()->controlsShown());
         f.host.onJson("GET", "/routines", 500, Json { { "status", "error" } });
         Q_EMIT page.listPage()->refreshRequested();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::failed);
         QVERIFY(!page.listPage()->controlsShown());
     }
 
@@ -482,7 +482,7 @@ private Q_SLOTS:
                 f.host.count("GET", "/routines") == answers && !page.source()->controller().isLoading());
         };
         reload(2);
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
         QVERIFY(twelve && thirteen);
         QCOMPARE(view->rowWidget(12), twelve.data());
         QCOMPARE(view->rowWidget(13), thirteen.data());

@@ -285,7 +285,7 @@ private Q_SLOTS:
             auto* list = new WorkListPage(WorkListKind::checkins, f.services());
             shown.reset(list);
             contentShown = [list] {
-                return list->listPage()->state() == SetupListPage::State::list
+                return list->listPage()->phase() == LoadFaces::Phase::content
                     && list->listPage()->list()->itemCount() == 1;
             };
         }

@@ -91,13 +91,13 @@ private Q_SLOTS:
 
         fail = true;
         page.viewModel()->load();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::error);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::failed);
         QCOMPARE(page.viewModel()->state().items.error(), WhatIMakeViewModel::errorText());
 
         fail = false;
         answer.clear();
         emit page.listPage()->refreshRequested();
-        QTRY_COMPARE(page.listPage()->state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
         QCOMPARE(calls, 3);
         // The empty state replaces the rows.
         QTRY_VERIFY(page.findChild<ElegantEmptyState*>());

@@ -67,7 +67,7 @@ private Q_SLOTS:
         loader.answers.push_back(
             { QList<Item> { { "Morning brief", "active" }, { "Weekly review", "paused" } } });
         ListController<Item> list(loader.fn(), byName());
-        QVERIFY(!list.hasLoaded());
+        QVERIFY(list.loadState().isIdle());
         QVERIFY(!list.isEmpty());
         runTask(list.reloadNow());
         QCOMPARE(list.items().size(), 2);
@@ -147,10 +147,10 @@ private Q_SLOTS:
             &page, [](const Item&) { return new QWidget; }, [] { return new QWidget; },
             [] { return new QWidget; });
         list.reload();
-        QCOMPARE(page.state(), SetupListPage::State::loading);
-        QTRY_COMPARE(page.state(), SetupListPage::State::error);
+        QCOMPARE(page.phase(), LoadFaces::Phase::loading);
+        QTRY_COMPARE(page.phase(), LoadFaces::Phase::failed);
         Q_EMIT page.refreshRequested(); // F5 / Ctrl+R / "Try again"
-        QTRY_COMPARE(page.state(), SetupListPage::State::list);
+        QTRY_COMPARE(page.phase(), LoadFaces::Phase::content);
         QCOMPARE(loader.calls, 2);
     }
 

@@ -166,7 +166,7 @@ private Q_SLOTS:
         local.likes = 12;
         local.shares = 2400;
         PostInsightsView withMetrics(local, fetch.fn());
-        QVERIFY(!withMetrics.state().loading);
+        QVERIFY(withMetrics.insights().isSettled());
         QVERIFY(fetch.calls.isEmpty());
         QCOMPARE(withMetrics.insightsHeading(), QStringLiteral("Public Metrics"));
         QCOMPARE(texts(&withMetrics, QStringLiteral("postInsightLabel")),
@@ -178,7 +178,7 @@ private Q_SLOTS:
         youtube.platform = QStringLiteral("youtube");
         youtube.platformUserId = QStringLiteral("chan");
         PostInsightsView other(youtube, fetch.fn());
-        QVERIFY(!other.state().loading);
+        QVERIFY(other.insights().isSettled());
         QVERIFY(fetch.calls.isEmpty());
         QVERIFY(!other.findChild<QWidget*>(QStringLiteral("postInsightsLoading")));
         // No shares: two engagement tiles only.
@@ -223,11 +223,11 @@ private Q_SLOTS:
         FakeFetch ok;
         ok.answer = Json::parse(R"({"data":[{"name":"post_clicks","values":[{"value":7}]}]})");
         PostInsightsView fetched(args, ok.fn());
-        QVERIFY(fetched.state().loading);
+        QVERIFY(!fetched.insights().isSettled());
         QVERIFY(fetched.findChild<QWidget*>(QStringLiteral("postInsightsLoading")));
         QCOMPARE(ok.calls, QStringList({ "FACEBOOK|page-1|p-9|video" }));
         ok.answered = true;
-        QTRY_VERIFY(!fetched.state().loading);
+        QTRY_VERIFY(fetched.insights().isSettled());
         QCOMPARE(fetched.insightsHeading(), QStringLiteral("Performance"));
         QCOMPARE(texts(&fetched, QStringLiteral("postInsightLabel")).last(), QStringLiteral("Clicks"));
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         unusable.answer = Json { { "data", "nothing" } };
         unusable.answered = true;
         PostInsightsView empty(args, unusable.fn());
-        QTRY_VERIFY(!empty.state().loading);
+        QTRY_VERIFY(empty.insights().isSettled());
         QCOMPARE(texts(&empty, QStringLiteral("postInsightsEmpty")),
             QStringList { PostInsightsView::emptyText() });
 
@@ -243,7 +243,7 @@ private Q_SLOTS:
         bare.answer = Json::array();
         bare.answered = true;
         PostInsightsView nothing(args, bare.fn());
-        QTRY_VERIFY(!nothing.state().loading);
+        QTRY_VERIFY(nothing.insights().isSettled());
         QVERIFY(nothing.insightsHeading().isEmpty());
         QVERIFY(texts(&nothing, QStringLiteral("postInsightsSection")) == QStringList { "Engagement" });
 
@@ -251,7 +251,7 @@ private Q_SLOTS:
         refused.failure = QStringLiteral("HTTP 500");
         refused.answered = true;
         PostInsightsView failed(args, refused.fn());
-        QTRY_VERIFY(!failed.state().loading);
+        QTRY_VERIFY(failed.insights().isSettled());
         QCOMPARE(texts(&failed, QStringLiteral("postInsightsError")),
             QStringList { PostInsightsView::errorText() });
         QVERIFY(log.contains(QStringLiteral("[PostInsights] Fetch error: HTTP 500")));

@@ -230,10 +230,13 @@ private slots:
     {
         Shown s;
         s.scaffold->setEntries(sample());
-        s.scaffold->setLoading(true);
-        QCOMPARE(s.scaffold->page()->state(), SetupListPage::State::loading);
+        LoadOnly load;
+        load.begin();
+        s.scaffold->show(load);
+        QCOMPARE(s.scaffold->page()->phase(), LoadFaces::Phase::loading);
         QVERIFY(!s.scaffold->page()->controlsShown());
-        s.scaffold->setLoading(false);
+        load.set({});
+        s.scaffold->show(load);
         QVERIFY(s.scaffold->page()->controlsShown());
     }
 
@@ -246,9 +249,11 @@ private slots:
             ++refreshes;
             co_return;
         });
-        s.scaffold->setErrorText(QStringLiteral("The library did not load."));
+        LoadOnly load;
+        load.fail(QStringLiteral("The library did not load."));
+        s.scaffold->show(load);
         SetupListPage* page = s.scaffold->page();
-        QCOMPARE(page->state(), SetupListPage::State::error);
+        QCOMPARE(page->phase(), LoadFaces::Phase::failed);
         QVERIFY(!page->controlsShown());
         QWidget* panel = page->errorView();
         QVERIFY(panel);

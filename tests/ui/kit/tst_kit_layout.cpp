@@ -792,17 +792,20 @@ private Q_SLOTS:
         host.column->addWidget(page, 1);
         host.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
-        QCOMPARE(page->state(), SetupListPage::State::list);
+        QCOMPARE(page->phase(), LoadFaces::Phase::content);
         QVERIFY(page->controlsShown());
-        page->setLoading(true);
-        QCOMPARE(page->state(), SetupListPage::State::loading);
+        LoadOnly load;
+        load.begin();
+        page->show(load);
+        QCOMPARE(page->phase(), LoadFaces::Phase::loading);
         QVERIFY(!page->controlsShown());
-        page->setLoading(false);
-        page->setErrorMessage(QStringLiteral("Could not load rules."));
-        QCOMPARE(page->state(), SetupListPage::State::error);
+        load.fail(QStringLiteral("Could not load rules."));
+        page->show(load);
+        QCOMPARE(page->phase(), LoadFaces::Phase::failed);
         QVERIFY(!page->controlsShown());
         QVERIFY(page->errorView());
-        page->setErrorMessage(std::nullopt);
+        load.set({});
+        page->show(load);
         QVERIFY(page->controlsShown());
 
         QSignalSpy refresh(page, &SetupListPage::refreshRequested);
@@ -818,18 +821,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<int>("shown");
-        QTest::newRow("before any load") << QStringList {} << int(SetupListPage::State::loading);
-        QTest::newRow("loading") << QStringList { "begin" } << int(SetupListPage::State::loading);
-        QTest::newRow("loaded") << QStringList { "begin", "set" } << int(SetupListPage::State::list);
-        QTest::newRow("failed") << QStringList { "begin", "fail" } << int(SetupListPage::State::error);
+        QTest::newRow("before any load") << QStringList {} << int(LoadFaces::Phase::loading);
+        QTest::newRow("loading") << QStringList { "begin" } << int(LoadFaces::Phase::loading);
+        QTest::newRow("loaded") << QStringList { "begin", "set" } << int(LoadFaces::Phase::content);
+        QTest::newRow("failed") << QStringList { "begin", "fail" } << int(LoadFaces::Phase::failed);
         QTest::newRow("quiet reload over the list")
-            << QStringList { "begin", "set", "quiet" } << int(SetupListPage::State::list);
+            << QStringList { "begin", "set", "quiet" } << int(LoadFaces::Phase::content);
         QTest::newRow("quiet reload over a failure")
-            << QStringList { "begin", "fail", "quiet" } << int(SetupListPage::State::error);
+            << QStringList { "begin", "fail", "quiet" } << int(LoadFaces::Phase::failed);
         QTest::newRow("reload over the list")
-            << QStringList { "begin", "set", "begin" } << int(SetupListPage::State::loading);
+            << QStringList { "begin", "set", "begin" } << int(LoadFaces::Phase::loading);
         QTest::newRow("reload after a failure")
-            << QStringList { "begin", "fail", "begin", "set" } << int(SetupListPage::State::list);
+            << QStringList { "begin", "fail", "begin", "set" } << int(LoadFaces::Phase::content);
     }
     void setupListPageShowsALoadState()
     {
@@ -858,9 +861,9 @@ private Q_SLOTS:
             page->show(load);
         }
         page->show(load);
-        QCOMPARE(int(page->state()), shown);
-        QCOMPARE(page->controlsShown(), shown == int(SetupListPage::State::list));
-        if (shown == int(SetupListPage::State::error)) {
+        QCOMPARE(int(page->phase()), shown);
+        QCOMPARE(page->controlsShown(), shown == int(LoadFaces::Phase::content));
+        if (shown == int(LoadFaces::Phase::failed)) {
             QStringList texts;
             for (const KitLabel* label : page->errorView()->findChildren<KitLabel*>())
                 texts << label->text();
@@ -923,13 +926,16 @@ private Q_SLOTS:
         s.searchHint = QStringLiteral("Search plans");
         auto* controls = new ElegantListControls(s);
         page->setControls(controls);
-        page->setLoading(true);
+        LoadOnly load;
+        load.begin();
+        page->show(load);
         host.column->addWidget(page, 1);
         host.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(host.window.get()));
         // The rows arrive at the first width, the window changes after.
         page->setItems(3, [](int i) { return new KitLabel(QStringLiteral("Plan %1").arg(i)); });
-        page->setLoading(false);
+        load.set({});
+        page->show(load);
         host.window->resize(to, 700);
         QTRY_COMPARE(page->width(), to);
         QTRY_COMPARE(controls->mapTo(page, QPoint(0, 0)).x(), left);

@@ -146,7 +146,8 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(
                     200, stateWith(substep("competitors", Json { { "title", "T" } }))));
             f.load();
-            QCOMPARE(f.model->view(), BeatPageModel::View::content);
+            QVERIFY(f.model->load().isLoaded());
+            QVERIFY(f.model->hasContent());
             QCOMPARE(json::dump(f.configs.value(0)), QByteArray(R"({"title":"T"})"));
             QCOMPARE(f.model->progress()->completed, 3);
         }
@@ -156,7 +157,8 @@ private Q_SLOTS:
             f.transport->on(
                 "GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(200, stateWith(std::nullopt)));
             f.load();
-            QCOMPARE(f.model->view(), BeatPageModel::View::empty);
+            QVERIFY(f.model->load().isLoaded());
+            QVERIFY(!f.model->hasContent());
             QCOMPARE(json::dump(f.configs.value(0)), QByteArray("{}"));
         }
         for (const QString& beat : { u"competitors"_qs, u"important-dates"_qs, u"achievement-proposal"_qs }) {
@@ -165,7 +167,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, stateWith(substep("goal-proposal"))));
             f.load();
             QVERIFY(f.went.isEmpty());
-            QCOMPARE(f.model->view(), BeatPageModel::View::loading);
+            QVERIFY(f.model->loading());
             QVERIFY(f.configs.isEmpty());
             f.runFrames();
             QCOMPARE(f.went, QStringList({ beat_pages::walkerRoute }));
@@ -181,7 +183,8 @@ private Q_SLOTS:
             FakeOnboardingTransport::json(
                 200, Json { { "substep", substep("footprint", Json { { "a", 1 } }) } }));
         f.load();
-        QCOMPARE(f.model->view(), BeatPageModel::View::content);
+        QVERIFY(f.model->load().isLoaded());
+        QVERIFY(f.model->hasContent());
         QCOMPARE(json::dump(f.configs.value(0)), QByteArray(R"({"a":1})"));
 
         Fixture none(u"footprint"_qs);
@@ -201,17 +204,20 @@ private Q_SLOTS:
         Fixture f(u"competitors"_qs);
         f.transport->on("GET", u"/onboarding/state"_qs, FakeOnboardingTransport::json(500, Json::object()));
         f.load();
-        QCOMPARE(f.model->view(), BeatPageModel::View::error);
-        QVERIFY(f.model->loadError());
+        QVERIFY(f.model->load().hasFailed());
+        QVERIFY(!f.model->hasContent());
+        QVERIFY(!f.model->load().error().isEmpty());
         f.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(substep("competitors"))));
         f.load();
-        QCOMPARE(f.model->view(), BeatPageModel::View::content);
+        QVERIFY(f.model->load().isLoaded());
+        QVERIFY(f.model->hasContent());
         f.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(substep("competitors", Json { { "bad", true } }))));
         f.load();
-        QVERIFY(f.model->loadError());
-        QCOMPARE(f.model->view(), BeatPageModel::View::content);
+        QVERIFY(f.model->load().hasFailed());
+        QVERIFY(!f.model->load().error().isEmpty());
+        QVERIFY(f.model->hasContent());
     }
 
     // The commit body as sent, the hand-back, the saving text, and a failed

@@ -809,7 +809,7 @@ private Q_SLOTS:
         clickAt(mark, mark->rect().center());
         PostInsightsView* sheet = nullptr;
         QTRY_VERIFY((sheet = window.findChild<PostInsightsView*>()));
-        QTRY_VERIFY(!sheet->state().loading);
+        QTRY_VERIFY(sheet->insights().isSettled());
         QCOMPARE(sheet->insightsHeading(), QStringLiteral("Performance"));
         QVERIFY(port.calls.contains(QStringLiteral("insights FACEBOOK page1 page1_0 -")));
     }
