@@ -10,6 +10,7 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/tile_accordion_group.h"
 #include "focus_ring_probe.h"
+#include "ink_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "shell/mobile_rail.h"
@@ -444,20 +445,10 @@ private Q_SLOTS:
         QVERIFY(avatar);
         // The width of what is drawn inside the ring (three pixels in).
         const auto figureWidth = [avatar] {
-            QImage image(avatar->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            avatar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            const QPointF centre(image.width() / 2.0, image.height() / 2.0);
-            const double inside = image.width() / 2.0 - 3;
-            int left = image.width(), right = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) > 0
-                        && QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() < inside) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-            return right - left + 1;
+            return inkWidth(avatar, [](const QImage& image, int x, int y) {
+                const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+                return QLineF(centre, QPointF(x + 0.5, y + 0.5)).length() < image.width() / 2.0 - 3;
+            });
         };
         const int plain = figureWidth();
         QVERIFY(plain > 4);

@@ -3,6 +3,7 @@
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/tile_accordion_group.h"
 #include "focus_ring_probe.h"
+#include "ink_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -278,19 +279,7 @@ private Q_SLOTS:
         auto* monogram = carousel->findChild<QWidget*>(QStringLiteral("carouselMonogram"));
         QVERIFY(monogram);
         // The width of what the monogram paints.
-        const auto inkWidth = [monogram] {
-            QImage image(monogram->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            monogram->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            int left = image.width(), right = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) > 0) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-            return right - left + 1;
-        };
+        const auto monogramInk = [monogram] { return inkWidth(monogram); };
         struct Sizes {
             int title, chevron, section, sectionHeight, monogram;
         };
@@ -298,7 +287,7 @@ private Q_SLOTS:
             return Sizes { QFontInfo(title->font()).pixelSize(),
                 QFontInfo(carousel->nextButton()->font()).pixelSize(),
                 QFontInfo(group->header(0)->font()).pixelSize(), group->header(0)->sizeHint().height(),
-                inkWidth() };
+                monogramInk() };
         };
         const Sizes plain = measure();
         scope.setFactor(zoom);

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "fake_wait.h"
+#include "ink_probe.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
@@ -811,25 +812,13 @@ private Q_SLOTS:
         auto* attach = bar->findChild<QWidget*>(QStringLiteral("attachButton"));
         QVERIFY(attach);
         // The width of what the button paints.
-        const auto inkWidth = [attach] {
-            QImage image(attach->size(), QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            attach->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-            int left = image.width(), right = -1;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    if (qAlpha(image.pixel(x, y)) > 0) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                    }
-            return right - left + 1;
-        };
-        const int plain = inkWidth();
+        const auto attachInk = [attach] { return inkWidth(attach); };
+        const int plain = attachInk();
         QVERIFY(plain > 4);
         scope.setFactor(zoom);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTRY_COMPARE(attach->width(), int(std::lround(32 * zoom)));
-        const int zoomed = inkWidth();
+        const int zoomed = attachInk();
         QVERIFY2(std::abs(zoomed - plain * zoom) <= 2,
             qPrintable(QStringLiteral("%1 px at 1.0, %2 px at %3").arg(plain).arg(zoomed).arg(zoom)));
     }
