@@ -219,6 +219,30 @@ protected:
     }
 };
 
+// A list page's body: a fixed 48 px header (the tabs) over a long list.
+struct TabsOverList {
+    QWidget* body;
+    QVBoxLayout* column;
+    QLabel* tabs;
+    QListWidget* list;
+};
+TabsOverList tabsOverList()
+{
+    TabsOverList page;
+    page.body = new QWidget;
+    page.column = new QVBoxLayout(page.body);
+    page.column->setContentsMargins(0, 0, 0, 0);
+    page.column->setSpacing(0);
+    page.tabs = new QLabel(QStringLiteral("tabs"));
+    Zoom::setFixedHeight(page.tabs, 48);
+    page.column->addWidget(page.tabs);
+    page.list = new QListWidget;
+    for (int i = 0; i < 80; ++i)
+        page.list->addItem(QStringLiteral("Row %1").arg(i));
+    page.column->addWidget(page.list, 1);
+    return page;
+}
+
 } // namespace
 
 class TestAppScaffold : public QObject {
@@ -751,17 +775,7 @@ private slots:
         scope.setFactor(zoom);
         auto* column = new QVBoxLayout(&scope);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* body = new QWidget;
-        auto* bodyColumn = new QVBoxLayout(body);
-        bodyColumn->setContentsMargins(0, 0, 0, 0);
-        bodyColumn->setSpacing(0);
-        auto* tabs = new QLabel(QStringLiteral("tabs"));
-        Zoom::setFixedHeight(tabs, 48);
-        bodyColumn->addWidget(tabs);
-        auto* list = new QListWidget;
-        for (int i = 0; i < 80; ++i)
-            list->addItem(QStringLiteral("Row %1").arg(i));
-        bodyColumn->addWidget(list, 1);
+        const auto [body, bodyColumn, tabs, list] = tabsOverList();
         AppScaffoldOptions options;
         options.introCard = introCard();
         auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, options);
@@ -815,16 +829,7 @@ private slots:
         scope.setFactor(2.0);
         auto* column = new QVBoxLayout(&scope);
         column->setContentsMargins(0, 0, 0, 0);
-        auto* body = new QWidget;
-        auto* bodyColumn = new QVBoxLayout(body);
-        bodyColumn->setContentsMargins(0, 0, 0, 0);
-        auto* tabs = new QLabel(QStringLiteral("tabs"));
-        Zoom::setFixedHeight(tabs, 48);
-        bodyColumn->addWidget(tabs);
-        auto* list = new QListWidget;
-        for (int i = 0; i < 80; ++i)
-            list->addItem(QStringLiteral("Row %1").arg(i));
-        bodyColumn->addWidget(list, 1);
+        const auto [body, bodyColumn, tabs, list] = tabsOverList();
         auto* last = new QPushButton(QStringLiteral("last"));
         bodyColumn->addWidget(last);
         AppScaffoldOptions options;
