@@ -203,9 +203,7 @@ void AccountDetailPage::render()
             parameters.posts << SocialPostSource { post };
     }
     parameters.postsVersion = state.postsVersion;
-    parameters.isLoading = !state.posts.isSettled();
-    if (state.posts.hasFailed())
-        parameters.error = state.posts.error();
+    parameters.load = state.posts;
     parameters.focusPostId = _model->focusPostId();
     const QPointer<AccountDetailViewModel> model(_model);
     _posts->setParameters(std::move(parameters), [model] {

@@ -11,6 +11,13 @@ SocialPostListModel::SocialPostListModel(
     , m_clock(std::move(clock))
 { }
 
+LoadState SocialPostListModel::loaded()
+{
+    LoadOnly load;
+    load.set({});
+    return load;
+}
+
 void SocialPostListModel::setParameters(Parameters parameters)
 {
     const bool newPosts = parameters.postsVersion != m_params.postsVersion;
@@ -178,7 +185,7 @@ void SocialPostListModel::maybeApplyFocus()
     const auto& focus = m_params.focusPostId;
     if (!focus || focus->isEmpty() || focus == m_appliedFocus)
         return;
-    if (!canExpand() || m_params.isLoading || m_posts.isEmpty())
+    if (!canExpand() || !m_params.load.isSettled() || m_posts.isEmpty())
         return;
     const int index = focusedPostIndex(m_posts, *focus);
     if (index < 0)

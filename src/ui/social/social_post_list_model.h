@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/social/comment_moderation_port.h"
 #include "ui/social/social_post.h"
 
@@ -22,10 +23,15 @@ public:
         std::optional<QString> platformUserId;
         QList<SocialPostSource> posts;
         quint64 postsVersion = 0; // moved on by the host whenever it hands a new list
-        bool isLoading = false;
-        std::optional<QString> error;
+        // The host's load of the posts: the list shows its loading face
+        // until it settles and its failure in place of the posts. A list
+        // handed without one shows its posts as loaded.
+        LoadState load = loaded();
         std::optional<QString> focusPostId;
     };
+
+    // A load state that gave its value: the default of Parameters::load.
+    static LoadState loaded();
 
     // `port` is not owned. `clock` gives the current time (local replies).
     SocialPostListModel(
