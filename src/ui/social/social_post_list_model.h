@@ -45,7 +45,7 @@ public:
     bool canShowInsights(const NormalizedPost& post) const;
 
     const std::optional<QString>& expandedPostId() const { return m_expanded; }
-    bool loadingComments() const { return m_loadingComments; }
+    bool loadingComments() const { return m_commentsLoad.isLoading(); }
     const QList<SocialComment>& comments() const { return m_comments; }
     QList<SocialComment> sortedComments() const;
     bool newestFirst() const { return m_newestFirst; }
@@ -74,10 +74,10 @@ private:
     Parameters m_params;
     QList<NormalizedPost> m_posts;
     std::optional<QString> m_expanded;
-    bool m_loadingComments = false;
+    // The open post's comments load; a failed one reads as no comments.
+    LoadOnly m_commentsLoad;
     QList<SocialComment> m_comments;
     bool m_newestFirst = true;
     std::optional<QString> m_appliedFocus;
-    quint64 m_loadNumber = 0;
     LocalReplyIds m_replyIds;
 };
