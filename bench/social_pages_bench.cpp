@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     AccountDetailPage page(QStringLiteral("facebook"), QStringLiteral("page"), std::nullopt, services);
     page.resize(1280, 800);
     page.show();
-    bench::settleUntil([&] { return !page.viewModel()->state().profileLoading; }, 2000, 1);
+    bench::settleUntil([&] { return page.viewModel()->state().profile.isSettled(); }, 2000, 1);
     QElapsedTimer first;
     first.start();
     Q_EMIT gate.released();

@@ -64,17 +64,21 @@ void SagaReviewGridArtifact::release()
     stopPolling();
 }
 
+std::optional<QString> SagaReviewGridArtifact::error() const
+{
+    if (!_review.hasFailed())
+        return std::nullopt;
+    return _review.error();
+}
+
 QCoro::Task<> SagaReviewGridArtifact::refresh(bool silent)
 {
     QPointer<SagaReviewGridArtifact> self(this);
     if (isDisposed())
         co_return;
-    if (!silent) {
-        _loading = true;
-        _error.reset();
+    const LoadState::Ticket ticket = _review.begin(silent ? LoadRun::quiet : LoadRun::marked);
+    if (!silent)
         Q_EMIT changed();
-    }
-    const int started = ++_refreshStarted;
     std::optional<SagaReviewResponse> page;
     std::exception_ptr failure;
     try {
@@ -84,30 +88,24 @@ QCoro::Task<> SagaReviewGridArtifact::refresh(bool silent)
     }
     if (!self || isDisposed())
         co_return;
+    // A silent refresh that began after this one never ends its loading
+    // face: this answer still settles it. Any other overtaken answer is
+    // older than what the newer refresh brings.
+    const bool endsShownLoad = !silent && _review.isLoading();
+    if (!_review.isCurrent(ticket) && !endsShownLoad)
+        co_return;
     if (!page) {
         debugPrint(QStringLiteral("[SagaReviewGridArtifact] refresh failed for ") + _sagaId
             + QStringLiteral(": ") + sagaErrorText(failure));
         if (!silent) {
-            _loading = false;
-            _error = loadFailedMessage;
+            _review.fail(loadFailedMessage);
             Q_EMIT changed();
         }
         co_return;
     }
-    // A page fetched before one already shown is older than it.
-    if (started < _refreshApplied) {
-        if (!silent && _loading) {
-            _loading = false;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    _refreshApplied = started;
-    _response = std::move(*page);
-    _loading = false;
-    _error.reset();
+    _review.set(std::move(*page));
     dropStaleState();
-    if (_response->saga.isTerminal())
+    if (_review.value()->saga.isTerminal())
         stopPolling();
     Q_EMIT changed();
 }
@@ -131,9 +129,9 @@ void SagaReviewGridArtifact::dropStaleState()
 QList<const SagaReviewRow*> SagaReviewGridArtifact::allRows() const
 {
     QList<const SagaReviewRow*> rows;
-    if (!_response)
+    if (!_review.value())
         return rows;
-    for (const SagaReviewSection& section : _response->sections) {
+    for (const SagaReviewSection& section : _review.value()->sections) {
         for (const SagaReviewRow& row : section.rows)
             rows << &row;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/artifact.h"
 #include "data/artifacts/saga_review_data.h"
 
@@ -41,13 +42,19 @@ public:
 
     const QString& sagaId() const { return _sagaId; }
     const QString& interruptId() const { return _interruptId; }
-    const std::optional<SagaReviewResponse>& response() const { return _response; }
-    bool isLoading() const { return _loading; }
-    const std::optional<QString>& error() const { return _error; }
+    const std::optional<SagaReviewResponse>& response() const { return _review.value(); }
+    // The review's load: a page shown stays through later loads and their
+    // failures.
+    const LoadState& loadState() const { return _review; }
+    bool isLoading() const { return _review.isLoading(); }
+    std::optional<QString> error() const;
     bool isPolling() const;
 
     // Completes when done; never fails. A silent refresh shows no loading
-    // state and keeps everything as it was when it fails.
+    // state and keeps everything as it was when it fails. An answer
+    // overtaken by a newer refresh is dropped, unless it ends a shown load
+    // that the newer one (a poll, the refresh after an action) left
+    // standing: that one settles when it comes.
     QCoro::Task<> refresh(bool silent = false);
 
     const QStringList& selectedPostIds() const { return _selected; }
@@ -89,11 +96,7 @@ private:
     QString _sagaId;
     SagaReviewApi _api;
     QTimer* _pollTimer = nullptr;
-    std::optional<SagaReviewResponse> _response;
-    bool _loading = true;
-    std::optional<QString> _error;
+    Loadable<SagaReviewResponse> _review;
     QStringList _selected;
     QHash<QString, QMap<QString, QString>> _drafts;
-    int _refreshStarted = 0;
-    int _refreshApplied = 0;
 };

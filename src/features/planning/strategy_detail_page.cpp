@@ -146,16 +146,10 @@ void StrategyDetailPage::render()
     _scaffold->setTitle(_vm->title());
     if (_actions)
         _scaffold->setActionShown(_actions, !_vm->isLoading() && _vm->strategy() && _vm->mayManage());
-    if (_vm->isLoading()) {
-        _faces->setLoading();
-        return;
-    }
-    if (_vm->error()) {
-        _faces->setFailed(*_vm->error());
-        return;
-    }
-    if (!_vm->strategy()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+    const LoadState& state = _vm->loadState();
+    const bool empty = !_vm->strategy();
+    if (!state.isLoaded() || empty) {
+        _faces->show(state, empty);
         return;
     }
     // The strategy is built again on every change: an accordion toggled
@@ -174,7 +168,7 @@ void StrategyDetailPage::render()
     QWidget* content = buildFull();
     _body->insertWidget(0, content);
     _content = content;
-    _faces->showContent();
+    _faces->show(state, false);
     if (!focusedAccordion.isEmpty()) {
         for (ElegantCard* header : content->findChildren<ElegantCard*>()) {
             if (header->property(kAccordionTitle).toString() == focusedAccordion) {

@@ -29,21 +29,34 @@ void StrategyDetailViewModel::refreshPermissions()
     Q_EMIT changed();
 }
 
+const std::optional<Strategy>& StrategyDetailViewModel::strategy() const
+{
+    static const std::optional<Strategy> none;
+    return _strategy.value() ? *_strategy.value() : none;
+}
+
+std::optional<QString> StrategyDetailViewModel::error() const
+{
+    if (!_strategy.hasFailed())
+        return std::nullopt;
+    return _strategy.error();
+}
+
 QString StrategyDetailViewModel::title() const
 {
-    return _strategy && !_strategy->name.isEmpty() ? _strategy->name : QStringLiteral("Strategy");
+    return strategy() && !strategy()->name.isEmpty() ? strategy()->name : QStringLiteral("Strategy");
 }
 
 bool StrategyDetailViewModel::showsProposal() const
 {
-    return _strategy && _strategy->proposedAt && !_strategy->activatedAt;
+    return strategy() && strategy()->proposedAt && !strategy()->activatedAt;
 }
 
 std::optional<StrategyDetailViewModel::Control> StrategyDetailViewModel::control() const
 {
-    if (!_strategy)
+    if (!strategy())
         return std::nullopt;
-    switch (_strategy->status) {
+    switch (strategy()->status) {
     case StrategyStatus::pending:
         return Control { planning_actions::label(PlanningAction::activate), QStringLiteral("Starting…"),
             PlanningAction::activate };
@@ -66,10 +79,10 @@ bool StrategyDetailViewModel::showsControls() const
 
 QList<PlanningAction> StrategyDetailViewModel::menuActions() const
 {
-    if (!_strategy)
+    if (!strategy())
         return {};
     QList<PlanningAction> items;
-    const StrategyStatus s = _strategy->status;
+    const StrategyStatus s = strategy()->status;
     if (s == StrategyStatus::active)
         items << PlanningAction::pause;
     if (s == StrategyStatus::paused)
@@ -87,10 +100,10 @@ QStringList StrategyDetailViewModel::menu() const
 
 QString StrategyDetailViewModel::sharedGoalsNote() const
 {
-    if (!_strategy || _strategy->goalIds.size() <= 1)
+    if (!strategy() || strategy()->goalIds.size() <= 1)
         return {};
     QStringList names;
-    for (const StrategyReference& goal : _strategy->hydratedGoals.value_or(QList<StrategyReference> {})) {
+    for (const StrategyReference& goal : strategy()->hydratedGoals.value_or(QList<StrategyReference> {})) {
         if (!goal.name.isEmpty())
             names << goal.name;
     }
@@ -100,7 +113,7 @@ QString StrategyDetailViewModel::sharedGoalsNote() const
 QList<StrategyDetailViewModel::Accordion> StrategyDetailViewModel::accordions() const
 {
     QList<Accordion> out;
-    if (!_strategy)
+    if (!strategy())
         return out;
     const struct {
         const char* title;
@@ -111,11 +124,11 @@ QList<StrategyDetailViewModel::Accordion> StrategyDetailViewModel::accordions() 
         const char* many;
         const char* prefix;
     } rows[] = {
-        { "Goals", &_strategy->goalIds, &_strategy->hydratedGoals, "No goals linked yet", "goal", "goals",
+        { "Goals", &strategy()->goalIds, &strategy()->hydratedGoals, "No goals linked yet", "goal", "goals",
             "/goals?id=" },
-        { "Subjects", &_strategy->subjectIds, &_strategy->hydratedSubjects, "No subjects in scope", "subject",
-            "subjects", "/subjects?id=" },
-        { "Playbooks", &_strategy->playbookIds, &_strategy->hydratedPlaybooks,
+        { "Subjects", &strategy()->subjectIds, &strategy()->hydratedSubjects, "No subjects in scope",
+            "subject", "subjects", "/subjects?id=" },
+        { "Playbooks", &strategy()->playbookIds, &strategy()->hydratedPlaybooks,
             "No playbooks yet — proposal is anchored on your profile alone", "playbook", "playbooks",
             "/notes/" },
     };
@@ -158,17 +171,17 @@ QString StrategyDetailViewModel::minutesToHuman(qint64 m)
 QList<StrategyDetailViewModel::CheckInLine> StrategyDetailViewModel::checkInLines() const
 {
     QList<CheckInLine> lines;
-    if (!_strategy)
+    if (!strategy())
         return lines;
-    if (_strategy->expectedTimeToFirstSignalMin)
+    if (strategy()->expectedTimeToFirstSignalMin)
         lines << CheckInLine { QStringLiteral("First signal expected in ")
-                + minutesToHuman(*_strategy->expectedTimeToFirstSignalMin),
+                + minutesToHuman(*strategy()->expectedTimeToFirstSignalMin),
             {} };
-    if (_strategy->expectedTimeToOutcomeMin)
+    if (strategy()->expectedTimeToOutcomeMin)
         lines << CheckInLine {
-            QStringLiteral("Outcome expected in ") + minutesToHuman(*_strategy->expectedTimeToOutcomeMin), {}
+            QStringLiteral("Outcome expected in ") + minutesToHuman(*strategy()->expectedTimeToOutcomeMin), {}
         };
-    const QString cron = _strategy->reviewCronSchedule.value_or(QString());
+    const QString cron = strategy()->reviewCronSchedule.value_or(QString());
     if (!cron.isEmpty())
         lines << CheckInLine { QStringLiteral("Review schedule: ") + schedule_wording::cronToLabel(cron),
             schedule_wording::cronTooltip(cron) };
@@ -186,16 +199,16 @@ QString StrategyDetailViewModel::formatDate(const QDateTime& time, const QDateTi
 QStringList StrategyDetailViewModel::historyLines() const
 {
     QStringList lines;
-    if (!_strategy)
+    if (!strategy())
         return lines;
     const QDateTime now = _services.now();
-    if (_strategy->activatedAt)
-        lines << QStringLiteral("Started ") + formatDate(*_strategy->activatedAt, now);
-    if (_strategy->lastReviewedAt)
-        lines << QStringLiteral("Last reviewed ") + formatDate(*_strategy->lastReviewedAt, now);
-    else if (_strategy->activatedAt)
+    if (strategy()->activatedAt)
+        lines << QStringLiteral("Started ") + formatDate(*strategy()->activatedAt, now);
+    if (strategy()->lastReviewedAt)
+        lines << QStringLiteral("Last reviewed ") + formatDate(*strategy()->lastReviewedAt, now);
+    else if (strategy()->activatedAt)
         lines << QStringLiteral("No reviews yet — I'll do the first check on schedule.");
-    if (!_strategy->activatedAt && _strategy->status == StrategyStatus::pending)
+    if (!strategy()->activatedAt && strategy()->status == StrategyStatus::pending)
         lines << QStringLiteral("Not running yet. Accept the draft to start.");
     return lines;
 }
@@ -228,27 +241,12 @@ void StrategyDetailViewModel::load()
 
 QCoro::Task<> StrategyDetailViewModel::loadNow()
 {
-    _loading = true;
-    _error.reset();
-    Q_EMIT changed();
-    QPointer<StrategyDetailViewModel> self(this);
     const StrategyService service(_services.http());
-    std::optional<Strategy> answer;
-    std::optional<QString> failure;
-    try {
-        const QString id = _id;
-        answer = co_await service.getStrategy(id);
-    } catch (...) {
-        failure = friendlyErrorMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    _loading = false;
-    if (failure)
-        _error = failure;
-    else
-        _strategy = std::move(answer);
-    Q_EMIT changed();
+    const QString id = _id;
+    QCoro::Task<std::optional<Strategy>> task = service.getStrategy(id);
+    const LoadDescribe describe = [](std::exception_ptr error) { return friendlyErrorMessage(error); };
+    const Loadable<std::optional<Strategy>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    co_await _strategy.run(this, std::move(task), describe, changed);
 }
 
 void StrategyDetailViewModel::run(PlanningAction action)
@@ -258,7 +256,7 @@ void StrategyDetailViewModel::run(PlanningAction action)
 
 QCoro::Task<bool> StrategyDetailViewModel::runNow(PlanningAction action)
 {
-    if (!_strategy)
+    if (!strategy())
         co_return false;
     QPointer<StrategyDetailViewModel> self(this);
     const QString note = sharedGoalsNote();
@@ -361,20 +359,22 @@ QCoro::Task<bool> StrategyDetailViewModel::runNow(PlanningAction action)
         co_return false;
     _busy = false;
     if (answer) {
-        _strategy = std::move(answer);
+        // The changed strategy stands in the load's place; a reload still
+        // running keeps its phase and replaces it when it lands.
+        _strategy.value() = std::move(answer);
         _services.presenter.success(QString::fromUtf8(titles.done));
     } else {
         _services.presenter.error(QString::fromUtf8(titles.failed), failure.value_or(QString()));
     }
     Q_EMIT changed();
-    co_return _strategy && !failure && answer;
+    co_return strategy() && !failure && answer;
 }
 
 void StrategyDetailViewModel::restrategize()
 {
-    if (!_strategy || _strategy->goalIds.isEmpty() || !_mayManage)
+    if (!strategy() || strategy()->goalIds.isEmpty() || !_mayManage)
         return;
-    _services.runRestrategize(_strategy->goalIds.first(), _strategy->name, _strategy->id);
+    _services.runRestrategize(strategy()->goalIds.first(), strategy()->name, strategy()->id);
 }
 
 QString StrategyDetailViewModel::rowLocation(const Accordion& accordion, const StrategyReference& row)
@@ -397,8 +397,9 @@ void StrategyDetailViewModel::openApprovals()
 
 void StrategyDetailViewModel::openReplaced()
 {
-    if (_strategy && _strategy->parentStrategyId)
-        _services.open(QStringLiteral("/strategies/") + url_utils::pathSegment(*_strategy->parentStrategyId));
+    if (strategy() && strategy()->parentStrategyId)
+        _services.open(
+            QStringLiteral("/strategies/") + url_utils::pathSegment(*strategy()->parentStrategyId));
 }
 
 void StrategyDetailViewModel::back()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/planning/strategy.h"
 #include "features/planning/planning_actions.h"
 #include "features/planning/planning_services.h"
@@ -32,10 +33,13 @@ public:
     StrategyDetailViewModel(PlanningServices services, QString id, QObject* parent = nullptr);
 
     const QString& id() const { return _id; }
-    const std::optional<Strategy>& strategy() const { return _strategy; }
-    bool isLoading() const { return _loading; }
+    // The strategy, or none before it loaded or when the server has none.
+    const std::optional<Strategy>& strategy() const;
+    // The strategy's load; a change of its life replaces the value in place.
+    const LoadState& loadState() const { return _strategy; }
+    bool isLoading() const { return !_strategy.isSettled(); }
     bool isBusy() const { return _busy; }
-    std::optional<QString> error() const { return _error; }
+    std::optional<QString> error() const;
     bool mayManage() const { return _mayManage; }
     void refreshPermissions();
 
@@ -82,10 +86,8 @@ Q_SIGNALS:
 private:
     PlanningServices _services;
     QString _id;
-    std::optional<Strategy> _strategy;
-    bool _loading = true;
+    Loadable<std::optional<Strategy>> _strategy;
     bool _busy = false;
-    std::optional<QString> _error;
     bool _mayManage = false;
     QSet<QString> _open;
 };

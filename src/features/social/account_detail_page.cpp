@@ -137,7 +137,7 @@ QWidget* AccountDetailPage::buildUnsupported()
 QWidget* AccountDetailPage::buildProfile()
 {
     const AccountDetailState& state = _model->state();
-    if (state.profileLoading) {
+    if (!state.profile.isSettled()) {
         auto card = new ElegantCard(CardStyle { KitInsets::all(20), 16 });
         auto row = new QHBoxLayout;
         Zoom::setSpacing(card, row, 16);
@@ -159,12 +159,12 @@ QWidget* AccountDetailPage::buildProfile()
         card->bodyLayout()->addLayout(row);
         return card;
     }
-    if (state.profileError) {
+    if (state.profile.hasFailed()) {
         auto card = new ElegantCard(CardStyles::flat);
         auto row = new QHBoxLayout;
         Zoom::setSpacing(card, row, 12);
         row->addWidget(new KitIconView(KitIcon::alertTriangle, 20, ink(&AppTheme::warningClr)));
-        row->addWidget(new KitLabel(*state.profileError, KitText::small, ink(&AppTheme::txtSecondary)), 1);
+        row->addWidget(new KitLabel(state.profile.error(), KitText::small, ink(&AppTheme::txtSecondary)), 1);
         auto retry = new TextActionButton(QStringLiteral("Retry"), nullptr, TextActionButtonStyles::accent);
         connect(retry, &TextActionButton::activated, _model, &AccountDetailViewModel::retryProfile);
         row->addWidget(retry);
@@ -203,8 +203,7 @@ void AccountDetailPage::render()
             parameters.posts << SocialPostSource { post };
     }
     parameters.postsVersion = state.postsVersion;
-    parameters.isLoading = state.postsLoading;
-    parameters.error = state.postsError;
+    parameters.load = state.posts;
     parameters.focusPostId = _model->focusPostId();
     const QPointer<AccountDetailViewModel> model(_model);
     _posts->setParameters(std::move(parameters), [model] {

@@ -77,91 +77,84 @@ QCoro::Task<> AccountDetailViewModel::refresh()
 {
     if (!isSupported())
         co_return;
-    _state.profileLoading = true;
-    _state.postsLoading = true;
-    _state.profileError.reset();
-    _state.postsError.reset();
-    Q_EMIT changed();
-    // Both start at once; the refresh ends when both have.
+    // Both start at once and show as loading together; the refresh ends
+    // when both have.
     auto profile = loadProfile();
     auto posts = loadPosts();
+    Q_EMIT changed();
     co_await profile;
     co_await posts;
 }
 
 void AccountDetailViewModel::retryProfile()
 {
-    _state.profileLoading = true;
-    _state.profileError.reset();
+    auto load = loadProfile();
     Q_EMIT changed();
-    runDetached(loadProfile());
+    runDetached(std::move(load));
 }
 
 void AccountDetailViewModel::retryPosts()
 {
-    _state.postsLoading = true;
-    _state.postsError.reset();
+    auto load = loadPosts();
     Q_EMIT changed();
-    runDetached(loadPosts());
+    runDetached(std::move(load));
 }
 
 QCoro::Task<> AccountDetailViewModel::loadProfile()
 {
+    const LoadState::Ticket ticket = _state.profile.begin();
     QPointer<AccountDetailViewModel> self(this);
     const QString id = _platformUserId;
     const bool facebook = isFacebook();
     try {
         if (facebook) {
             FacebookProfile profile = co_await _services.loadFacebookProfile(id);
-            if (!self)
+            if (!self || !_state.profile.isCurrent(ticket))
                 co_return;
             _state.facebookProfile = std::move(profile);
         } else {
             InstagramProfile profile = co_await _services.loadInstagramProfile(id);
-            if (!self)
+            if (!self || !_state.profile.isCurrent(ticket))
                 co_return;
             _state.instagramProfile = std::move(profile);
         }
+        _state.profile.set({});
     } catch (...) {
         const QString error = describeException(std::current_exception());
         debugPrint(QStringLiteral("[AccountDetail] Profile load error: ") + error);
-        if (!self)
+        if (!self || !_state.profile.isCurrent(ticket))
             co_return;
-        _state.profileError = profileErrorText(error);
+        _state.profile.fail(profileErrorText(error));
     }
-    if (!self)
-        co_return;
-    _state.profileLoading = false;
     Q_EMIT changed();
 }
 
 QCoro::Task<> AccountDetailViewModel::loadPosts()
 {
+    const LoadState::Ticket ticket = _state.posts.begin();
     QPointer<AccountDetailViewModel> self(this);
     const QString id = _platformUserId;
     const bool facebook = isFacebook();
     try {
         if (facebook) {
             QList<FacebookPost> posts = co_await _services.loadFacebookPosts(id);
-            if (!self)
+            if (!self || !_state.posts.isCurrent(ticket))
                 co_return;
             _state.facebookPosts = std::move(posts);
         } else {
             QList<InstagramPost> posts = co_await _services.loadInstagramPosts(id);
-            if (!self)
+            if (!self || !_state.posts.isCurrent(ticket))
                 co_return;
             _state.instagramPosts = std::move(posts);
         }
         ++_state.postsVersion;
+        _state.posts.set({});
     } catch (...) {
         debugPrint(QStringLiteral("[AccountDetail] Posts load error: ")
             + describeException(std::current_exception()));
-        if (!self)
+        if (!self || !_state.posts.isCurrent(ticket))
             co_return;
-        _state.postsError = QStringLiteral("Could not load posts");
+        _state.posts.fail(QStringLiteral("Could not load posts"));
     }
-    if (!self)
-        co_return;
-    _state.postsLoading = false;
     Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/insights/sm_account.h"
 #include "features/social/social_services.h"
@@ -10,10 +11,10 @@
 #include <optional>
 
 struct AccountDetailState {
-    bool profileLoading = true;
-    bool postsLoading = true;
-    std::optional<QString> profileError;
-    std::optional<QString> postsError;
+    // The two loads run side by side and fail apart; what each gave stays
+    // in the platform's fields below.
+    LoadOnly profile;
+    LoadOnly posts;
     std::optional<FacebookProfile> facebookProfile;
     QList<FacebookPost> facebookPosts;
     std::optional<InstagramProfile> instagramProfile;

@@ -25,14 +25,13 @@ SocialPostList* makeSocialPostList()
 }
 
 void showSocialPosts(SocialPostList* list, const QString& platform, const QList<Json>& posts, quint64 version,
-    bool loading, const std::optional<QString>& error, std::function<void()> retry)
+    const LoadState& load, std::function<void()> retry)
 {
     SocialPostListModel::Parameters parameters;
     parameters.platform = platform;
     for (const Json& post : posts)
         parameters.posts << SocialPostSource { post };
     parameters.postsVersion = version;
-    parameters.isLoading = loading;
-    parameters.error = error;
+    parameters.load = load;
     list->setParameters(std::move(parameters), std::move(retry));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,8 @@ QWidget* makeSocialProfileCard(const Json& item, const QString& platform, const 
 // comments, no moderation), filled by showSocialPosts().
 SocialPostList* makeSocialPostList();
 
-// Shows in `list` the loading, the error or `posts`; `version` moves on
-// whenever `posts` is another list than the one shown before.
+// Shows in `list` the posts' load (its loading, its failure) or `posts`;
+// `version` moves on whenever `posts` is another list than the one shown
+// before.
 void showSocialPosts(SocialPostList* list, const QString& platform, const QList<Json>& posts, quint64 version,
-    bool loading, const std::optional<QString>& error, std::function<void()> retry);
+    const LoadState& load, std::function<void()> retry);

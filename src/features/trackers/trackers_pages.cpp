@@ -355,11 +355,8 @@ void TrackedPageDetailPage::render()
         ++_postsVersion;
     }
     const QPointer<TrackedPageViewModel> model(_model);
-    const std::optional<QString> error
-        = state.posts.hasFailed() ? std::optional<QString>(state.posts.error()) : std::nullopt;
-    showSocialPosts(
-        _posts, _model->platform(), posts, _postsVersion, !state.posts.isSettled(), error, [model] {
-            if (model)
-                model->refresh();
-        });
+    showSocialPosts(_posts, _model->platform(), posts, _postsVersion, state.posts, [model] {
+        if (model)
+            model->refresh();
+    });
 }

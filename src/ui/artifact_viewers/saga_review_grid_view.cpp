@@ -307,16 +307,11 @@ void SagaReviewGridView::rebuild()
 {
     if (!_artifact)
         return;
+    // A page once shown stays through later loads and their failures.
+    _faces->show(_artifact->loadState(), false, LoadFaces::OverValue::content);
     const auto& response = _artifact->response();
-    if (!response) {
-        if (_artifact->isLoading()) {
-            _faces->setLoading();
-        } else {
-            _faces->setFailed(errorText());
-        }
+    if (!response)
         return;
-    }
-    _faces->showContent();
     _counts->setText(saga_review_labels::countsLine(*response));
     const QString notShown = saga_review_labels::notShownLine(*response);
     _notShown->setText(notShown);

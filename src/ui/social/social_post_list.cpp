@@ -140,24 +140,17 @@ void SocialPostList::rebuild()
     if (updateInPlace())
         return;
     const auto& params = _model->parameters();
-    if (_content && (params.isLoading || params.error || _model->posts().isEmpty())) {
+    const bool empty = _model->posts().isEmpty();
+    if (!params.load.isLoaded() || empty) {
         // The cards are made again when posts come back: they take no room
         // under the other faces meanwhile.
-        _content->hide();
-        _content->deleteLater();
-        _content = nullptr;
-        _cards.clear();
-    }
-    if (params.isLoading) {
-        _faces->setLoading();
-        return;
-    }
-    if (params.error) {
-        _faces->setFailed(*params.error);
-        return;
-    }
-    if (_model->posts().isEmpty()) {
-        _faces->setPhase(LoadFaces::Phase::empty);
+        if (_content) {
+            _content->hide();
+            _content->deleteLater();
+            _content = nullptr;
+            _cards.clear();
+        }
+        _faces->show(params.load, empty);
         return;
     }
     if (_content) {
@@ -170,7 +163,7 @@ void SocialPostList::rebuild()
     _content = new QWidget;
     const auto place = qScopeGuard([this] {
         _postsLayout->addWidget(_content);
-        _faces->showContent();
+        _faces->show(_model->parameters().load, false);
         if (isVisible())
             _content->show();
     });
@@ -195,7 +188,7 @@ void SocialPostList::rebuild()
 bool SocialPostList::updateInPlace()
 {
     const auto& params = _model->parameters();
-    if (!_content || _faces->phase() != LoadFaces::Phase::content || params.isLoading || params.error
+    if (!_content || _faces->phase() != LoadFaces::Phase::content || !params.load.isLoaded()
         || params.postsVersion != _shownVersion || _model->posts().size() != _shownIds.size())
         return false;
     for (int i = 0; i < _shownIds.size(); ++i) {

@@ -11,6 +11,13 @@ SocialPostListModel::SocialPostListModel(
     , m_clock(std::move(clock))
 { }
 
+LoadState SocialPostListModel::loaded()
+{
+    LoadOnly load;
+    load.set({});
+    return load;
+}
+
 void SocialPostListModel::setParameters(Parameters parameters)
 {
     const bool newPosts = parameters.postsVersion != m_params.postsVersion;
@@ -20,8 +27,7 @@ void SocialPostListModel::setParameters(Parameters parameters)
     if (newPosts) {
         m_expanded.reset();
         m_comments.clear();
-        m_loadingComments = false;
-        ++m_loadNumber; // a load still out belongs to the old list
+        m_commentsLoad.reset(); // a load still out belongs to the old list
         if (newFocus)
             m_appliedFocus.reset();
     }
@@ -62,8 +68,7 @@ void SocialPostListModel::togglePost(const QString& postId)
     if (m_expanded == postId) {
         m_expanded.reset();
         m_comments.clear();
-        m_loadingComments = false;
-        ++m_loadNumber;
+        m_commentsLoad.reset();
         Q_EMIT changed();
         return;
     }
@@ -75,8 +80,7 @@ QCoro::Task<> SocialPostListModel::loadComments(QString postId)
 {
     if (!canExpand())
         co_return;
-    const quint64 load = ++m_loadNumber;
-    m_loadingComments = true;
+    const LoadState::Ticket load = m_commentsLoad.begin();
     m_comments.clear();
     Q_EMIT changed();
     QPointer<SocialPostListModel> self(this);
@@ -88,11 +92,14 @@ QCoro::Task<> SocialPostListModel::loadComments(QString postId)
         // A failed load reads "No comments".
     }
     // A late answer for a post closed or left since is dropped.
-    if (!self || load != m_loadNumber || m_expanded != postId)
+    if (!self || !m_commentsLoad.isCurrent(load) || m_expanded != postId)
         co_return;
-    m_loadingComments = false;
-    if (result)
+    if (result) {
         m_comments = std::move(*result);
+        m_commentsLoad.set({});
+    } else {
+        m_commentsLoad.fail(QString());
+    }
     Q_EMIT changed();
 }
 
@@ -178,7 +185,7 @@ void SocialPostListModel::maybeApplyFocus()
     const auto& focus = m_params.focusPostId;
     if (!focus || focus->isEmpty() || focus == m_appliedFocus)
         return;
-    if (!canExpand() || m_params.isLoading || m_posts.isEmpty())
+    if (!canExpand() || !m_params.load.isSettled() || m_posts.isEmpty())
         return;
     const int index = focusedPostIndex(m_posts, *focus);
     if (index < 0)

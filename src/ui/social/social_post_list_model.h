@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/social/comment_moderation_port.h"
 #include "ui/social/social_post.h"
 
@@ -22,10 +23,15 @@ public:
         std::optional<QString> platformUserId;
         QList<SocialPostSource> posts;
         quint64 postsVersion = 0; // moved on by the host whenever it hands a new list
-        bool isLoading = false;
-        std::optional<QString> error;
+        // The host's load of the posts: the list shows its loading face
+        // until it settles and its failure in place of the posts. A list
+        // handed without one shows its posts as loaded.
+        LoadState load = loaded();
         std::optional<QString> focusPostId;
     };
+
+    // A load state that gave its value: the default of Parameters::load.
+    static LoadState loaded();
 
     // `port` is not owned. `clock` gives the current time (local replies).
     SocialPostListModel(
@@ -39,7 +45,7 @@ public:
     bool canShowInsights(const NormalizedPost& post) const;
 
     const std::optional<QString>& expandedPostId() const { return m_expanded; }
-    bool loadingComments() const { return m_loadingComments; }
+    bool loadingComments() const { return m_commentsLoad.isLoading(); }
     const QList<SocialComment>& comments() const { return m_comments; }
     QList<SocialComment> sortedComments() const;
     bool newestFirst() const { return m_newestFirst; }
@@ -68,10 +74,10 @@ private:
     Parameters m_params;
     QList<NormalizedPost> m_posts;
     std::optional<QString> m_expanded;
-    bool m_loadingComments = false;
+    // The open post's comments load; a failed one reads as no comments.
+    LoadOnly m_commentsLoad;
     QList<SocialComment> m_comments;
     bool m_newestFirst = true;
     std::optional<QString> m_appliedFocus;
-    quint64 m_loadNumber = 0;
     LocalReplyIds m_replyIds;
 };

@@ -212,7 +212,7 @@ private Q_SLOTS:
         for (const ProfileStat& stat : view->stats)
             shown << stat.value;
         QCOMPARE(shown, values);
-        QVERIFY(!model.state().profileLoading && !model.state().postsLoading);
+        QVERIFY(model.state().profile.isSettled() && model.state().posts.isSettled());
     }
 
     void otherPlatformsLoadNothing()
@@ -261,26 +261,29 @@ private Q_SLOTS:
         model.start();
         Q_EMIT profileGate.released();
         settleSocial();
-        QCOMPARE(*model.state().profileError, QStringLiteral("Could not load profile: ") + profileError);
-        QVERIFY(model.state().postsLoading); // the posts are still out
+        QVERIFY(model.state().profile.hasFailed());
+        QCOMPARE(model.state().profile.error(), QStringLiteral("Could not load profile: ") + profileError);
+        QVERIFY(!model.state().posts.isSettled()); // the posts are still out
         Q_EMIT postsGate.released();
         settleSocial();
-        QCOMPARE(*model.state().postsError, QStringLiteral("Could not load posts"));
+        QVERIFY(model.state().posts.hasFailed());
+        QCOMPARE(model.state().posts.error(), QStringLiteral("Could not load posts"));
 
         profileError = QString(101, QLatin1Char('y'));
         model.retryProfile();
-        QVERIFY(!model.state().profileError);
+        QVERIFY(!model.state().profile.hasFailed());
         Q_EMIT profileGate.released();
         settleSocial();
-        QCOMPARE(*model.state().profileError, QStringLiteral("Could not load profile"));
+        QVERIFY(model.state().profile.hasFailed());
+        QCOMPARE(model.state().profile.error(), QStringLiteral("Could not load profile"));
 
         profileError.clear();
         postsFail = false;
         const quint64 version = model.state().postsVersion;
         bool refreshed = false;
         runDetached(refreshThenMark(&model, &refreshed));
-        QVERIFY(model.state().profileLoading && model.state().postsLoading);
-        QVERIFY(!model.state().profileError && !model.state().postsError);
+        QVERIFY(model.state().profile.isLoading() && model.state().posts.isLoading());
+        QVERIFY(!model.state().profile.hasFailed() && !model.state().posts.hasFailed());
         Q_EMIT profileGate.released();
         settleSocial();
         QVERIFY(!refreshed);

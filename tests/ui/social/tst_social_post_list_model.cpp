@@ -291,7 +291,7 @@ private Q_SLOTS:
         SocialPostListModel model(&port, [] { return kNow; });
         QSignalSpy focused(&model, &SocialPostListModel::focusApplied);
         auto params = facebookList({}, 1);
-        params.isLoading = true;
+        params.load.begin(); // the host's load is still out
         params.focusPostId = QStringLiteral("555");
         model.setParameters(params);
         QCOMPARE(focused.count(), 0);

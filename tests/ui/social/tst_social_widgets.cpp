@@ -467,11 +467,10 @@ private Q_SLOTS:
         SocialPostList list(&port, FeaturePresenter {}, widgetsClock);
         int retries = 0;
         auto p = facebookPosts(2);
-        p.isLoading = true;
-        p.error = QStringLiteral("Could not load posts");
+        p.load.begin();
         list.setParameters(p, [&] { ++retries; });
         QCOMPARE(list.phase(), LoadFaces::Phase::loading);
-        p.isLoading = false;
+        p.load.fail(QStringLiteral("Could not load posts"));
         list.setParameters(p, [&] { ++retries; });
         QCOMPARE(list.phase(), LoadFaces::Phase::failed);
         QVERIFY(list.cards().isEmpty());
@@ -480,7 +479,7 @@ private Q_SLOTS:
                 Q_EMIT b->activated();
         }
         QCOMPARE(retries, 1);
-        p.error.reset();
+        p.load = SocialPostListModel::loaded();
         p.posts.clear();
         p.postsVersion = 2;
         list.setParameters(p, {});
@@ -773,11 +772,11 @@ private Q_SLOTS:
         area.show();
         QVERIFY(QTest::qWaitForWindowExposed(&area));
         auto p = facebookPosts(20);
-        p.isLoading = true;
+        p.load.begin();
         p.focusPostId = QStringLiteral("15"); // the bare id finds "page1_15"
         list->setParameters(p, {});
         QCOMPARE(area.verticalScrollBar()->value(), 0);
-        p.isLoading = false;
+        p.load = SocialPostListModel::loaded();
         list->setParameters(p, {});
         QCOMPARE(list->model()->expandedPostId(), std::optional<QString>(QStringLiteral("page1_15")));
         PostCard* card = list->cardFor(QStringLiteral("page1_15"));
