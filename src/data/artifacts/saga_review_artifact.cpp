@@ -88,16 +88,15 @@ QCoro::Task<> SagaReviewGridArtifact::refresh(bool silent)
     }
     if (!self || isDisposed())
         co_return;
-    // A silent refresh that began after this one never ends its loading
-    // face: this answer still settles it. Any other overtaken answer is
-    // older than what the newer refresh brings.
-    const bool endsShownLoad = !silent && _review.isLoading();
-    if (!_review.isCurrent(ticket) && !endsShownLoad)
+    // An overtaken answer is older than what the newer refresh brings.
+    if (!_review.isCurrent(ticket))
         co_return;
     if (!page) {
         debugPrint(QStringLiteral("[SagaReviewGridArtifact] refresh failed for ") + _sagaId
             + QStringLiteral(": ") + sagaErrorText(failure));
-        if (!silent) {
+        // A quiet refresh fails without a word, unless it overtook a shown
+        // one whose loading face it now has to end.
+        if (!silent || _review.isLoading()) {
             _review.fail(loadFailedMessage);
             Q_EMIT changed();
         }

@@ -3,7 +3,10 @@
 #include "base/json.h"
 #include "data/artifacts/saga_review_data.h"
 
+#include <QCoro/QCoroFuture>
+#include <QFuture>
 #include <QList>
+#include <QPromise>
 #include <QStringList>
 
 #include <deque>
@@ -50,11 +53,22 @@ public:
     bool failActions = false;
     QStringList calls;
     int fetches = 0;
+    // While set, each fetch waits until its promise in `held` finishes, and
+    // answers from the script as it stands then.
+    bool hold = false;
+    QList<std::shared_ptr<QPromise<void>>> held;
 
     QCoro::Task<SagaReviewResponse> fetchReview(QString, int limit, int offset) override
     {
         ++fetches;
         calls << QStringLiteral("fetch:%1:%2").arg(offset).arg(limit);
+        if (hold) {
+            auto turn = std::make_shared<QPromise<void>>();
+            turn->start();
+            held << turn;
+            QFuture<void> answered = turn->future();
+            co_await answered;
+        }
         std::optional<SagaReviewResponse> next;
         if (pager) {
             next = pager(limit, offset);

@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/saga_review_data.h"
 #include "data/artifacts/saga_review_fixture.h"
@@ -231,6 +232,45 @@ private Q_SLOTS:
         runTask(artifact.refresh(true));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(artifact.response()->rowCount(), 1);
+    }
+
+    // Refreshes that overlap: the newest one's answer settles the review,
+    // an overtaken one's late answer is dropped, and a quiet refresh that
+    // overtook a shown one and fails ends its loading face.
+    void overlappingRefreshesSettleOnTheNewest()
+    {
+        auto artifact = loaded(sagaPage(Json::array({ sagaRow("a") })));
+        QVERIFY(artifact);
+        artifact->onVisibilityChanged(false); // no poll of its own meanwhile
+        _source->hold = true;
+        runDetached(artifact->refresh());
+        QVERIFY(artifact->isLoading());
+        runDetached(artifact->refresh(true));
+        QCOMPARE(_source->held.size(), 2);
+
+        // The quiet one fails first: the shown face ends with the failure,
+        // the rows stay.
+        _source->steady.reset();
+        _source->held[1]->finish();
+        QTRY_VERIFY(!artifact->isLoading());
+        QCOMPARE(artifact->error(), std::optional<QString>(SagaReviewGridArtifact::loadFailedMessage));
+        QCOMPARE(artifact->response()->rowCount(), 1);
+
+        // The overtaken shown one answers late: nothing changes.
+        _source->steady = sagaResponse(sagaPage(Json::array({ sagaRow("a"), sagaRow("b") })));
+        QSignalSpy changed(artifact.get(), &Artifact::changed);
+        _source->held[0]->finish();
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(artifact->response()->rowCount(), 1);
+
+        // A newer shown refresh ends it with its own page.
+        runDetached(artifact->refresh());
+        QVERIFY(artifact->isLoading());
+        _source->held[2]->finish();
+        QTRY_VERIFY(!artifact->isLoading());
+        QVERIFY(!artifact->error());
+        QCOMPARE(artifact->response()->rowCount(), 2);
     }
 
     // A review opened into the panel polls at once; hiding stops it, a
