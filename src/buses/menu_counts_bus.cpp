@@ -54,16 +54,16 @@ void MenuCountsBus::onEntitiesChanged()
 
 void MenuCountsBus::ensureLoaded()
 {
-    if (_loading || _loaded)
+    if (_fetchState.isLoading() || _loaded)
         return;
     runDetached(refresh());
 }
 
 QCoro::Task<> MenuCountsBus::refresh()
 {
-    if (_loading)
+    if (_fetchState.isLoading())
         co_return;
-    _loading = true;
+    _fetchState.begin();
     Fetch fetch = _fetch ? _fetch : Fetch(fetchFromServer);
     std::exception_ptr failure;
     Json body;
@@ -72,8 +72,8 @@ QCoro::Task<> MenuCountsBus::refresh()
     } catch (...) {
         failure = std::current_exception();
     }
-    _loading = false;
     if (failure) {
+        _fetchState.fail(describeException(failure));
         // Once per run of failures; the next success starts a new one.
         if (!std::exchange(_failureLogged, true))
             debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + describeException(failure));
@@ -84,13 +84,16 @@ QCoro::Task<> MenuCountsBus::refresh()
         co_return;
     }
     if (!body.is_object() || !body.contains("status") || body["status"] != "ok" || !body.contains("data")
-        || !body["data"].is_object())
+        || !body["data"].is_object()) {
+        _fetchState.fail(QStringLiteral("unexpected reply"));
         co_return;
+    }
     _failureLogged = false;
     try {
         _counts = MenuCounts::fromJson(body["data"]);
     } catch (const std::exception& e) {
         // A count of the wrong type: keep what was there.
+        _fetchState.fail(QString::fromUtf8(e.what()));
         debugPrint(QStringLiteral("[MenuCountsBus] fetch failed: ") + QString::fromUtf8(e.what()));
         if (!_loaded) {
             _loaded = true;
@@ -98,6 +101,7 @@ QCoro::Task<> MenuCountsBus::refresh()
         }
         co_return;
     }
+    _fetchState.set({});
     _loaded = true;
     emit changed();
 }
@@ -114,5 +118,5 @@ void MenuCountsBus::setFetchForTesting(Fetch fetch)
     _fetch = std::move(fetch);
     _counts = MenuCounts::empty();
     _loaded = false;
-    _loading = false;
+    _fetchState.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "data/core/menu_counts.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,9 @@ public:
     static MenuCountsBus& instance();
 
     const MenuCounts& counts() const { return _counts; }
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return _fetchState.isLoading(); }
+    // Whether the menus stop waiting: some fetch ended since the counts were
+    // last forgotten (a failed one too: the menus show no counts then).
     bool isLoaded() const { return _loaded; }
 
     // Starts refresh() unless a fetch runs or the counts are loaded.
@@ -47,7 +50,9 @@ private:
 
     Fetch _fetch;
     MenuCounts _counts;
-    bool _loading = false;
+    // The fetch's phase; a fetch runs to its end (a team switch does not
+    // drop it), so no ticket is checked.
+    LoadOnly _fetchState;
     bool _loaded = false;
     bool _failureLogged = false;
     int _lastEntityVersionSum = -1;

@@ -314,35 +314,41 @@ std::optional<QString> AppSidebar::_searchArgument() const
     return _appliedQuery;
 }
 
-QCoro::Task<> AppSidebar::_loadConversations(bool force)
+QCoro::Task<> AppSidebar::_loadConversations(bool force, LoadRun how)
 {
     const QDateTime started = now();
     if (!force && _lastLoadStart.msecsTo(started) < kLoadSpacingMs)
         co_return;
     _lastLoadStart = started;
-    const int generation = ++_loadGeneration;
+    const LoadState::Ticket ticket = _list.begin(how);
+    _listTicket = ticket;
+    if (how == LoadRun::marked)
+        _applyList();
     const std::optional<QString> source = _sourceArgument();
     const std::optional<QString> search = _searchArgument();
     const PaginationParams params { 1, pageSize };
     QPointer<AppSidebar> guard(this);
     PaginatedResponse<Conversation> page;
-    bool failed = false;
+    std::optional<QString> failure;
     try {
         page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
-        debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + errorText());
-        failed = true;
+        failure = errorText();
+        debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + *failure);
     }
     if (!guard)
         co_return;
-    if (generation == _loadGeneration) {
-        if (!failed) {
+    // A failure keeps the rows shown.
+    if (_list.isCurrent(ticket)) {
+        if (failure) {
+            _list.fail(*failure);
+        } else {
             _conversations = page.items;
             _currentPage = 1;
             _hasMore = page.pagination.hasNext;
             _rebuildRows();
+            _list.set({});
         }
-        _loading = false;
         _applyList();
     }
     Q_EMIT loadFinished();
@@ -350,42 +356,48 @@ QCoro::Task<> AppSidebar::_loadConversations(bool force)
 
 QCoro::Task<> AppSidebar::_loadMoreConversations()
 {
-    if (_loadingMore || !_hasMore)
+    if (_nextPage.isLoading() || !_hasMore)
         co_return;
-    _loadingMore = true;
+    const LoadState::Ticket ticket = _nextPage.begin();
     _applyList();
-    const int generation = _loadGeneration;
+    const LoadState::Ticket listTicket = _listTicket;
     const int next = _currentPage + 1;
     const std::optional<QString> source = _sourceArgument();
     const std::optional<QString> search = _searchArgument();
     const PaginationParams params { next, pageSize };
     QPointer<AppSidebar> guard(this);
     PaginatedResponse<Conversation> page;
-    bool failed = false;
+    std::optional<QString> failure;
     try {
         page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
     } catch (...) {
-        debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + errorText());
-        failed = true;
+        failure = errorText();
+        debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + *failure);
     }
     if (!guard)
         co_return;
     // A first-page load that started meanwhile owns the list: a page of the
     // list it replaced would not belong to it.
-    if (!failed && generation == _loadGeneration) {
+    if (!failure && _list.isCurrent(listTicket)) {
         _conversations << page.items;
         _hasMore = page.pagination.hasNext;
         _currentPage = next;
         _appendRows(page.items);
     }
-    _loadingMore = false;
+    // A start over since forgot this page's load.
+    if (_nextPage.isCurrent(ticket)) {
+        if (failure)
+            _nextPage.fail(*failure);
+        else
+            _nextPage.set({});
+    }
     _applyList();
     Q_EMIT loadFinished();
 }
 
 void AppSidebar::_onScroll()
 {
-    if (!_hasMore || _loadingMore)
+    if (!_hasMore || _nextPage.isLoading())
         return;
     const QScrollBar* bar = _scroll->verticalScrollBar();
     if (bar->maximum() > 0 && bar->value() >= 0.8 * bar->maximum())
@@ -469,9 +481,7 @@ void AppSidebar::_submitSearch(const QString& text)
     if (query == _appliedQuery)
         return;
     _appliedQuery = query;
-    _loading = true;
-    _applyList();
-    runDetached(_loadConversations(true));
+    runDetached(_loadConversations(true, LoadRun::marked));
 }
 
 void AppSidebar::_clearSearch()
@@ -482,9 +492,7 @@ void AppSidebar::_clearSearch()
     if (_appliedQuery.isEmpty())
         return;
     _appliedQuery.clear();
-    _loading = true;
-    _applyList();
-    runDetached(_loadConversations(true));
+    runDetached(_loadConversations(true, LoadRun::marked));
 }
 
 void AppSidebar::_toggleSearch()
@@ -503,20 +511,16 @@ void AppSidebar::_toggleSourceFilter(ConversationSource source)
         _selectedSources.removeAll(source);
     else
         _selectedSources << source;
-    _loading = true;
     _applyHeader();
-    _applyList();
-    runDetached(_loadConversations(true));
+    runDetached(_loadConversations(true, LoadRun::marked));
     _refreshPopup();
 }
 
 void AppSidebar::_clearFilters()
 {
     _selectedSources.clear();
-    _loading = true;
     _applyHeader();
-    _applyList();
-    runDetached(_loadConversations(true));
+    runDetached(_loadConversations(true, LoadRun::marked));
     _refreshPopup();
 }
 
@@ -724,10 +728,11 @@ void AppSidebar::_applyHeader()
 
 void AppSidebar::_applyList()
 {
-    _placeholders->setVisible(_loading);
-    _empty->setVisible(!_loading && _conversations.isEmpty());
-    _rowsBox->setVisible(!_loading && !_conversations.isEmpty());
-    _moreSpinner->setVisible(!_loading && _loadingMore);
+    const bool loading = isLoading();
+    _placeholders->setVisible(loading);
+    _empty->setVisible(!loading && _conversations.isEmpty());
+    _rowsBox->setVisible(!loading && !_conversations.isEmpty());
+    _moreSpinner->setVisible(!loading && _nextPage.isLoading());
 }
 
 QWidget* AppSidebar::newChatButton() const
@@ -780,10 +785,8 @@ void AppSidebar::startOver()
     KitLayouts::clear(_rowsLayout, KitLayouts::Removal::later);
     _currentPage = 1;
     _hasMore = true;
-    _loadingMore = false;
-    _loading = true;
-    _applyList();
-    runDetached(_loadConversations(true));
+    _nextPage.reset();
+    runDetached(_loadConversations(true, LoadRun::marked));
 }
 
 void installSidebarSlot()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat/conversation.h"
 #include "net/wire_enums.h"
 #include "ui/kit/kit_icons.h"
@@ -87,13 +88,15 @@ public:
 
     // --- State (tests and the shell read it) --------------------------------
     const QList<Conversation>& conversations() const { return _conversations; }
-    bool isLoading() const { return _loading; }
+    // Whether the list waits for its first answer since it was asked afresh
+    // (a quiet reload behind the rows does not count).
+    bool isLoading() const { return !_list.isSettled(); }
     bool isSearchVisible() const { return _searchVisible; }
     bool isRefreshing() const { return _refreshing; }
     const QList<ConversationSource>& selectedSources() const { return _selectedSources; }
     const QString& appliedQuery() const { return _appliedQuery; }
     int currentPage() const { return _currentPage; }
-    bool isLoadingMore() const { return _loadingMore; }
+    bool isLoadingMore() const { return _nextPage.isLoading(); }
     bool hasMore() const { return _hasMore; }
     const QDateTime& lastLoadStart() const { return _lastLoadStart; }
     int refreshGeneration() const { return _refreshGeneration; }
@@ -139,7 +142,7 @@ protected:
 
 private:
     void applyZoomedSizes();
-    QCoro::Task<> _loadConversations(bool force = false);
+    QCoro::Task<> _loadConversations(bool force = false, LoadRun how = LoadRun::quiet);
     QCoro::Task<> _loadMoreConversations();
     void _onScroll();
     void _startAutoRefreshTimer();
@@ -174,18 +177,22 @@ private:
     QPointer<Router> _routerRef;
 
     QList<Conversation> _conversations;
-    bool _loading = true;
+    // The first page's load (its rows are _conversations) and the ticket of
+    // the newest one, which a next page belongs to; the load of a next page.
+    LoadOnly _list;
+    LoadState::Ticket _listTicket = 0;
+    LoadOnly _nextPage;
     bool _searchVisible = false;
     bool _refreshing = false;
     QList<ConversationSource> _selectedSources; // in the order they were selected
     QString _appliedQuery;
     int _currentPage = 1;
-    bool _loadingMore = false;
     bool _hasMore = true;
     QDateTime _lastLoadStart;
     QDateTime _lastActive;
+    // Counts the starts of the auto-refresh timer chain; a tick of an older
+    // chain ends it.
     int _refreshGeneration = 0;
-    int _loadGeneration = 0;
     std::optional<QString> _lastLocation;
     QPointer<QWidget> _filterPopup; // a PopupEntry
     QPointer<QWidget> _filterDropdown; // its card, an app_sidebar::FilterDropdown

@@ -767,6 +767,58 @@ private slots:
         QCOMPARE(sidebar->conversations().first().id, QStringLiteral("olivia-chat"));
     }
 
+    void aNextPageOfTheListLeftDoesNotEndTheNewOnes()
+    {
+        AppSidebar* sidebar = makeSidebar();
+        const auto answer = [](FakeResponder& responder, const QString& prefix, int page) {
+            Json items = Json::array();
+            for (int i = 0; i < AppSidebar::pageSize; ++i) {
+                const std::string id = QStringLiteral("%1-%2-%3").arg(prefix).arg(page).arg(i).toStdString();
+                items.push_back(Json { { "id", id }, { "title", id } });
+            }
+            responder.json(200,
+                Json { { "data",
+                    { { "items", items },
+                        { "pagination",
+                            { { "page", page }, { "limit", AppSidebar::pageSize }, { "total", 100 },
+                                { "hasMore", true } } } } } });
+        };
+        QList<FakeResponder> held;
+        _f->host.on("GET", "/conversations",
+            [&](const FakeRequest&, FakeResponder& responder) { held << responder; });
+        QScrollBar* bar = sidebar->scrollArea()->verticalScrollBar();
+        const auto scrollToTheEnd = [&] {
+            QVERIFY(fakeWaitFor([&] { return bar->maximum() > 0; }));
+            bar->setValue(bar->maximum());
+        };
+        QVERIFY(fakeWaitFor([&] { return held.size() == 1; }));
+        answer(held[0], QStringLiteral("a"), 1);
+        QVERIFY(fakeWaitFor([&] { return sidebar->rows().size() == AppSidebar::pageSize; }));
+        scrollToTheEnd();
+        QVERIFY(fakeWaitFor([&] { return held.size() == 2; })); // page 2 of the list left
+
+        sidebar->startOver();
+        QVERIFY(fakeWaitFor([&] { return held.size() == 3; }));
+        answer(held[2], QStringLiteral("b"), 1);
+        QVERIFY(fakeWaitFor([&] { return sidebar->rows().size() == AppSidebar::pageSize; }));
+        scrollToTheEnd();
+        QVERIFY(fakeWaitFor([&] { return held.size() == 4; })); // page 2 of the new list
+        QVERIFY(sidebar->isLoadingMore());
+
+        answer(held[1], QStringLiteral("a"), 2);
+        QVERIFY(fakeSettle());
+        QCOMPARE(sidebar->rows().size(), AppSidebar::pageSize);
+        QVERIFY(sidebar->isLoadingMore());
+        QVERIFY(sidebar->moreSpinner()->isVisible());
+
+        answer(held[3], QStringLiteral("b"), 2);
+        QVERIFY(fakeWaitFor([&] { return !sidebar->isLoadingMore(); }));
+        QCOMPARE(sidebar->rows().size(), 2 * AppSidebar::pageSize);
+        QVERIFY(sidebar->rowFor(QStringLiteral("b-2-0")));
+        QVERIFY(!sidebar->rowFor(QStringLiteral("a-2-0")));
+        QVERIFY(!sidebar->moreSpinner()->isVisible());
+    }
+
     void installedAsTheShellSlot()
     {
         installSidebarSlot();

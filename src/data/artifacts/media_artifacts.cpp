@@ -54,7 +54,7 @@ PlayedMediaArtifact::PlayedMediaArtifact(
 
 void PlayedMediaArtifact::load(const QString& url)
 {
-    const int generation = ++_loadGeneration;
+    const LoadState::Ticket ticket = _open.begin(LoadRun::quiet);
     if (_freshPlayerPerLoad)
         dropPlayer();
     if (!_player)
@@ -64,23 +64,23 @@ void PlayedMediaArtifact::load(const QString& url)
             debugPrint(_logTag + QStringLiteral(" init failed for ") + loggableMedia(url)
                 + QStringLiteral(": no player"));
         _reloading = false;
-        _error = true;
+        _open.fail(QStringLiteral("no player"));
         Q_EMIT changed();
         return;
     }
     MediaPlayerController* player = _player;
     player->disconnect(this);
-    connect(player, &MediaPlayerController::ready, this, [this, generation, player] {
-        if (isDisposed() || generation != _loadGeneration || player != _player)
+    connect(player, &MediaPlayerController::ready, this, [this, ticket, player] {
+        if (isDisposed() || !_open.isCurrent(ticket) || player != _player)
             return;
         _ready = true;
-        _error = false;
+        _open.set({});
         _reloading = false;
         player->play();
         Q_EMIT changed();
     });
-    connect(player, &MediaPlayerController::failed, this, [this, generation, player](const QString& error) {
-        if (isDisposed() || generation != _loadGeneration || player != _player)
+    connect(player, &MediaPlayerController::failed, this, [this, ticket, player](const QString& error) {
+        if (isDisposed() || !_open.isCurrent(ticket) || player != _player)
             return;
         if (!_logTag.isEmpty())
             debugPrint(_logTag
@@ -90,9 +90,9 @@ void PlayedMediaArtifact::load(const QString& url)
         // reload, and the view hears of it.
         const bool wasReloading = _reloading;
         _reloading = false;
-        if (_video && _error && !wasReloading)
+        if (_video && _open.hasFailed() && !wasReloading)
             return;
-        _error = true;
+        _open.fail(error);
         Q_EMIT changed();
     });
     connect(player, &MediaPlayerController::progressed, this, [this, player] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/artifact.h"
 
 #include <QPointer>
@@ -58,9 +59,9 @@ bool hasFactory();
 MediaPlayerController* create(bool video, QObject* parent);
 } // namespace media_players
 
-// A video or an audio file played from its address. Each load is numbered,
-// so that a player's late answer to an earlier load changes nothing; a
-// renewed link reloads with reloadFrom().
+// A video or an audio file played from its address. Each load of the player
+// has its ticket, so that a player's late answer to an earlier load changes
+// nothing; a renewed link reloads with reloadFrom().
 class PlayedMediaArtifact : public Artifact {
     Q_OBJECT
 public:
@@ -72,7 +73,8 @@ public:
     MediaPlayerController* player() const { return _player; }
     // The player has the source (and plays it).
     bool isReady() const { return _ready; }
-    bool hasError() const { return _error; }
+    // The newest load or the playback failed (a reload keeps showing it).
+    bool hasError() const { return _open.hasFailed(); }
     bool isReloading() const { return _reloading; }
     void reloadFrom(const QString& url);
 
@@ -94,10 +96,14 @@ private:
     bool _freshPlayerPerLoad;
     QString _logTag;
     QPointer<MediaPlayerController> _player;
+    // The player's load of the source: settled by the player's ready or
+    // failed; a playback failure after ready fails it too, while the player
+    // stays ready.
+    LoadOnly _open;
     bool _ready = false;
-    bool _error = false;
+    // A renewed link loads: the load runs quietly (a failure stays shown
+    // until the player is ready), so the reload says it loads here.
     bool _reloading = false;
-    int _loadGeneration = 0;
 };
 
 // A video shown from its address. It starts its player when created and

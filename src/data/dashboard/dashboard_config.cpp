@@ -261,39 +261,45 @@ QCoro::Task<> DashboardConfigViewModel::load(bool force)
     if (force || !pending) {
         pending = std::make_shared<PendingLoad>();
         _pending = pending;
-        const quint64 generation = ++_loadGeneration;
-        _loading = true;
+        const LoadState::Ticket ticket = _load.begin();
         Q_EMIT changed();
-        runDetached(performLoad(generation, pending));
+        runDetached(performLoad(ticket, pending));
     }
     const std::exception_ptr failure = co_await pending->flight->wait();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<> DashboardConfigViewModel::performLoad(quint64 generation, std::shared_ptr<PendingLoad> pending)
+QCoro::Task<> DashboardConfigViewModel::performLoad(
+    LoadState::Ticket ticket, std::shared_ptr<PendingLoad> pending)
 {
     QPointer<DashboardConfigViewModel> guard(this);
     const quint64 accountScope = scope_generation::current();
     std::exception_ptr failure;
     try {
         const DashboardConfig config = co_await _service.getConfig();
-        if (guard && generation == _loadGeneration && scope_generation::isCurrent(accountScope)) {
+        if (guard && _load.isCurrent(ticket) && scope_generation::isCurrent(accountScope)) {
             _customizations = config.customizations;
             _canEdit = config.canEdit;
             _loaded = true;
             _error.reset();
+            _load.set({});
         }
     } catch (const DashboardConfigException& e) {
-        if (guard && generation == _loadGeneration)
+        if (guard && _load.isCurrent(ticket)) {
             _error = e.message();
+            _load.fail(e.message());
+        }
     } catch (...) {
         failure = std::current_exception();
     }
     if (guard) {
-        if (generation == _loadGeneration) {
+        if (_load.isCurrent(ticket)) {
             _pending.reset();
-            _loading = false;
+            // An answer for another account, or a failure its awaiting
+            // callers get: the load ends without touching what is shown.
+            if (_load.isLoading())
+                _load.fail(QString());
         }
         Q_EMIT changed();
     }
@@ -302,13 +308,12 @@ QCoro::Task<> DashboardConfigViewModel::performLoad(quint64 generation, std::sha
 
 void DashboardConfigViewModel::reset()
 {
-    ++_loadGeneration;
+    _load.reset();
     // A save in flight belongs to the previous team: its answer must not
     // land in the next team's configuration.
     ++_commitGeneration;
     _loaded = false;
     _canEdit = false;
-    _loading = false;
     _pending.reset();
     _customizations.clear();
     Q_EMIT changed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "net/wire_enum.h"
 
 #include <QCoro/QCoroTask>
@@ -104,7 +105,8 @@ public:
     const QList<WidgetCustomization>& customizations() const { return _customizations; }
     bool canEdit() const { return _canEdit; }
     bool loaded() const { return _loaded; }
-    bool isLoading() const { return _loading; }
+    bool isLoading() const { return _load.isLoading(); }
+    // The newest failure of a load or a save, until something succeeds.
     const std::optional<QString>& error() const { return _error; }
     QList<WidgetCustomization> visibleCustomizations() const;
     bool isSticky(const QString& shapeId) const;
@@ -129,7 +131,7 @@ Q_SIGNALS:
 
 private:
     struct PendingLoad;
-    QCoro::Task<> performLoad(quint64 generation, std::shared_ptr<PendingLoad> pending);
+    QCoro::Task<> performLoad(LoadState::Ticket ticket, std::shared_ptr<PendingLoad> pending);
     QCoro::Task<bool> ensureLoaded();
     QCoro::Task<bool> commit(QList<WidgetCustomization> next);
     int indexOf(const QString& shapeId) const;
@@ -138,9 +140,9 @@ private:
     QList<WidgetCustomization> _customizations;
     bool _canEdit = false;
     bool _loaded = false;
-    bool _loading = false;
+    // The load's phase; its failure text is also the shown error().
+    LoadOnly _load;
     std::optional<QString> _error;
     std::shared_ptr<PendingLoad> _pending;
-    quint64 _loadGeneration = 0;
     quint64 _commitGeneration = 0;
 };
