@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/load_faces.h"
@@ -20,6 +21,7 @@
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -60,15 +62,39 @@ QWidget* countCard(QWidget* owner, qint64 value, const QString& label, const Kit
     return card;
 }
 
-QWidget* tagRow(QWidget* owner, const QList<std::pair<QString, KitInk>>& tags)
+// A row of tags that wraps onto another line rather than squeezing a tag:
+// a tag's text never breaks. Its gaps follow the zoom the row stands in.
+class TagRow : public QWidget {
+public:
+    TagRow()
+        : _flow(new KitFlowLayout(this))
+    {
+        followZoom();
+    }
+    KitFlowLayout* flow() const { return _flow; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+            followZoom();
+        return QWidget::event(event);
+    }
+
+private:
+    void followZoom() { _flow->setSpacings(ZoomScope::px(this, 8), ZoomScope::px(this, 4)); }
+
+    KitFlowLayout* _flow;
+};
+
+QWidget* tagRow(const QList<std::pair<QString, KitInk>>& tags)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    Zoom::setMargins(owner, layout, 0, 0, 0, 0);
-    Zoom::setSpacing(owner, layout, 8);
-    for (const auto& [text, colour] : tags)
-        layout->addWidget(new KitLabel(text, KitText::captionSemiBold, colour));
-    layout->addStretch();
+    auto* row = new TagRow;
+    for (const auto& [text, colour] : tags) {
+        auto* tag = new KitLabel(text, KitText::captionSemiBold, colour);
+        tag->setMaxLines(1);
+        row->flow()->addWidget(tag);
+    }
     return row;
 }
 
@@ -115,7 +141,6 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     auto* grid = new QWidget;
     _grid = new QGridLayout(grid);
     _grid->setContentsMargins(0, 0, 0, 0);
-    _grid->setHorizontalSpacing(ZoomScope::px(this, 20));
     columnLayout->addWidget(grid);
     _moreLoader = new CircularLoader;
     _moreLoader->hide();
@@ -183,7 +208,7 @@ QWidget* TeamPage::memberCard(const TeamMember& member)
                                                      : ink(&AppTheme::txtSecondary) } };
     if (member.isPrimary)
         tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
-    columnLayout->addWidget(tagRow(this, tags));
+    columnLayout->addWidget(tagRow(tags));
     row->addWidget(column, 1);
     auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
     card->setPadding(KitInsets::all(14));
@@ -243,17 +268,45 @@ void TeamPage::renderMembers(const QList<TeamMember>& members)
     }
     for (const QList<QWidget*>& gone : std::as_const(previous))
         qDeleteAll(gone);
+    _cards = std::move(next);
+    placeCards();
+}
+
+void TeamPage::placeCards()
+{
     // The grid is laid out again in the new order; its cards stay.
     while (QLayoutItem* item = _grid->takeAt(0))
         delete item;
     const bool expanded = layout_breakpoint::isExpanded(this);
+    _cardsExpanded = expanded;
     const int perRow = expanded ? 2 : 1;
+    _grid->setHorizontalSpacing(ZoomScope::px(this, 20));
     _grid->setVerticalSpacing(ZoomScope::px(this, expanded ? 20 : 12));
-    for (int i = 0; i < next.size(); ++i) {
-        _grid->addWidget(next.at(i).second, i / perRow, i % perRow);
-        next.at(i).second->show();
+    for (int i = 0; i < _cards.size(); ++i) {
+        _grid->addWidget(_cards.at(i).second, i / perRow, i % perRow);
+        _cards.at(i).second->show();
     }
-    _cards = std::move(next);
+}
+
+void TeamPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+}
+
+bool TeamPage::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+        followWidthClass();
+    return QWidget::event(event);
+}
+
+void TeamPage::followWidthClass()
+{
+    // Two cards to a row on expanded panes, one otherwise: a change of the
+    // pane's width or zoom that crosses the class places the cards again.
+    if (!_cards.isEmpty() && layout_breakpoint::isExpanded(this) != _cardsExpanded)
+        placeCards();
 }
 
 TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services, QWidget* parent)
@@ -340,7 +393,7 @@ void TeamMemberDetailPage::render()
         tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
                 + joined->date().toString(QStringLiteral("MMM yyyy")),
             ink(&AppTheme::txtSecondary) };
-    headerLayout->addWidget(tagRow(this, tags));
+    headerLayout->addWidget(tagRow(tags));
     auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);
     col->addWidget(headerCard);
 
