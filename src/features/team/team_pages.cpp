@@ -1,6 +1,7 @@
 #include "features/team/team_pages.h"
 
 #include "auth/permission_utils.h"
+#include "base/after_frame.h"
 #include "base/async.h"
 #include "features/team/member_edit_view_model.h"
 #include "shell/app_scaffold.h"
@@ -55,12 +56,84 @@ QWidget* countCard(QWidget* owner, qint64 value, const QString& label, const Kit
     number->setAlignment(Qt::AlignHCenter);
     auto* caption = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
     caption->setAlignment(Qt::AlignHCenter);
+    caption->setMaxLines(1);
     column->addWidget(number);
     column->addWidget(caption);
     auto* card = new ElegantCard(inner, CardStyles::flat, nullptr);
     card->setPadding(KitInsets::all(12));
     return card;
 }
+
+// The count cards sharing their row equally; when the row is too narrow for
+// every caption on one line (a narrow pane zoomed in) they stand two to a
+// row, or one, so that no caption breaks or is cut.
+class CountsRow : public QWidget {
+public:
+    explicit CountsRow(QWidget* owner)
+        : _grid(new QGridLayout(this))
+        , _owner(owner)
+    {
+        _grid->setContentsMargins(0, 0, 0, 0);
+    }
+    void setCards(const QList<QWidget*>& cards)
+    {
+        while (QLayoutItem* item = _grid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        _cards = cards;
+        _perRow = 0;
+        // Measured at this row's zoom.
+        for (QWidget* card : cards)
+            card->setParent(this);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override
+    {
+        // A card's size changes with the zoom; its layout request comes here.
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::LayoutRequest)
+            afterFrame(this, [this] { place(); });
+        return QWidget::event(event);
+    }
+
+private:
+    void place()
+    {
+        const int n = int(_cards.size());
+        if (n == 0)
+            return;
+        const int gap = ZoomScope::px(_owner, 12);
+        int widest = 0;
+        for (QWidget* card : std::as_const(_cards))
+            widest = std::max(widest, card->sizeHint().width());
+        const auto fits = [&](int count) { return count * widest + (count - 1) * gap <= width(); };
+        const int perRow = fits(n) ? n : fits((n + 1) / 2) ? (n + 1) / 2 : 1;
+        if (perRow == _perRow && _grid->spacing() == gap)
+            return;
+        _perRow = perRow;
+        _grid->setSpacing(gap);
+        for (QWidget* card : std::as_const(_cards))
+            _grid->removeWidget(card);
+        for (int i = 0; i < _grid->columnCount(); ++i)
+            _grid->setColumnStretch(i, 0);
+        for (int i = 0; i < n; ++i)
+            _grid->addWidget(_cards.at(i), i / perRow, i % perRow);
+        for (int i = 0; i < perRow; ++i)
+            _grid->setColumnStretch(i, 1);
+    }
+
+    QGridLayout* _grid;
+    QWidget* _owner;
+    QList<QWidget*> _cards;
+    int _perRow = 0;
+};
 
 // A row of tags that wraps onto another line rather than squeezing a tag:
 // a tag's text never breaks. Its gaps follow the zoom the row stands in.
@@ -133,10 +206,8 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     auto* columnLayout = new QVBoxLayout(column);
     Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
     Zoom::setSpacing(this, columnLayout, 20);
-    auto* countsRow = new QWidget;
-    _counts = new QHBoxLayout(countsRow);
-    Zoom::setMargins(this, _counts, 0, 0, 0, 0);
-    Zoom::setSpacing(this, _counts, 12);
+    auto* countsRow = new CountsRow(this);
+    _counts = countsRow;
     columnLayout->addWidget(countsRow);
     auto* grid = new QWidget;
     _grid = new QGridLayout(grid);
@@ -241,16 +312,13 @@ void TeamPage::renderCounts()
     if (shown == _countsShown)
         return;
     _countsShown = shown;
-    while (QLayoutItem* item = _counts->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    _counts->addWidget(
-        countCard(this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)), 1);
-    _counts->addWidget(countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")), 1);
-    _counts->addWidget(countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")), 1);
+    QList<QWidget*> cards { countCard(
+                                this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)),
+        countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")),
+        countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")) };
     if (counts.viewers > 0)
-        _counts->addWidget(countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER")), 1);
+        cards << countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER"));
+    static_cast<CountsRow*>(_counts)->setCards(cards);
 }
 
 void TeamPage::renderMembers(const QList<TeamMember>& members)

@@ -40,7 +40,7 @@ private:
     TeamPageViewModel* _viewModel;
     LoadFaces* _faces;
     QScrollArea* _area;
-    QHBoxLayout* _counts;
+    QWidget* _counts; // the count cards' row
     QString _countsShown; // what the count cards show
     QGridLayout* _grid;
     QWidget* _moreLoader;

@@ -479,7 +479,8 @@ private Q_SLOTS:
     // A reload keeps the card of every member that looks the same, and with
     // it the focus and the scroll position; a renamed member's card shows
     // the new name. A failed reload offers its retry, which loads again.
-    // A member card's tags hold their words whole at every zoom, whether
+    // A member card's tags and the count cards' captions hold their words
+    // whole at every zoom, whether
     // the page opened zoomed or was zoomed once its cards showed: each tag
     // is as wide as its text on one line and stands inside its card, the
     // row wrapping rather than squeezing a tag into a second line, and the
@@ -496,6 +497,7 @@ private Q_SLOTS:
         QTest::newRow("864, zoomed to 2.0 once shown") << 864 << 2.0 << true;
         QTest::newRow("1216, zoomed to 2.0 once shown") << 1216 << 2.0 << true;
         QTest::newRow("1216, zoomed to 0.6 once shown") << 1216 << 0.6 << true;
+        QTest::newRow("800, zoomed to 2.0 once shown") << 800 << 2.0 << true;
     }
     void theMemberTagsKeepTheirTextWhole()
     {
@@ -504,7 +506,7 @@ private Q_SLOTS:
         QFETCH(bool, zoomedLater);
         Json items = Json::array();
         for (int i = 0; i < 4; ++i) {
-            Json m = member(i, i == 0 ? "ADMIN" : "MEMBER");
+            Json m = member(i, i == 0 ? "ADMIN" : i == 2 ? "VIEWER" : "MEMBER");
             m["status"] = i == 3 ? "SUSPENDED" : "ACTIVE";
             m["isPrimary"] = i == 0;
             items.push_back(m);
@@ -521,7 +523,9 @@ private Q_SLOTS:
         QTRY_VERIFY(cardOf(page, "Member 3"));
         if (zoomedLater)
             scope.setFactor(zoom);
-        const QStringList tags { "ADMIN", "MEMBER", "ACTIVE", "SUSPENDED", "PRIMARY" };
+        // The tags and the count cards' captions.
+        const QStringList tags { "ADMIN", "MEMBER", "VIEWER", "ACTIVE", "SUSPENDED", "PRIMARY", "Total",
+            "Admins", "Members", "Viewers" };
         const auto whole = [&]() -> QString {
             int seen = 0;
             for (KitLabel* label : page->findChildren<KitLabel*>()) {
@@ -539,7 +543,7 @@ private Q_SLOTS:
                 if (!card || !card->rect().contains(QRect(label->mapTo(card, QPoint()), label->size())))
                     return label->text() + QStringLiteral(" stands outside its card");
             }
-            return seen == 9 ? QString() : QStringLiteral("%1 tags shown").arg(seen);
+            return seen == 13 ? QString() : QStringLiteral("%1 tags shown").arg(seen);
         };
         QTRY_COMPARE(whole(), QString());
     }
