@@ -961,8 +961,10 @@ void AppScaffold::buildAppBar()
     _appBar->setObjectName(QStringLiteral("appBar"));
     Zoom::setFixedHeight(_appBar, appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
-    // The window's caption buttons sit over the bar's right end.
-    Zoom::setMargins(this, bar, 6, 0, PageTopBar::captionStrip + 8, 0);
+    // The window's caption buttons sit over the bar's right end, at their
+    // own size whatever the pane's zoom: the bar keeps their strip clear
+    // unzoomed (a spacer at its end) and its own margin zoomed.
+    Zoom::setMargins(this, bar, 6, 0, 8, 0);
     Zoom::setSpacing(this, bar, 4);
     if (_options.showBack) {
         _leading = new ShellIconButton(
@@ -994,6 +996,8 @@ void AppScaffold::buildAppBar()
         connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
         bar->addWidget(_introHelp);
     }
+    bar->addSpacerItem(
+        new QSpacerItem(PageTopBar::captionStrip, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     auto* column = static_cast<QVBoxLayout*>(_frame->layout());
     column->insertWidget(0, _appBar);
 }

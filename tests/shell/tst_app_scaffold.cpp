@@ -26,6 +26,7 @@
 #include "test_environment.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
+#include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/modal_presence.h"
@@ -440,6 +441,70 @@ private slots:
         w.window->resize(wasExpanded ? 700 : 1200, 700);
         QTRY_COMPARE(s->isExpandedLayout(), !wasExpanded);
         QCOMPARE(shown(), QStringLiteral("3 selected"));
+    }
+
+    // The narrow bar's title takes the room its bar has at any zoom: the
+    // window's caption buttons over the bar's right end keep their own size
+    // (they stand outside the pane's zoom), so the bar keeps that much clear
+    // and no more. A title that fits is shown whole; none runs under the
+    // caption buttons.
+    void theNarrowBarTitleGetsTheBarsRoom_data()
+    {
+        QTest::addColumn<int>("paneWidth");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("480 at 0.6") << 480 << 0.6 << QStringLiteral("Contacts") << true;
+        QTest::newRow("700 at 1.0") << 700 << 1.0 << QStringLiteral("Contacts") << true;
+        QTest::newRow("800 at 1.5") << 800 << 1.5 << QStringLiteral("Contacts") << true;
+        QTest::newRow("800 at 2.0") << 800 << 2.0 << QStringLiteral("Contacts") << true;
+        QTest::newRow("700 at 2.0") << 700 << 2.0 << QStringLiteral("Tasks") << true;
+        QTest::newRow("800 at 2.0, long") << 800 << 2.0 << QStringLiteral("Notifications") << true;
+        QTest::newRow("600 at 2.0, too long")
+            << 600 << 2.0 << QStringLiteral("Notification settings") << false;
+    }
+    void theNarrowBarTitleGetsTheBarsRoom()
+    {
+        QFETCH(int, paneWidth);
+        QFETCH(qreal, zoom);
+        QFETCH(QString, title);
+        QFETCH(bool, fits);
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        AppScaffoldOptions options;
+        options.showBack = true;
+        options.introCard = PageIntroContent { QStringLiteral("tasks"), title, QStringLiteral("What it is."),
+            QStringLiteral("What are"), QStringLiteral("an example.") };
+        options.actions << new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter"))
+                        << new ElegantIconButton(KitIcon::plus, QStringLiteral("Add new"));
+        auto* scaffold = new AppScaffold(title, new QLabel(QStringLiteral("body")), options);
+        column->addWidget(scaffold);
+        scope.resize(paneWidth, 700);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QTRY_VERIFY(!scaffold->isExpandedLayout() && scaffold->appBar());
+        QWidget* bar = scaffold->appBar();
+        KitLabel* label = nullptr;
+        for (KitLabel* l : bar->findChildren<KitLabel*>())
+            if (l->text() == title)
+                label = l;
+        QVERIFY(label);
+        QTRY_COMPARE(bar->width(), paneWidth);
+        const int clear = bar->width() - PageTopBar::captionStrip;
+        for (QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible())
+                QVERIFY2(part->geometry().right() < clear,
+                    qPrintable(QStringLiteral("%1 ends at %2")
+                                   .arg(part->metaObject()->className())
+                                   .arg(part->geometry().right())));
+        }
+        if (fits)
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                qPrintable(QStringLiteral("%1 of %2").arg(label->width()).arg(label->sizeHint().width())));
+        else
+            QVERIFY(label->width() < label->sizeHint().width());
     }
 
     // A page under a pushed one stays out of the top bar while the window

@@ -1,6 +1,7 @@
 #include "features/team/team_pages.h"
 
 #include "auth/permission_utils.h"
+#include "base/after_frame.h"
 #include "base/async.h"
 #include "features/team/member_edit_view_model.h"
 #include "shell/app_scaffold.h"
@@ -10,6 +11,7 @@
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/load_faces.h"
@@ -20,6 +22,7 @@
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -53,6 +56,7 @@ QWidget* countCard(QWidget* owner, qint64 value, const QString& label, const Kit
     number->setAlignment(Qt::AlignHCenter);
     auto* caption = new KitLabel(label, KitText::small, ink(&AppTheme::txtSecondary));
     caption->setAlignment(Qt::AlignHCenter);
+    caption->setMaxLines(1);
     column->addWidget(number);
     column->addWidget(caption);
     auto* card = new ElegantCard(inner, CardStyles::flat, nullptr);
@@ -60,15 +64,110 @@ QWidget* countCard(QWidget* owner, qint64 value, const QString& label, const Kit
     return card;
 }
 
-QWidget* tagRow(QWidget* owner, const QList<std::pair<QString, KitInk>>& tags)
+// The count cards sharing their row equally; when the row is too narrow for
+// every caption on one line (a narrow pane zoomed in) they stand two to a
+// row, or one, so that no caption breaks or is cut.
+class CountsRow : public QWidget {
+public:
+    explicit CountsRow(QWidget* owner)
+        : _grid(new QGridLayout(this))
+        , _owner(owner)
+    {
+        _grid->setContentsMargins(0, 0, 0, 0);
+    }
+    void setCards(const QList<QWidget*>& cards)
+    {
+        while (QLayoutItem* item = _grid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        _cards = cards;
+        _perRow = 0;
+        // Measured at this row's zoom.
+        for (QWidget* card : cards)
+            card->setParent(this);
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    bool event(QEvent* event) override
+    {
+        // A card's size changes with the zoom; its layout request comes here.
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::LayoutRequest)
+            afterFrame(this, [this] { place(); });
+        return QWidget::event(event);
+    }
+
+private:
+    void place()
+    {
+        const int n = int(_cards.size());
+        if (n == 0)
+            return;
+        const int gap = ZoomScope::px(_owner, 12);
+        int widest = 0;
+        for (QWidget* card : std::as_const(_cards))
+            widest = std::max(widest, card->sizeHint().width());
+        const auto fits = [&](int count) { return count * widest + (count - 1) * gap <= width(); };
+        const int perRow = fits(n) ? n : fits((n + 1) / 2) ? (n + 1) / 2 : 1;
+        if (perRow == _perRow && _grid->spacing() == gap)
+            return;
+        _perRow = perRow;
+        _grid->setSpacing(gap);
+        for (QWidget* card : std::as_const(_cards))
+            _grid->removeWidget(card);
+        for (int i = 0; i < _grid->columnCount(); ++i)
+            _grid->setColumnStretch(i, 0);
+        for (int i = 0; i < n; ++i)
+            _grid->addWidget(_cards.at(i), i / perRow, i % perRow);
+        for (int i = 0; i < perRow; ++i)
+            _grid->setColumnStretch(i, 1);
+    }
+
+    QGridLayout* _grid;
+    QWidget* _owner;
+    QList<QWidget*> _cards;
+    int _perRow = 0;
+};
+
+// A row of tags that wraps onto another line rather than squeezing a tag:
+// a tag's text never breaks. Its gaps follow the zoom the row stands in.
+class TagRow : public QWidget {
+public:
+    TagRow()
+        : _flow(new KitFlowLayout(this))
+    {
+        followZoom();
+    }
+    KitFlowLayout* flow() const { return _flow; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+            followZoom();
+        return QWidget::event(event);
+    }
+
+private:
+    void followZoom() { _flow->setSpacings(ZoomScope::px(this, 8), ZoomScope::px(this, 4)); }
+
+    KitFlowLayout* _flow;
+};
+
+QWidget* tagRow(const QList<std::pair<QString, KitInk>>& tags)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    Zoom::setMargins(owner, layout, 0, 0, 0, 0);
-    Zoom::setSpacing(owner, layout, 8);
-    for (const auto& [text, colour] : tags)
-        layout->addWidget(new KitLabel(text, KitText::captionSemiBold, colour));
-    layout->addStretch();
+    auto* row = new TagRow;
+    for (const auto& [text, colour] : tags) {
+        auto* tag = new KitLabel(text, KitText::captionSemiBold, colour);
+        tag->setMaxLines(1);
+        row->flow()->addWidget(tag);
+    }
     return row;
 }
 
@@ -107,15 +206,12 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
     auto* columnLayout = new QVBoxLayout(column);
     Zoom::setMargins(this, columnLayout, 16, 0, 16, 140);
     Zoom::setSpacing(this, columnLayout, 20);
-    auto* countsRow = new QWidget;
-    _counts = new QHBoxLayout(countsRow);
-    Zoom::setMargins(this, _counts, 0, 0, 0, 0);
-    Zoom::setSpacing(this, _counts, 12);
+    auto* countsRow = new CountsRow(this);
+    _counts = countsRow;
     columnLayout->addWidget(countsRow);
     auto* grid = new QWidget;
     _grid = new QGridLayout(grid);
     _grid->setContentsMargins(0, 0, 0, 0);
-    _grid->setHorizontalSpacing(ZoomScope::px(this, 20));
     columnLayout->addWidget(grid);
     _moreLoader = new CircularLoader;
     _moreLoader->hide();
@@ -183,7 +279,7 @@ QWidget* TeamPage::memberCard(const TeamMember& member)
                                                      : ink(&AppTheme::txtSecondary) } };
     if (member.isPrimary)
         tags << std::pair<QString, KitInk> { QStringLiteral("PRIMARY"), fixedInk(AppTheme::primary) };
-    columnLayout->addWidget(tagRow(this, tags));
+    columnLayout->addWidget(tagRow(tags));
     row->addWidget(column, 1);
     auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
     card->setPadding(KitInsets::all(14));
@@ -216,16 +312,13 @@ void TeamPage::renderCounts()
     if (shown == _countsShown)
         return;
     _countsShown = shown;
-    while (QLayoutItem* item = _counts->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    _counts->addWidget(
-        countCard(this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)), 1);
-    _counts->addWidget(countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")), 1);
-    _counts->addWidget(countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")), 1);
+    QList<QWidget*> cards { countCard(
+                                this, counts.total, QStringLiteral("Total"), fixedInk(AppTheme::primary)),
+        countCard(this, counts.admins, QStringLiteral("Admins"), roleInk("ADMIN")),
+        countCard(this, counts.members, QStringLiteral("Members"), roleInk("MEMBER")) };
     if (counts.viewers > 0)
-        _counts->addWidget(countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER")), 1);
+        cards << countCard(this, counts.viewers, QStringLiteral("Viewers"), roleInk("VIEWER"));
+    static_cast<CountsRow*>(_counts)->setCards(cards);
 }
 
 void TeamPage::renderMembers(const QList<TeamMember>& members)
@@ -243,17 +336,45 @@ void TeamPage::renderMembers(const QList<TeamMember>& members)
     }
     for (const QList<QWidget*>& gone : std::as_const(previous))
         qDeleteAll(gone);
+    _cards = std::move(next);
+    placeCards();
+}
+
+void TeamPage::placeCards()
+{
     // The grid is laid out again in the new order; its cards stay.
     while (QLayoutItem* item = _grid->takeAt(0))
         delete item;
     const bool expanded = layout_breakpoint::isExpanded(this);
+    _cardsExpanded = expanded;
     const int perRow = expanded ? 2 : 1;
+    _grid->setHorizontalSpacing(ZoomScope::px(this, 20));
     _grid->setVerticalSpacing(ZoomScope::px(this, expanded ? 20 : 12));
-    for (int i = 0; i < next.size(); ++i) {
-        _grid->addWidget(next.at(i).second, i / perRow, i % perRow);
-        next.at(i).second->show();
+    for (int i = 0; i < _cards.size(); ++i) {
+        _grid->addWidget(_cards.at(i).second, i / perRow, i % perRow);
+        _cards.at(i).second->show();
     }
-    _cards = std::move(next);
+}
+
+void TeamPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    followWidthClass();
+}
+
+bool TeamPage::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show)
+        followWidthClass();
+    return QWidget::event(event);
+}
+
+void TeamPage::followWidthClass()
+{
+    // Two cards to a row on expanded panes, one otherwise: a change of the
+    // pane's width or zoom that crosses the class places the cards again.
+    if (!_cards.isEmpty() && layout_breakpoint::isExpanded(this) != _cardsExpanded)
+        placeCards();
 }
 
 TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services, QWidget* parent)
@@ -340,7 +461,7 @@ void TeamMemberDetailPage::render()
         tags << std::pair<QString, KitInk> { QStringLiteral("Joined ")
                 + joined->date().toString(QStringLiteral("MMM yyyy")),
             ink(&AppTheme::txtSecondary) };
-    headerLayout->addWidget(tagRow(this, tags));
+    headerLayout->addWidget(tagRow(tags));
     auto* headerCard = new ElegantCard(header, CardStyles::standard, nullptr);
     col->addWidget(headerCard);
 

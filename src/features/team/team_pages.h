@@ -23,23 +23,31 @@ public:
     explicit TeamPage(TeamServices services = {}, QWidget* parent = nullptr);
     TeamPageViewModel* viewModel() const { return _viewModel; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // A zoom change arrives as its own event type.
+    bool event(QEvent* event) override;
+
 private:
     void scheduleRender();
     void render();
     void renderCounts();
     void renderMembers(const QList<TeamMember>& members);
+    void placeCards();
+    void followWidthClass();
     QWidget* memberCard(const TeamMember& member);
 
     TeamPageViewModel* _viewModel;
     LoadFaces* _faces;
     QScrollArea* _area;
-    QHBoxLayout* _counts;
+    QWidget* _counts; // the count cards' row
     QString _countsShown; // what the count cards show
     QGridLayout* _grid;
     QWidget* _moreLoader;
     // The card of every member shown, under what it shows: a reload keeps
     // the cards that look the same, and with them the focus.
     QList<std::pair<QString, QWidget*>> _cards;
+    bool _cardsExpanded = false; // the width class the cards were placed for
     TurnCoalescer _render { this, [this] { render(); } };
 };
 

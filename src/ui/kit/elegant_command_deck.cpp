@@ -252,6 +252,7 @@ void ElegantCommandDeck::rebuild()
 
     const bool expanded = layout_breakpoint::isExpanded(this);
     _builtExpanded = expanded;
+    _builtZoom = ZoomScope::factorAt(this);
     const QString hint = _settings.searchHint.isEmpty() ? QStringLiteral("Search") : _settings.searchHint;
 
     auto* body = new QWidget;
@@ -366,17 +367,33 @@ void ElegantCommandDeck::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // A deck made before it had its window was laid out for a window of its
-    // own: it takes the form of the window it shows in before it paints.
-    if (layout_breakpoint::isExpanded(this) != _builtExpanded)
+    // own, outside any zoom: it takes the form and the zoom of the pane it
+    // shows in before it paints.
+    if (builtFormStale())
         rebuild();
 }
 
 void ElegantCommandDeck::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (layout_breakpoint::isExpanded(this) != _builtExpanded)
+    if (builtFormStale())
         afterFrame(this, [this] {
-            if (layout_breakpoint::isExpanded(this) != _builtExpanded)
+            if (builtFormStale())
                 rebuild();
         });
+}
+
+bool ElegantCommandDeck::event(QEvent* event)
+{
+    if (event->type() == ZoomScope::changeEventType() && builtFormStale())
+        afterFrame(this, [this] {
+            if (builtFormStale())
+                rebuild();
+        });
+    return QWidget::event(event);
+}
+
+bool ElegantCommandDeck::builtFormStale() const
+{
+    return layout_breakpoint::isExpanded(this) != _builtExpanded || ZoomScope::factorAt(this) != _builtZoom;
 }

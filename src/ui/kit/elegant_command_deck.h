@@ -74,8 +74,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A zoom change arrives as its own event type.
+    bool event(QEvent* event) override;
 
 private:
+    // Whether the deck was built for another width class or zoom than the
+    // one it now stands in (lengths are taken at build time).
+    bool builtFormStale() const;
     void rebuild();
     void refreshPanels();
     void fitStatsHeight();
@@ -84,6 +89,7 @@ private:
     bool _searchOpen = false;
     bool _filtersOpen = false;
     bool _builtExpanded = false;
+    qreal _builtZoom = 1.0;
     QMetaObject::Connection _searchBinding;
     QWidget* _frame = nullptr;
     KitFlowLayout* _statsStrip = nullptr;

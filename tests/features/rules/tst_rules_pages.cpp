@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
 
 Json page(const QList<Json>& rules)
@@ -152,6 +154,9 @@ private Q_SLOTS:
         // Zoomed in a short window the page scrolls as one rather than squeezing the deck.
         QTest::newRow("800x700 at 2.0") << 800 << 0 << 644 << 2.0;
         QTest::newRow("1216x760, rail and menu, at 2.0") << 1216 << 352 << 708 << 2.0;
+        QTest::newRow("800x700 at 1.5") << 800 << 0 << 644 << 1.5;
+        QTest::newRow("800x700 at 0.6") << 800 << 0 << 644 << 0.6;
+        QTest::newRow("1216x760, rail and menu, at 0.6") << 1216 << 352 << 708 << 0.6;
     }
     void theDeckShowsEveryCountWholeAtEachWidth()
     {
@@ -240,7 +245,9 @@ private Q_SLOTS:
             qPrintable(QString::number(listShown.height())));
         scaffold->setPageOffset(0);
         // On expanded windows the deck's card stands 48 px past the rows
-        // under it on each side.
+        // under it on each side, zoomed with them. A zoomed pane is laid
+        // out at its width over the zoom, which at 2.0 here is no longer
+        // expanded.
         const auto edges = [&p](QWidget* w) {
             const int left = w->mapTo(&p, QPoint()).x();
             return QPair<int, int>(left, left + w->width());
@@ -251,11 +258,10 @@ private Q_SLOTS:
                 card = c;
         }
         QVERIFY(card);
-        if (zoom != 1.0)
-            return;
         QTRY_VERIFY(p.navigator()->rowWidget(0));
         const QPair<int, int> rows = edges(p.navigator()->rowWidget(0));
-        const int outset = window >= 840 ? 48 : 0;
+        const bool expanded = zoom == 1.0 ? window >= 840 : (window - beside) / zoom >= 840;
+        const int outset = expanded ? int(std::lround(48 * zoom)) : 0;
         QTRY_COMPARE(edges(card), qMakePair(rows.first - outset, rows.second + outset));
     }
 

@@ -11,6 +11,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -478,6 +479,75 @@ private Q_SLOTS:
     // A reload keeps the card of every member that looks the same, and with
     // it the focus and the scroll position; a renamed member's card shows
     // the new name. A failed reload offers its retry, which loads again.
+    // A member card's tags and the count cards' captions hold their words
+    // whole at every zoom, whether
+    // the page opened zoomed or was zoomed once its cards showed: each tag
+    // is as wide as its text on one line and stands inside its card, the
+    // row wrapping rather than squeezing a tag into a second line, and the
+    // cards standing one to a row once the zoomed pane is no longer wide.
+    void theMemberTagsKeepTheirTextWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("zoomedLater");
+        for (const qreal zoom : { 0.6, 1.0, 1.5, 2.0 }) {
+            for (const int width : { 864, 800, 448 })
+                QTest::addRow("%d at %.1f", width, zoom) << width << zoom << false;
+        }
+        QTest::newRow("864, zoomed to 2.0 once shown") << 864 << 2.0 << true;
+        QTest::newRow("1216, zoomed to 2.0 once shown") << 1216 << 2.0 << true;
+        QTest::newRow("1216, zoomed to 0.6 once shown") << 1216 << 0.6 << true;
+        QTest::newRow("800, zoomed to 2.0 once shown") << 800 << 2.0 << true;
+    }
+    void theMemberTagsKeepTheirTextWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(qreal, zoom);
+        QFETCH(bool, zoomedLater);
+        Json items = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            Json m = member(i, i == 0 ? "ADMIN" : i == 2 ? "VIEWER" : "MEMBER");
+            m["status"] = i == 3 ? "SUSPENDED" : "ACTIVE";
+            m["isPrimary"] = i == 0;
+            items.push_back(m);
+        }
+        _f->api.onJson("GET", "/teams/members", 200, Json { { "status", "success" }, { "data", items } });
+        ZoomScope scope;
+        scope.setFactor(zoomedLater ? 1.0 : zoom);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* page = new TeamPage(services());
+        column->addWidget(page);
+        scope.resize(width, 700);
+        scope.show();
+        QTRY_VERIFY(cardOf(page, "Member 3"));
+        if (zoomedLater)
+            scope.setFactor(zoom);
+        // The tags and the count cards' captions.
+        const QStringList tags { "ADMIN", "MEMBER", "VIEWER", "ACTIVE", "SUSPENDED", "PRIMARY", "Total",
+            "Admins", "Members", "Viewers" };
+        const auto whole = [&]() -> QString {
+            int seen = 0;
+            for (KitLabel* label : page->findChildren<KitLabel*>()) {
+                if (!tags.contains(label->text()) || !label->isVisibleTo(page))
+                    continue;
+                ++seen;
+                if (label->width() < label->sizeHint().width())
+                    return QStringLiteral("%1 is %2 wide for %3")
+                        .arg(label->text())
+                        .arg(label->width())
+                        .arg(label->sizeHint().width());
+                ElegantCard* card = nullptr;
+                for (QWidget* up = label->parentWidget(); up && !card; up = up->parentWidget())
+                    card = qobject_cast<ElegantCard*>(up);
+                if (!card || !card->rect().contains(QRect(label->mapTo(card, QPoint()), label->size())))
+                    return label->text() + QStringLiteral(" stands outside its card");
+            }
+            return seen == 13 ? QString() : QStringLiteral("%1 tags shown").arg(seen);
+        };
+        QTRY_COMPARE(whole(), QString());
+    }
+
     void aReloadKeepsTheCardsFocusAndScroll()
     {
         const auto answer = [](const std::string& renamed) {
