@@ -21,6 +21,7 @@
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
@@ -223,6 +224,60 @@ private Q_SLOTS:
         tile->setFocusedPlace(row);
         QTest::keyClick(tile, Qt::Key_Return);
         QTRY_COMPARE(_opened.value(0), QStringLiteral("/tasks/1"));
+    }
+
+    // The size header of a resizable tile's menu starts where the rows' own
+    // texts start, in either theme, instead of at the menu's edge.
+    void theTileMenusSizeHeaderLinesUpWithItsRows_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theTileMenusSizeHeaderLinesUpWithItsRows()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", rowsMeta("s.tasks", "ops"))
+            + DashboardFixture::complete());
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", true } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading()
+                && page.grid()->tileAt(0).has(TileFlag::canResizeAndPin);
+        }));
+        std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
+        QVERIFY(menu);
+        menu->popup(page.mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        const QImage shot = menu->grab().toImage();
+        // The first column, from the left, where a band of the menu differs
+        // from the menu's background beside it.
+        const auto firstInk = [&](const QRect& band) {
+            const QColor paper = shot.pixelColor(band.right() - 2, band.center().y());
+            for (int x = band.left() + 3; x < band.right(); ++x) // past the menu's frame
+                for (int y = band.top() + 3; y <= band.bottom() - 3; ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (qAbs(c.lightness() - paper.lightness()) > 40)
+                        return x;
+                }
+            return -1;
+        };
+        QAction* refresh = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Refresh widget"))
+                refresh = action;
+        QVERIFY(refresh);
+        const QAction* header = menu->actions().constFirst();
+        const int headerInk = firstInk(menu->actionGeometry(const_cast<QAction*>(header)));
+        const int rowInk = firstInk(menu->actionGeometry(refresh));
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(headerInk >= 0 && rowInk >= 0);
+        QVERIFY2(qAbs(headerInk - rowInk) <= 2,
+            qPrintable(QStringLiteral("header at %1, rows at %2").arg(headerInk).arg(rowInk)));
     }
 
     // Opened by a key, a tile's menu starts on its first row, past the size
