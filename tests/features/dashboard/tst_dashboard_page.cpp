@@ -1,6 +1,7 @@
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "config/env_config.h"
+#include "contrast_ratio.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
@@ -171,6 +172,42 @@ private Q_SLOTS:
                 labels << action->text();
         QVERIFY(labels.contains(QStringLiteral("Refresh widget")));
         QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
+    }
+
+    // The chosen period chip of an expanded briefing tile reads on its pill
+    // in either theme, whatever colour the tile's area carries.
+    void theChosenPeriodChipReadsInEitherTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theChosenPeriodChipReadsInEitherTheme()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        const Json rows
+            = Json::array({ Json { { "id", "r1" }, { "title", "Call the bank" }, { "route", "/tasks/1" } } });
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", rows } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
+        page.briefing()->toggleRow(QStringLiteral("tasks"));
+        auto* chip = page.briefing()->widget()->findChild<QWidget*>(u"window:Today"_qs);
+        QVERIFY(chip && chip->isVisible());
+        const QImage image = page.grab(QRect(chip->mapTo(&page, QPoint()), chip->size())).toImage();
+        // The pill's ground beside the text, then the text's strongest ink on it.
+        const QColor ground = image.pixelColor(chip->height() / 2, chip->height() / 2);
+        qreal best = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+        ThemeController::instance().setDark(false, false);
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
     }
 
     // The briefing's expanded tile acts as the grid's: its "…" opens the
