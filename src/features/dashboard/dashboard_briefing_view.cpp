@@ -182,7 +182,10 @@ protected:
             p.setBrush(AppTheme::withAlpha(_colour, 0.10));
             p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         }
-        p.setPen(_active ? _colour : AppTheme::txtTertiary(this));
+        // The area's colour tints the chosen pill; its text takes the
+        // theme's ink, which reads on the tint in both themes (a dark area
+        // colour would not on the dark card).
+        p.setPen(_active ? AppTheme::txtPrimary(this) : AppTheme::txtTertiary(this));
         p.drawText(rect(), Qt::AlignCenter, _text);
         // The ring follows the pill, not the kit's rounded rectangle.
         if (showsFocusRing())

@@ -403,7 +403,21 @@ QMenu* DashboardPage::buildTileMenu(int index)
     if (inputs.has(TileFlag::canResizeAndPin)) {
         // The size header: one segmented control; a tap on another size
         // applies it at once, the current one does nothing.
-        menu->addSection(QStringLiteral("Size"));
+        // A row of its own that takes no choice, so that its text starts
+        // where the entries' texts start.
+        QAction* heading = menu->addAction(QStringLiteral("Size"));
+        heading->setEnabled(false);
+        QFont headingFont = menu->font();
+        headingFont.setBold(true);
+        heading->setFont(headingFont);
+        // Drawn as a disabled row: readable in either theme and without the
+        // style's embossed shadow.
+        QPalette palette = menu->palette();
+        for (QPalette::ColorRole role : { QPalette::Text, QPalette::WindowText, QPalette::ButtonText })
+            palette.setColor(QPalette::Disabled, role, AppTheme::txtSecondary(this));
+        palette.setColor(
+            QPalette::Disabled, QPalette::Light, palette.color(QPalette::Active, QPalette::Window));
+        menu->setPalette(palette);
         QList<ElegantSegmentedOption> options;
         for (WidgetTileSize size : { WidgetTileSize::small, WidgetTileSize::medium, WidgetTileSize::large })
             options << ElegantSegmentedOption { int(size), widget_tile::sizeLabel(size) };

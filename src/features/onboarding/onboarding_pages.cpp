@@ -19,6 +19,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -483,6 +484,24 @@ void AiConsentPage::resizeEvent(QResizeEvent* event)
     const qreal logical = event->size().width() / ZoomScope::factorAt(this);
     const int inset = logical < 480 ? ZoomScope::px(this, 16) : 0;
     _column->setContentsMargins(inset, ZoomScope::px(this, 24), inset, ZoomScope::px(this, 24));
+}
+
+void AiConsentPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened in place of the sign-in page, the keyboard starts in the page
+    // itself (its first control), not on the top strip's buttons.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->spontaneous() || !window()->isActiveWindow() || (focus && _column->isAncestorOf(focus)))
+        return;
+    for (QWidget* w = _column->nextInFocusChain(); w && w != _column; w = w->nextInFocusChain()) {
+        if (!_column->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void AiConsentPage::render()

@@ -50,12 +50,17 @@ QWidget* continueFooter(const QString& hint, const QString& buttonText, bool ena
     auto* column = new QVBoxLayout(view);
     Zoom::setMargins(view, column, 0, 12, 0, 0);
     Zoom::setSpacing(view, column, 8);
-    if (!hint.isEmpty()) {
-        auto* label = new KitLabel(hint, KitText::small, ink(&AppTheme::txtTertiary), view);
-        label->setObjectName(QStringLiteral("connect-hint"));
-        label->setAlignment(Qt::AlignRight);
-        column->addWidget(label);
-    }
+    // Without a hint the line stays, hidden: the footer keeps its height
+    // when the hint goes, so Continue does not move under the pointer.
+    auto* label = new KitLabel(
+        hint.isEmpty() ? QStringLiteral(" ") : hint, KitText::small, ink(&AppTheme::txtTertiary), view);
+    label->setObjectName(QStringLiteral("connect-hint"));
+    label->setAlignment(Qt::AlignRight);
+    QSizePolicy keepRoom = label->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(keepRoom);
+    label->setVisible(!hint.isEmpty());
+    column->addWidget(label);
     auto* row = new QHBoxLayout;
     Zoom::setSpacing(view, row, 12);
     row->addStretch(1);

@@ -17,7 +17,7 @@ namespace connect_parts {
 LoadFaces* loadFaces(QWidget* content);
 // The page heading with the line under it (none when empty).
 QWidget* heroHeader(const QString& title, const QString& line);
-// The right-aligned footer: a hint line (none when empty) above one row of
+// The right-aligned footer: a hint line (kept hidden when empty) above one row of
 // the skip text button (with a skip text) and the primary button.
 QWidget* continueFooter(const QString& hint, const QString& buttonText, bool enabled,
     std::function<void()> onContinue, const QString& skipText = {}, bool skipEnabled = false,

@@ -235,6 +235,13 @@ void LoginScreen::render()
     } else if (!state.resetViewShown && _resetView) {
         // Usually asked for by the reset view's own link: it goes after this turn.
         _stack->setCurrentWidget(_layout);
+        // Back on the form, typing goes on where something is still missing:
+        // the first empty field in reading order, else the first field.
+        ElegantTextField* next = _email;
+        if (!state.email.isEmpty() && state.password.isEmpty())
+            next = _password;
+        if (QWidget* editor = next->editor())
+            editor->setFocus(Qt::TabFocusReason);
         _stack->removeWidget(_resetView);
         _resetView->deleteLater();
         _resetView = nullptr;

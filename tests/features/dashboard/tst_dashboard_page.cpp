@@ -1,6 +1,7 @@
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "config/env_config.h"
+#include "contrast_ratio.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
@@ -21,6 +22,7 @@
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
@@ -172,6 +174,42 @@ private Q_SLOTS:
         QVERIFY(labels.contains(QStringLiteral("Remove from dashboard")));
     }
 
+    // The chosen period chip of an expanded briefing tile reads on its pill
+    // in either theme, whatever colour the tile's area carries.
+    void theChosenPeriodChipReadsInEitherTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theChosenPeriodChipReadsInEitherTheme()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        const Json rows
+            = Json::array({ Json { { "id", "r1" }, { "title", "Call the bank" }, { "route", "/tasks/1" } } });
+        _f->serveStream(
+            DashboardFixture::updateEvent("tasks", Json { { "meta", { { "previewItems", rows } } } })
+            + DashboardFixture::complete());
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor(
+            [&] { return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading(); }));
+        page.briefing()->toggleRow(QStringLiteral("tasks"));
+        auto* chip = page.briefing()->widget()->findChild<QWidget*>(u"window:Today"_qs);
+        QVERIFY(chip && chip->isVisible());
+        const QImage image = page.grab(QRect(chip->mapTo(&page, QPoint()), chip->size())).toImage();
+        // The pill's ground beside the text, then the text's strongest ink on it.
+        const QColor ground = image.pixelColor(chip->height() / 2, chip->height() / 2);
+        qreal best = 1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(x, y), ground));
+        ThemeController::instance().setDark(false, false);
+        QVERIFY2(best >= 4.5, qPrintable(QString::number(best)));
+    }
+
     // The briefing's expanded tile acts as the grid's: its "…" opens the
     // tile's menu, a row opens the row, from the keyboard as by a click.
     void theBriefingsExpandedTileActsAsTheGridsTile()
@@ -223,6 +261,60 @@ private Q_SLOTS:
         tile->setFocusedPlace(row);
         QTest::keyClick(tile, Qt::Key_Return);
         QTRY_COMPARE(_opened.value(0), QStringLiteral("/tasks/1"));
+    }
+
+    // The size header of a resizable tile's menu starts where the rows' own
+    // texts start, in either theme, instead of at the menu's edge.
+    void theTileMenusSizeHeaderLinesUpWithItsRows_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theTileMenusSizeHeaderLinesUpWithItsRows()
+    {
+        QFETCH(bool, dark);
+        ThemeController::instance().setDark(dark, false);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", rowsMeta("s.tasks", "ops"))
+            + DashboardFixture::complete());
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", true } });
+        DashboardPage page(services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] {
+            return page.grid()->tileCount() == 1 && !page.viewModel()->state().loading()
+                && page.grid()->tileAt(0).has(TileFlag::canResizeAndPin);
+        }));
+        std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
+        QVERIFY(menu);
+        menu->popup(page.mapToGlobal(QPoint(100, 100)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        const QImage shot = menu->grab().toImage();
+        // The first column, from the left, where a band of the menu differs
+        // from the menu's background beside it.
+        const auto firstInk = [&](const QRect& band) {
+            const QColor paper = shot.pixelColor(band.right() - 2, band.center().y());
+            for (int x = band.left() + 3; x < band.right(); ++x) // past the menu's frame
+                for (int y = band.top() + 3; y <= band.bottom() - 3; ++y) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (qAbs(c.lightness() - paper.lightness()) > 40)
+                        return x;
+                }
+            return -1;
+        };
+        QAction* refresh = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Refresh widget"))
+                refresh = action;
+        QVERIFY(refresh);
+        const QAction* header = menu->actions().constFirst();
+        const int headerInk = firstInk(menu->actionGeometry(const_cast<QAction*>(header)));
+        const int rowInk = firstInk(menu->actionGeometry(refresh));
+        ThemeController::instance().setDark(false, false);
+        QVERIFY(headerInk >= 0 && rowInk >= 0);
+        QVERIFY2(qAbs(headerInk - rowInk) <= 2,
+            qPrintable(QStringLiteral("header at %1, rows at %2").arg(headerInk).arg(rowInk)));
     }
 
     // Opened by a key, a tile's menu starts on its first row, past the size

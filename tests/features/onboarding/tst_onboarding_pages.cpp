@@ -27,7 +27,9 @@
 #include <QApplication>
 #include <QCoro/QCoroTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -901,6 +903,33 @@ private Q_SLOTS:
         AiConsentPage gate(true, true, fixture.services());
         QVERIFY(gate.agreeButton());
         QCOMPARE(gate.agreeButton()->text(), u"Agree and continue"_qs);
+    }
+
+    // Shown in place of the page that had the focus (the sign-in page), the
+    // gate hands the keyboard to its own first control, not to the top
+    // strip's buttons.
+    void consentGateTakesTheFocusIntoThePage()
+    {
+        OnboardingFixture fixture;
+        QWidget window;
+        window.resize(1280, 1600); // the whole page in view, so that its ring can be seen
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* signIn = new QPushButton(u"Sign in"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        signIn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(signIn, Qt::Key_Shift); // the last input is a key
+        auto* page = new AiConsentPage(true, true, fixture.services());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), u"ai-consent-privacy-link"_qs);
+        QVERIFY(drawsFocusRing(now));
     }
 
     // The page names the running brand; the Nuvoro brand reads "Nuvoro".

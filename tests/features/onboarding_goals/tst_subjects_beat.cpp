@@ -308,6 +308,31 @@ private Q_SLOTS:
         QVERIFY(!subjects_beat::hasNativeLaunch(QStringLiteral("tally")));
     }
 
+    // The footer keeps the hint's line while nothing is picked and after:
+    // picking the first subject does not move Continue under the pointer.
+    void footerKeepsItsHeightAsTheHintComesAndGoes()
+    {
+        SubjectsRig rig;
+        OnboardingSubjectsPage page(rig.services());
+        QVERIFY(showLoaded(page));
+        const auto footerHeight = [&page] {
+            QApplication::processEvents(); // the rebuilt footer is laid out
+            auto* button = page.findChild<QWidget*>(QStringLiteral("connect-continue"));
+            return button ? button->parentWidget()->height() : -1;
+        };
+        const int picked = footerHeight();
+        QVERIFY(picked > 0);
+        const QList<QString> chosen = page.model()->state().picked.inPickOrder();
+        QVERIFY(!chosen.isEmpty());
+        for (const QString& id : chosen)
+            page.model()->toggleProposal(id);
+        QVERIFY(!page.model()->canContinue());
+        QCOMPARE(footerHeight(), picked);
+        page.model()->toggleProposal(chosen.constFirst());
+        QVERIFY(page.model()->canContinue());
+        QCOMPARE(footerHeight(), picked);
+    }
+
     void pageKeepsTypingAcrossRenders()
     {
         SubjectsRig rig;

@@ -217,6 +217,59 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.viewModel()->state().loading);
     }
 
+    // "Back to Login" puts the focus in the first empty field, whichever
+    // field (or the "Forgot password?" link) had it before the reset view.
+    void backToLoginFocusesTheFirstEmptyField_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("focusedBefore");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both empty, password had it") << QString() << QString() << "password"
+                                                     << "email";
+        QTest::newRow("no e-mail, password typed") << QString() << "secret"
+                                                   << "password"
+                                                   << "email";
+        QTest::newRow("e-mail typed, from the link") << "u1@x.test" << QString() << "forgot"
+                                                     << "password";
+        QTest::newRow("both typed, from the link") << "u1@x.test"
+                                                   << "secret"
+                                                   << "forgot"
+                                                   << "email";
+    }
+    void backToLoginFocusesTheFirstEmptyField()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, focusedBefore);
+        QFETCH(QString, expected);
+        LoginScreen page(_f->services());
+        page.resize(800, 1000);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.emailField()->setText(email);
+        page.passwordField()->setText(password);
+        if (focusedBefore == QLatin1String("password"))
+            page.passwordField()->editor()->setFocus(Qt::TabFocusReason);
+        else
+            page.forgotPasswordButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(focusedBefore == QLatin1String("password") ? page.passwordField()->isEditorFocused()
+                                                               : page.forgotPasswordButton()->hasFocus());
+
+        if (focusedBefore == QLatin1String("password"))
+            page.viewModel()->showResetView();
+        else
+            QTest::keyClick(page.forgotPasswordButton(), Qt::Key_Space);
+        QTRY_VERIFY(page.resetView() && page.resetView()->isVisible());
+        QTRY_VERIFY(page.resetView()->emailField()->isEditorFocused());
+        page.viewModel()->backToLogin();
+        QVERIFY(!page.viewModel()->state().resetViewShown);
+        ElegantTextField* field
+            = expected == QLatin1String("email") ? page.emailField() : page.passwordField();
+        QTRY_VERIFY(field->isEditorFocused());
+    }
+
     void temporaryProviderUserContinuesOnCollectEmail()
     {
         _f->useWebAuthenticator([](const QUrl& opened) {
