@@ -78,7 +78,7 @@ CircularLoader* TeamSwitchingPage::loader() const
 void TeamSwitchingPage::render()
 {
     const TeamSwitchingState& state = _viewModel->state();
-    const bool failed = !state.attempting && state.error.has_value();
+    const bool failed = state.attempt.hasFailed();
     // Only a failed attempt offers the retry: its face stays built under
     // the loader of the next attempt.
     _retry->setVisible(failed);
@@ -87,8 +87,8 @@ void TeamSwitchingPage::render()
         _faces->setLoading(_viewModel->loaderText());
         return;
     }
-    _message->setText(*state.error);
-    _faces->setFailed(*state.error);
+    _message->setText(state.attempt.error());
+    _faces->setFailed(state.attempt.error());
     if (isVisible())
         afterFrame(this, [this] { _retry->setFocus(Qt::OtherFocusReason); });
 }

@@ -17,7 +17,7 @@ TeamSwitchingViewModel::TeamSwitchingViewModel(NavigationContext navigation, QSt
 
 void TeamSwitchingViewModel::start()
 {
-    if (_attempt > 0)
+    if (!_state.attempt.isIdle())
         return;
     // The team to go back to is the one acting now; the switch itself
     // restores it on failure, so later attempts find it acting again.
@@ -30,14 +30,14 @@ void TeamSwitchingViewModel::start()
 
 void TeamSwitchingViewModel::retry()
 {
-    if (_state.attempting)
+    if (_state.attempting())
         return;
     beginAttempt();
 }
 
 void TeamSwitchingViewModel::stay()
 {
-    if (_state.attempting)
+    if (_state.attempting())
         return;
     _navigation.navigate(_services.homeFor(_navigation));
 }
@@ -56,24 +56,22 @@ QString TeamSwitchingViewModel::loaderText() const
 
 void TeamSwitchingViewModel::beginAttempt()
 {
-    _state.attempting = true;
-    _state.error.reset();
+    const LoadState::Ticket ticket = _state.attempt.begin();
     Q_EMIT changed();
-    runDetached(doAttempt(++_attempt));
+    runDetached(doAttempt(ticket));
 }
 
-QCoro::Task<> TeamSwitchingViewModel::doAttempt(int attempt)
+QCoro::Task<> TeamSwitchingViewModel::doAttempt(LoadState::Ticket ticket)
 {
     QPointer<TeamSwitchingViewModel> guard(this);
     const TeamSwitch::Outcome outcome = co_await _services.run(_navigation, _destination);
-    if (!guard || attempt != _attempt)
+    if (!guard || !_state.attempt.isCurrent(ticket))
         co_return;
     if (outcome.succeeded) {
         // The switch has gone home already; the page is on its way out.
-        update(&TeamSwitchingState::attempting, false);
-        co_return;
+        _state.attempt.set({});
+    } else {
+        _state.attempt.fail(outcome.message.isEmpty() ? QStringLiteral("Switch failed") : outcome.message);
     }
-    _state.attempting = false;
-    _state.error = outcome.message.isEmpty() ? QStringLiteral("Switch failed") : outcome.message;
     Q_EMIT changed();
 }

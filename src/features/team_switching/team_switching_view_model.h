@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/account/session_team_membership.h"
 #include "features/team_switching/team_switching_services.h"
@@ -12,9 +13,16 @@
 
 struct TeamSwitchingState {
     QString target; // the label of the destination ("account" when the route names none)
-    bool attempting = false;
-    std::optional<QString> error; // the message of the failed attempt
+    // The newest attempt of the switch: it fails with its message.
+    LoadOnly attempt;
     QString previousLeaderName; // empty: the switch started from the own account
+
+    bool attempting() const { return attempt.isLoading(); }
+    // The message of the failed attempt.
+    std::optional<QString> error() const
+    {
+        return attempt.hasFailed() ? std::optional<QString>(attempt.error()) : std::nullopt;
+    }
 
     friend bool operator==(const TeamSwitchingState&, const TeamSwitchingState&) = default;
 };
@@ -44,10 +52,9 @@ public:
 
 private:
     void beginAttempt();
-    QCoro::Task<> doAttempt(int attempt);
+    QCoro::Task<> doAttempt(LoadState::Ticket ticket);
 
     NavigationContext _navigation;
     std::optional<SessionTeamMembership> _destination;
     TeamSwitchingServices _services;
-    int _attempt = 0;
 };

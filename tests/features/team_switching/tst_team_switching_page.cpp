@@ -94,10 +94,10 @@ private Q_SLOTS:
         fake.answer = { true, false, {} };
         TeamSwitchingPage page(QString(), std::nullopt, fake.services(_team.get()));
         QCOMPARE(page.message()->text(), QStringLiteral("Switching to account..."));
-        QVERIFY(page.viewModel()->state().attempting);
-        QTRY_VERIFY(!page.viewModel()->state().attempting);
+        QVERIFY(page.viewModel()->state().attempting());
+        QTRY_VERIFY(!page.viewModel()->state().attempting());
         QCOMPARE(fake.targets, QList<std::optional<QString>> { std::nullopt });
-        QVERIFY(!page.viewModel()->state().error);
+        QVERIFY(!page.viewModel()->state().error());
     }
 
     void failureOffersRetryAndStay_data()
@@ -125,7 +125,7 @@ private Q_SLOTS:
         fake.answer = { false, timedOut, message };
         TeamSwitchingPage page(
             QStringLiteral("Ann Lee"), leader("L1", "Ann Lee"), fake.services(_team.get()));
-        QTRY_VERIFY(page.viewModel()->state().error.has_value());
+        QTRY_VERIFY(page.viewModel()->state().error().has_value());
         QCOMPARE(page.message()->text(), message);
         QVERIFY(!page.retryButton()->isHidden());
         QCOMPARE(page.stayButton()->text(), stay);
@@ -134,7 +134,7 @@ private Q_SLOTS:
         page.viewModel()->retry();
         QCOMPARE(page.message()->text(), QStringLiteral("Switching to Ann Lee..."));
         QVERIFY(page.retryButton()->isHidden());
-        QTRY_VERIFY(page.viewModel()->state().error.has_value());
+        QTRY_VERIFY(page.viewModel()->state().error().has_value());
         QCOMPARE(
             fake.targets, (QList<std::optional<QString>> { QStringLiteral("L1"), QStringLiteral("L1") }));
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
         page.viewModel()->stay();
         QCOMPARE(fake.targets.size(), 1);
         QVERIFY(fake.navigations.isEmpty());
-        QTRY_VERIFY(page.viewModel()->state().error.has_value());
+        QTRY_VERIFY(page.viewModel()->state().error().has_value());
     }
 };
 
