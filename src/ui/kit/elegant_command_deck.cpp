@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -107,6 +108,30 @@ protected:
 
 private:
     KitFlowLayout* _strip;
+};
+
+// Calls back whenever the watched widget changes width.
+class OnWidthChange : public QObject {
+public:
+    OnWidthChange(QWidget* watched, std::function<void()> changed)
+        : QObject(watched)
+        , _changed(std::move(changed))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize
+            && static_cast<QResizeEvent*>(event)->size().width()
+                != static_cast<QResizeEvent*>(event)->oldSize().width())
+            _changed();
+        return false;
+    }
+
+private:
+    std::function<void()> _changed;
 };
 
 } // namespace
@@ -205,6 +230,7 @@ void ElegantCommandDeck::setStats(const QList<DeckStat>& stats)
 
 void ElegantCommandDeck::fitStatsHeight()
 {
+    placePrimaryAction();
     QWidget* holder = _statsStrip->parentWidget();
     const int needed = _statsStrip->heightForWidth(holder->width());
     if (holder->width() > 0 && needed > 0 && holder->minimumHeight() != needed)
@@ -249,6 +275,10 @@ void ElegantCommandDeck::rebuild()
     _searchPanel = _filterPanel = nullptr;
     _searchDivider = _filterDivider = _filterGap = nullptr;
     _statsStrip = nullptr;
+    _body = _statsHolder = _lowerRow = nullptr;
+    _header = nullptr;
+    _primaryGap = nullptr;
+    _primaryBelow = false;
 
     const bool expanded = layout_breakpoint::isExpanded(this);
     _builtExpanded = expanded;
@@ -262,7 +292,10 @@ void ElegantCommandDeck::rebuild()
 
     auto* header = new QHBoxLayout;
     header->setSpacing(0);
+    _header = header;
+    _body = body;
     auto* statsHolder = new QWidget;
+    _statsHolder = statsHolder;
     auto* strip = new KitFlowLayout(statsHolder, px(24), px(8));
     _statsStrip = strip;
     strip->setBottomAligned(true);
@@ -309,10 +342,20 @@ void ElegantCommandDeck::rebuild()
         header->addWidget(button);
     }
     if (_settings.primaryAction) {
-        header->addSpacing(px(12));
+        _primaryGap = new QSpacerItem(px(12), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        header->addSpacerItem(_primaryGap);
         header->addWidget(_settings.primaryAction);
     }
     column->addLayout(header);
+    if (_settings.primaryAction) {
+        _lowerRow = new QWidget;
+        auto* lower = new QHBoxLayout(_lowerRow);
+        lower->setContentsMargins(0, px(12), 0, 0);
+        lower->setSpacing(0);
+        lower->addStretch(1);
+        _lowerRow->hide();
+        column->addWidget(_lowerRow);
+    }
 
     if (_settings.searchController && !usesInlineSearch()) {
         auto* divider = new ElegantDivider(0.04);
@@ -360,7 +403,53 @@ void ElegantCommandDeck::rebuild()
         frameLayout->addWidget(card);
     _frame = frame;
     layout()->addWidget(frame);
+    new OnWidthChange(body, [this] { placePrimaryAction(); });
+    placePrimaryAction();
     refreshPanels();
+}
+
+void ElegantCommandDeck::placePrimaryAction()
+{
+    if (!_header || !_statsHolder)
+        return;
+    // No figure is ever narrower than its figure or caption: the strip
+    // wraps them onto more lines instead.
+    int widestStat = 0;
+    for (int i = 0; _statsStrip && i < _statsStrip->count(); ++i) {
+        if (QWidget* stat = _statsStrip->itemAt(i)->widget())
+            widestStat = qMax(widestStat, stat->sizeHint().width());
+    }
+    if (_statsHolder->minimumWidth() != widestStat)
+        _statsHolder->setMinimumWidth(widestStat);
+    PrimaryButton* button = _settings.primaryAction;
+    if (!button || !_lowerRow || _body->width() <= 0)
+        return;
+    // What the header asks for with the button on its line: the widest
+    // figure, everything else beside it at its least, the button whole.
+    int needed = widestStat + ZoomScope::px(this, 12) + button->sizeHint().width();
+    for (int i = 0; i < _header->count(); ++i) {
+        QLayoutItem* item = _header->itemAt(i);
+        if (item->widget() == _statsHolder || item->widget() == button || item->spacerItem() == _primaryGap)
+            continue;
+        needed += item->minimumSize().width();
+    }
+    const bool below = _body->width() < needed;
+    if (below == _primaryBelow)
+        return;
+    _primaryBelow = below;
+    auto* lower = static_cast<QHBoxLayout*>(_lowerRow->layout());
+    if (below) {
+        _header->removeWidget(button);
+        _primaryGap->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        lower->insertWidget(0, button);
+    } else {
+        lower->removeWidget(button);
+        _primaryGap->changeSize(ZoomScope::px(this, 12), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        _header->addWidget(button);
+    }
+    _lowerRow->setVisible(below);
+    _header->invalidate();
+    updateGeometry();
 }
 
 void ElegantCommandDeck::showEvent(QShowEvent* event)

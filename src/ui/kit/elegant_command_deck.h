@@ -5,6 +5,8 @@
 class ElegantIconButton;
 class KitFlowLayout;
 class ElegantListControls;
+class QHBoxLayout;
+class QSpacerItem;
 class QVBoxLayout;
 
 // A headline figure of a command deck.
@@ -84,6 +86,9 @@ private:
     void rebuild();
     void refreshPanels();
     void fitStatsHeight();
+    // Puts the primary button beside the figures while the header has the
+    // room every part needs whole, otherwise on a row of its own under them.
+    void placePrimaryAction();
 
     Settings _settings;
     bool _searchOpen = false;
@@ -101,4 +106,10 @@ private:
     QWidget* _searchDivider = nullptr;
     QWidget* _filterDivider = nullptr;
     QWidget* _filterGap = nullptr;
+    QWidget* _body = nullptr;
+    QWidget* _statsHolder = nullptr;
+    QHBoxLayout* _header = nullptr;
+    QSpacerItem* _primaryGap = nullptr;
+    QWidget* _lowerRow = nullptr;
+    bool _primaryBelow = false;
 };

@@ -155,6 +155,12 @@ private Q_SLOTS:
         QTest::newRow("800x700 at 2.0") << 800 << 0 << 644 << 2.0;
         QTest::newRow("1216x760, rail and menu, at 2.0") << 1216 << 352 << 708 << 2.0;
         QTest::newRow("800x700 at 1.5") << 800 << 0 << 644 << 1.5;
+        // A few logical pixels either side of 400 and 533, where the button
+        // and the counts no longer share one line.
+        QTest::newRow("760x700 at 2.0") << 760 << 0 << 644 << 2.0;
+        QTest::newRow("860x700 at 2.0") << 860 << 0 << 644 << 2.0;
+        QTest::newRow("760x700 at 1.5") << 760 << 0 << 644 << 1.5;
+        QTest::newRow("1000x700 at 1.5") << 1000 << 0 << 644 << 1.5;
         QTest::newRow("800x700 at 0.6") << 800 << 0 << 644 << 0.6;
         QTest::newRow("1216x760, rail and menu, at 0.6") << 1216 << 352 << 708 << 0.6;
     }
@@ -222,7 +228,10 @@ private Q_SLOTS:
         // the page's frame (which scrolls in a pane too short for it).
         const auto whole = [&] {
             for (QWidget* count : counts()) {
-                if (!count->isVisibleTo(&p) || count->height() < count->sizeHint().height())
+                // A count's hint is the advance of its figure or caption,
+                // whichever is wider: narrower, the caption is elided.
+                if (!count->isVisibleTo(&p) || count->height() < count->sizeHint().height()
+                    || count->width() < count->sizeHint().width())
                     return false;
                 for (QWidget* around = count->parentWidget(); around; around = around->parentWidget()) {
                     if (qobject_cast<AppScaffold*>(around))
@@ -230,6 +239,15 @@ private Q_SLOTS:
                     if (!around->rect().contains(QRect(count->mapTo(around, QPoint()), count->size())))
                         return false;
                 }
+            }
+            // The button's hint is its label's advance and padding.
+            const auto buttons = p.deck()->findChildren<PrimaryButton*>();
+            if (buttons.isEmpty())
+                return false;
+            for (PrimaryButton* button : buttons) {
+                if (!button->isVisibleTo(&p) || button->width() < button->sizeHint().width()
+                    || !p.deck()->rect().contains(QRect(button->mapTo(p.deck(), QPoint()), button->size())))
+                    return false;
             }
             return true;
         };
