@@ -767,6 +767,46 @@ private Q_SLOTS:
         QVERIFY(drawsFocusRing(area));
     }
 
+    // Shown in place of the walker (its last card's Continue), the picker
+    // takes the focus into its first row, ring and all, not into its top
+    // bar: whether its options came before the page showed or after.
+    void modulePickerPageTakesTheFocusIntoItsRows_data()
+    {
+        QTest::addColumn<bool>("optionsFirst");
+        QTest::newRow("options read before it shows") << true;
+        QTest::newRow("options read after it shows") << false;
+    }
+    void modulePickerPageTakesTheFocusIntoItsRows()
+    {
+        QFETCH(bool, optionsFirst);
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/substep/module-picker/picker/generate"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"areas": [{"key": "a", "available": true}]})")));
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* skip = new QPushButton(u"Skip for now"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        skip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(skip, Qt::Key_Shift); // the last input is a key
+        auto* page = new ModulePickerPage(fixture.services());
+        if (optionsFirst)
+            QVERIFY(fakeSettle());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), u"area-row-a"_qs);
+        QTRY_VERIFY(now->isVisible());
+        QVERIFY(drawsFocusRing(now));
+    }
+
     void modulePickerPageCommitsOnceThroughTheSharedClient()
     {
         OnboardingFixture fixture;
