@@ -297,6 +297,15 @@ void TeamInvitesCard::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     orderTabs();
+    // Opened in place of the page before it (the module picker's Continue),
+    // the card takes the focus into its first e-mail field rather than
+    // leaving it to the top bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->spontaneous() || !window()->isActiveWindow() || (focus && isAncestorOf(focus))
+        || _rowWidgets.isEmpty())
+        return;
+    if (auto* email = _rowWidgets.first()->findChild<ElegantTextField*>())
+        email->setFocus(Qt::TabFocusReason);
 }
 
 void TeamInvitesCard::render()

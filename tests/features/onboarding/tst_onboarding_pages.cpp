@@ -767,6 +767,30 @@ private Q_SLOTS:
         QVERIFY(drawsFocusRing(area));
     }
 
+    // Shown in place of the module picker (its Continue), the invites page
+    // takes the focus into its first e-mail field, not into its top bar.
+    void teamInvitesTakeTheFocusIntoTheFirstRowOnArrival()
+    {
+        OnboardingFixture fixture;
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* proceed = new QPushButton(u"Continue"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        proceed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(proceed, Qt::Key_Shift); // the last input is a key
+        auto* page = new TeamInvitesPage(fixture.services());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        QVERIFY(!page->card()->emailFields().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), page->card()->emailFields().first()->editor());
+    }
+
     // Shown in place of the walker (its last card's Continue), the picker
     // takes the focus into its first row, ring and all, not into its top
     // bar: whether its options came before the page showed or after.
