@@ -136,6 +136,16 @@ OnboardingCompletePage::OnboardingCompletePage(
     framed(this, content, 560, 24, OnboardingChromeShell::Options());
 }
 
+void OnboardingCompletePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened in place of the last onboarding page, the keyboard goes on to
+    // "Open dashboard" rather than to the top bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!event->spontaneous() && window()->isActiveWindow() && !(focus && isAncestorOf(focus)))
+        _open->setFocus(Qt::TabFocusReason);
+}
+
 void OnboardingCompletePage::openDashboard()
 {
     _services.leaveRehearsal();

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -767,10 +768,18 @@ private Q_SLOTS:
         QVERIFY(drawsFocusRing(area));
     }
 
-    // Shown in place of the module picker (its Continue), the invites page
-    // takes the focus into its first e-mail field, not into its top bar.
-    void teamInvitesTakeTheFocusIntoTheFirstRowOnArrival()
+    // Shown in place of the page before (its Continue), the invites page
+    // takes the focus into its first e-mail field and the closing page onto
+    // "Open dashboard", not into the top bar.
+    void aPageOpenedInPlaceOfAnotherTakesTheFocus_data()
     {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("team invites") << "invites";
+        QTest::newRow("set up") << "complete";
+    }
+    void aPageOpenedInPlaceOfAnotherTakesTheFocus()
+    {
+        QFETCH(QString, which);
         OnboardingFixture fixture;
         QWidget window;
         window.resize(1280, 800);
@@ -783,12 +792,21 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         proceed->setFocus(Qt::TabFocusReason);
         QTest::keyClick(proceed, Qt::Key_Shift); // the last input is a key
-        auto* page = new TeamInvitesPage(fixture.services());
+        QWidget* page = nullptr;
+        std::function<QWidget*()> expected;
+        if (which == u"invites") {
+            auto* invites = new TeamInvitesPage(fixture.services());
+            page = invites;
+            expected = [invites] { return invites->card()->emailFields().first()->editor(); };
+        } else {
+            auto* complete = new OnboardingCompletePage(std::nullopt, fixture.services());
+            page = complete;
+            expected = [complete] { return complete->openDashboardButton(); };
+        }
         pages->addWidget(page);
         pages->setCurrentWidget(page);
         QVERIFY(fakeSettle());
-        QVERIFY(!page->card()->emailFields().isEmpty());
-        QCOMPARE(QApplication::focusWidget(), page->card()->emailFields().first()->editor());
+        QCOMPARE(QApplication::focusWidget(), expected());
     }
 
     // Shown in place of the walker (its last card's Continue), the picker
