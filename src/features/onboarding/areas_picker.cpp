@@ -308,6 +308,26 @@ void AreasPickerCard::proceed()
     _onCommit(result);
 }
 
+void AreasPickerCard::takeFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+    focusFirstControl();
+}
+
+void AreasPickerCard::focusFirstControl()
+{
+    if (!_body)
+        return;
+    for (QWidget* w = _body->nextInFocusChain(); w && w != _body && _body->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled()) {
+            // As from the keyboard: the ring shows when the last input was a key.
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void AreasPickerCard::keepToCurrentFace()
 {
     // The faces share one stack, which is as tall as its tallest face: the
@@ -443,8 +463,12 @@ void AreasPickerCard::render()
     _content->layout()->addWidget(_body);
     _faces->showContent();
     keepToCurrentFace();
-    if (!hadFocus)
+    if (!hadFocus) {
+        // Held by the card while its options loaded: on into the first row.
+        if (QApplication::focusWidget() == this)
+            focusFirstControl();
         return;
+    }
     QWidget* target = focusedContinue ? frame->primaryButton() : nullptr;
     for (const QString& name : std::as_const(focusNames)) {
         if (target)

@@ -69,10 +69,14 @@ public:
         AreasPickerModel::Connect connect = {}, QWidget* parent = nullptr);
     AreasPickerModel* model() const { return _model; }
     void proceed();
+    // Takes the keyboard into the card: its first row once the rows show,
+    // else the card itself, handing it on to the rows when they come.
+    void takeFocus();
 
 private:
     void render();
     void keepToCurrentFace();
+    void focusFirstControl();
 
     SubstepCommit _onCommit;
     AreasPickerModel* _model;

@@ -8,7 +8,9 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 ModulePickerPage::ModulePickerPage(
@@ -48,6 +50,16 @@ ModulePickerPage::ModulePickerPage(
     auto* chrome = new OnboardingChromeShell(scroll, frame, this);
     column->addWidget(chrome);
     BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
+}
+
+void ModulePickerPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened in place of the walker (its last card's Continue), the page
+    // takes the focus into its card rather than leaving it to the top bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!event->spontaneous() && window()->isActiveWindow() && !(focus && isAncestorOf(focus)))
+        _card->takeFocus();
 }
 
 void ModulePickerPage::commit(const SubstepResult& result)

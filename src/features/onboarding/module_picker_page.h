@@ -23,6 +23,9 @@ public:
     bool busy() const { return _busy; }
     void commit(const SubstepResult& result);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> doCommit(Json outputs);
 

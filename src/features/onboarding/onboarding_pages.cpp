@@ -136,6 +136,16 @@ OnboardingCompletePage::OnboardingCompletePage(
     framed(this, content, 560, 24, OnboardingChromeShell::Options());
 }
 
+void OnboardingCompletePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Opened in place of the last onboarding page, the keyboard goes on to
+    // "Open dashboard" rather than to the top bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!event->spontaneous() && window()->isActiveWindow() && !(focus && isAncestorOf(focus)))
+        _open->setFocus(Qt::TabFocusReason);
+}
+
 void OnboardingCompletePage::openDashboard()
 {
     _services.leaveRehearsal();
@@ -297,6 +307,15 @@ void TeamInvitesCard::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     orderTabs();
+    // Opened in place of the page before it (the module picker's Continue),
+    // the card takes the focus into its first e-mail field rather than
+    // leaving it to the top bar.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->spontaneous() || !window()->isActiveWindow() || (focus && isAncestorOf(focus))
+        || _rowWidgets.isEmpty())
+        return;
+    if (auto* email = _rowWidgets.first()->findChild<ElegantTextField*>())
+        email->setFocus(Qt::TabFocusReason);
 }
 
 void TeamInvitesCard::render()

@@ -29,6 +29,9 @@ public:
     PrimaryButton* openDashboardButton() const { return _open; }
     void openDashboard();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     OnboardingServices _services;
     KitLabel* _hero = nullptr;

@@ -420,7 +420,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
             options);
     });
     emptyLine->addWidget(_emptyKindChip, 0, Qt::AlignVCenter);
-    _emptyField = makeAddField(QStringLiteral("+ add something to watch"), this);
+    _emptyField = makeAddField(QStringLiteral("add something to watch"), this);
     connect(_emptyField, &ElegantTextField::submitted, this, [this](const QString& text) {
         if (_model->addEmptyEntry(text))
             _emptyField->setText(QString());

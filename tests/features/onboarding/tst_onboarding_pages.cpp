@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -765,6 +766,87 @@ private Q_SLOTS:
         QCOMPARE(opened, 1); // cleared without opening the picker
         QCOMPARE(QApplication::focusWidget(), area);
         QVERIFY(drawsFocusRing(area));
+    }
+
+    // Shown in place of the page before (its Continue), the invites page
+    // takes the focus into its first e-mail field and the closing page onto
+    // "Open dashboard", not into the top bar.
+    void aPageOpenedInPlaceOfAnotherTakesTheFocus_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("team invites") << "invites";
+        QTest::newRow("set up") << "complete";
+    }
+    void aPageOpenedInPlaceOfAnotherTakesTheFocus()
+    {
+        QFETCH(QString, which);
+        OnboardingFixture fixture;
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* proceed = new QPushButton(u"Continue"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        proceed->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(proceed, Qt::Key_Shift); // the last input is a key
+        QWidget* page = nullptr;
+        std::function<QWidget*()> expected;
+        if (which == u"invites") {
+            auto* invites = new TeamInvitesPage(fixture.services());
+            page = invites;
+            expected = [invites] { return invites->card()->emailFields().first()->editor(); };
+        } else {
+            auto* complete = new OnboardingCompletePage(std::nullopt, fixture.services());
+            page = complete;
+            expected = [complete] { return complete->openDashboardButton(); };
+        }
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        QCOMPARE(QApplication::focusWidget(), expected());
+    }
+
+    // Shown in place of the walker (its last card's Continue), the picker
+    // takes the focus into its first row, ring and all, not into its top
+    // bar: whether its options came before the page showed or after.
+    void modulePickerPageTakesTheFocusIntoItsRows_data()
+    {
+        QTest::addColumn<bool>("optionsFirst");
+        QTest::newRow("options read before it shows") << true;
+        QTest::newRow("options read after it shows") << false;
+    }
+    void modulePickerPageTakesTheFocusIntoItsRows()
+    {
+        QFETCH(bool, optionsFirst);
+        OnboardingFixture fixture;
+        fixture.transport->on("POST", u"/onboarding/substep/module-picker/picker/generate"_qs,
+            FakeOnboardingTransport::json(
+                200, Json::parse(R"({"areas": [{"key": "a", "available": true}]})")));
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* skip = new QPushButton(u"Skip for now"_qs, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        skip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(skip, Qt::Key_Shift); // the last input is a key
+        auto* page = new ModulePickerPage(fixture.services());
+        if (optionsFirst)
+            QVERIFY(fakeSettle());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        QCOMPARE(now->objectName(), u"area-row-a"_qs);
+        QTRY_VERIFY(now->isVisible());
+        QVERIFY(drawsFocusRing(now));
     }
 
     void modulePickerPageCommitsOnceThroughTheSharedClient()

@@ -321,11 +321,15 @@ private Q_SLOTS:
         QVERIFY(showActive(page));
         QTRY_COMPARE(page.sectionCount(), 2);
         ElegantTextField* add = page.sectionCard(0)->addField();
-        // One plus: the field's glyph, none in the hint beside it.
-        auto* line = qobject_cast<QLineEdit*>(add->editor());
-        QVERIFY(line);
-        QVERIFY(!line->placeholderText().isEmpty());
-        QVERIFY2(!line->placeholderText().contains(QLatin1Char('+')), qPrintable(line->placeholderText()));
+        // One plus: the field's glyph, none in the hint beside it, on the
+        // section's add row and on the empty plan's one alike.
+        for (ElegantTextField* field : { add, page.emptyField() }) {
+            auto* line = qobject_cast<QLineEdit*>(field->editor());
+            QVERIFY(line);
+            QVERIFY(!line->placeholderText().isEmpty());
+            QVERIFY2(
+                !line->placeholderText().contains(QLatin1Char('+')), qPrintable(line->placeholderText()));
+        }
         QCOMPARE(add->borderWidth(), 0.0);
         QCOMPARE(page.emptyField()->borderWidth(), 0.0);
         add->setFocus(Qt::TabFocusReason);
