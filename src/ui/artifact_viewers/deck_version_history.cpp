@@ -168,9 +168,11 @@ QString DeckVersionHistoryBody::errorText() const
 
 void DeckVersionHistoryBody::rebuild()
 {
-    _faces->show(_load, versions().isEmpty());
-    if (_faces->phase() != LoadFaces::Phase::content)
+    if (!_load.isLoaded() || versions().isEmpty()) {
+        _faces->show(_load, versions().isEmpty());
         return;
+    }
+    // The rows are built before the content shows, so they show with it.
     KitLayouts::clear(_list);
     _openButtons.clear();
     _revertButtons.clear();
@@ -220,6 +222,7 @@ void DeckVersionHistoryBody::rebuild()
         _revertButtons << revert;
         _list->addWidget(row);
     }
+    _faces->show(_load, false);
 }
 
 void DeckVersionHistoryBody::openVersion(const DeckVersion& version)
