@@ -781,17 +781,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, which);
         OnboardingFixture fixture;
-        QWidget window;
-        window.resize(1280, 800);
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* proceed = new QPushButton(u"Continue"_qs, before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        proceed->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(proceed, Qt::Key_Shift); // the last input is a key
+        PageInPlace place;
+        QVERIFY(place.show(u"Continue"_qs));
         QWidget* page = nullptr;
         std::function<QWidget*()> expected;
         if (which == u"invites") {
@@ -803,8 +794,7 @@ private Q_SLOTS:
             page = complete;
             expected = [complete] { return complete->openDashboardButton(); };
         }
-        pages->addWidget(page);
-        pages->setCurrentWidget(page);
+        place.open(page);
         QVERIFY(fakeSettle());
         QCOMPARE(QApplication::focusWidget(), expected());
     }
@@ -825,22 +815,12 @@ private Q_SLOTS:
         fixture.transport->on("POST", u"/onboarding/substep/module-picker/picker/generate"_qs,
             FakeOnboardingTransport::json(
                 200, Json::parse(R"({"areas": [{"key": "a", "available": true}]})")));
-        QWidget window;
-        window.resize(1280, 800);
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* skip = new QPushButton(u"Skip for now"_qs, before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        skip->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(skip, Qt::Key_Shift); // the last input is a key
+        PageInPlace place;
+        QVERIFY(place.show(u"Skip for now"_qs));
         auto* page = new ModulePickerPage(fixture.services());
         if (optionsFirst)
             QVERIFY(fakeSettle());
-        pages->addWidget(page);
-        pages->setCurrentWidget(page);
+        place.open(page);
         QVERIFY(fakeSettle());
         QWidget* now = QApplication::focusWidget();
         QVERIFY(now);
@@ -993,20 +973,11 @@ private Q_SLOTS:
     void consentGateTakesTheFocusIntoThePage()
     {
         OnboardingFixture fixture;
-        QWidget window;
-        window.resize(1280, 1600); // the whole page in view, so that its ring can be seen
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* signIn = new QPushButton(u"Sign in"_qs, before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        signIn->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(signIn, Qt::Key_Shift); // the last input is a key
+        PageInPlace place;
+        // The whole page in view, so that its ring can be seen.
+        QVERIFY(place.show(u"Sign in"_qs, QSize(1280, 1600)));
         auto* page = new AiConsentPage(true, true, fixture.services());
-        pages->addWidget(page);
-        pages->setCurrentWidget(page);
+        place.open(page);
         QVERIFY(fakeSettle());
         QWidget* now = QApplication::focusWidget();
         QVERIFY(now);

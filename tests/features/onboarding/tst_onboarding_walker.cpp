@@ -1230,20 +1230,10 @@ private Q_SLOTS:
         const Json options { { "question", "Which?" }, { "options", Json::array({ "x", "y" }) } };
         fixture.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(moduleSubstep("multi-select", options))));
-        QWidget window;
-        window.resize(1280, 800);
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* agree = new QPushButton(u"Agree and continue"_qs, before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        agree->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(agree, Qt::Key_Shift); // the last input is a key
+        PageInPlace place;
+        QVERIFY(place.show(u"Agree and continue"_qs));
         auto* page = new OnboardingWalkerPage(fixture.services());
-        pages->addWidget(page);
-        pages->setCurrentWidget(page);
+        place.open(page);
         QTRY_COMPARE(page->currentView(), page->substepView());
         QVERIFY(fakeSettle());
         QWidget* now = QApplication::focusWidget();

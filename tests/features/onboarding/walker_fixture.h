@@ -3,7 +3,12 @@
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "features/onboarding/onboarding_services.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QStackedLayout>
 #include <QStringList>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -58,3 +63,32 @@ inline Json stateWith(const Json& substep, bool personaSet = true)
         { "beatOrder", Json::array({ "intro", "connect", "brand" }) },
         { "revisitableBeats", Json::array({ "intro", "connect" }) } };
 }
+
+// The place a page opened in place of another arrives in: a window showing a
+// page whose button (named `button`) holds the focus, the last input a key.
+struct PageInPlace {
+    QWidget window;
+    QStackedLayout* pages = new QStackedLayout(&window);
+
+    // Shows the first page; false when the window did not become active.
+    [[nodiscard]] bool show(const QString& button, QSize size = QSize(1280, 800))
+    {
+        window.resize(size);
+        auto* before = new QWidget;
+        auto* focused = new QPushButton(button, before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        focused->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(focused, Qt::Key_Shift); // the last input is a key
+        return true;
+    }
+    // Shows `page` in place of the first one.
+    void open(QWidget* page)
+    {
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+    }
+};
