@@ -123,7 +123,9 @@ AboutThisWorkRail::AboutThisWorkRail(QString projectId, Load load, QWidget* pare
 QCoro::Task<> AboutThisWorkRail::load()
 {
     QCoro::Task<std::optional<ProjectContext>> task = readContext(_load, _projectId);
-    co_await _context.run(this, std::move(task), {}, [this] { render(); });
+    const LoadDescribe describe;
+    const std::function<void()> changed = [this] { render(); };
+    co_await _context.run(this, std::move(task), describe, changed);
 }
 
 QStringList AboutThisWorkRail::lines() const
