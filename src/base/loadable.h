@@ -41,6 +41,11 @@ public:
     const QString& error() const { return _error; }
     // Whether some load gave a value (it may be an older one).
     bool hasValue() const { return _hasValue; }
+    // The failure's text while failed; none otherwise.
+    std::optional<QString> failure() const
+    {
+        return hasFailed() ? std::optional<QString>(_error) : std::nullopt;
+    }
     // Whether two states show alike: phase, failure and whether a value
     // was given (which load is the newest is not compared).
     bool operator==(const LoadState& other) const
@@ -99,6 +104,13 @@ public:
     std::optional<T>& value() { return _value; }
     // The value, or a default-made one before any load gave one.
     T valueOr(T fallback = T()) const { return _value.value_or(std::move(fallback)); }
+    // The value, or an empty one kept for the purpose before any load gave
+    // one: for accessors that hand out a reference.
+    const T& valueOrEmpty() const
+    {
+        static const T empty {};
+        return _value ? *_value : empty;
+    }
 
     bool operator==(const Loadable& other) const requires std::equality_comparable<T>
     {

@@ -66,9 +66,7 @@ void SagaReviewGridArtifact::release()
 
 std::optional<QString> SagaReviewGridArtifact::error() const
 {
-    if (!_review.hasFailed())
-        return std::nullopt;
-    return _review.error();
+    return _review.failure();
 }
 
 QCoro::Task<> SagaReviewGridArtifact::refresh(bool silent)

@@ -39,9 +39,7 @@ AnalyticsViewModel::AnalyticsViewModel(DioClient* client, QObject* parent)
 
 std::optional<QString> AnalyticsViewModel::socialError() const
 {
-    if (!_social.hasFailed())
-        return std::nullopt;
-    return _social.error();
+    return _social.failure();
 }
 
 std::optional<SocialMediaSummary> AnalyticsViewModel::socialSummary() const
@@ -53,8 +51,7 @@ std::optional<SocialMediaSummary> AnalyticsViewModel::socialSummary() const
 
 const QList<PlatformMetricData>& AnalyticsViewModel::platforms() const
 {
-    static const QList<PlatformMetricData> none;
-    return _social.value() ? _social.value()->platforms : none;
+    return _social.valueOrEmpty().platforms;
 }
 
 void AnalyticsViewModel::loadTabIfNeeded()

@@ -93,8 +93,7 @@ BroadcastRunViewModel::BroadcastRunViewModel(
 
 const std::optional<Json>& BroadcastRunViewModel::run() const
 {
-    static const std::optional<Json> none;
-    return _state.run.value() ? *_state.run.value() : none;
+    return _state.run.valueOrEmpty();
 }
 
 std::optional<QString> BroadcastRunViewModel::conversationId() const

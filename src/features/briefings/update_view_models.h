@@ -18,10 +18,7 @@ struct UpdateByIdState {
     // Until the first answer and while a load runs.
     bool loading() const { return !update.isSettled(); }
     // The failure's sentence; none unless failed.
-    std::optional<QString> message() const
-    {
-        return update.hasFailed() ? std::optional<QString>(update.error()) : std::nullopt;
-    }
+    std::optional<QString> message() const { return update.failure(); }
 };
 
 // "/updates/:id": loads the update, up to 4 attempts with waits of 1, 2

@@ -29,12 +29,7 @@ template<typename Data, typename Filter = std::monostate> struct BusinessPageSta
     // Until the first answer and while a load runs.
     bool loading() const { return !load.isSettled(); }
     // The failure, said for the leader.
-    std::optional<QString> error() const
-    {
-        if (!load.hasFailed())
-            return std::nullopt;
-        return load.error();
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 template<typename Data, typename Filter = std::monostate>

@@ -65,24 +65,11 @@ struct PipelineRowPanelState {
     bool saving = false;
     bool changed = false; // a write succeeded since the panel opened
 
-    const std::optional<PipelineRowDetail>& detail() const
-    {
-        static const std::optional<PipelineRowDetail> none;
-        return load.value() ? load.value()->detail : none;
-    }
-    const QList<PipelineStageOption>& stageOptions() const
-    {
-        static const QList<PipelineStageOption> none;
-        return load.value() ? load.value()->stageOptions : none;
-    }
+    const std::optional<PipelineRowDetail>& detail() const { return load.valueOrEmpty().detail; }
+    const QList<PipelineStageOption>& stageOptions() const { return load.valueOrEmpty().stageOptions; }
     // Until the first answer and while a load runs.
     bool loading() const { return !load.isSettled(); }
-    std::optional<QString> error() const
-    {
-        if (!load.hasFailed())
-            return std::nullopt;
-        return load.error();
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // The row panel: the record as the CRM holds it beside what the assistant

@@ -40,8 +40,7 @@ bool CompetitorsPageViewModel::personMatches(const CompetitorPerson& person, con
 
 const QList<CompetitorPerson>& CompetitorsPageViewModel::persons() const
 {
-    static const QList<CompetitorPerson> none;
-    return _state.persons.value() ? *_state.persons.value() : none;
+    return _state.persons.valueOrEmpty();
 }
 
 QList<int> CompetitorsPageViewModel::displayedIndexes() const

@@ -69,8 +69,7 @@ QCoro::Task<> AccountsConnectionsViewModel::fetchConnections()
 
 const AccountsConnectionsLoad& AccountsConnectionsViewModel::accounts() const
 {
-    static const AccountsConnectionsLoad none;
-    return _state.accounts.value() ? *_state.accounts.value() : none;
+    return _state.accounts.valueOrEmpty();
 }
 
 QCoro::Task<> AccountsConnectionsViewModel::doFetchPendingProposals()

@@ -45,8 +45,7 @@ QCoro::Task<> ManageAccountRowViewModel::loadStreamStatus()
 
 const std::optional<ConnectionStreamSettings>& ManageAccountRowViewModel::streamSettings() const
 {
-    static const std::optional<ConnectionStreamSettings> none;
-    return _state.streamSettings.value() ? *_state.streamSettings.value() : none;
+    return _state.streamSettings.valueOrEmpty();
 }
 
 bool ManageAccountRowViewModel::isFailed() const

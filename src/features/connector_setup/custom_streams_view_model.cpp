@@ -35,8 +35,7 @@ QCoro::Task<> CustomStreamsViewModel::load()
 
 const QList<Json>& CustomStreamsViewModel::streams() const
 {
-    static const QList<Json> none;
-    return _state.streams.value() ? *_state.streams.value() : none;
+    return _state.streams.valueOrEmpty();
 }
 
 QString CustomStreamsViewModel::labelFor(const Json& row)

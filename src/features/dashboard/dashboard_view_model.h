@@ -46,10 +46,7 @@ struct DashboardState {
     // Whether tiles are on their way: before the first fetch ended, while
     // one runs, or while the orchestrator streams.
     bool loading() const { return !load.isSettled() || streaming; }
-    std::optional<QString> error() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // The desktop dashboard's state: the orchestrator's tiles in render order,

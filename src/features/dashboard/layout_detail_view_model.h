@@ -45,10 +45,7 @@ struct LayoutDetailState {
     // Whether the layout is not read yet (before the first load too).
     bool loading() const { return !load.isSettled(); }
     // The newest load's failure ("I couldn't load this right now.").
-    std::optional<QString> error() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // The drill-down page's state: loads the layout, then keeps it current while

@@ -39,10 +39,7 @@ public:
 
     bool isLoading() const { return !_entries.isSettled(); }
     // What made the catalog fail (the drawer says loadFailedText()).
-    std::optional<QString> error() const
-    {
-        return _entries.hasFailed() ? std::optional<QString>(_entries.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return _entries.failure(); }
     const std::optional<QList<CatalogEntry>>& entries() const { return _entries.value(); }
     QList<CatalogBand> currentBands() const;
 

@@ -19,10 +19,7 @@ struct DesktopContextSettingsState {
 
     // Until the first answer and while a load that shows runs.
     bool loading() const { return !load.isSettled(); }
-    std::optional<QString> error() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // The screen-awareness settings page without widgets: loading, the master

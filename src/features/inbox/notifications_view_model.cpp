@@ -44,8 +44,7 @@ QCoro::Task<> NotificationsViewModel::doLoad()
 
 const QList<NotificationModel>& NotificationsViewModel::notifications() const
 {
-    static const QList<NotificationModel> none;
-    return _state.notifications.value() ? *_state.notifications.value() : none;
+    return _state.notifications.valueOrEmpty();
 }
 
 void NotificationsViewModel::toggleGroup(const QString& key)

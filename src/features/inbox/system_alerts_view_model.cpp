@@ -58,8 +58,7 @@ QCoro::Task<> SystemAlertsViewModel::doLoad()
 
 const ConnectionHealthSnapshot& SystemAlertsViewModel::report() const
 {
-    static const ConnectionHealthSnapshot none;
-    return _state.report.value() ? *_state.report.value() : none;
+    return _state.report.valueOrEmpty();
 }
 
 void SystemAlertsViewModel::reconnect(const ConnectionHealthIssue& issue)

@@ -67,9 +67,7 @@ ResearchPageModel::~ResearchPageModel() = default;
 
 std::optional<QString> ResearchPageModel::loadError() const
 {
-    if (!_load.hasFailed())
-        return std::nullopt;
-    return _load.error();
+    return _load.failure();
 }
 
 ResearchPageModel::View ResearchPageModel::view() const

@@ -575,9 +575,7 @@ OnboardingSummaryModel::~OnboardingSummaryModel()
 
 std::optional<QString> OnboardingSummaryModel::error() const
 {
-    if (!_summary.hasFailed())
-        return std::nullopt;
-    return _summary.error();
+    return _summary.failure();
 }
 
 QCoro::Task<> OnboardingSummaryModel::load(bool isRetry)

@@ -27,10 +27,7 @@ struct PlanLoad {
     // Whether the page's data is not read yet (before the first read too).
     bool loading() const { return !load.isSettled(); }
     // The newest read's failure.
-    std::optional<QString> loadError() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> loadError() const { return load.failure(); }
 };
 
 // A refusal no client throws, for the pages whose plan has no "no goals".

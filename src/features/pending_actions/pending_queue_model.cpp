@@ -32,15 +32,12 @@ void PendingQueueModel::setSearchQuery(const QString& query)
 
 const QList<Json>& PendingQueueModel::items() const
 {
-    static const QList<Json> none;
-    return _list.value() ? *_list.value() : none;
+    return _list.valueOrEmpty();
 }
 
 std::optional<QString> PendingQueueModel::error() const
 {
-    if (!_list.hasFailed())
-        return std::nullopt;
-    return _list.error();
+    return _list.failure();
 }
 
 QList<Json> PendingQueueModel::visible() const

@@ -42,21 +42,17 @@ PlanDetailViewModel::PlanDetailViewModel(PlanningServices services, QString id, 
 
 const std::optional<Sequence>& PlanDetailViewModel::plan() const
 {
-    static const std::optional<Sequence> none;
-    return _load.value() ? _load.value()->plan : none;
+    return _load.valueOrEmpty().plan;
 }
 
 const QList<SequenceEnrollment>& PlanDetailViewModel::enrollments() const
 {
-    static const QList<SequenceEnrollment> none;
-    return _load.value() ? _load.value()->enrollments : none;
+    return _load.valueOrEmpty().enrollments;
 }
 
 std::optional<QString> PlanDetailViewModel::error() const
 {
-    if (!_load.hasFailed())
-        return std::nullopt;
-    return _load.error();
+    return _load.failure();
 }
 
 QString PlanDetailViewModel::title() const

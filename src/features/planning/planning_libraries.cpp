@@ -201,9 +201,7 @@ QCoro::Task<> PlanReadViewModel::loadNow(bool silent)
 
 std::optional<QString> PlanReadViewModel::error() const
 {
-    if (!_detail.hasFailed())
-        return std::nullopt;
-    return _detail.error();
+    return _detail.failure();
 }
 
 void PlanReadViewModel::add()

@@ -256,21 +256,17 @@ void ProjectDetailViewModel::load()
 
 const std::optional<Project>& ProjectDetailViewModel::project() const
 {
-    static const std::optional<Project> none;
-    return _project.value() ? *_project.value() : none;
+    return _project.valueOrEmpty();
 }
 
 const std::optional<ProjectContext>& ProjectDetailViewModel::context() const
 {
-    static const std::optional<ProjectContext> none;
-    return _context.value() ? *_context.value() : none;
+    return _context.valueOrEmpty();
 }
 
 std::optional<QString> ProjectDetailViewModel::error() const
 {
-    if (!_project.hasFailed())
-        return std::nullopt;
-    return _project.error();
+    return _project.failure();
 }
 
 QCoro::Task<> ProjectDetailViewModel::loadProject()

@@ -31,15 +31,12 @@ void StrategyDetailViewModel::refreshPermissions()
 
 const std::optional<Strategy>& StrategyDetailViewModel::strategy() const
 {
-    static const std::optional<Strategy> none;
-    return _strategy.value() ? *_strategy.value() : none;
+    return _strategy.valueOrEmpty();
 }
 
 std::optional<QString> StrategyDetailViewModel::error() const
 {
-    if (!_strategy.hasFailed())
-        return std::nullopt;
-    return _strategy.error();
+    return _strategy.failure();
 }
 
 QString StrategyDetailViewModel::title() const

@@ -68,10 +68,7 @@ struct PlaybookReaderState {
     LoadOnly load;
 
     bool loading() const { return !load.isSettled(); }
-    std::optional<QString> error() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // "/profile/playbooks/:id": one of the leader's playbooks as a book.

@@ -22,17 +22,10 @@ struct BrandKitPageState {
     QStringList open; // open card keys in the order opened: kit ids, "_new"
 
     // The kits of the last load that gave some; none before.
-    const QList<BrandKit>& kits() const
-    {
-        static const QList<BrandKit> none;
-        return load.value() ? *load.value() : none;
-    }
+    const QList<BrandKit>& kits() const { return load.valueOrEmpty(); }
     // Until the first answer and while a load that shows runs.
     bool loading() const { return !load.isSettled(); }
-    std::optional<QString> error() const
-    {
-        return load.hasFailed() ? std::optional<QString>(load.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return load.failure(); }
 };
 
 // "/profile/brand-kit": the leader's kits, each card opening in place into

@@ -98,14 +98,12 @@ QCoro::Task<> AuditViewModel::doFetch()
 
 const QList<AuditReport>& AuditViewModel::reports() const
 {
-    static const QList<AuditReport> none;
-    return _state.lists.value() ? _state.lists.value()->reports : none;
+    return _state.lists.valueOrEmpty().reports;
 }
 
 const QList<Competitor>& AuditViewModel::competitors() const
 {
-    static const QList<Competitor> none;
-    return _state.lists.value() ? _state.lists.value()->competitors : none;
+    return _state.lists.valueOrEmpty().competitors;
 }
 
 void AuditViewModel::selectPreset(const QString& key)

@@ -75,8 +75,7 @@ QCoro::Task<> DecisionsViewModel::doLoad()
 
 const QList<Decision>& DecisionsViewModel::rules() const
 {
-    static const QList<Decision> none;
-    return _state.list.value() ? _state.list.value()->rules : none;
+    return _state.list.valueOrEmpty().rules;
 }
 
 void DecisionsViewModel::setSearch(const QString& text)

@@ -42,15 +42,12 @@ FeaturePresenter::Confirm CardController::regenerateQuestion()
 
 const std::optional<supporters::TarvenixCard>& CardController::card() const
 {
-    static const std::optional<supporters::TarvenixCard> none;
-    return _state.card.value() ? *_state.card.value() : none;
+    return _state.card.valueOrEmpty();
 }
 
 std::optional<QString> CardController::error() const
 {
-    if (!_state.card.hasFailed())
-        return std::nullopt;
-    return _state.card.error();
+    return _state.card.failure();
 }
 
 void CardController::load()

@@ -152,9 +152,7 @@ QStringList MySupportersViewModel::tagSuggestions(
 
 std::optional<QString> MySupportersViewModel::error() const
 {
-    if (!_state.firstPage.hasFailed())
-        return std::nullopt;
-    return _state.firstPage.error();
+    return _state.firstPage.failure();
 }
 
 void MySupportersViewModel::load()

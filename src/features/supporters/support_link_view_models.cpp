@@ -107,8 +107,7 @@ SupportJoinViewModel::SupportJoinViewModel(QString cardId, SupportersServices se
 
 const std::optional<supporters::TarvenixCard>& SupportJoinViewModel::card() const
 {
-    static const std::optional<supporters::TarvenixCard> none;
-    return _state.card.value() ? *_state.card.value() : none;
+    return _state.card.valueOrEmpty();
 }
 
 std::optional<QString> SupportJoinViewModel::error() const

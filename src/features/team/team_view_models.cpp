@@ -20,8 +20,7 @@ void TeamPageViewModel::load()
 
 const QList<TeamMember>& TeamPageViewModel::members() const
 {
-    static const QList<TeamMember> none;
-    return _state.members.value() ? *_state.members.value() : none;
+    return _state.members.valueOrEmpty();
 }
 
 QCoro::Task<> TeamPageViewModel::doLoad()
@@ -139,8 +138,7 @@ QCoro::Task<> MemberDetailViewModel::doLoad()
 
 const std::optional<Json>& MemberDetailViewModel::member() const
 {
-    static const std::optional<Json> none;
-    return _state.member.value() ? *_state.member.value() : none;
+    return _state.member.valueOrEmpty();
 }
 
 std::optional<QString> MemberDetailViewModel::error() const

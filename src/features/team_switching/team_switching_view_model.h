@@ -19,10 +19,7 @@ struct TeamSwitchingState {
 
     bool attempting() const { return attempt.isLoading(); }
     // The message of the failed attempt.
-    std::optional<QString> error() const
-    {
-        return attempt.hasFailed() ? std::optional<QString>(attempt.error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return attempt.failure(); }
 
     friend bool operator==(const TeamSwitchingState&, const TeamSwitchingState&) = default;
 };

@@ -147,8 +147,7 @@ void DeckVersionHistoryBody::fetch()
 
 const QList<DeckVersion>& DeckVersionHistoryBody::versions() const
 {
-    static const QList<DeckVersion> none;
-    return _load.value() ? *_load.value() : none;
+    return _load.valueOrEmpty();
 }
 
 TextActionButton* DeckVersionHistoryBody::openButton(int index) const

@@ -24,10 +24,7 @@ public:
     // the entries of the last load.
     virtual const LoadState& loadState() const = 0;
     bool isLoading() const { return !loadState().isSettled(); }
-    std::optional<QString> error() const
-    {
-        return loadState().hasFailed() ? std::optional<QString>(loadState().error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return loadState().failure(); }
     // The tag being imported now, if any.
     std::optional<QString> importing() const { return _importing; }
     bool isImporting(const QString& tag) const { return _importing == tag; }
@@ -81,11 +78,7 @@ public:
     { }
 
     const LoadState& loadState() const override { return _entries; }
-    const QList<T>& entries() const
-    {
-        static const QList<T> none;
-        return _entries.value() ? *_entries.value() : none;
-    }
+    const QList<T>& entries() const { return _entries.valueOrEmpty(); }
     bool isAdded(const T& entry) const
     {
         return wasAdded(_tagOf(entry)) || (_importedOf && _importedOf(entry));

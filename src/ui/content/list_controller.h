@@ -27,10 +27,7 @@ public:
     // The items' load: a failure keeps the items of the last load.
     virtual const LoadState& loadState() const = 0;
     bool isLoading() const { return loadState().isLoading(); }
-    std::optional<QString> error() const
-    {
-        return loadState().hasFailed() ? std::optional<QString>(loadState().error()) : std::nullopt;
-    }
+    std::optional<QString> error() const { return loadState().failure(); }
     QString searchText() const { return _search; }
     // The trimmed lower-case search text.
     QString needle() const { return _search.trimmed().toLower(); }
@@ -78,11 +75,7 @@ public:
     { }
 
     const LoadState& loadState() const override { return _items; }
-    const QList<T>& items() const
-    {
-        static const QList<T> none;
-        return _items.value() ? *_items.value() : none;
-    }
+    const QList<T>& items() const { return _items.valueOrEmpty(); }
     bool matches(const T& item) const
     {
         const QString n = needle();

@@ -50,7 +50,7 @@ void SetupListPage::setSkeletonCount(int count)
 void SetupListPage::show(const LoadState& state)
 {
     _loading = !state.isSettled();
-    _error = state.hasFailed() ? std::optional<QString>(state.error()) : std::nullopt;
+    _error = state.failure();
     refresh();
 }
 
