@@ -864,7 +864,7 @@ private slots:
         QVERIFY(aboveHeight > 0);
         QTRY_COMPARE(above->height(), aboveHeight);
         QCOMPARE(tabs->height(), ZoomScope::px(scaffold, 48));
-        QCOMPARE(scaffold->scrollsAsOnePage(), scrolls);
+        QTRY_COMPARE(scaffold->scrollsAsOnePage(), scrolls);
         QCOMPARE(scaffold->pageOffset(), 0);
         QVERIFY2(shownHeight(above) == aboveHeight, // the page opens at its top
             qPrintable(QStringLiteral("%1 at %2, page %3 at %4")

@@ -585,7 +585,9 @@ private Q_SLOTS:
         QVERIFY(cards);
         auto* scaffold = page->findChild<AppScaffold*>();
         QVERIFY(scaffold);
-        QCoreApplication::processEvents();
+        // The page settles its layout over a few turns (the faces, then the
+        // cards): its choice to scroll as one comes with the last of them.
+        QTRY_COMPARE(scaffold->scrollsAsOnePage(), scrolls);
 
         const auto keepsItsHeight = [](const QWidget* part) {
             const int wanted
