@@ -256,11 +256,16 @@ private Q_SLOTS:
         // scrolled as far as it goes.
         auto* scaffold = p.findChild<AppScaffold*>();
         QVERIFY(scaffold);
-        scaffold->setPageOffset(scaffold->pageRange());
-        const QRect listShown = QRect(p.navigator()->mapTo(scaffold, QPoint()), p.navigator()->size())
-                                    .intersected(scaffold->rect());
-        QVERIFY2(listShown.height() >= ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom),
-            qPrintable(QString::number(listShown.height())));
+        // The page settles whether it scrolls as one after the deck's last
+        // layout, a turn or more later.
+        const auto listShown = [&] {
+            scaffold->setPageOffset(scaffold->pageRange());
+            return QRect(p.navigator()->mapTo(scaffold, QPoint()), p.navigator()->size())
+                .intersected(scaffold->rect())
+                .height();
+        };
+        QTRY_VERIFY2(listShown() >= ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom),
+            qPrintable(QString::number(listShown())));
         scaffold->setPageOffset(0);
         // On expanded windows the deck's card stands 48 px past the rows
         // under it on each side, zoomed with them. A zoomed pane is laid
