@@ -4,6 +4,7 @@
 #include "features/magazine_editor/magazine_rules.h"
 #include "features/magazine_editor/story_drag_list.h"
 #include "navigation/router.h"
+#include "platform/platform_folders.h"
 #include "shell/page_top_bar.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_viewers/viewer_environment.h"
@@ -255,7 +256,8 @@ MagazineEditorPage::MagazineEditorPage(
         QPointer<QWidget> self(this);
         _services.pickArtwork = [self]() -> QCoro::Task<std::optional<QStringList>> {
             const QString path = QFileDialog::getOpenFileName(self, QStringLiteral("Choose artwork"),
-                QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.gif *.tif *.tiff *.heic)"));
+                PlatformFolders::documents(),
+                QStringLiteral("Images (*.png *.jpg *.jpeg *.webp *.gif *.tif *.tiff *.heic)"));
             if (path.isEmpty())
                 co_return std::nullopt;
             co_return QStringList { path };

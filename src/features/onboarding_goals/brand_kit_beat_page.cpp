@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/brand_kit_beat_page.h"
 
 #include "features/onboarding_goals/brand_kit_beat_view_model.h"
+#include "platform/platform_folders.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/circular_loader.h"
@@ -246,8 +247,8 @@ void OnboardingBrandKitPage::pickLogo()
     if (_services.pickLogoFile) {
         file = _services.pickLogoFile(this);
     } else {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Upload a logo"), QString(), brand_kit_beat::fileFilter());
+        const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Upload a logo"),
+            PlatformFolders::documents(), brand_kit_beat::fileFilter());
         if (!chosen.isEmpty())
             file = chosen;
     }

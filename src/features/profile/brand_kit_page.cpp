@@ -6,6 +6,7 @@
 #include "features/profile/brand_kit_editor_model.h"
 #include "features/profile/brand_kit_view_model.h"
 #include "features/profile/brand_kit_widgets.h"
+#include "platform/platform_folders.h"
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
 #include "ui/kit/circular_loader.h"
@@ -74,8 +75,8 @@ QStringList kitPickFiles(QWidget* parent, const QStringList& extensions, bool ma
         patterns << u"*."_s + ext;
     const QString filter = u"Files ("_s + patterns.join(u' ') + u')';
     if (many)
-        return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
-    const QString one = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+        return QFileDialog::getOpenFileNames(parent, QString(), PlatformFolders::documents(), filter);
+    const QString one = QFileDialog::getOpenFileName(parent, QString(), PlatformFolders::documents(), filter);
     return one.isEmpty() ? QStringList() : QStringList { one };
 }
 

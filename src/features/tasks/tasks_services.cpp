@@ -9,6 +9,7 @@
 #include "net/dio_client.h"
 #include "platform/audio/qt_voice_note_recorder.h"
 #include "platform/audio/voice_temp_folder.h"
+#include "platform/platform_folders.h"
 #include "platform/preferences_store.h"
 #include "shell/shell_slots.h"
 #include "ui/content/media_viewer.h"
@@ -128,7 +129,8 @@ QCoro::Task<DueDateAnswer> appDueDate(QPointer<QWidget> page, DueDateDialog dial
 
 QCoro::Task<std::optional<QString>> appDocumentFile(QPointer<QWidget> page)
 {
-    co_return chosenFile(QFileDialog::getOpenFileName(page.data(), QStringLiteral("Choose a file"), QString(),
+    co_return chosenFile(QFileDialog::getOpenFileName(page.data(), QStringLiteral("Choose a file"),
+        PlatformFolders::documents(),
         QStringLiteral("Documents (*.pdf *.doc *.docx *.xls *.xlsx *.csv *.txt *.ppt *.pptx)")));
 }
 

@@ -6,6 +6,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "platform/platform_folders.h"
 #include "ui/artifact_panel/artifact_panel_bodies.h"
 #include "ui/artifact_panel/artifact_panel_header.h"
 #include "ui/artifact_panel/csv_grid.h"
@@ -418,7 +419,8 @@ void artifact_panel::installSaveFilePicker()
 {
     ArtifactPanelController::setSaveFilePicker([](QString proposed,
                                                    QString extension) -> QCoro::Task<std::optional<QString>> {
-        auto* dialog = new QFileDialog(QApplication::activeWindow(), QStringLiteral("Save document"));
+        auto* dialog = new QFileDialog(
+            QApplication::activeWindow(), QStringLiteral("Save document"), PlatformFolders::documents());
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setNameFilter(extension.toUpper() + QStringLiteral(" (*.") + extension + QStringLiteral(")"));

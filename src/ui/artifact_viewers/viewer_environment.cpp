@@ -11,11 +11,13 @@
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/error_translator.h"
+#include "platform/platform_folders.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_session.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QWidget>
@@ -78,8 +80,8 @@ QCoro::Task<std::optional<QString>> ViewerEnvironment::saveRawBytesAs(
 {
     QWidget* parent = context ? context->window() : nullptr;
     const QString filter = extension.toUpper() + QStringLiteral(" (*.") + extension + QLatin1Char(')');
-    const QString path
-        = QFileDialog::getSaveFileName(parent, QStringLiteral("Save document"), fileName, filter);
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Save document"),
+        QDir(PlatformFolders::documents()).filePath(fileName), filter);
     if (path.isEmpty())
         co_return std::nullopt;
     ArtifactIO::writeBytesTo(path, bytes);

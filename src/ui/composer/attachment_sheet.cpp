@@ -3,6 +3,7 @@
 #include "config/brand_config.h"
 #include "data/attachments/attachment_temp_folder.h"
 #include "platform/audio/media_module_api.h"
+#include "platform/platform_folders.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -206,13 +207,13 @@ bool cameraAvailable()
 QStringList pickGallery(QWidget* parent)
 {
     return QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Choose from library"), QString(), galleryFilter());
+        parent, QStringLiteral("Choose from library"), PlatformFolders::documents(), galleryFilter());
 }
 
 QStringList pickDocuments(QWidget* parent)
 {
     return QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Choose document"), QString(), documentFilter());
+        parent, QStringLiteral("Choose document"), PlatformFolders::documents(), documentFilter());
 }
 
 QCoro::Task<std::optional<QString>> takePhoto(const QWidget* context)

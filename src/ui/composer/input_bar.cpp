@@ -6,6 +6,7 @@
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/voice/transcription_service.h"
 #include "net/dio_client.h"
+#include "platform/platform_folders.h"
 #include "ui/composer/attachment_strip.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/circular_loader.h"
@@ -801,7 +802,9 @@ void InputBar::pickFiles()
         return;
     QStringList paths;
     try {
-        paths = _picker ? _picker(this) : QFileDialog::getOpenFileNames(this, QStringLiteral("Attach files"));
+        paths = _picker ? _picker(this)
+                        : QFileDialog::getOpenFileNames(
+                            this, QStringLiteral("Attach files"), PlatformFolders::documents());
     } catch (const std::exception& e) {
         debugPrint(QLatin1Char('[') + logTag() + QStringLiteral("] Error picking file: ")
             + QString::fromUtf8(e.what()));

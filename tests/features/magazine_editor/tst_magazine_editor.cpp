@@ -3,6 +3,7 @@
 #include "features/magazine_editor/magazine_editor_view_model.h"
 #include "features/magazine_editor/magazine_rules.h"
 #include "features/magazine_editor/story_drag_list.h"
+#include "file_dialog_probe.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "shell/page_top_bar.h"
@@ -14,10 +15,12 @@
 #include "ui/kit/load_faces.h"
 #include "ui/studio/studio_missing_artifact_page.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -379,6 +382,26 @@ private Q_SLOTS:
         runTask(m->fillSlot(QStringLiteral("a2")));
         QCOMPARE(_shown,
             (QStringList { QStringLiteral("Couldn't fill this space|That file is over the 25 MB limit.") }));
+        QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
+    }
+
+    // The page's own artwork dialog opens in the user's documents, not in
+    // the folder the program was started from; cancelling it changes nothing.
+    void theArtworkDialogOpensInTheDocuments()
+    {
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        MagazineEditorServices s = services();
+        s.pickArtwork = {};
+        MagazineEditorPage page(_issue.get(), s);
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(page.viewModel()->state().spec.isSettled());
+        QCOMPARE(fileDialogFolder([&page] { runTask(page.viewModel()->fillSlot(QStringLiteral("a2"))); }),
+            documents);
+        QVERIFY(_shown.isEmpty() && _uploads.isEmpty());
         QCOMPARE(_f->api.count("POST", "/documents/magazine/:id/edit"), 0);
     }
 

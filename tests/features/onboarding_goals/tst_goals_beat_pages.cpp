@@ -5,6 +5,7 @@
 #include "features/onboarding_goals/goals_beat_view_model.h"
 #include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_goals/strategize_view_model.h"
+#include "file_dialog_probe.h"
 #include "goals_beat_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
@@ -20,12 +21,14 @@
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -322,6 +325,35 @@ private Q_SLOTS:
         Q_EMIT page.skipButton()->activated();
         QVERIFY(page.viewModel()->state().done);
         QVERIFY(!page.viewModel()->underOnboarding());
+    }
+
+    // Without a picker of its own the page's logo dialog opens in the user's
+    // documents, not in the folder the program was started from; a cancelled
+    // dialog uploads nothing.
+    void brandKitLogoDialogOpensInTheDocuments()
+    {
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        GoalsBeatFixture fixture;
+        GoalsBeatServices services = fixture.services();
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        int uploads = 0;
+        services.brandKits.uploadFile = [&uploads](QString, QString, QString) -> QCoro::Task<QString> {
+            ++uploads;
+            co_return QStringLiteral("file-9");
+        };
+        services.currentPath = [](QWidget*) { return QStringLiteral("/_dev/brand-kit"); };
+        OnboardingBrandKitPage page(services);
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(fileDialogFolder([&page] { page.pickLogo(); }), documents);
+        QVERIFY(fakeSettle());
+        QCOMPARE(uploads, 0);
+        QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
     }
 
     // The goals and brand kit pages' progress strips greet the leader by the

@@ -3,6 +3,7 @@
 #include "features/profile/brand_kit_page.h"
 #include "features/profile/brand_kit_view_model.h"
 #include "features/profile/brand_kit_widgets.h"
+#include "file_dialog_probe.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
@@ -16,8 +17,10 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/text_action_button.h"
 
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -526,6 +529,43 @@ private Q_SLOTS:
             editor.hide();
             QVERIFY(!bar->isRunning()); // moves only while shown
         }
+    }
+
+    // Without a picker of its own the editor's file dialogs (one logo, many
+    // fonts) open in the user's documents, not in the folder the program was
+    // started from.
+    void editorDialogsOpenInTheDocuments_data()
+    {
+        QTest::addColumn<bool>("fonts");
+        QTest::newRow("logo") << false;
+        QTest::newRow("fonts") << true;
+    }
+    void editorDialogsOpenInTheDocuments()
+    {
+        QFETCH(bool, fonts);
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        BrandKitEditorModel model;
+        model.fontLicenseAttested = true;
+        BrandKitEditor::Hooks hooks;
+        hooks.save = [] {};
+        hooks.cancel = [] {};
+        hooks.changed = [] {};
+        BrandKitEditor editor(&model, pageServices(), true, hooks);
+        editor.resize(700, 1400);
+        editor.show();
+        auto* logo = editor.findChild<ElegantCard*>(u"brandKitSlot_logo"_s);
+        auto* add = editor.findChild<TextActionButton*>(u"brandKitAddFonts"_s);
+        QVERIFY(logo && add && add->isEnabled());
+        const QString folder = fileDialogFolder([&] {
+            if (fonts)
+                Q_EMIT add->activated();
+            else
+                Q_EMIT logo->activated();
+        });
+        QCOMPARE(folder, documents);
     }
 
     // A read-only editor: the attestation does not flip, the deck tiles are

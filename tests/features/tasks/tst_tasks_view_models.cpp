@@ -8,6 +8,8 @@
 #include "features/tasks/task_pickers.h"
 #include "features/tasks/tasks_page.h"
 #include "features/tasks/tasks_page_view_model.h"
+#include "features/tasks/tasks_services.h"
+#include "file_dialog_probe.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "recording_presenter.h"
@@ -24,10 +26,12 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -1203,6 +1207,20 @@ private Q_SLOTS:
         vm.applyChangedTask(task("elsewhere"));
         QCOMPARE(vm.tasks().size(), 1);
         QVERIFY(vm.rows().getCachedTask("elsewhere"));
+    }
+
+    // The task's attach dialog opens in the user's documents, not in the
+    // folder the program was started from.
+    void documentDialogOpensInTheDocuments()
+    {
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        const TasksServices bare;
+        std::optional<QCoro::Task<std::optional<QString>>> pick;
+        QCOMPARE(fileDialogFolder([&] { pick.emplace(bare.pickDocumentFile()); }), documents);
+        QVERIFY(pick && pick->isReady());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "data/artifacts/markdown_buffer.h"
 #include "data/artifacts/publish_request.h"
 #include "fake_wait.h"
+#include "file_dialog_probe.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/artifact_viewer_factory.h"
 #include "ui/artifact_viewers/publish_convert_actions.h"
@@ -14,6 +15,9 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -402,6 +406,28 @@ private Q_SLOTS:
         QCOMPARE(body.scopeButton()->text(), QStringLiteral("Two"));
         body.setChapter(std::nullopt);
         QCOMPARE(body.scopeButton()->text(), QStringLiteral("Whole document"));
+    }
+
+    // The default save dialog opens in the user's documents with the
+    // proposed name, not in the folder the program was started from; a
+    // cancelled dialog writes nothing.
+    void theSaveDialogOpensInTheDocuments()
+    {
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        ViewerEnvironment::setCurrent(nullptr);
+        ViewerWindow window;
+        std::optional<QCoro::Task<std::optional<QString>>> save;
+        const QString folder = fileDialogFolder([&] {
+            save.emplace(ViewerEnvironment::current().saveRawBytesAs(
+                QByteArray("%PDF"), QStringLiteral("pdf"), QStringLiteral("Report.pdf"), &window));
+        });
+        ViewerEnvironment::setCurrent(_env->env);
+        QCOMPARE(folder, documents);
+        QVERIFY(save && save->isReady());
+        QVERIFY(!QFile::exists(QDir(documents).filePath(QStringLiteral("Report.pdf"))));
     }
 };
 

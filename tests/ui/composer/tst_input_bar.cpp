@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "fake_wait.h"
+#include "file_dialog_probe.h"
 #include "ink_probe.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_panel_port.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QKeySequence>
@@ -31,6 +33,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -609,6 +612,38 @@ private Q_SLOTS:
             QCOMPARE(int(asked.first()), source);
         QCOMPARE(
             toastTitles(bar.get()).contains(QStringLiteral("Maximum 10 files allowed")), alreadyStaged >= 10);
+    }
+
+    // Every system file dialog of the composer opens in the user's
+    // documents, never in the folder the program was started from.
+    void fileDialogsOpenInTheDocuments_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::newRow("desktop attach button") << -1;
+        QTest::newRow("sheet: library") << int(AttachmentPick::gallery);
+        QTest::newRow("sheet: document") << int(AttachmentPick::document);
+    }
+    void fileDialogsOpenInTheDocuments()
+    {
+        QFETCH(int, source);
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        Sent sent;
+        auto bar = makeBar(InputBarStyle::desktop, sent);
+        QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+        const QString folder = fileDialogFolder([&bar, source] {
+            if (source < 0)
+                QTest::mouseClick(bar->findChild<QWidget*>(QStringLiteral("attachButton")), Qt::LeftButton);
+            else if (source == int(AttachmentPick::gallery))
+                attachment_sheet::pickGallery(bar.get());
+            else
+                attachment_sheet::pickDocuments(bar.get());
+        });
+        QCOMPARE(folder, documents);
+        QVERIFY(fakeSettle());
+        QVERIFY(!bar->hasSendableContent());
     }
 
     // The attach button of the home bar opens the sheet; a row's tap closes
