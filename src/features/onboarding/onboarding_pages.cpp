@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -513,11 +515,20 @@ void AiConsentPage::showEvent(QShowEvent* event)
     const QWidget* focus = QApplication::focusWidget();
     if (event->spontaneous() || !window()->isActiveWindow() || (focus && _column->isAncestorOf(focus)))
         return;
+    // The page still opens at its top: its first control (the privacy link)
+    // lies below the fold of a short window, and focus given in code would
+    // scroll the view down to it.
+    QScrollArea* view = nullptr;
+    for (QWidget* above = _column->parentWidget(); above && !view; above = above->parentWidget())
+        view = qobject_cast<QScrollArea*>(above);
     for (QWidget* w = _column->nextInFocusChain(); w && w != _column; w = w->nextInFocusChain()) {
         if (!_column->isAncestorOf(w))
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window()) && w->isEnabled()) {
+            const int top = view ? view->verticalScrollBar()->value() : 0;
             w->setFocus(Qt::TabFocusReason);
+            if (view)
+                view->verticalScrollBar()->setValue(top);
             return;
         }
     }

@@ -26,8 +26,10 @@
 
 #include <QApplication>
 #include <QCoro/QCoroTimer>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTest>
@@ -983,6 +985,56 @@ private Q_SLOTS:
         QVERIFY(now);
         QCOMPARE(now->objectName(), u"ai-consent-privacy-link"_qs);
         QVERIFY(drawsFocusRing(now));
+    }
+
+    // Opened beside a menu whose row keeps the focus (the settings pages),
+    // the read-only page still takes the keyboard into itself and opens at
+    // its top ("How ... uses AI" in view), and a resize of the window does
+    // not scroll it: its only control lies below the fold.
+    void consentPageOpensAtItsTopAndStaysThere_data()
+    {
+        QTest::addColumn<QSize>("opened");
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("1280x800, narrowed to 800x700") << QSize(1280, 800) << QSize(800, 700);
+        QTest::newRow("800x700, widened to 1280x800") << QSize(800, 700) << QSize(1280, 800);
+    }
+    void consentPageOpensAtItsTopAndStaysThere()
+    {
+        QFETCH(QSize, opened);
+        QFETCH(QSize, resized);
+        OnboardingFixture fixture;
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        auto* menu = new QPushButton(u"AI and your data"_qs);
+        row->addWidget(menu);
+        auto* pages = new QStackedLayout;
+        pages->addWidget(new QWidget);
+        row->addLayout(pages, 1);
+        window.resize(opened);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        menu->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menu, Qt::Key_Shift); // the last input is a key
+        auto* page = new AiConsentPage(false, false, fixture.services());
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        auto* view = page->findChild<CenteredScrollView*>();
+        QVERIFY(view);
+        QScrollBar* bar = view->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the page is taller than its view");
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"ai-consent-privacy-link"_qs);
+        QCOMPARE(bar->value(), 0);
+        window.resize(resized);
+        QVERIFY(fakeSettle());
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        // Tab from the link and back brings it into view as ever.
+        QWidget* link = QApplication::focusWidget();
+        menu->setFocus(Qt::TabFocusReason);
+        link->setFocus(Qt::TabFocusReason);
+        QVERIFY(bar->value() > 0);
     }
 
     // The page names the running brand; the Nuvoro brand reads "Nuvoro".
