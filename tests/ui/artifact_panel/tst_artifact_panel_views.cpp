@@ -8,6 +8,7 @@
 #include "data/artifacts/url_artifacts.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "fake_wait.h"
+#include "file_dialog_probe.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/artifact_panel.h"
@@ -26,8 +27,11 @@
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
@@ -237,6 +241,25 @@ private Q_SLOTS:
         settle();
         QVERIFY(qobject_cast<CsvGrid*>(p.body()));
         QVERIFY(p.bannerTexts().isEmpty());
+    }
+
+    // The panel's save dialog opens in the user's documents with the
+    // proposed name, not in the folder the program was started from; a
+    // cancelled dialog writes nothing.
+    void theSaveDialogOpensInTheDocuments()
+    {
+        const QString documents
+            = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(QDir(documents).exists());
+        QVERIFY(documents != QDir::cleanPath(QDir::currentPath()));
+        artifact_panel::installSaveFilePicker();
+        ctrl().openFromBytes("a,b\n1,2\n", "Budget.csv");
+        std::optional<QCoro::Task<bool>> exported;
+        const QString folder = fileDialogFolder([&] { exported.emplace(ctrl().exportAs()); });
+        QCOMPARE(folder, documents);
+        QTRY_VERIFY(exported->isReady());
+        QVERIFY(!QFile::exists(QDir(documents).filePath(QStringLiteral("Budget.csv"))));
+        ArtifactPanelController::setSaveFilePicker({});
     }
 
     void viewModeIsSetAfreshForEachDocument()
