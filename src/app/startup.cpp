@@ -78,8 +78,7 @@ QCoro::Task<> probeKeychainOnColdStart()
 }
 
 // Steps 3 to 22 of the start-up; the event loop runs while they wait.
-QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
-    std::optional<QFuture<void>>* keyringLibrary, StartupHooks hooks)
+QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, StartupHooks hooks)
 {
     EnvConfig::init();
     AiConsentDisplayMarker::warm();
@@ -119,15 +118,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
     error_hooks::installAsyncErrorHook();
     AppVersion::initialize();
     CrashWriter::install({ AppVersion::version(), AppVersion::buildNumber() });
-    // Opened beside the GUI thread once the steps above have loaded what
-    // they load (the crash writer its unwinder); the probe's reads wait for
-    // it while the waiting window paints. While it opens, the dynamic
-    // loader's lock is held, which the C library also takes to register the
-    // destructor of a thread's first thread-local object. So the GUI
-    // thread's animation timers, which the waiting spinner's first animation
-    // would make as the window shows, are made before.
+    // The waiting spinner's first animation would make the GUI thread's
+    // animation timers as the window shows; they are made before, while
+    // nothing waits on this thread.
     KitAnimation::prepareThread();
-    *keyringLibrary = KeyringLibrary::openAhead();
 
     co_await probeKeychainOnColdStart();
 
@@ -189,9 +183,13 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root,
 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
-    // First of all: the system's font configuration is read while the
-    // application object is made; the interface faces follow it (below).
+    // First of all: the system's font configuration is read, and the
+    // keyring's library opened and its service reached, while the
+    // application object and the window are made; the interface faces
+    // follow the configuration (below), the probe's reads the keyring.
     AppTheme::readFontConfigurationAhead();
+    // Waited for before the application object goes.
+    std::optional<QFuture<bool>> keyringLibrary = KeyringLibrary::openAhead();
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
     VeskApplication app(argc, argv);
     if (hooks.onApplicationCreated)
@@ -220,9 +218,7 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
 
     std::shared_ptr<MyApp> root;
-    // Waited for before the application object goes.
-    std::optional<QFuture<void>> keyringLibrary;
-    runDetached(startUp(window.get(), &root, &keyringLibrary, hooks));
+    runDetached(startUp(window.get(), &root, hooks));
     const int code = app.exec();
     // Waits for the faces read ahead, had the start-up not reached the page,
     // and for the font database they go in.

@@ -86,7 +86,7 @@ private Q_SLOTS:
     void callsWaitForTheKeyringLibraryOpenedAhead()
     {
         REQUIRE_SESSION("keyring");
-        std::optional<QFuture<void>> opening = KeyringLibrary::openAhead();
+        std::optional<QFuture<bool>> opening = KeyringLibrary::openAhead();
         QVERIFY(opening);
         QVERIFY2(!KeyringLibrary::openAhead(), "opened ahead once a process");
         KeychainSecureStore store(QStringLiteral("vesk-test"));
@@ -94,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(read(store, QStringLiteral("access_token")).value,
             std::optional<QString>(QStringLiteral("ahead")));
         QCOMPARE(run(store.remove(QStringLiteral("access_token"))), QString());
-        opening->waitForFinished();
+        QVERIFY2(opening->result(), "the service was reached ahead");
         QVERIFY(dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_NOLOAD));
     }
 
@@ -162,6 +162,19 @@ private Q_SLOTS:
         QCOMPARE(read(*keychain, QStringLiteral("refresh_token")).value,
             std::optional<QString>(QStringLiteral("r-secret")));
         QVERIFY(log.lines.filter(QStringLiteral("r-secret")).isEmpty());
+    }
+
+    // First of this session's, so that it is the process's one opening ahead.
+    void theOpeningAheadEndsWhenNothingServesSecrets()
+    {
+        REQUIRE_SESSION("no-secret-service");
+        std::optional<QFuture<bool>> opening = KeyringLibrary::openAhead();
+        QVERIFY(opening);
+        QVERIFY(QTest::qWaitFor([&] { return opening->isFinished(); }, 20000));
+        QVERIFY2(!opening->result(), "no service answered");
+        KeychainSecureStore store(QStringLiteral("vesk-test"));
+        QVERIFY2(
+            !read(store, QStringLiteral("access_token")).error.isEmpty(), "the read still fails as before");
     }
 
     void noSecretServiceMeansMemory()
