@@ -46,6 +46,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,9 +70,47 @@ QWidget* fill(QWidget* page, QWidget* child)
     return child;
 }
 
+// A scroll area whose content keeps one width whether its vertical bar shows
+// or not: while the bar is hidden, a margin as wide as the bar stands in its
+// place (none for a style whose bars float over the content).
+class GutteredScrollArea : public QScrollArea {
+public:
+    GutteredScrollArea()
+    {
+        verticalScrollBar()->installEventFilter(this);
+        fitGutter();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == verticalScrollBar()
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            fitGutter();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QScrollArea::showEvent(event);
+        fitGutter();
+    }
+
+private:
+    void fitGutter()
+    {
+        const QScrollBar* bar = verticalScrollBar();
+        const bool floats = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+        const bool takesRoom = !floats && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        // The area shows and hides the bar's container, not the bar.
+        const int gutter = takesRoom && !bar->isVisibleTo(this) ? bar->sizeHint().width() : 0;
+        if (viewportMargins() != QMargins(0, 0, gutter, 0))
+            setViewportMargins(0, 0, gutter, 0);
+    }
+};
+
 QScrollArea* scrolling(QWidget* content)
 {
-    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    auto* scroll = KitLayouts::plainScrollArea(new GutteredScrollArea);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     return scroll;
@@ -159,28 +198,32 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     , _search(new KitTextController(this))
 {
     auto* body = new QWidget;
+    // The page is made before it joins the window: its lengths follow the
+    // zoom of wherever it shows.
     QVBoxLayout* layout = column(body, 0);
-    layout->setContentsMargins(px(this, 24), px(this, 8), px(this, 24), 0);
+    Zoom::setMargins(body, layout, 24, 8, 24, 0);
 
     _tabs = new ElegantSegmentedControl({}, body);
     _tabs->setOptions({ { 0, QStringLiteral("People") }, { 1, QStringLiteral("Lists") } });
     _tabs->setSelectedValue(0);
-    _tabs->setMaximumWidth(px(this, 360));
+    Zoom::setMaximumWidth(_tabs, 360);
     layout->addWidget(_tabs, 0, Qt::AlignLeft);
-    layout->addSpacing(px(this, 12));
+    Zoom::addSpacing(body, layout, 12);
     _searchField = new PageSearchField(_search, QStringLiteral("Search contacts..."), body);
     layout->addWidget(_searchField);
-    layout->addSpacing(px(this, 16));
+    Zoom::addSpacing(body, layout, 16);
 
-    const auto makeFaces = [this](ContactsTable* table, PaginationFooter* footer) {
+    const auto makeFaces = [](ContactsTable* table, PaginationFooter* footer) {
         auto* content = new QWidget;
-        QVBoxLayout* contentBox = column(content, px(this, 12));
+        QVBoxLayout* contentBox = column(content);
+        Zoom::setSpacing(content, contentBox, 12);
         contentBox->addWidget(table);
         contentBox->addWidget(footer, 0, Qt::AlignHCenter);
         contentBox->addStretch();
         auto* faces = new LoadFaces(scrolling(content));
         auto* skeleton = new QWidget;
-        QVBoxLayout* rows = column(skeleton, px(this, 6));
+        QVBoxLayout* rows = column(skeleton);
+        Zoom::setSpacing(skeleton, rows, 6);
         for (int i = 0; i < 8; ++i)
             rows->addWidget(contacts_widgets::skeletonRow(i % 2 == 1));
         rows->addStretch();

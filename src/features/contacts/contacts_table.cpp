@@ -11,7 +11,10 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -37,8 +40,8 @@ ContactsTableRow::ContactsTableRow(QWidget* parent)
     : QWidget(parent)
     , _cells(new QHBoxLayout(this))
 {
+    // The table sets the gaps at the zoom in force.
     _cells->setContentsMargins(0, 0, 0, 0);
-    _cells->setSpacing(ZoomScope::px(this, 12));
     setCursor(Qt::PointingHandCursor);
     _press.setSingleShot(true);
     _press.setInterval(kLongPressMs);
@@ -71,6 +74,17 @@ void ContactsTableRow::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+namespace {
+
+// Where a row's cells start inside the page table: its 0.5-pixel border,
+// then the row's padding of 16.
+constexpr qreal tableBorder = 0.5;
+constexpr qreal rowPadding = 16;
+constexpr qreal cellGap = 12;
+constexpr qreal leadingGap = 10;
+
+} // namespace
+
 ContactsTable::ContactsTable(const QStringList& headers, const QList<int>& flex, QWidget* parent)
     : QWidget(parent)
     , _flex(flex)
@@ -80,15 +94,85 @@ ContactsTable::ContactsTable(const QStringList& headers, const QList<int>& flex,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(
-        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
-    headerRow->setSpacing(ZoomScope::px(this, 12));
-    for (int i = 0; i < headers.size(); ++i)
-        headerRow->addWidget(cellLabel(headers.at(i), true, false), _flex.value(i, 1));
-    headerRow->addSpacing(ZoomScope::px(this, kTrailingWidth));
+    _headerRow = new QHBoxLayout(header);
+    for (int i = 0; i < headers.size(); ++i) {
+        _headings.append(cellLabel(headers.at(i), true, false));
+        _headerRow->addWidget(_headings.last(), _flex.value(i, 1));
+    }
+    // A widget, not a spacing: the layout puts a gap before it as before
+    // the rows' trailing column.
+    _trailingGap = new QWidget(header);
+    _headerRow->addWidget(_trailingGap);
     column->addWidget(header);
     column->addWidget(_table);
+    fitColumns();
+}
+
+bool ContactsTable::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+        || event->type() == QEvent::ParentChange)
+        fitColumns();
+    return handled;
+}
+
+void ContactsTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void ContactsTable::fitColumns()
+{
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    // The headings start where the rows' cells do.
+    const int side = px(tableBorder) + px(rowPadding);
+    const int gap = px(cellGap);
+    const int trailing = px(kTrailingWidth);
+    _headerRow->setContentsMargins(side, px(8), side, px(8));
+    _headerRow->setSpacing(gap);
+    _trailingGap->setFixedWidth(trailing);
+    QList<int> whole;
+    QList<int> words;
+    int wholeSum = 0;
+    for (const KitLabel* heading : std::as_const(_headings)) {
+        const TextSpec& spec = heading->textSpec();
+        whole.append(int(std::ceil(KitPaint::textWidth(heading, spec, heading->text()))));
+        int longest = 0;
+        for (const QString& word : heading->text().split(u' ', Qt::SkipEmptyParts))
+            longest = qMax(longest, int(std::ceil(KitPaint::textWidth(heading, spec, word))));
+        words.append(longest);
+        wholeSum += whole.last();
+    }
+    const int room = width() - 2 * side - gap * int(_headings.size()) - trailing;
+    const bool oneLine = wholeSum <= room;
+    _minimums = oneLine ? whole : words;
+    for (int i = 0; i < _headings.size(); ++i) {
+        _headings.at(i)->setMaxLines(oneLine ? 1 : 2);
+        _headings.at(i)->setMinimumWidth(_minimums.at(i));
+    }
+    _headerRow->invalidate();
+    for (ContactsTableRow* row : std::as_const(_rows))
+        fitRow(row);
+}
+
+void ContactsTable::fitRow(ContactsTableRow* row) const
+{
+    // The same widths, gaps and trailing column as the header, so that each
+    // cell sits under its heading.
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    QHBoxLayout* cells = row->cells();
+    cells->setSpacing(px(cellGap));
+    const int columns = cells->count() - 1;
+    for (int i = 0; i < columns; ++i) {
+        QWidget* cell = cells->itemAt(i)->widget();
+        cell->setMinimumWidth(_minimums.value(i, 0));
+        if (i == 0 && cell->layout())
+            cell->layout()->setSpacing(px(leadingGap));
+    }
+    if (QWidget* end = cells->itemAt(columns)->widget())
+        end->setFixedWidth(px(kTrailingWidth));
 }
 
 void ContactsTable::clear()
@@ -106,7 +190,6 @@ ContactsTableRow* ContactsTable::addRow(QWidget* leading, const QStringList& tex
             auto* first = new QWidget(row);
             auto* firstRow = new QHBoxLayout(first);
             firstRow->setContentsMargins(0, 0, 0, 0);
-            firstRow->setSpacing(ZoomScope::px(row, 10));
             if (leading)
                 firstRow->addWidget(leading, 0, Qt::AlignVCenter);
             firstRow->addWidget(cellLabel(texts.at(0), false, true), 1, Qt::AlignVCenter);
@@ -116,9 +199,8 @@ ContactsTableRow* ContactsTable::addRow(QWidget* leading, const QStringList& tex
             cells->addWidget(cellLabel(texts.at(i), false, false), _flex.value(i, 1), Qt::AlignVCenter);
         }
     }
-    auto* end = trailing ? trailing : new QWidget;
-    end->setFixedWidth(ZoomScope::px(row, kTrailingWidth));
-    cells->addWidget(end, 0, Qt::AlignVCenter);
+    cells->addWidget(trailing ? trailing : new QWidget, 0, Qt::AlignVCenter);
+    fitRow(row);
     _table->addRow(row, false);
     _rows.append(row);
     return row;
@@ -147,6 +229,21 @@ QSize InitialBadge::sizeHint() const
 {
     const int side = ZoomScope::px(this, _size);
     return { side, side };
+}
+
+void InitialBadge::zoomChanged()
+{
+    setFixedSize(sizeHint());
+    KitWidget::zoomChanged();
+}
+
+void InitialBadge::resizeEvent(QResizeEvent* event)
+{
+    KitWidget::resizeEvent(event);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QSize size = child->sizeHint();
+        child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
 }
 
 void InitialBadge::paintEvent(QPaintEvent*)
