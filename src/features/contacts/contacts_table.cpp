@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -133,9 +134,21 @@ void ContactsTable::fitColumns()
     _headerRow->setContentsMargins(side, px(8), side, px(8));
     _headerRow->setSpacing(gap);
     _trailingGap->setFixedWidth(trailing);
+    // The first column also holds the rows' leading badges.
+    int leading = 0;
+    for (const ContactsTableRow* row : std::as_const(_rows)) {
+        const QLayoutItem* first = row->cells()->count() > 1 ? row->cells()->itemAt(0) : nullptr;
+        const QLayout* inner = first && first->widget() ? first->widget()->layout() : nullptr;
+        if (inner && inner->count() > 1 && inner->itemAt(0)->widget())
+            leading = qMax(leading, inner->itemAt(0)->widget()->sizeHint().width() + px(leadingGap));
+    }
+    // The least widths, most room first: each whole heading on one line
+    // (the first beside the badges, so the names keep as much room); each
+    // heading's longest word, on two lines; the same with the names left
+    // only what the badges leave. Where not even that fits, the columns
+    // share the room by their flex alone.
     QList<int> whole;
     QList<int> words;
-    int wholeSum = 0;
     for (const KitLabel* heading : std::as_const(_headings)) {
         const TextSpec& spec = heading->textSpec();
         whole.append(int(std::ceil(KitPaint::textWidth(heading, spec, heading->text()))));
@@ -143,11 +156,22 @@ void ContactsTable::fitColumns()
         for (const QString& word : heading->text().split(u' ', Qt::SkipEmptyParts))
             longest = qMax(longest, int(std::ceil(KitPaint::textWidth(heading, spec, word))));
         words.append(longest);
-        wholeSum += whole.last();
+    }
+    QList<int> wordsBesideBadges = words;
+    if (!whole.isEmpty()) {
+        whole[0] += leading;
+        words[0] += leading;
+        wordsBesideBadges[0] = qMax(wordsBesideBadges[0], leading);
     }
     const int room = width() - 2 * side - gap * int(_headings.size()) - trailing;
-    const bool oneLine = wholeSum <= room;
-    _minimums = oneLine ? whole : words;
+    const auto fits = [room](const QList<int>& widths) {
+        return std::accumulate(widths.cbegin(), widths.cend(), 0) <= room;
+    };
+    const bool oneLine = fits(whole);
+    _minimums = oneLine           ? whole
+        : fits(words)             ? words
+        : fits(wordsBesideBadges) ? wordsBesideBadges
+                                  : QList<int>(_headings.size(), 0);
     for (int i = 0; i < _headings.size(); ++i) {
         _headings.at(i)->setMaxLines(oneLine ? 1 : 2);
         _headings.at(i)->setMinimumWidth(_minimums.at(i));
@@ -200,9 +224,10 @@ ContactsTableRow* ContactsTable::addRow(QWidget* leading, const QStringList& tex
         }
     }
     cells->addWidget(trailing ? trailing : new QWidget, 0, Qt::AlignVCenter);
-    fitRow(row);
     _table->addRow(row, false);
     _rows.append(row);
+    // Its badge may widen the first column.
+    fitColumns();
     return row;
 }
 

@@ -40,8 +40,8 @@ private:
 // none under the last), columns by relative width and a trailing column of
 // 56 pixels. No column is narrower than its heading needs: the whole
 // heading on one line, or where the headings cannot all have that, on two
-// lines with room for its longest word. The header and the rows follow the
-// zoom in force.
+// lines with room for its longest word; in the first column, beside the
+// rows' leading badges. The header and the rows follow the zoom in force.
 class ContactsTable : public QWidget {
     Q_OBJECT
 public:

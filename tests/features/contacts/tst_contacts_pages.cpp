@@ -149,19 +149,23 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("zoomFirst");
+        // Whether the names keep their heading's room beside the badges (a
+        // narrow window at 2.0 gives it to the headings).
+        QTest::addColumn<bool>("namesHaveRoom");
         // 1280 less the rail and the menu column.
-        QTest::newRow("1.0 beside the menu") << 1.0 << 928 << true;
-        QTest::newRow("0.6 beside the menu") << 0.6 << 928 << false;
-        QTest::newRow("2.0 beside the menu") << 2.0 << 928 << true;
-        QTest::newRow("2.0 reached while shown") << 2.0 << 928 << false;
-        QTest::newRow("2.0 wide") << 2.0 << 1208 << true;
-        QTest::newRow("2.0 narrow window") << 2.0 << 800 << true;
+        QTest::newRow("1.0 beside the menu") << 1.0 << 928 << true << true;
+        QTest::newRow("0.6 beside the menu") << 0.6 << 928 << false << true;
+        QTest::newRow("2.0 beside the menu") << 2.0 << 928 << true << true;
+        QTest::newRow("2.0 reached while shown") << 2.0 << 928 << false << true;
+        QTest::newRow("2.0 wide") << 2.0 << 1208 << true << true;
+        QTest::newRow("2.0 narrow window") << 2.0 << 800 << true << false;
     }
     void theColumnHeadingsShowWholeAboveTheirColumns()
     {
         QFETCH(qreal, zoom);
         QFETCH(int, width);
         QFETCH(bool, zoomFirst);
+        QFETCH(bool, namesHaveRoom);
         QVERIFY(AppTheme::loadInterfaceFonts());
         const auto shown = zoomedContacts(4, zoom, QSize(width, 800), zoomFirst);
         ContactsTable* table = shown->page->peopleTable();
@@ -187,10 +191,17 @@ private Q_SLOTS:
                                .arg(headingLeft)
                                .arg(cellLeft)));
         }
-        // The badges before the names follow the zoom too.
+        // The badges before the names follow the zoom too, and leave the
+        // names at least the room of their column's heading.
         const auto* badge = table->row(0)->findChild<InitialBadge*>();
         QVERIFY(badge);
         QCOMPARE(badge->width(), int(std::lround(28 * zoom)));
+        const auto* name = cells->itemAt(0)->widget()->findChild<KitLabel*>();
+        QVERIFY(name);
+        QVERIFY2(!namesHaveRoom
+                || name->width() + 0.5 >= KitPaint::textWidth(
+                       headings.at(0), headings.at(0)->textSpec(), headings.at(0)->text()),
+            qPrintable(QStringLiteral("%1 px beside the badge").arg(name->width())));
         const auto* scroll
             = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()->parentWidget());
         QVERIFY(scroll);
