@@ -236,6 +236,51 @@ private Q_SLOTS:
         QCOMPARE(QRect(table->mapTo(&shown->scope, QPoint()), table->size()), withBar);
     }
 
+    // The pages are made before they join the window: their margins follow
+    // the zoom of the window they show in.
+    void pageMarginsFollowTheZoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("contacts") << QStringLiteral("contacts");
+        QTest::newRow("list") << QStringLiteral("list");
+        QTest::newRow("contact form") << QStringLiteral("form");
+        QTest::newRow("new list") << QStringLiteral("new list");
+    }
+    void pageMarginsFollowTheZoom()
+    {
+        QFETCH(QString, kind);
+        api().onJson("GET", "/contacts/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200, page(Json::array()));
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* shown = nullptr;
+        if (kind == u"contacts")
+            shown = new ContactsPage(_f->services());
+        else if (kind == u"list")
+            shown = new ContactListPage(QStringLiteral("l1"), _f->services());
+        else if (kind == u"form")
+            shown = new ContactEditorPage(QString(), _f->services());
+        else
+            shown = new NewListPage(_f->services());
+        // The first field of the page: its search field, or its form's.
+        QWidget* first = kind == u"contacts" || kind == u"list"
+            ? static_cast<QWidget*>(shown->findChild<PageSearchField*>())
+            : static_cast<QWidget*>(shown->findChild<ElegantTextField*>());
+        QVERIFY(first);
+        layout->addWidget(shown);
+        scope.resize(1280, 800);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QVERIFY(api().settle());
+        QTRY_COMPARE(first->x(), 36);
+        scope.setFactor(1.0);
+        QTRY_COMPARE(first->x(), 24);
+    }
+
     void listRowsLongPressIntoSelectionAndBackLeavesIt()
     {
         api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
