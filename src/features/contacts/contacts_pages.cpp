@@ -46,14 +46,10 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-
-int px(const QWidget* w, qreal v)
-{
-    return ZoomScope::px(w, v);
-}
 
 QVBoxLayout* column(QWidget* owner, int spacing = 0, int margin = 0)
 {
@@ -69,9 +65,47 @@ QWidget* fill(QWidget* page, QWidget* child)
     return child;
 }
 
+// A scroll area whose content keeps one width whether its vertical bar shows
+// or not: while the bar is hidden, a margin as wide as the bar stands in its
+// place (none for a style whose bars float over the content).
+class GutteredScrollArea : public QScrollArea {
+public:
+    GutteredScrollArea()
+    {
+        verticalScrollBar()->installEventFilter(this);
+        fitGutter();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == verticalScrollBar()
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            fitGutter();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QScrollArea::showEvent(event);
+        fitGutter();
+    }
+
+private:
+    void fitGutter()
+    {
+        const QScrollBar* bar = verticalScrollBar();
+        const bool floats = style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, bar);
+        const bool takesRoom = !floats && verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+        // The area shows and hides the bar's container, not the bar.
+        const int gutter = takesRoom && !bar->isVisibleTo(this) ? bar->sizeHint().width() : 0;
+        if (viewportMargins() != QMargins(0, 0, gutter, 0))
+            setViewportMargins(0, 0, gutter, 0);
+    }
+};
+
 QScrollArea* scrolling(QWidget* content)
 {
-    auto* scroll = KitLayouts::plainScrollArea(new QScrollArea);
+    auto* scroll = KitLayouts::plainScrollArea(new GutteredScrollArea);
     scroll->setWidget(content);
     content->setAutoFillBackground(false);
     return scroll;
@@ -80,7 +114,7 @@ QScrollArea* scrolling(QWidget* content)
 QWidget* spinner(QWidget* parent)
 {
     auto* ring = new CircularLoader(parent);
-    ring->setFixedSize(px(parent, 20), px(parent, 20));
+    Zoom::setFixedSize(ring, 20, 20);
     return ring;
 }
 
@@ -159,28 +193,32 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     , _search(new KitTextController(this))
 {
     auto* body = new QWidget;
+    // The page is made before it joins the window: its lengths follow the
+    // zoom of wherever it shows.
     QVBoxLayout* layout = column(body, 0);
-    layout->setContentsMargins(px(this, 24), px(this, 8), px(this, 24), 0);
+    Zoom::setMargins(body, layout, 24, 8, 24, 0);
 
     _tabs = new ElegantSegmentedControl({}, body);
     _tabs->setOptions({ { 0, QStringLiteral("People") }, { 1, QStringLiteral("Lists") } });
     _tabs->setSelectedValue(0);
-    _tabs->setMaximumWidth(px(this, 360));
+    Zoom::setMaximumWidth(_tabs, 360);
     layout->addWidget(_tabs, 0, Qt::AlignLeft);
-    layout->addSpacing(px(this, 12));
+    Zoom::addSpacing(body, layout, 12);
     _searchField = new PageSearchField(_search, QStringLiteral("Search contacts..."), body);
     layout->addWidget(_searchField);
-    layout->addSpacing(px(this, 16));
+    Zoom::addSpacing(body, layout, 16);
 
-    const auto makeFaces = [this](ContactsTable* table, PaginationFooter* footer) {
+    const auto makeFaces = [](ContactsTable* table, PaginationFooter* footer) {
         auto* content = new QWidget;
-        QVBoxLayout* contentBox = column(content, px(this, 12));
+        QVBoxLayout* contentBox = column(content);
+        Zoom::setSpacing(content, contentBox, 12);
         contentBox->addWidget(table);
         contentBox->addWidget(footer, 0, Qt::AlignHCenter);
         contentBox->addStretch();
         auto* faces = new LoadFaces(scrolling(content));
         auto* skeleton = new QWidget;
-        QVBoxLayout* rows = column(skeleton, px(this, 6));
+        QVBoxLayout* rows = column(skeleton);
+        Zoom::setSpacing(skeleton, rows, 6);
         for (int i = 0; i < 8; ++i)
             rows->addWidget(contacts_widgets::skeletonRow(i % 2 == 1));
         rows->addStretch();
@@ -354,12 +392,13 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     , _vm(new ContactDetailViewModel(std::move(contactId), _services, this))
 {
     auto* body = new QWidget;
-    _content = column(body, px(this, 16));
-    _content->setContentsMargins(px(this, 16), px(this, 16), px(this, 16), px(this, 112));
+    _content = column(body);
+    Zoom::setSpacing(body, _content, 16);
+    Zoom::setMargins(body, _content, 16, 16, 16, 112);
     _faces = new LoadFaces(scrolling(body));
     auto* skeleton = new QWidget;
     QVBoxLayout* skeletonBox = column(skeleton);
-    skeletonBox->setContentsMargins(px(this, 16), px(this, 16), px(this, 16), 0);
+    Zoom::setMargins(skeleton, skeletonBox, 16, 16, 16, 0);
     skeletonBox->addWidget(contacts_widgets::detailSkeleton());
     skeletonBox->addStretch();
     _faces->setLoadingFace(skeleton);
@@ -472,8 +511,9 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     _faces->setFailedTitle(QStringLiteral("Failed to load contact"));
 
     auto* form = new QWidget;
-    QVBoxLayout* box = column(form, px(this, 14));
-    box->setContentsMargins(px(this, 24), px(this, 16), px(this, 24), px(this, 32));
+    QVBoxLayout* box = column(form);
+    Zoom::setSpacing(form, box, 14);
+    Zoom::setMargins(form, box, 24, 16, 24, 32);
     auto* typeRow = new QWidget;
     auto* typeLine = new QHBoxLayout(typeRow);
     typeLine->setContentsMargins(0, 0, 0, 0);
@@ -506,18 +546,19 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     }
     auto* daysHeader = new QWidget;
     auto* daysLine = new QHBoxLayout(daysHeader);
-    daysLine->setContentsMargins(0, px(this, 8), 0, 0);
+    Zoom::setMargins(daysHeader, daysLine, 0, 8, 0, 0);
     daysLine->addWidget(new KitLabel(QStringLiteral("Special Days"), KitText::subtitle), 1);
     auto* addDay = new TextActionButton(QStringLiteral("Add"));
     addDay->setIcon(KitIcon::plus);
     daysLine->addWidget(addDay);
     box->addWidget(daysHeader);
     auto* days = new QWidget;
-    _days = column(days, px(this, 8));
+    _days = column(days);
+    Zoom::setSpacing(days, _days, 8);
     box->addWidget(days);
     _save = new PrimaryButton(QStringLiteral("Save Contact"));
     _save->setFillWidth(true);
-    box->addSpacing(px(this, 8));
+    Zoom::addSpacing(form, box, 8);
     box->addWidget(_save);
     box->addStretch();
     _faces->setContent(scrolling(form));
@@ -626,14 +667,17 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
     _faces->setFailedTitle(QStringLiteral("Failed to load list"));
 
     auto* shown = new QWidget;
-    QVBoxLayout* shownBox = column(shown, px(this, 12));
-    shownBox->setContentsMargins(px(this, 24), px(this, 8), px(this, 24), px(this, 8));
+    QVBoxLayout* shownBox = column(shown);
+    Zoom::setSpacing(shown, shownBox, 12);
+    Zoom::setMargins(shown, shownBox, 24, 8, 24, 8);
     auto* searchField = new PageSearchField(_search, QStringLiteral("Search members…"), shown);
     shownBox->addWidget(searchField);
     auto* content = new QWidget;
-    QVBoxLayout* contentBox = column(content, px(this, 12));
+    QVBoxLayout* contentBox = column(content);
+    Zoom::setSpacing(content, contentBox, 12);
     _header = new QWidget;
-    _headerBox = column(_header, px(this, 8));
+    _headerBox = column(_header);
+    Zoom::setSpacing(_header, _headerBox, 8);
     contentBox->addWidget(_header);
     _table = new ContactsTable({ QStringLiteral("Name"), QStringLiteral("Title / Organization"),
                                    QStringLiteral("Email"), QStringLiteral("Phone") },
@@ -801,13 +845,14 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
     , _vm(new NewListViewModel(_services, this))
 {
     auto* form = new QWidget;
-    QVBoxLayout* box = column(form, px(this, 14));
-    box->setContentsMargins(px(this, 24), px(this, 16), px(this, 24), px(this, 32));
+    QVBoxLayout* box = column(form);
+    Zoom::setSpacing(form, box, 14);
+    Zoom::setMargins(form, box, 24, 16, 24, 32);
     box->addWidget(heading(QStringLiteral("Visibility")));
     _type = new ElegantSegmentedControl;
     _type->setOptions({ { int(ContactListType::PRIVATE), QStringLiteral("Private") },
         { int(ContactListType::PUBLIC), QStringLiteral("Public") } });
-    _type->setMaximumWidth(px(this, 280));
+    Zoom::setMaximumWidth(_type, 280);
     box->addWidget(_type, 0, Qt::AlignLeft);
     _name = new ElegantTextField;
     _name->setLabel(QStringLiteral("List name *"));
@@ -825,7 +870,7 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
     box->addWidget(tags);
     _save = new PrimaryButton(QStringLiteral("Save List"));
     _save->setFillWidth(true);
-    box->addSpacing(px(this, 8));
+    Zoom::addSpacing(form, box, 8);
     box->addWidget(_save);
     box->addStretch();
 

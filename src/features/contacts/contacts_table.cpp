@@ -11,7 +11,11 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -37,8 +41,8 @@ ContactsTableRow::ContactsTableRow(QWidget* parent)
     : QWidget(parent)
     , _cells(new QHBoxLayout(this))
 {
+    // The table sets the gaps at the zoom in force.
     _cells->setContentsMargins(0, 0, 0, 0);
-    _cells->setSpacing(ZoomScope::px(this, 12));
     setCursor(Qt::PointingHandCursor);
     _press.setSingleShot(true);
     _press.setInterval(kLongPressMs);
@@ -71,6 +75,17 @@ void ContactsTableRow::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
+namespace {
+
+// Where a row's cells start inside the page table: its 0.5-pixel border,
+// then the row's padding of 16.
+constexpr qreal tableBorder = 0.5;
+constexpr qreal rowPadding = 16;
+constexpr qreal cellGap = 12;
+constexpr qreal leadingGap = 10;
+
+} // namespace
+
 ContactsTable::ContactsTable(const QStringList& headers, const QList<int>& flex, QWidget* parent)
     : QWidget(parent)
     , _flex(flex)
@@ -80,15 +95,108 @@ ContactsTable::ContactsTable(const QStringList& headers, const QList<int>& flex,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(
-        ZoomScope::px(this, 16), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
-    headerRow->setSpacing(ZoomScope::px(this, 12));
-    for (int i = 0; i < headers.size(); ++i)
-        headerRow->addWidget(cellLabel(headers.at(i), true, false), _flex.value(i, 1));
-    headerRow->addSpacing(ZoomScope::px(this, kTrailingWidth));
+    _headerRow = new QHBoxLayout(header);
+    for (int i = 0; i < headers.size(); ++i) {
+        _headings.append(cellLabel(headers.at(i), true, false));
+        _headerRow->addWidget(_headings.last(), _flex.value(i, 1));
+    }
+    // A widget, not a spacing: the layout puts a gap before it as before
+    // the rows' trailing column.
+    _trailingGap = new QWidget(header);
+    _headerRow->addWidget(_trailingGap);
     column->addWidget(header);
     column->addWidget(_table);
+    fitColumns();
+}
+
+bool ContactsTable::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::Show
+        || event->type() == QEvent::ParentChange)
+        fitColumns();
+    return handled;
+}
+
+void ContactsTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void ContactsTable::fitColumns()
+{
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    // The headings start where the rows' cells do.
+    const int side = px(tableBorder) + px(rowPadding);
+    const int gap = px(cellGap);
+    const int trailing = px(kTrailingWidth);
+    _headerRow->setContentsMargins(side, px(8), side, px(8));
+    _headerRow->setSpacing(gap);
+    _trailingGap->setFixedWidth(trailing);
+    // The first column also holds the rows' leading badges.
+    int leading = 0;
+    for (const ContactsTableRow* row : std::as_const(_rows)) {
+        const QLayoutItem* first = row->cells()->count() > 1 ? row->cells()->itemAt(0) : nullptr;
+        const QLayout* inner = first && first->widget() ? first->widget()->layout() : nullptr;
+        if (inner && inner->count() > 1 && inner->itemAt(0)->widget())
+            leading = qMax(leading, inner->itemAt(0)->widget()->sizeHint().width() + px(leadingGap));
+    }
+    // The least widths, most room first: each whole heading on one line
+    // (the first beside the badges, so the names keep as much room); each
+    // heading's longest word, on two lines; the same with the names left
+    // only what the badges leave. Where not even that fits, the columns
+    // share the room by their flex alone.
+    QList<int> whole;
+    QList<int> words;
+    for (const KitLabel* heading : std::as_const(_headings)) {
+        const TextSpec& spec = heading->textSpec();
+        whole.append(int(std::ceil(KitPaint::textWidth(heading, spec, heading->text()))));
+        int longest = 0;
+        for (const QString& word : heading->text().split(u' ', Qt::SkipEmptyParts))
+            longest = qMax(longest, int(std::ceil(KitPaint::textWidth(heading, spec, word))));
+        words.append(longest);
+    }
+    QList<int> wordsBesideBadges = words;
+    if (!whole.isEmpty()) {
+        whole[0] += leading;
+        words[0] += leading;
+        wordsBesideBadges[0] = qMax(wordsBesideBadges[0], leading);
+    }
+    const int room = width() - 2 * side - gap * int(_headings.size()) - trailing;
+    const auto fits = [room](const QList<int>& widths) {
+        return std::accumulate(widths.cbegin(), widths.cend(), 0) <= room;
+    };
+    const bool oneLine = fits(whole);
+    _minimums = oneLine           ? whole
+        : fits(words)             ? words
+        : fits(wordsBesideBadges) ? wordsBesideBadges
+                                  : QList<int>(_headings.size(), 0);
+    for (int i = 0; i < _headings.size(); ++i) {
+        _headings.at(i)->setMaxLines(oneLine ? 1 : 2);
+        _headings.at(i)->setMinimumWidth(_minimums.at(i));
+    }
+    _headerRow->invalidate();
+    for (ContactsTableRow* row : std::as_const(_rows))
+        fitRow(row);
+}
+
+void ContactsTable::fitRow(ContactsTableRow* row) const
+{
+    // The same widths, gaps and trailing column as the header, so that each
+    // cell sits under its heading.
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    QHBoxLayout* cells = row->cells();
+    cells->setSpacing(px(cellGap));
+    const int columns = cells->count() - 1;
+    for (int i = 0; i < columns; ++i) {
+        QWidget* cell = cells->itemAt(i)->widget();
+        cell->setMinimumWidth(_minimums.value(i, 0));
+        if (i == 0 && cell->layout())
+            cell->layout()->setSpacing(px(leadingGap));
+    }
+    if (QWidget* end = cells->itemAt(columns)->widget())
+        end->setFixedWidth(px(kTrailingWidth));
 }
 
 void ContactsTable::clear()
@@ -106,7 +214,6 @@ ContactsTableRow* ContactsTable::addRow(QWidget* leading, const QStringList& tex
             auto* first = new QWidget(row);
             auto* firstRow = new QHBoxLayout(first);
             firstRow->setContentsMargins(0, 0, 0, 0);
-            firstRow->setSpacing(ZoomScope::px(row, 10));
             if (leading)
                 firstRow->addWidget(leading, 0, Qt::AlignVCenter);
             firstRow->addWidget(cellLabel(texts.at(0), false, true), 1, Qt::AlignVCenter);
@@ -116,11 +223,11 @@ ContactsTableRow* ContactsTable::addRow(QWidget* leading, const QStringList& tex
             cells->addWidget(cellLabel(texts.at(i), false, false), _flex.value(i, 1), Qt::AlignVCenter);
         }
     }
-    auto* end = trailing ? trailing : new QWidget;
-    end->setFixedWidth(ZoomScope::px(row, kTrailingWidth));
-    cells->addWidget(end, 0, Qt::AlignVCenter);
+    cells->addWidget(trailing ? trailing : new QWidget, 0, Qt::AlignVCenter);
     _table->addRow(row, false);
     _rows.append(row);
+    // Its badge may widen the first column.
+    fitColumns();
     return row;
 }
 
@@ -147,6 +254,21 @@ QSize InitialBadge::sizeHint() const
 {
     const int side = ZoomScope::px(this, _size);
     return { side, side };
+}
+
+void InitialBadge::zoomChanged()
+{
+    setFixedSize(sizeHint());
+    KitWidget::zoomChanged();
+}
+
+void InitialBadge::resizeEvent(QResizeEvent* event)
+{
+    KitWidget::resizeEvent(event);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QSize size = child->sizeHint();
+        child->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
 }
 
 void InitialBadge::paintEvent(QPaintEvent*)

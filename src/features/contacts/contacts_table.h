@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ElegantPageTable;
+class KitLabel;
 class QHBoxLayout;
 
 // One row of the address book's tables: taps and long presses of its own
@@ -37,7 +38,10 @@ private:
 // The one striped table of People, Lists and Members: a header row, then at
 // most a page of rows (every second one shaded, a rule between rows and
 // none under the last), columns by relative width and a trailing column of
-// 56 pixels.
+// 56 pixels. No column is narrower than its heading needs: the whole
+// heading on one line, or where the headings cannot all have that, on two
+// lines with room for its longest word; in the first column, beside the
+// rows' leading badges. The header and the rows follow the zoom in force.
 class ContactsTable : public QWidget {
     Q_OBJECT
 public:
@@ -53,15 +57,31 @@ public:
     int rowCount() const;
     ContactsTableRow* row(int index) const { return _rows.value(index); }
     ElegantPageTable* table() const { return _table; }
+    // The header row's column headings, in column order.
+    const QList<KitLabel*>& headingLabels() const { return _headings; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Sizes the header and every row for the width and zoom in force.
+    void fitColumns();
+    void fitRow(ContactsTableRow* row) const;
+
     QList<int> _flex;
+    QList<KitLabel*> _headings;
+    QHBoxLayout* _headerRow = nullptr;
+    QWidget* _trailingGap = nullptr;
+    // Each column's least width in device pixels, from its heading.
+    QList<int> _minimums;
     ElegantPageTable* _table;
     QList<ContactsTableRow*> _rows;
 };
 
 // A round badge holding one or two letters (initials), in the indigo of the
-// address book at 10 %, or an icon.
+// address book at 10 %, or an icon (a child widget, kept at its centre). Its
+// size follows the zoom.
 class InitialBadge : public KitWidget {
     Q_OBJECT
 public:
@@ -77,6 +97,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void zoomChanged() override;
 
 private:
     QString _text;

@@ -150,11 +150,12 @@ QWidget* chip(
 QWidget* skeletonRow(bool shaded)
 {
     auto* r = new QWidget;
-    auto* layout = row(r, px(12));
-    r->setContentsMargins(px(16), px(10), px(16), px(10));
+    auto* layout = row(r);
+    Zoom::setSpacing(r, layout, 12);
+    Zoom::setContentsMargins(r, 16, 10, 16, 10);
     auto* circle = new ShimmerLoader(28);
     circle->setShape(ShimmerLoader::Shape::circle);
-    circle->setFixedWidth(px(28));
+    Zoom::setFixedWidth(circle, 28);
     layout->addWidget(circle);
     layout->addWidget(new ShimmerLoader(12), 3);
     layout->addWidget(new ShimmerLoader(12), 3);
@@ -172,7 +173,8 @@ QWidget* skeletonRow(bool shaded)
 QWidget* trailingIcons(KitIcon visibility, bool muted)
 {
     auto* end = new QWidget;
-    auto* layout = row(end, px(6));
+    auto* layout = row(end);
+    Zoom::setSpacing(end, layout, 6);
     layout->addWidget(new KitIconView(visibility, 14, ink(&AppTheme::txtTertiary)));
     if (!muted)
         layout->addWidget(new KitIconView(KitIcon::chevronRight, 14, ink(&AppTheme::txtTertiary)));

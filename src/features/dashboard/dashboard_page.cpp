@@ -353,6 +353,8 @@ void DashboardPage::render()
     _subtitle->setText(state.loading() && !state.loaded ? QStringLiteral("Getting your dashboard ready…")
             : state.loading()                           ? QStringLiteral("Catching up on the latest…")
                                                         : QStringLiteral("What needs you today"));
+    // The subtitle's width is part of what the labelled header needs.
+    layoutHeader();
     if (state.failureCopy) {
         // A failed stream is told instead of the tiles until it works again.
         _status->setText(*state.failureCopy);
@@ -646,8 +648,23 @@ void DashboardPage::layoutHeader()
         = !inScaffold && ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
     Zoom::setMargins(_header, _header->layout(), gridMargin(), narrow ? 56 : 20, gridMargin(), 4);
     // Too narrow for the labels beside the heading: the buttons show their
-    // icons alone (their tooltips name them), so the heading is never cut.
-    const bool compact = width() < ZoomScope::px(this, compactHeaderWidth);
-    _refresh->setText(compact ? QString() : QStringLiteral("Refresh"));
-    _edit->setText(compact ? QString() : QStringLiteral("Edit widgets"));
+    // icons alone (their tooltips and accessible names still name them), so
+    // neither the heading nor a label is cut. Narrow pages always do; wider
+    // ones when the labelled header, measured at the zoom and faces in
+    // force, needs more than the page has.
+    const QString refresh = QStringLiteral("Refresh");
+    const QString edit = QStringLiteral("Edit widgets");
+    const auto label = [](CleanButton* button, const QString& text, const QString& name) {
+        if (button->text() != text)
+            button->setText(text);
+        button->setAccessibleName(name);
+    };
+    label(_refresh, refresh, refresh);
+    label(_edit, edit, edit);
+    const bool compact = width() < ZoomScope::px(this, compactHeaderWidth)
+        || _header->layout()->sizeHint().width() > width();
+    if (compact) {
+        label(_refresh, QString(), refresh);
+        label(_edit, QString(), edit);
+    }
 }

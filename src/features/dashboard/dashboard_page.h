@@ -65,7 +65,7 @@ private:
     enum class OverflowAction { resetLayout, showSetupLab };
 
     // Below this page width (logical, scaled by the zoom) the header buttons
-    // drop their labels.
+    // drop their labels whether or not they would fit.
     static constexpr int compactHeaderWidth = 600;
     void layoutHeader();
     void render();

@@ -12,8 +12,11 @@
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/style/bundled_fonts.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QApplication>
 #include <QFloat16>
@@ -21,6 +24,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 class TstContactsPages : public QObject {
     Q_OBJECT
@@ -42,6 +48,55 @@ class TstContactsPages : public QObject {
                 return true;
         }
         return false;
+    }
+
+    // Whether `label` shows all of its text: no word wider than the label,
+    // and no more lines than it may show (the last would end in "…").
+    static bool showsWhole(const KitLabel* label)
+    {
+        const qreal width = label->width();
+        for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts))
+            if (KitPaint::textWidth(label, label->textSpec(), word) > width + 0.5)
+                return false;
+        if (label->maxLines() == 0)
+            return true;
+        const qreal all = KitPaint::measureText(label, label->textSpec(), label->text(), width).height();
+        const qreal shown
+            = KitPaint::measureText(label, label->textSpec(), label->text(), width, label->maxLines())
+                  .height();
+        return all <= shown + 0.5 && label->height() + 0.5 >= shown;
+    }
+
+    // The contacts page inside a zoom scope, showing `rows` people.
+    struct ZoomedContacts {
+        ZoomScope scope;
+        ContactsPage* page = nullptr;
+    };
+    std::unique_ptr<ZoomedContacts> zoomedContacts(int rows, qreal zoom, const QSize& size, bool zoomFirst)
+    {
+        Json items = Json::array();
+        for (int i = 0; i < rows; ++i) {
+            Json item = contactItem(QStringLiteral("c%1").arg(i), QStringLiteral("Name %1").arg(i));
+            item["email"] = "someone@example.org";
+            item["phone"] = "+1 555 0100";
+            item["organization"] = "Ward office";
+            items.push_back(item);
+        }
+        api().onJson("GET", "/contacts/combined", 200, page(items));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        auto shown = std::make_unique<ZoomedContacts>();
+        if (zoomFirst)
+            shown->scope.setFactor(zoom);
+        // As the client's window, it keeps the size it is given.
+        shown->scope.setMinimumSize(1, 1);
+        auto* layout = new QVBoxLayout(&shown->scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        shown->page = new ContactsPage(_f->services());
+        layout->addWidget(shown->page);
+        shown->scope.resize(size);
+        shown->scope.show();
+        shown->scope.setFactor(zoom);
+        return shown;
     }
 
 private Q_SLOTS:
@@ -83,6 +138,147 @@ private Q_SLOTS:
         QTRY_VERIFY(underItsCentre(&page, first));
         QTest::mouseClick(first, Qt::LeftButton);
         QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c0" }));
+    }
+
+    // Each column's heading shows whole at every zoom (on two lines where one
+    // has no room), starts where its column's cells start, and the table
+    // stays inside the page: whether the page was made under the zoom or the
+    // zoom changed while it showed.
+    void theColumnHeadingsShowWholeAboveTheirColumns_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("zoomFirst");
+        // Whether the names keep their heading's room beside the badges (a
+        // narrow window at 2.0 gives it to the headings).
+        QTest::addColumn<bool>("namesHaveRoom");
+        // 1280 less the rail and the menu column.
+        QTest::newRow("1.0 beside the menu") << 1.0 << 928 << true << true;
+        QTest::newRow("0.6 beside the menu") << 0.6 << 928 << false << true;
+        QTest::newRow("2.0 beside the menu") << 2.0 << 928 << true << true;
+        QTest::newRow("2.0 reached while shown") << 2.0 << 928 << false << true;
+        QTest::newRow("2.0 wide") << 2.0 << 1208 << true << true;
+        QTest::newRow("2.0 narrow window") << 2.0 << 800 << true << false;
+    }
+    void theColumnHeadingsShowWholeAboveTheirColumns()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(int, width);
+        QFETCH(bool, zoomFirst);
+        QFETCH(bool, namesHaveRoom);
+        QVERIFY(AppTheme::loadInterfaceFonts());
+        const auto shown = zoomedContacts(4, zoom, QSize(width, 800), zoomFirst);
+        ContactsTable* table = shown->page->peopleTable();
+        QTRY_COMPARE(table->rowCount(), 4);
+        QVERIFY(api().settle());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown->scope));
+        const QList<KitLabel*> headings = table->headingLabels();
+        QCOMPARE(headings.size(), 4);
+        QCOMPARE(headings.at(1)->text(), QStringLiteral("Title / Organization"));
+        QHBoxLayout* cells = table->row(0)->cells();
+        QTRY_VERIFY(table->row(0)->width() > 0);
+        for (int i = 0; i < headings.size(); ++i) {
+            const KitLabel* heading = headings.at(i);
+            QVERIFY2(showsWhole(heading),
+                qPrintable(QStringLiteral("\"%1\" in %2 px").arg(heading->text()).arg(heading->width())));
+            const QWidget* cell = cells->itemAt(i)->widget();
+            const int headingLeft = heading->mapTo(table, QPoint()).x();
+            const int cellLeft = cell->mapTo(table, QPoint()).x();
+            QVERIFY2(std::abs(headingLeft - cellLeft) <= 2,
+                qPrintable(QStringLiteral("\"%1\" at %2, its cells at %3")
+                               .arg(heading->text())
+                               .arg(headingLeft)
+                               .arg(cellLeft)));
+        }
+        // The badges before the names follow the zoom too, and leave the
+        // names at least the room of their column's heading.
+        const auto* badge = table->row(0)->findChild<InitialBadge*>();
+        QVERIFY(badge);
+        QCOMPARE(badge->width(), int(std::lround(28 * zoom)));
+        const auto* name = cells->itemAt(0)->widget()->findChild<KitLabel*>();
+        QVERIFY(name);
+        QVERIFY2(!namesHaveRoom
+                || name->width() + 0.5 >= KitPaint::textWidth(
+                       headings.at(0), headings.at(0)->textSpec(), headings.at(0)->text()),
+            qPrintable(QStringLiteral("%1 px beside the badge").arg(name->width())));
+        const auto* scroll
+            = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QVERIFY2(
+            table->mapTo(scroll->viewport(), QPoint(table->width(), 0)).x() <= scroll->viewport()->width(),
+            qPrintable(
+                QStringLiteral("%1 px wide in %2").arg(table->width()).arg(scroll->viewport()->width())));
+    }
+
+    // The table keeps its place and width when the page's scroll bar comes
+    // or goes (the window grows until the rows fit, and shrinks again).
+    void theTableStaysPutWhenTheScrollBarComesOrGoes()
+    {
+        const auto shown = zoomedContacts(8, 1.0, QSize(928, 640), true);
+        ContactsTable* table = shown->page->peopleTable();
+        QTRY_COMPARE(table->rowCount(), 8);
+        QVERIFY(api().settle());
+        QVERIFY(QTest::qWaitForWindowExposed(&shown->scope));
+        const auto* scroll
+            = qobject_cast<QScrollArea*>(table->parentWidget()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QRect withBar(table->mapTo(&shown->scope, QPoint()), table->size());
+        shown->scope.resize(928, 1400);
+        QTRY_VERIFY(!bar->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QRect(table->mapTo(&shown->scope, QPoint()), table->size()), withBar);
+        shown->scope.resize(928, 640);
+        QTRY_VERIFY(bar->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(QRect(table->mapTo(&shown->scope, QPoint()), table->size()), withBar);
+    }
+
+    // The pages are made before they join the window: their margins follow
+    // the zoom of the window they show in.
+    void pageMarginsFollowTheZoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("contacts") << QStringLiteral("contacts");
+        QTest::newRow("list") << QStringLiteral("list");
+        QTest::newRow("contact form") << QStringLiteral("form");
+        QTest::newRow("new list") << QStringLiteral("new list");
+    }
+    void pageMarginsFollowTheZoom()
+    {
+        QFETCH(QString, kind);
+        api().onJson("GET", "/contacts/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200, page(Json::array()));
+        ZoomScope scope;
+        scope.setFactor(1.5);
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QWidget* shown = nullptr;
+        if (kind == u"contacts")
+            shown = new ContactsPage(_f->services());
+        else if (kind == u"list")
+            shown = new ContactListPage(QStringLiteral("l1"), _f->services());
+        else if (kind == u"form")
+            shown = new ContactEditorPage(QString(), _f->services());
+        else
+            shown = new NewListPage(_f->services());
+        // The first field of the page: its search field, or its form's.
+        QWidget* first = kind == u"contacts" || kind == u"list"
+            ? static_cast<QWidget*>(shown->findChild<PageSearchField*>())
+            : static_cast<QWidget*>(shown->findChild<ElegantTextField*>());
+        QVERIFY(first);
+        layout->addWidget(shown);
+        scope.resize(1280, 800);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QVERIFY(api().settle());
+        QTRY_COMPARE(first->x(), 36);
+        scope.setFactor(1.0);
+        QTRY_COMPARE(first->x(), 24);
     }
 
     void listRowsLongPressIntoSelectionAndBackLeavesIt()

@@ -23,6 +23,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/bundled_fonts.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoro/QCoroTimer>
@@ -417,6 +418,9 @@ private Q_SLOTS:
         QTest::newRow("1.0 wide") << 1.0 << 1000 << true;
         QTest::newRow("2.0 same width") << 2.0 << 1000 << false;
         QTest::newRow("2.0 twice as wide") << 2.0 << 2000 << true;
+        // The page beside the rail of a 1280-pixel window: wider than the
+        // old fixed threshold, still too narrow for the labels at 2.0.
+        QTest::newRow("2.0 beside the rail") << 2.0 << 1280 - 72 << false;
         QTest::newRow("0.6 narrow") << 0.6 << 460 << true;
     }
 
@@ -425,19 +429,30 @@ private Q_SLOTS:
         QFETCH(qreal, zoom);
         QFETCH(int, width);
         QFETCH(bool, labelled);
+        // The faces the client draws with: the fallback font is narrower.
+        QVERIFY(AppTheme::loadInterfaceFonts());
         _f->serveStream(DashboardFixture::complete());
+        // An editor's header: "Edit widgets" shows beside "Refresh".
+        _f->net.api.onJson("GET", "/dashboard/config", 200,
+            Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() }, { "canEdit", true } });
         ZoomScope scope;
         auto* layout = new QVBoxLayout(&scope);
         layout->setContentsMargins(0, 0, 0, 0);
         auto* page = new DashboardPage(services(), &scope);
         layout->addWidget(page);
+        // As the client's window, it keeps the size it is given whatever
+        // its content would ask for.
+        scope.setMinimumSize(1, 1);
         scope.resize(width, 700);
         scope.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QVERIFY(fakeWaitFor([&] { return page->editButton()->isVisibleTo(page); }));
         // The zoom changes while the window keeps its size.
         scope.setFactor(zoom);
         QVERIFY(fakeSettle());
         QTRY_COMPARE(page->editButton()->text().isEmpty(), !labelled);
+        QCOMPARE(page->width(), width);
+        QCOMPARE(page->editButton()->accessibleName(), QStringLiteral("Edit widgets"));
         for (const QWidget* button : { page->refreshButton(), page->editButton(), page->viewModeButton() })
             QVERIFY2(button->width() >= button->sizeHint().width(),
                 qPrintable(
