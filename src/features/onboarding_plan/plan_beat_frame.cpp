@@ -370,7 +370,8 @@ bool PlanBeatFrame::showsDone() const
 
 void PlanBeatFrame::setCommitShown(bool shown)
 {
-    const bool focusInCommit = hasFocus() || _commitArea->isAncestorOf(QApplication::focusWidget());
+    const bool focusInCommit
+        = (hasFocus() && !_entering) || _commitArea->isAncestorOf(QApplication::focusWidget());
     if (!shown && focusInCommit && !_done->isHidden()) {
         _done->setFocus(Qt::OtherFocusReason);
     } else if (!shown && _commitArea->isAncestorOf(QApplication::focusWidget())) {
