@@ -20,11 +20,13 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -202,6 +204,8 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     _doneText = new KitLabel({}, KitText::body);
     doneLayout->addWidget(_doneText, 1);
     done->setChild(doneRow);
+    // Takes the focus from a save or skip made from the keyboard (no Tab stop).
+    done->setFocusPolicy(Qt::ClickFocus);
     _done = done;
     loadedColumn->addWidget(_done);
     loadedColumn->addStretch(1);
@@ -261,7 +265,20 @@ void OnboardingBrandKitPage::render()
     const BrandKitBeatState& s = _vm->state();
     _faces->show(s.load, false);
     const bool loaded = s.load.isSettled();
+    // A disabled Save or Skip hands the focus on to the top bar, and so does
+    // the form as the done card takes its place: the focus waits on the page
+    // while it saves, then goes to the done card, or back to Save when the
+    // save failed.
+    if (s.saving && (_save->hasFocus() || _skip->hasFocus())) {
+        _actionHeld = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+    const bool focusInForm = _form->isAncestorOf(QApplication::focusWidget());
     _done->setVisible(loaded && s.done);
+    if (loaded && s.done && (focusInForm || (_actionHeld && hasFocus()))) {
+        _actionHeld = false;
+        _done->setFocus(Qt::OtherFocusReason);
+    }
     _form->setVisible(loaded && !s.done);
     _doneText->setText(s.skipped ? QStringLiteral("Skipped for now. Add it anytime from Setup.")
                                  : QStringLiteral("Saved. I'll keep your drafts on-brand."));
@@ -299,4 +316,58 @@ void OnboardingBrandKitPage::render()
     _save->setEnabled(!s.saving);
     _save->setBusy(s.saving);
     _skip->setEnabled(!s.saving);
+    if (!s.saving && _actionHeld) {
+        _actionHeld = false;
+        if (hasFocus() && !_form->isHidden())
+            _save->setFocus(Qt::TabFocusReason);
+    }
+    enterFormSoon();
+}
+
+void OnboardingBrandKitPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // In place of the page that had the focus (the walker), Qt hands it to
+    // the first Tab stop of this page: the top bar's back step.
+    const QWidget* focus = QApplication::focusWidget();
+    if (event->spontaneous() || (focus && (_form->isAncestorOf(focus) || _faces->isAncestorOf(focus)))
+        || !window()->isActiveWindow())
+        return;
+    _entering = true;
+    setFocus(Qt::OtherFocusReason);
+    enterFormSoon();
+}
+
+void OnboardingBrandKitPage::enterFormSoon()
+{
+    if (!_entering)
+        return;
+    // Widgets a shown layout takes show one turn of the event loop later.
+    QMetaObject::invokeMethod(
+        this,
+        [this] { QMetaObject::invokeMethod(this, &OnboardingBrandKitPage::enterForm, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+void OnboardingBrandKitPage::enterForm()
+{
+    if (!_entering)
+        return;
+    if (QApplication::focusWidget() != this) {
+        _entering = false; // taken elsewhere meanwhile
+        return;
+    }
+    if (!_vm->state().load.isSettled())
+        return;
+    _entering = false;
+    // The form's first field, or the failed load's retry.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if ((_form->isAncestorOf(w) || _faces->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus)
+            && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    if (_done->isVisibleTo(this))
+        _done->setFocus(Qt::OtherFocusReason);
 }

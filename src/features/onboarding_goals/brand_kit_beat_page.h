@@ -28,7 +28,15 @@ public:
     void pickLogo();
     void render();
 
+protected:
+    // Opened in place of another page, the page holds the focus until its
+    // form shows, then hands it to the form's first field.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void enterFormSoon();
+    void enterForm();
+
     GoalsBeatServices _services;
     BrandKitBeatViewModel* _vm = nullptr;
     // The shimmer stands in for the form and the done card while loading.
@@ -52,4 +60,8 @@ private:
     QString _shownError;
     PrimaryButton* _save = nullptr;
     TextActionButton* _skip = nullptr;
+    // The page took the focus as it opened and passes it on into the form.
+    bool _entering = false;
+    // Save or Skip had the focus when the save began: it waits on the page.
+    bool _actionHeld = false;
 };

@@ -501,6 +501,12 @@ void OnboardingConnectionPlanPage::render()
             state.load, { .noGoals = state.noGoals, .bodyOverFailure = state.plan.has_value() }))
         return;
     _confirmed->setVisible(state.confirmed);
+    if (state.confirmed)
+        _continueHeld = false;
+    // Confirmed from the keyboard: the focus stays in the column, on the
+    // confirmation, rather than going on to the top bar with the button.
+    if (state.confirmed)
+        _frame->holdFocusOn(_confirmed);
     _content->setVisible(!state.confirmed && state.plan);
     if (state.confirmed || !state.plan)
         return;
@@ -567,7 +573,18 @@ void OnboardingConnectionPlanPage::render()
     }
     focus.restore();
     _continue->setText(state.saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
+    // A disabled button hands the focus on to the top bar: while it saves,
+    // the focus waits on the frame, and goes back to it when the save failed.
+    if (state.saving && _continue->hasFocus()) {
+        _frame->setFocus(Qt::OtherFocusReason);
+        _continueHeld = true;
+    }
     _continue->setEnabled(!state.saving);
+    if (!state.saving && _continueHeld) {
+        _continueHeld = false;
+        if (_frame->hasFocus())
+            _continue->setFocus(Qt::TabFocusReason);
+    }
 }
 
 QString OnboardingConnectionPlanPage::headerLine() const

@@ -57,6 +57,8 @@ private:
     QVBoxLayout* _dynamic = nullptr;
     QWidget* _confirmed = nullptr;
     PrimaryButton* _continue = nullptr;
+    // The focus left Continue for the frame while it saves.
+    bool _continueHeld = false;
     QStringList _rowLines;
     QStringList _sectionTitles;
     QStringList _connectedChips;

@@ -21,10 +21,12 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -209,6 +211,8 @@ PlanBeatFrame::PlanBeatFrame(
     _doneLabel = new KitLabel({}, KitText::small, ink(&AppTheme::txtPrimary));
     doneLayout->addWidget(_doneLabel, 1);
     done->setChild(doneRow);
+    // Takes the focus from a commit made from the keyboard (no Tab stop).
+    done->setFocusPolicy(Qt::ClickFocus);
     _done = done;
     column->addWidget(_done);
 
@@ -282,6 +286,13 @@ PlanBeatFrame::PlanBeatFrame(
 
 void PlanBeatFrame::setView(View view, bool generating)
 {
+    // A face that goes with the focus in it (the load failure's retry once
+    // the plan reads) would hand it on to the top bar: the frame holds it
+    // and passes it to the new face.
+    if (view != _view && focusInColumn()) {
+        _entering = true;
+        setFocus(Qt::OtherFocusReason);
+    }
     _view = view;
     _generating->setVisible(view == View::skeleton && generating && !_texts.generatingLine.isEmpty());
     // Only the face shown counts for the scroll height (the stack otherwise
@@ -304,6 +315,8 @@ void PlanBeatFrame::setView(View view, bool generating)
         _faces->showContent();
         break;
     }
+    if (view != View::skeleton)
+        enterColumnSoon();
     if (view != View::body) {
         _done->hide();
         _commitArea->hide();
@@ -342,6 +355,7 @@ void PlanBeatFrame::setDone(const std::optional<QString>& line)
 {
     _doneLabel->setText(line.value_or(QString()));
     _done->setVisible(line.has_value() && _view == View::body);
+    keepFocusOnDone();
 }
 
 QString PlanBeatFrame::doneLine() const
@@ -356,7 +370,34 @@ bool PlanBeatFrame::showsDone() const
 
 void PlanBeatFrame::setCommitShown(bool shown)
 {
+    const bool focusInCommit
+        = (hasFocus() && !_entering) || _commitArea->isAncestorOf(QApplication::focusWidget());
+    if (!shown && focusInCommit && !_done->isHidden()) {
+        _done->setFocus(Qt::OtherFocusReason);
+    } else if (!shown && _commitArea->isAncestorOf(QApplication::focusWidget())) {
+        _entering = true;
+        setFocus(Qt::OtherFocusReason);
+        enterColumnSoon();
+    }
     _commitArea->setVisible(shown && _view == View::body);
+    keepFocusOnDone();
+}
+
+void PlanBeatFrame::keepFocusOnDone()
+{
+    if (_done->isHidden() || !_commitArea->isHidden() || !hasFocus() || _entering)
+        return;
+    _done->setFocus(Qt::OtherFocusReason);
+}
+
+void PlanBeatFrame::holdFocusOn(QWidget* card)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!card || !focus || !(focus == this || _faces->isAncestorOf(focus)))
+        return;
+    if (card->focusPolicy() == Qt::NoFocus)
+        card->setFocusPolicy(Qt::ClickFocus);
+    card->setFocus(Qt::OtherFocusReason);
 }
 
 void PlanBeatFrame::setCommitLabel(const QString& label)
@@ -367,6 +408,13 @@ void PlanBeatFrame::setCommitLabel(const QString& label)
 
 void PlanBeatFrame::setCommitEnabled(bool enabled)
 {
+    // A disabled button hands the focus on to the top bar: it waits on the
+    // frame for the first control that shows.
+    if (!enabled && _commit->hasFocus()) {
+        _entering = true;
+        setFocus(Qt::OtherFocusReason);
+        enterColumnSoon();
+    }
     _enabled = enabled;
     _commit->setEnabled(enabled && !_busy);
 }
@@ -380,8 +428,10 @@ void PlanBeatFrame::setCommitBusy(bool busy)
     // A disabled button loses the focus, which Qt hands on to the next
     // control, the page's back step at the end of the column: it waits on
     // the frame instead.
-    if (busy && _commit->hasFocus())
+    if (busy && _commit->hasFocus()) {
+        _entering = false;
         setFocus(Qt::OtherFocusReason);
+    }
     _busy = busy;
     _commit->setEnabled(!busy && _enabled);
     _commit->setText(busy ? QString() : _commitLabel);
@@ -392,7 +442,8 @@ void PlanBeatFrame::setCommitBusy(bool busy)
 
 bool PlanBeatFrame::holdsCommitFocus() const
 {
-    return hasFocus();
+    // (Held for the first control as the page opens, it is not the commit's.)
+    return hasFocus() && !_entering;
 }
 
 void PlanBeatFrame::setCommitError(const std::optional<QString>& error)
@@ -464,4 +515,62 @@ bool PlanBeatFrame::focusNextPrevChild(bool next)
 {
     orderTabs();
     return QWidget::focusNextPrevChild(next);
+}
+
+bool PlanBeatFrame::focusInColumn() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && _faces->isAncestorOf(focus);
+}
+
+void PlanBeatFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // In place of the page that had the focus (the walker, the plan page
+    // before), Qt hands it to the first Tab stop of the new page: the top
+    // bar's back step. The frame holds it instead until the plan shows.
+    if (event->spontaneous() || focusInColumn() || !window()->isActiveWindow())
+        return;
+    _entering = true;
+    setFocus(Qt::OtherFocusReason);
+    enterColumnSoon();
+}
+
+void PlanBeatFrame::enterColumnSoon()
+{
+    if (!_entering)
+        return;
+    // The page builds its body after the frame shows it, and the widgets it
+    // adds to a shown layout show one turn of the event loop later: the
+    // focus goes in on the turn after that.
+    QMetaObject::invokeMethod(
+        this, [this] { QMetaObject::invokeMethod(this, &PlanBeatFrame::enterColumn, Qt::QueuedConnection); },
+        Qt::QueuedConnection);
+}
+
+void PlanBeatFrame::enterColumn()
+{
+    if (!_entering)
+        return;
+    if (QApplication::focusWidget() != this) {
+        // Taken elsewhere meanwhile (a click, a Tab).
+        _entering = false;
+        return;
+    }
+    if (_view == View::skeleton)
+        return;
+    orderTabs();
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (_faces->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
+            && w->isEnabled() && !w->focusProxy()) {
+            _entering = false;
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    // A plan locked in earlier shows no control: its done card holds it.
+    if (!_done->isHidden()) {
+        _entering = false;
+        _done->setFocus(Qt::OtherFocusReason);
+    }
 }

@@ -173,6 +173,13 @@ public:
     // takes the focus's place, so the controls that follow the focused one
     // are the ones shown after it.
     void orderTabs();
+    // Whether the keyboard's focus is in the page's column (the faces, the
+    // body, the done card, the commit area).
+    bool focusInColumn() const;
+    // A page that hides the control holding the focus in favour of a card
+    // of its own (a confirmation) hands the focus to that card first, so
+    // that it stays in the column rather than going on to the top bar.
+    void holdFocusOn(QWidget* card);
 
 Q_SIGNALS:
     void retryRequested();
@@ -183,8 +190,17 @@ protected:
     // show, and such widgets join the end of the window's Tab order: each Tab
     // step first puts the order back to the one the layouts show.
     bool focusNextPrevChild(bool next) override;
+    // Opened in place of another page, the frame holds the focus until the
+    // plan shows, then hands it to the plan's first control.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void enterColumnSoon();
+    void enterColumn();
+    // The focus was on the commit area (or waited on the frame for it) as
+    // the done card took its place: the done card takes it.
+    void keepFocusOnDone();
+
     PlanBeatTexts _texts;
     bool _underOnboarding = false;
     View _view = View::skeleton;
@@ -206,6 +222,9 @@ private:
     QString _commitLabel;
     bool _busy = false;
     bool _enabled = true;
+    // The frame took the focus as it opened and passes it on into the
+    // column once a control shows there.
+    bool _entering = false;
     // The window's focus chain as the last ordering left it.
     QList<const QWidget*> _orderedChain;
 };

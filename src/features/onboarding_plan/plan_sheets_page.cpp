@@ -268,6 +268,25 @@ void PlanSheetCard::setSheet(int index)
     }
 }
 
+bool PlanSheetCard::holdsApprovedFocus() const
+{
+    return !_done->isHidden() && _done->hasFocus();
+}
+
+bool PlanSheetCard::focusFirstControl()
+{
+    if (_open->isHidden())
+        return false;
+    for (QWidget* w = _open->nextInFocusChain(); w && w != _open; w = w->nextInFocusChain()) {
+        if (_open->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
+            && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void PlanSheetCard::renderRows(const SheetReview& review)
 {
     const PlanSheet& sheet = review.sheet;
@@ -830,4 +849,16 @@ void OnboardingPlanSheetPage::render()
             _cardColumn->addWidget(card);
     }
     _cardOrder = order;
+    // A sheet approved from the keyboard hands the focus on to the next
+    // sheet still open, as the walker does from one card to the next.
+    for (int i = 0; i < order.size(); ++i) {
+        if (!order.at(i)->holdsApprovedFocus())
+            continue;
+        _frame->orderTabs();
+        for (int j = i + 1; j < order.size(); ++j) {
+            if (order.at(j)->focusFirstControl())
+                break;
+        }
+        break;
+    }
 }

@@ -72,6 +72,11 @@ public:
     QString errorText() const;
     PrimaryButton* approveButton() const { return _approve; }
     bool approveBusy() const;
+    // The approved card holds the focus an approval made from the keyboard
+    // left on it.
+    bool holdsApprovedFocus() const;
+    // Gives the first control of the open card the keyboard's focus.
+    bool focusFirstControl();
     RowEditAffordance* affordance(const QString& rowKey) const { return _affordances.value(rowKey); }
     // The words a row shows now (its label and value part), and its chips.
     QStringList rowTexts(const QString& rowKey) const;

@@ -594,7 +594,9 @@ void OnboardingTrackingPlanPage::render()
     // catalogue made after it).
     if (isAncestorOf(QApplication::focusWidget()))
         _frame->orderTabs();
-    const KitLayouts::FocusPlace focus(this);
+    // (The focus waiting on the frame, for the first control to show or for
+    // the commit, is the frame's to place.)
+    const KitLayouts::FocusPlace focus(_frame->focusInColumn() ? this : nullptr);
     for (int i = 0; i < sections.size(); ++i) {
         TrackingSectionCard*& card = _cards[sections.at(i).key];
         if (!card) {

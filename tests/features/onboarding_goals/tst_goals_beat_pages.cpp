@@ -6,8 +6,11 @@
 #include "features/onboarding_goals/strategize_page.h"
 #include "features/onboarding_goals/strategize_view_model.h"
 #include "file_dialog_probe.h"
+#include "focus_ring_probe.h"
 #include "goals_beat_fixture.h"
+#include "shell/page_top_bar.h"
 #include "test_environment.h"
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
@@ -26,9 +29,14 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+<<<<<<< HEAD
 #include <QStandardPaths>
+=======
+#include <QStackedLayout>
+>>>>>>> t6plan
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -327,6 +335,7 @@ private Q_SLOTS:
         QVERIFY(!page.viewModel()->underOnboarding());
     }
 
+<<<<<<< HEAD
     // Without a picker of its own the page's logo dialog opens in the user's
     // documents, not in the folder the program was started from; a cancelled
     // dialog uploads nothing.
@@ -354,6 +363,80 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(uploads, 0);
         QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
+=======
+    // Opened from the keyboard in place of the walker, the brand kit page
+    // takes the focus into its first field (not the top bar's back step);
+    // Save or Skip with Enter leaves it on the done card, or on Save again
+    // when the save failed, never on the top bar.
+    void brandKitPageKeepsTheFocusInItsColumn_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<int>("ackStatus");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("save") << false << 200 << true;
+        QTest::newRow("skip") << true << 200 << true;
+        QTest::newRow("failed save") << false << 500 << false;
+    }
+    void brandKitPageKeepsTheFocusInItsColumn()
+    {
+        QFETCH(bool, skip);
+        QFETCH(int, ackStatus);
+        QFETCH(bool, done);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
+            FakeOnboardingTransport::json(ackStatus, Json { { "data", Json::object() } }));
+        GoalsBeatServices services = fixture.services();
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        services.brandKits.create = [](QString name, BrandKitFields) -> QCoro::Task<BrandKit> {
+            BrandKit kit;
+            kit.id = QStringLiteral("kit-1");
+            kit.name = name;
+            co_return kit;
+        };
+        services.currentPath = [](QWidget*) { return QStringLiteral("/onboarding/brand-kit"); };
+
+        QWidget window;
+        window.resize(1280, 800);
+        auto* pages = new QStackedLayout(&window);
+        auto* before = new QWidget;
+        auto* next = new QPushButton(QStringLiteral("Continue"), before);
+        pages->addWidget(before);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        next->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(next, Qt::Key_Shift); // the last input is a key
+        auto* page = new OnboardingBrandKitPage(services, QStringLiteral("/onboarding/brand-kit"));
+        pages->addWidget(page);
+        pages->setCurrentWidget(page);
+        QVERIFY(fakeSettle());
+        const auto* column = page->findChild<CenteredScrollView*>();
+        const auto* bar = page->findChild<PageTopBar*>();
+        QVERIFY(column && bar);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(column->isAncestorOf(focus), focus->metaObject()->className());
+        auto* name = page->findChildren<ElegantTextField*>().value(0);
+        QVERIFY(name && name->isAncestorOf(focus));
+        QVERIFY(name->isEditorFocused());
+
+        if (!skip)
+            QTest::keyClicks(focus, QStringLiteral("House style"));
+        QWidget* action = skip ? static_cast<QWidget*>(page->skipButton()) : page->saveButton();
+        action->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(action, Qt::Key_Return);
+        QTRY_VERIFY(!page->viewModel()->state().saving);
+        QVERIFY(fakeSettle());
+        QCOMPARE(page->viewModel()->state().done, done);
+        focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(!bar->isAncestorOf(focus) && column->isAncestorOf(focus), focus->metaObject()->className());
+        if (!done) {
+            QCOMPARE(focus, static_cast<QWidget*>(page->saveButton()));
+            QVERIFY(drawsFocusRing(focus));
+        }
+>>>>>>> t6plan
     }
 
     // The goals and brand kit pages' progress strips greet the leader by the
