@@ -23,6 +23,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/follow_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -36,25 +37,38 @@ namespace contacts_widgets {
 
 namespace {
 
-int px(qreal v)
+// A column or a row of `owner` without margins, its items `logicalGap`
+// logical pixels apart at the zoom in force at `owner` (kept when it changes).
+template<typename Box> Box* gappedBox(QWidget* owner, int logicalGap)
 {
-    return ZoomScope::px(nullptr, v);
-}
-
-QVBoxLayout* column(QWidget* owner, int spacing = 0)
-{
-    auto* layout = new QVBoxLayout(owner);
+    auto* layout = new Box(owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    layout->setSpacing(0);
+    if (logicalGap != 0)
+        Zoom::setSpacing(owner, layout, logicalGap);
     return layout;
 }
 
-QHBoxLayout* row(QWidget* owner, int spacing = 0)
+QVBoxLayout* column(QWidget* owner, int logicalGap = 0)
 {
-    auto* layout = new QHBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
+    return gappedBox<QVBoxLayout>(owner, logicalGap);
+}
+
+QHBoxLayout* row(QWidget* owner, int logicalGap = 0)
+{
+    return gappedBox<QHBoxLayout>(owner, logicalGap);
+}
+
+// Chips flowing in `holder`, 8 logical pixels apart both ways at its zoom.
+KitFlowLayout* chipFlow(QWidget* holder)
+{
+    auto* flow = new KitFlowLayout(holder);
+    followZoom(holder, [holder, guarded = QPointer<KitFlowLayout>(flow)] {
+        const int gap = ZoomScope::px(holder, 8);
+        if (guarded)
+            guarded->setSpacings(gap, gap);
+    });
+    return flow;
 }
 
 KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour = ink(&AppTheme::txtPrimary))
@@ -83,13 +97,13 @@ private:
     std::function<void()> _press;
 };
 
-QWidget* iconTile(KitIcon icon, QRgb colour, qreal size, qreal iconSize)
+QWidget* iconTile(KitIcon icon, QRgb colour, int size, qreal iconSize)
 {
     auto* tile = new ElegantCard;
     CardStyle style;
     tile->setRadius(8);
     tile->setPadding(KitInsets::all(0));
-    tile->setFixedSize(px(size), px(size));
+    Zoom::setFixedSize(tile, size, size);
     tile->setAccentColour(QColor::fromRgba(colour));
     auto* inner = new QWidget;
     auto* layout = row(inner);
@@ -111,7 +125,7 @@ QWidget* cardHeading(const QString& title, std::optional<std::pair<KitIcon, QRgb
     QWidget* trailing = nullptr)
 {
     auto* head = new QWidget;
-    auto* layout = row(head, px(10));
+    auto* layout = row(head, 10);
     if (tile)
         layout->addWidget(iconTile(tile->first, tile->second, 28, 14), 0, Qt::AlignVCenter);
     layout->addWidget(
@@ -125,8 +139,8 @@ QWidget* chip(
     const QString& value, std::optional<QRgb> colour = std::nullopt, std::function<void()> remove = {})
 {
     auto* c = new QWidget;
-    auto* layout = row(c, px(6));
-    c->setContentsMargins(px(10), px(4), remove ? px(4) : px(10), px(4));
+    auto* layout = row(c, 6);
+    Zoom::setContentsMargins(c, 10, 4, remove ? 4 : 10, 4);
     if (colour)
         layout->addWidget(new KitIconView(KitIcon::users, 14, fixedInk(*colour)));
     layout->addWidget(text(value, KitText::small, colour ? fixedInk(*colour) : ink(&AppTheme::txtPrimary)));
@@ -185,20 +199,20 @@ QWidget* trailingIcons(KitIcon visibility, bool muted)
 QWidget* choiceSheet(const QString& title, const QList<Choice>& choices, std::function<void(int)> choose)
 {
     auto* sheet = new QWidget;
-    auto* layout = column(sheet, px(4));
-    sheet->setContentsMargins(px(20), px(20), px(20), px(28));
+    auto* layout = column(sheet, 4);
+    Zoom::setContentsMargins(sheet, 20, 20, 20, 28);
     if (!title.isEmpty()) {
         layout->addWidget(text(title, KitText::title));
-        layout->addSpacing(px(8));
+        Zoom::addSpacing(sheet, layout, 8);
     }
     for (int i = 0; i < choices.size(); ++i) {
         const Choice& choice = choices.at(i);
         auto* entry = new PressRow([choose, i] { choose(i); });
-        auto* line = row(entry, px(14));
-        entry->setContentsMargins(px(8), px(10), px(8), px(10));
+        auto* line = row(entry, 14);
+        Zoom::setContentsMargins(entry, 8, 10, 8, 10);
         line->addWidget(new KitIconView(choice.icon, 20, ink(&AppTheme::txtPrimary)));
         auto* words = new QWidget;
-        auto* wordsBox = column(words, px(2));
+        auto* wordsBox = column(words, 2);
         wordsBox->addWidget(text(choice.title, KitText::subtitle));
         if (!choice.line.isEmpty())
             wordsBox->addWidget(text(choice.line, KitText::small, ink(&AppTheme::txtSecondary)));
@@ -211,32 +225,32 @@ QWidget* choiceSheet(const QString& title, const QList<Choice>& choices, std::fu
 QWidget* detailSkeleton()
 {
     auto* view = new QWidget;
-    auto* layout = column(view, px(16));
+    auto* layout = column(view, 16);
     auto* header = new QWidget;
-    auto* headerBox = column(header, px(10));
+    auto* headerBox = column(header, 10);
     auto* circle = new ShimmerLoader(72);
     circle->setShape(ShimmerLoader::Shape::circle);
-    circle->setFixedWidth(px(72));
+    Zoom::setFixedWidth(circle, 72);
     headerBox->addWidget(circle, 0, Qt::AlignCenter);
     auto* nameBar = new ShimmerLoader(16);
-    nameBar->setFixedWidth(px(180));
+    Zoom::setFixedWidth(nameBar, 180);
     headerBox->addWidget(nameBar, 0, Qt::AlignCenter);
     auto* titleBar = new ShimmerLoader(12);
-    titleBar->setFixedWidth(px(120));
+    Zoom::setFixedWidth(titleBar, 120);
     headerBox->addWidget(titleBar, 0, Qt::AlignCenter);
     layout->addWidget(card(header));
     auto* info = new QWidget;
-    auto* infoBox = column(info, px(14));
+    auto* infoBox = column(info, 14);
     for (int i = 0; i < 4; ++i) {
         auto* r = new QWidget;
-        auto* line = row(r, px(12));
+        auto* line = row(r, 12);
         auto* square = new ShimmerLoader(32);
-        square->setFixedWidth(px(32));
+        Zoom::setFixedWidth(square, 32);
         line->addWidget(square);
         auto* bars = new QWidget;
-        auto* barsBox = column(bars, px(6));
+        auto* barsBox = column(bars, 6);
         auto* shortBar = new ShimmerLoader(10);
-        shortBar->setFixedWidth(px(80));
+        Zoom::setFixedWidth(shortBar, 80);
         barsBox->addWidget(shortBar);
         barsBox->addWidget(new ShimmerLoader(12));
         line->addWidget(bars, 1);
@@ -252,7 +266,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
 
     // Profile header.
     auto* header = new QWidget;
-    auto* headerBox = column(header, px(8));
+    auto* headerBox = column(header, 8);
     auto* avatar = new InitialBadge(contact_text::headerInitials(contact.name), 72);
     avatar->setGradient(true);
     headerBox->addWidget(avatar, 0, Qt::AlignCenter);
@@ -268,7 +282,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
 
     if (!contact.description.isEmpty()) {
         auto* about = new QWidget;
-        auto* box = column(about, px(10));
+        auto* box = column(about, 10);
         box->addWidget(
             cardHeading(QStringLiteral("About"), std::pair { KitIcon::info, contacts_colours::accent }));
         auto* body = text(contact.description, KitText::body);
@@ -280,7 +294,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     const QList<contact_detail::InfoRow> rows = contact_detail::infoRows(contact);
     if (!rows.isEmpty()) {
         auto* info = new QWidget;
-        auto* box = column(info, px(10));
+        auto* box = column(info, 10);
         box->addWidget(cardHeading(QStringLiteral("CONTACT INFO")));
         for (int i = 0; i < rows.size(); ++i) {
             const contact_detail::InfoRow& r = rows.at(i);
@@ -290,10 +304,10 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
                 : r.kind == contact_detail::InfoRow::Kind::organization         ? KitIcon::building2
                                                                                 : KitIcon::briefcase;
             auto* line = new QWidget;
-            auto* lineBox = row(line, px(12));
+            auto* lineBox = row(line, 12);
             lineBox->addWidget(iconTile(icon, r.colour.rgba(), 32, 16));
             auto* words = new QWidget;
-            auto* wordsBox = column(words, px(2));
+            auto* wordsBox = column(words, 2);
             wordsBox->addWidget(text(r.label, KitText::captionLight, ink(&AppTheme::txtTertiary)));
             wordsBox->addWidget(text(r.value, KitText::subtitle));
             lineBox->addWidget(words, 1);
@@ -307,7 +321,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     const QList<Json> addresses = contact.addresses();
     if (!addresses.isEmpty()) {
         auto* a = new QWidget;
-        auto* box = column(a, px(10));
+        auto* box = column(a, 10);
         box->addWidget(
             cardHeading(QStringLiteral("Addresses"), std::pair { KitIcon::home, contacts_colours::violet }));
         for (int i = 0; i < addresses.size(); ++i) {
@@ -327,16 +341,16 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     const QList<Json> profiles = contact.socialProfiles();
     if (!websites.isEmpty() || !profiles.isEmpty()) {
         auto* w = new QWidget;
-        auto* box = column(w, px(10));
+        auto* box = column(w, 10);
         box->addWidget(cardHeading(
             QStringLiteral("Web & Social"), std::pair { KitIcon::globe, contacts_colours::blue }));
         for (const Json& site : websites) {
             const json::Reader r(site);
             auto* line = new QWidget;
-            auto* lineBox = row(line, px(12));
+            auto* lineBox = row(line, 12);
             lineBox->addWidget(iconTile(KitIcon::globe, contacts_colours::blue, 36, 18));
             auto* words = new QWidget;
-            auto* wordsBox = column(words, px(2));
+            auto* wordsBox = column(words, 2);
             wordsBox->addWidget(text(r.string("label", QStringLiteral("Website")), KitText::captionLight,
                 ink(&AppTheme::txtTertiary)));
             auto* url = text(r.string("url"), KitText::body, fixedInk(contacts_colours::blue));
@@ -352,16 +366,16 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
             const KitInk colour
                 = network.colour ? fixedInk(network.colour->rgba()) : ink(&AppTheme::txtSecondary);
             auto* line = new QWidget;
-            auto* lineBox = row(line, px(12));
+            auto* lineBox = row(line, 12);
             auto* glyph = new KitIconView(KitIcon::atSign, 18, colour);
             if (!network.glyphKey.isEmpty()) {
                 if (const std::optional<QString> asset = providerIconAsset(network.glyphKey))
                     glyph->setSvg(*asset);
             }
-            glyph->setFixedSize(px(36), px(36));
+            Zoom::setFixedSize(glyph, 36, 36);
             lineBox->addWidget(glyph);
             auto* words = new QWidget;
-            auto* wordsBox = column(words, px(2));
+            auto* wordsBox = column(words, 2);
             wordsBox->addWidget(text(label, KitText::captionLight, ink(&AppTheme::txtTertiary)));
             wordsBox->addWidget(text(r.string("userName"), KitText::body, colour));
             lineBox->addWidget(words, 1);
@@ -372,18 +386,18 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
 
     if (!contact.specialDays.isEmpty()) {
         auto* d = new QWidget;
-        auto* box = column(d, px(10));
+        auto* box = column(d, 10);
         box->addWidget(cardHeading(
             QStringLiteral("Special Days"), std::pair { KitIcon::calendar, contacts_colours::orange }));
         for (int i = 0; i < contact.specialDays.size(); ++i) {
             const SpecialDay& day = contact.specialDays.at(i);
             auto* line = new QWidget;
-            auto* lineBox = row(line, px(12));
+            auto* lineBox = row(line, 12);
             lineBox->addWidget(
                 iconTile(day.type == SpecialDayType::BIRTHDAY ? KitIcon::star : KitIcon::calendar,
                     contact_detail::specialDayColour(day.type).rgba(), 44, 20));
             auto* words = new QWidget;
-            auto* wordsBox = column(words, px(2));
+            auto* wordsBox = column(words, 2);
             wordsBox->addWidget(text(day.displayName(), KitText::subtitle));
             wordsBox->addWidget(text(QLocale(QLocale::English).toString(day.date, QStringLiteral("MMMM d")),
                 KitText::small, ink(&AppTheme::txtSecondary)));
@@ -391,7 +405,7 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
             if (const auto badge = contact_detail::countdownBadge(day, today)) {
                 auto* b = text(badge->text, KitText::captionSemiBold,
                     fixedInk(badge->soon ? contacts_colours::soonText : contacts_colours::green));
-                b->setContentsMargins(px(8), px(3), px(8), px(3));
+                Zoom::setContentsMargins(b, 8, 3, 8, 3);
                 b->setAutoFillBackground(true);
                 QPalette palette = b->palette();
                 palette.setColor(QPalette::Window,
@@ -410,10 +424,10 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
 
     if (!contact.tags.isEmpty()) {
         auto* t = new QWidget;
-        auto* box = column(t, px(10));
+        auto* box = column(t, 10);
         box->addWidget(cardHeading(QStringLiteral("TAGS")));
         auto* chips = new QWidget;
-        auto* flow = new KitFlowLayout(chips, px(8), px(8));
+        auto* flow = chipFlow(chips);
         for (const QString& tag : contact.tags)
             flow->addWidget(chip(tag));
         box->addWidget(chips);
@@ -421,22 +435,22 @@ QList<QWidget*> detailCards(const Contact& contact, const QDate& today, const De
     }
 
     auto* l = new QWidget;
-    auto* box = column(l, px(10));
+    auto* box = column(l, 10);
     auto* add = new TextActionButton(QStringLiteral("Add"));
     add->setIcon(KitIcon::plus);
     QObject::connect(add, &TextActionButton::activated, l, actions.addToLists);
     box->addWidget(cardHeading(QStringLiteral("LISTS"), std::nullopt, add));
     if (contact.lists.isEmpty()) {
         auto* none = new QWidget;
-        auto* noneBox = row(none, px(8));
-        none->setContentsMargins(px(12), px(12), px(12), px(12));
+        auto* noneBox = row(none, 8);
+        Zoom::setContentsMargins(none, 12, 12, 12, 12);
         noneBox->addWidget(new KitIconView(KitIcon::users, 16, ink(&AppTheme::txtTertiary)));
         noneBox->addWidget(
             text(QStringLiteral("Not in any lists yet"), KitText::small, ink(&AppTheme::txtTertiary)), 1);
         box->addWidget(none);
     } else {
         auto* chips = new QWidget;
-        auto* flow = new KitFlowLayout(chips, px(8), px(8));
+        auto* flow = chipFlow(chips);
         for (const ContactListInfo& list : contact.lists) {
             const auto remove = actions.removeFromList;
             const ContactListInfo info = list;
@@ -458,8 +472,8 @@ QWidget* addToListsSheet(
     const QList<ContactList>& lists, const QStringList& already, std::function<void(QList<ContactList>)> done)
 {
     auto* sheet = new QWidget;
-    auto* layout = column(sheet, px(6));
-    sheet->setContentsMargins(px(20), px(16), px(20), px(20));
+    auto* layout = column(sheet, 6);
+    Zoom::setContentsMargins(sheet, 20, 16, 20, 20);
     layout->addWidget(text(QStringLiteral("Add to Lists"), KitText::title));
     auto ticked = std::make_shared<QStringList>(already);
     auto* button = new PrimaryButton(addToListsLabel(0));
@@ -472,12 +486,12 @@ QWidget* addToListsSheet(
     };
     for (const ContactList& list : lists) {
         auto* entry = new QWidget;
-        auto* line = row(entry, px(12));
-        entry->setContentsMargins(0, px(6), 0, px(6));
+        auto* line = row(entry, 12);
+        Zoom::setContentsMargins(entry, 0, 6, 0, 6);
         auto* mark = new KitIconView(KitIcon::checkCircleFilled, 20, fixedInk(kContactsAccent));
         line->addWidget(mark);
         auto* words = new QWidget;
-        auto* wordsBox = column(words, px(2));
+        auto* wordsBox = column(words, 2);
         wordsBox->addWidget(text(list.name, KitText::subtitle));
         wordsBox->addWidget(text(list.memberCountText()
                 + (already.contains(list.id) ? QStringLiteral(" - Already added") : QString()),
@@ -499,7 +513,7 @@ QWidget* addToListsSheet(
         pressBox->addWidget(entry);
         layout->addWidget(press);
     }
-    layout->addSpacing(px(8));
+    Zoom::addSpacing(sheet, layout, 8);
     QObject::connect(button, &PrimaryButton::activated, sheet, [lists, ticked, already, done] {
         QList<ContactList> chosen;
         for (const ContactList& list : lists) {
@@ -516,11 +530,11 @@ QWidget* addToListsSheet(
 QWidget* specialDayCard(const SpecialDay& day, std::function<void()> remove)
 {
     auto* inner = new QWidget;
-    auto* line = row(inner, px(12));
+    auto* line = row(inner, 12);
     line->addWidget(
         new KitIconView(KitIcon::calendar, 18, fixedInk(contact_detail::specialDayColour(day.type).rgba())));
     auto* words = new QWidget;
-    auto* wordsBox = column(words, px(2));
+    auto* wordsBox = column(words, 2);
     wordsBox->addWidget(text(day.displayName(), KitText::subtitle));
     wordsBox->addWidget(text(QLocale(QLocale::English).toString(day.date, QStringLiteral("MMM d, yyyy")),
         KitText::small, ink(&AppTheme::txtSecondary)));
@@ -538,8 +552,8 @@ QWidget* specialDayCard(const SpecialDay& day, std::function<void()> remove)
 QWidget* addSpecialDaySheet(const QDate& today, QPointer<QWidget> host, std::function<void(SpecialDay)> save)
 {
     auto* sheet = new QWidget;
-    auto* layout = column(sheet, px(12));
-    sheet->setContentsMargins(px(4), px(4), px(4), px(8));
+    auto* layout = column(sheet, 12);
+    Zoom::setContentsMargins(sheet, 4, 4, 4, 8);
     layout->addWidget(text(QStringLiteral("Add Special Day"), KitText::title));
     layout->addWidget(text(QStringLiteral("Type"), KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
     auto* type = new ElegantSegmentedControl;
@@ -598,16 +612,16 @@ QWidget* addSpecialDaySheet(const QDate& today, QPointer<QWidget> host, std::fun
 QWidget* listHeader(const ContactList& list)
 {
     auto* h = new QWidget;
-    auto* box = column(h, px(8));
+    auto* box = column(h, 8);
     auto* top = new QWidget;
-    auto* line = row(top, px(12));
+    auto* line = row(top, 12);
     auto* avatar = new InitialBadge(QString(), 44);
     auto* icon = new KitIconView(KitIcon::users, 20, fixedInk(kContactsAccent), avatar);
     icon->move(
         (avatar->width() - icon->sizeHint().width()) / 2, (avatar->height() - icon->sizeHint().height()) / 2);
     line->addWidget(avatar);
     auto* words = new QWidget;
-    auto* wordsBox = column(words, px(2));
+    auto* wordsBox = column(words, 2);
     wordsBox->addWidget(text(list.name, KitText::title));
     wordsBox->addWidget(text(list.memberCountText(), KitText::small, ink(&AppTheme::txtSecondary)));
     line->addWidget(words, 1);
@@ -621,7 +635,7 @@ QWidget* listHeader(const ContactList& list)
     }
     if (!list.tags.isEmpty()) {
         auto* chips = new QWidget;
-        auto* flow = new KitFlowLayout(chips, px(8), px(8));
+        auto* flow = chipFlow(chips);
         for (const QString& tag : list.tags)
             flow->addWidget(chip(tag));
         box->addWidget(chips);
@@ -639,10 +653,10 @@ public:
         , _search(new KitTextController(this))
         , _done(std::move(done))
     {
-        auto* layout = column(this, px(10));
-        setContentsMargins(px(20), px(16), px(20), px(16));
+        auto* layout = column(this, 10);
+        Zoom::setContentsMargins(this, 20, 16, 20, 16);
         auto* head = new QWidget;
-        auto* headLine = row(head, px(8));
+        auto* headLine = row(head, 8);
         headLine->addWidget(text(QStringLiteral("Add members"), KitText::title), 1);
         auto* cancel = new TextActionButton(QStringLiteral("Cancel"));
         headLine->addWidget(cancel);
@@ -650,12 +664,12 @@ public:
         auto* field = new PageSearchField(_search, QStringLiteral("Search people…"));
         layout->addWidget(field);
         auto* rows = new QWidget;
-        _rows = column(rows, px(2));
+        _rows = column(rows, 2);
         _scroll = KitLayouts::plainScrollArea(new QScrollArea);
         _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         _scroll->setWidget(rows);
         rows->setAutoFillBackground(false);
-        _scroll->setMinimumHeight(px(240));
+        Zoom::setMinimumHeight(_scroll, 240);
         layout->addWidget(_scroll, 1);
         _add = new PrimaryButton(QStringLiteral("Add"));
         _add->setFillWidth(true);
@@ -729,12 +743,12 @@ private:
             const Contact& c = contacts.items().at(i);
             const QString id = c.id;
             auto* entry = new PressRow([this, id] { _vm->toggle(id); });
-            auto* line = row(entry, px(12));
-            entry->setContentsMargins(0, px(6), 0, px(6));
+            auto* line = row(entry, 12);
+            Zoom::setContentsMargins(entry, 0, 6, 0, 6);
             auto* mark = new KitIconView(KitIcon::circle, 20, fixedInk(kContactsAccent));
             line->addWidget(mark);
             auto* words = new QWidget;
-            auto* wordsBox = column(words, px(2));
+            auto* wordsBox = column(words, 2);
             wordsBox->addWidget(text(c.name, KitText::subtitle));
             const QString sub = MemberPickerViewModel::subtitle(c);
             if (!sub.isEmpty())

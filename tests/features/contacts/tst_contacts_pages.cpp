@@ -8,6 +8,7 @@
 #include "navigation/page_chrome.h"
 #include "shell/app_scaffold.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_page_table.h"
 #include "ui/kit/elegant_text_field.h"
@@ -15,6 +16,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
 #include "ui/style/bundled_fonts.h"
 #include "ui/style/zoom_scope.h"
 
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 class TstContactsPages : public QObject {
     Q_OBJECT
@@ -65,6 +68,15 @@ class TstContactsPages : public QObject {
             = KitPaint::measureText(label, label->textSpec(), label->text(), width, label->maxLines())
                   .height();
         return all <= shown + 0.5 && label->height() + 0.5 >= shown;
+    }
+
+    // The label under `root` that shows `text`.
+    static KitLabel* labelOf(const QWidget* root, const QString& text)
+    {
+        for (KitLabel* label : root->findChildren<KitLabel*>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
     }
 
     // The contacts page inside a zoom scope, showing `rows` people.
@@ -279,6 +291,164 @@ private Q_SLOTS:
         QTRY_COMPARE(first->x(), 36);
         scope.setFactor(1.0);
         QTRY_COMPARE(first->x(), 24);
+    }
+
+    // The sheets, the member picker and a contact's cards are made before
+    // they join the window: their margins, gaps and fixed sizes are taken at
+    // the window's zoom, and taken again when it changes.
+    void widgetLengthsFollowTheZoom_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qreal>("shownAt");
+        QTest::addColumn<qreal>("zoom");
+        for (const char* kind : { "choice sheet", "add to lists", "special day", "picker", "cards" }) {
+            QTest::addRow("%s at 1.0", kind) << QString::fromLatin1(kind) << 1.0 << 1.0;
+            QTest::addRow("%s at 2.0", kind) << QString::fromLatin1(kind) << 2.0 << 2.0;
+            QTest::addRow("%s, 1.0 then 2.0", kind) << QString::fromLatin1(kind) << 1.0 << 2.0;
+        }
+    }
+    void widgetLengthsFollowTheZoom()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qreal, shownAt);
+        QFETCH(qreal, zoom);
+        api().onJson("GET", "/contacts/combined", 200,
+            page(Json::array({ contactItem(QStringLiteral("c1"), QStringLiteral("Sam")),
+                contactItem(QStringLiteral("c2"), QStringLiteral("Kim")) })));
+        ZoomScope scope;
+        scope.setFactor(shownAt);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        // What is measured, how, and its length at zoom 1.
+        struct Length {
+            const char* what;
+            std::function<int()> read;
+            int logical;
+        };
+        QList<Length> lengths;
+        const auto below = [](const QWidget* upper, const QWidget* lower) {
+            return lower->y() - (upper->y() + upper->height());
+        };
+        if (kind == u"choice sheet") {
+            QWidget* sheet = contacts_widgets::choiceSheet(QStringLiteral("Share"),
+                { { KitIcon::mail, QStringLiteral("By email"), QStringLiteral("Sends a link") },
+                    { KitIcon::users, QStringLiteral("To a list"), QString() } },
+                [](int) {});
+            column->addWidget(sheet);
+            QWidget* title = labelOf(sheet, QStringLiteral("Share"));
+            QWidget* entry = labelOf(sheet, QStringLiteral("By email"))->parentWidget()->parentWidget();
+            QWidget* next = labelOf(sheet, QStringLiteral("To a list"))->parentWidget()->parentWidget();
+            lengths = { { "side margin", [sheet] { return sheet->contentsMargins().left(); }, 20 },
+                { "bottom margin", [sheet] { return sheet->contentsMargins().bottom(); }, 28 },
+                { "title to the first choice", [=] { return below(title, entry); }, 4 + 8 },
+                { "between choices", [=] { return below(entry, next); }, 4 },
+                { "choice padding", [entry] { return entry->contentsMargins().top(); }, 10 },
+                { "icon to words", [entry] { return entry->layout()->spacing(); }, 14 } };
+        } else if (kind == u"add to lists") {
+            ContactList ward;
+            ward.id = QStringLiteral("l1");
+            ward.name = QStringLiteral("Ward");
+            ContactList team;
+            team.id = QStringLiteral("l2");
+            team.name = QStringLiteral("Team");
+            QWidget* sheet = contacts_widgets::addToListsSheet({ ward, team }, {}, [](QList<ContactList>) {});
+            column->addWidget(sheet);
+            QWidget* entry = labelOf(sheet, QStringLiteral("Ward"))->parentWidget()->parentWidget();
+            QWidget* last
+                = labelOf(sheet, QStringLiteral("Team"))->parentWidget()->parentWidget()->parentWidget();
+            QWidget* button = sheet->findChild<PrimaryButton*>();
+            lengths = { { "top margin", [sheet] { return sheet->contentsMargins().top(); }, 16 },
+                { "side margin", [sheet] { return sheet->contentsMargins().right(); }, 20 },
+                { "between rows", [sheet] { return sheet->layout()->spacing(); }, 6 },
+                { "row padding", [entry] { return entry->contentsMargins().bottom(); }, 6 },
+                { "mark to words", [entry] { return entry->layout()->spacing(); }, 12 },
+                { "last row to the button", [=] { return below(last, button); }, 6 + 8 } };
+        } else if (kind == u"special day") {
+            QWidget* sheet
+                = contacts_widgets::addSpecialDaySheet(QDate(2026, 6, 10), nullptr, [](SpecialDay) {});
+            column->addWidget(sheet);
+            lengths = { { "side margin", [sheet] { return sheet->contentsMargins().left(); }, 4 },
+                { "bottom margin", [sheet] { return sheet->contentsMargins().bottom(); }, 8 },
+                { "between fields", [sheet] { return sheet->layout()->spacing(); }, 12 } };
+        } else if (kind == u"picker") {
+            QWidget* picker = contacts_widgets::memberPicker(_f->services(), [](QStringList) {});
+            column->addWidget(picker);
+            auto* scroll = picker->findChild<QScrollArea*>();
+            QWidget* head = labelOf(picker, QStringLiteral("Add members"))->parentWidget();
+            // The people's rows come with the first page.
+            const auto person = [picker] {
+                KitLabel* name = labelOf(picker, QStringLiteral("Sam"));
+                return name ? name->parentWidget()->parentWidget() : nullptr;
+            };
+            lengths = { { "side margin", [picker] { return picker->contentsMargins().left(); }, 20 },
+                { "top margin", [picker] { return picker->contentsMargins().top(); }, 16 },
+                { "between parts", [picker] { return picker->layout()->spacing(); }, 10 },
+                { "title to Cancel", [head] { return head->layout()->spacing(); }, 8 },
+                { "list height", [scroll] { return scroll->minimumHeight(); }, 240 },
+                { "between people", [scroll] { return scroll->widget()->layout()->spacing(); }, 2 },
+                { "person padding", [person] { return person() ? person()->contentsMargins().top() : -1; },
+                    6 },
+                { "mark to name", [person] { return person() ? person()->layout()->spacing() : -1; }, 12 } };
+        } else {
+            Contact contact;
+            contact.id = QStringLiteral("c1");
+            contact.name = QStringLiteral("Sam Lee");
+            contact.email = QStringLiteral("sam@example.org");
+            contact.lists = { { QStringLiteral("l1"), QStringLiteral("Ward") },
+                { QStringLiteral("l2"), QStringLiteral("Team") } };
+            contact.specialDays
+                = { SpecialDay { SpecialDayType::BIRTHDAY, std::nullopt, QDate(1990, 6, 13) } };
+            contact.metadata = Json { { "socialProfiles",
+                Json::array({ Json { { "label", "LinkedIn" }, { "userName", "samlee" } } }) } };
+            const contacts_widgets::DetailActions actions { [] {}, [](const QString&, const QString&) {} };
+            for (QWidget* card : contacts_widgets::detailCards(contact, QDate(2026, 6, 10), actions))
+                column->addWidget(card);
+            const auto lineOf = [&scope](const char* label) {
+                return labelOf(&scope, QString::fromUtf8(label))->parentWidget()->parentWidget();
+            };
+            QWidget* header = labelOf(&scope, QStringLiteral("Sam Lee"))->parentWidget();
+            QWidget* heading = labelOf(&scope, QStringLiteral("CONTACT INFO"))->parentWidget();
+            QWidget* email = lineOf("Email");
+            QWidget* social = lineOf("LinkedIn");
+            QWidget* day = lineOf("Birthday");
+            QWidget* badge = labelOf(&scope, QStringLiteral("In 3 days"));
+            QWidget* ward = labelOf(&scope, QStringLiteral("Ward"))->parentWidget();
+            QWidget* team = labelOf(&scope, QStringLiteral("Team"))->parentWidget();
+            const auto tileOf = [](const QWidget* line) {
+                return line->findChild<ElegantCard*>(QString(), Qt::FindDirectChildrenOnly);
+            };
+            lengths = { { "header gaps", [header] { return header->layout()->spacing(); }, 8 },
+                { "heading gap", [heading] { return heading->layout()->spacing(); }, 10 },
+                { "card gaps", [heading] { return heading->parentWidget()->layout()->spacing(); }, 10 },
+                { "email tile", [=] { return tileOf(email)->maximumWidth(); }, 32 },
+                { "tile to words", [email] { return email->layout()->spacing(); }, 12 },
+                { "network icon", [social] { return social->layout()->itemAt(0)->widget()->maximumHeight(); },
+                    36 },
+                { "special day tile", [=] { return tileOf(day)->maximumHeight(); }, 44 },
+                { "countdown padding", [badge] { return badge->contentsMargins().left(); }, 8 },
+                { "countdown top", [badge] { return badge->contentsMargins().top(); }, 3 },
+                { "chip padding", [ward] { return ward->contentsMargins().left(); }, 10 },
+                { "chip padding by the remove", [ward] { return ward->contentsMargins().right(); }, 4 },
+                { "chip inner gap", [ward] { return ward->layout()->spacing(); }, 6 },
+                { "between chips", [ward, team] { return team->x() - (ward->x() + ward->width()); }, 8 } };
+        }
+        const auto measured = [&lengths] {
+            QStringList all;
+            for (const Length& length : lengths)
+                all << QString::fromLatin1(length.what) + QLatin1Char(' ') + QString::number(length.read());
+            return all.join(QStringLiteral(", "));
+        };
+        QStringList expected;
+        for (const Length& length : lengths)
+            expected << QString::fromLatin1(length.what) + QLatin1Char(' ')
+                    + QString::number(qRound(length.logical * zoom));
+        scope.resize(1280, 1600);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        if (kind == u"picker")
+            QTRY_VERIFY(labelOf(&scope, QStringLiteral("Sam")));
+        scope.setFactor(zoom);
+        QTRY_COMPARE(measured(), expected.join(QStringLiteral(", ")));
     }
 
     void listRowsLongPressIntoSelectionAndBackLeavesIt()
