@@ -32,11 +32,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-<<<<<<< HEAD
-#include <QStandardPaths>
-=======
 #include <QStackedLayout>
->>>>>>> t6plan
+#include <QStandardPaths>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -335,7 +332,6 @@ private Q_SLOTS:
         QVERIFY(!page.viewModel()->underOnboarding());
     }
 
-<<<<<<< HEAD
     // Without a picker of its own the page's logo dialog opens in the user's
     // documents, not in the folder the program was started from; a cancelled
     // dialog uploads nothing.
@@ -363,7 +359,8 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(uploads, 0);
         QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
-=======
+    }
+
     // Opened from the keyboard in place of the walker, the brand kit page
     // takes the focus into its first field (not the top bar's back step);
     // Save or Skip with Enter leaves it on the done card, or on Save again
@@ -436,7 +433,6 @@ private Q_SLOTS:
             QCOMPARE(focus, static_cast<QWidget*>(page->saveButton()));
             QVERIFY(drawsFocusRing(focus));
         }
->>>>>>> t6plan
     }
 
     // The goals and brand kit pages' progress strips greet the leader by the
