@@ -1,5 +1,7 @@
 #include "platform/desktop_window_manager.h"
 
+#include <QCoreApplication>
+
 #include "base/after_frame.h"
 
 #include <QApplication>
@@ -79,6 +81,10 @@ void DesktopWindowManager::show()
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
+    // Showing posts a repaint of each widget shown, delivered after the
+    // window's first exposure has already painted all of it: delivered now,
+    // they join that first paint instead of painting the window twice.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 void DesktopWindowManager::focus()

@@ -142,6 +142,38 @@ private Q_SLOTS:
         QVERIFY(!manager.isVisible());
     }
 
+    // The window shown with its content paints that content once, not once
+    // for its exposure and again for the repaints its showing posted.
+    void aShownWindowPaintsOnce()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        auto* content = new QWidget(&window);
+        content->setGeometry(window.rect());
+        auto* child = new QWidget(content);
+        child->setGeometry(10, 10, 40, 40);
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++paints;
+                return false;
+            }
+        } count;
+        window.installEventFilter(&count);
+        DesktopWindowManager manager(&window);
+        manager.waitUntilReadyToShow([&] {
+            manager.show();
+            manager.focus();
+        });
+        QCOMPARE(awaitVoid(manager.initialize()), QString());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(count.paints > 0);
+        QTest::qWait(200);
+        QCOMPARE(count.paints, 1);
+    }
+
     void desktopManagerDerivesLifecycleFromActivation()
     {
         QWidget window;
