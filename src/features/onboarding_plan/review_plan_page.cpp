@@ -22,6 +22,8 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
@@ -236,7 +238,21 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
         if (!row.line.isEmpty())
             text->addWidget(new KitLabel(row.line, KitText::smallLight, ink(&AppTheme::txtSecondary)));
         line->addLayout(text, 1);
+        const QString cronLabel = schedule_wording::cronToLabel(row.cron);
+        auto* chip = new ReviewScheduleChip(cronLabel);
+        auto* place = new QGridLayout;
+        place->setContentsMargins(0, 0, 0, 0);
+        place->setAlignment(Qt::AlignTop);
+        place->addWidget(chip, 0, 0);
+        line->addLayout(place);
         if (saving == row.goalId) {
+            // The spinner stands in the chip's place while the schedule
+            // saves; the hidden chip keeps its room, so the row keeps its
+            // size and nothing under it moves.
+            QSizePolicy keep = chip->sizePolicy();
+            keep.setRetainSizeWhenHidden(true);
+            chip->setSizePolicy(keep);
+            chip->hide();
             CircularLoaderStyle ring = CircularLoaderStyles::standard;
             ring.size = 16;
             auto* loader = new CircularLoader(nullptr, ring);
@@ -245,11 +261,9 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
             // chip once the schedule is saved, however many chips follow.
             loader->setObjectName(QStringLiteral("review-schedule-") + row.goalId);
             loader->setFocusPolicy(Qt::ClickFocus);
-            line->addWidget(loader, 0, Qt::AlignTop);
+            place->addWidget(loader, 0, 0, Qt::AlignCenter);
         } else {
-            const QString cronLabel = schedule_wording::cronToLabel(row.cron);
             _chipLabels.insert(row.goalId, cronLabel);
-            auto* chip = new ReviewScheduleChip(cronLabel);
             chip->setObjectName(QStringLiteral("review-schedule-") + row.goalId);
             chip->setToolTip(schedule_wording::cronTooltip(row.cron));
             const QString goalId = row.goalId;
@@ -268,7 +282,6 @@ QWidget* OnboardingReviewPlanPage::rowsCard(
                         self->_model->chooseSchedule(goalId, cron, chosen);
                 });
             });
-            line->addWidget(chip, 0, Qt::AlignTop);
         }
         column->addLayout(line);
     }
@@ -321,6 +334,12 @@ void OnboardingReviewPlanPage::render()
     // the focus on its goal's chip (on the spinner in its place while it
     // saves).
     const KitLayouts::FocusPlace focus(_tables->parentWidget());
+    // The focused chip goes with its card, and Qt would hand the focus on to
+    // the next Tab stop, "Start working" under the tables, which the view
+    // then scrolls into sight: the page would move under the pointer. The
+    // focus is let go instead until it is back in its place.
+    if (!focus.path().isEmpty())
+        QApplication::focusWidget()->clearFocus();
     KitLayouts::clear(_tables, KitLayouts::Removal::later);
     _chipLabels.clear();
     const QList<ReviewPlanRow> inward = _model->inwardRows();

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <cstdlib>
@@ -624,6 +626,91 @@ private Q_SLOTS:
         // The chip is made again once the schedule is saved: the keyboard's
         // focus is back on it, not lost to the window.
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(chipOf("g1")));
+    }
+
+    // A schedule changed in place leaves the page where it stands: the
+    // changed row and what follows it keep their place in the window while
+    // the schedule saves and once it is saved, picked with the mouse or from
+    // the keyboard. The chip's card was made again with the focus in it, Qt
+    // handed the focus on to "Start working" below and the view scrolled to
+    // bring it into view.
+    void aScheduleChangedInPlaceKeepsThePageStill_data()
+    {
+        QTest::addColumn<bool>("keyboard");
+        QTest::addColumn<bool>("withLine");
+        QTest::newRow("mouse") << false << true;
+        QTest::newRow("keyboard") << true << true;
+        QTest::newRow("mouse, a row without its sentence") << false << false;
+    }
+    void aScheduleChangedInPlaceKeepsThePageStill()
+    {
+        QFETCH(bool, keyboard);
+        QFETCH(bool, withLine);
+        ReviewFixture fixture;
+        Json plan = reviewPlan();
+        if (!withLine)
+            plan["data"]["rows"][1].erase("line");
+        fixture.transport->on("GET", planPath, ok(plan));
+        fixture.transport->on("POST", updatePath, ok(Json::object()));
+        QWidget window;
+        OverlayHost* host = OverlayHost::install(&window);
+        OnboardingReviewPlanPage* page = fixture.showIn(window);
+        window.resize(800, 600);
+        page->setGeometry(window.rect());
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString name = QStringLiteral("review-schedule-g2");
+        const auto chip = [&] { return window.findChild<ReviewScheduleChip*>(name); };
+        QTRY_VERIFY(chip() && chip()->isVisible());
+        QVERIFY(fakeSettle());
+        auto* view = page->findChild<QScrollArea*>();
+        QVERIFY(view);
+        QVERIFY(view->verticalScrollBar()->maximum() > 0);
+        // The window's y of the shown label reading `text`; -1 with none.
+        const auto labelAt = [&](const QString& text) {
+            for (const KitLabel* label : window.findChildren<KitLabel*>()) {
+                if (label->isVisible() && label->text() == text)
+                    return label->mapTo(&window, QPoint()).y();
+            }
+            return -1;
+        };
+        const QString goal = QStringLiteral("Stay visible");
+        const QString closing = page->viewModel()->momentLines().value(0);
+        const int goalAt = labelAt(goal);
+        const int closingAt = labelAt(closing);
+        QVERIFY(goalAt > 0 && closingAt > goalAt);
+        QVERIFY2(closingAt < window.height(), "the card after the row is in view");
+        QVERIFY2(page->frame()->commitButton()->mapTo(&window, QPoint()).y() > window.height(),
+            "Start working is under the fold");
+        const int offset = view->verticalScrollBar()->value();
+
+        if (keyboard) {
+            chip()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(chip(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(chip(), Qt::LeftButton, Qt::NoModifier, chip()->rect().center());
+        }
+        QTRY_VERIFY(qobject_cast<PopupEntry*>(host->topEntry()));
+        auto* popup = static_cast<PopupEntry*>(host->topEntry());
+        PopupMenuRow* every = qobject_cast<ElegantPopupMenu*>(popup->card())->rows().at(0);
+        fixture.transport->held = true;
+        if (keyboard) {
+            QTRY_VERIFY(popup->isOpen());
+            every->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(every, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(every, Qt::LeftButton, Qt::NoModifier, every->rect().center());
+        }
+        QTRY_COMPARE(fixture.transport->waiting, 1);
+        QVERIFY(fakeSettle());
+        QCOMPARE(view->verticalScrollBar()->value(), offset);
+        QCOMPARE(labelAt(goal), goalAt);
+        QCOMPARE(labelAt(closing), closingAt);
+        fixture.transport->held = false;
+        QTRY_VERIFY(chip() && chip()->label() == QStringLiteral("Every morning"));
+        QVERIFY(fakeSettle());
+        QCOMPARE(view->verticalScrollBar()->value(), offset);
+        QCOMPARE(labelAt(goal), goalAt);
+        QCOMPARE(labelAt(closing), closingAt);
     }
 
     // A page with one schedule chip: while its pick saves, the focus waits
