@@ -27,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -775,7 +777,38 @@ bool OnboardingPlanSheetPage::showsAllApprovedStrip() const
 void OnboardingPlanSheetPage::renderSheet(int sheet)
 {
     if (sheet >= 0 && sheet < _cardOrder.size())
-        _cardOrder.at(sheet)->setSheet(sheet);
+        keepingTheScroll([this, sheet] { _cardOrder.at(sheet)->setSheet(sheet); });
+}
+
+void OnboardingPlanSheetPage::keepingTheScroll(const std::function<void()>& change)
+{
+    QScrollArea* view = nullptr;
+    for (QWidget* w = _cardColumn->parentWidget(); w && !view; w = w->parentWidget())
+        view = qobject_cast<QScrollArea*>(w);
+    QWidget* content = view ? view->widget() : nullptr;
+    const int offset = view ? view->verticalScrollBar()->value() : 0;
+    change();
+    if (!content || offset <= 0)
+        return;
+    // A card that collapses (an approved sheet) would pull the page's end up
+    // and with it, scrolled to the end, everything in view down under the
+    // pointer. The page keeps reaching the bottom of the view at this
+    // offset instead; scrolling up gives the room back as it goes.
+    const int reach = offset + view->viewport()->height();
+    if (content->minimumHeight() < reach)
+        content->setMinimumHeight(reach);
+    if (_scrollHeld)
+        return;
+    _scrollHeld = true;
+    QPointer<QScrollArea> guard(view);
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [guard](int value) {
+        if (!guard || !guard->widget())
+            return;
+        QWidget* held = guard->widget();
+        const int reachNow = value + guard->viewport()->height();
+        if (held->minimumHeight() > reachNow)
+            held->setMinimumHeight(reachNow);
+    });
 }
 
 void OnboardingPlanSheetPage::render()

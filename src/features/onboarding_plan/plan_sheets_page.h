@@ -38,6 +38,7 @@ public:
 private:
     void render();
     void renderSheet(int sheet);
+    void keepingTheScroll(const std::function<void()>& change);
 
     OnboardingPlanServices _services;
     PlanSheetsViewModel* _model = nullptr;
@@ -48,6 +49,7 @@ private:
     QWidget* _allApproved = nullptr;
     QHash<QString, PlanSheetCard*> _cards;
     QList<PlanSheetCard*> _cardOrder;
+    bool _scrollHeld = false; // the scroll bar gives back held room
 };
 
 // One sheet: its title and goal chips, its rows (each in a row rewrite
