@@ -147,6 +147,8 @@ WindowsCaptionOverlay::WindowsCaptionOverlay(QWidget* child, QWidget* parent)
         this);
     _close = new CaptionButton(
         CaptionButton::Kind::close, [manager] { manager->close(); }, this);
+    for (CaptionButton* button : { _minimize, _maximize, _close })
+        button->installEventFilter(this);
     connect(manager, &WindowManager::windowStateChanged, this, &WindowsCaptionOverlay::syncMaximized);
     connect(&shellTopBarMounted(), &FlagNotifier::changed, this, &WindowsCaptionOverlay::relayout);
     syncMaximized();
@@ -200,18 +202,31 @@ void WindowsCaptionOverlay::resizeEvent(QResizeEvent*)
     relayout();
 }
 
+bool WindowsCaptionOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    // A button resized by a zoom change moves its neighbours.
+    if (event->type() == QEvent::Resize
+        && (watched == _minimize || watched == _maximize || watched == _close))
+        relayout();
+    return QWidget::eventFilter(watched, event);
+}
+
 void WindowsCaptionOverlay::relayout()
 {
     if (_child)
         _child->setGeometry(rect());
     const bool dragVisible = !shellTopBarMounted().value();
-    _drag->setGeometry(0, 0, std::max(0, width() - PageTopBar::captionStrip), PageTopBar::barHeight);
+    // The buttons take their size at the window's zoom (the narrow layout
+    // zooms the whole window): they sit side by side by that size, flush
+    // with the right edge, and the drag area runs up to their strip.
+    const int strip = _minimize->width() + _maximize->width() + _close->width();
+    _drag->setGeometry(0, 0, std::max(0, width() - strip), _close->height());
     _drag->setVisible(dragVisible);
-    int x = width() - 3 * 46;
+    int x = width() - strip;
     for (CaptionButton* button : { _minimize, _maximize, _close }) {
         button->move(x, 0);
         button->raise();
-        x += 46;
+        x += button->width();
     }
     if (dragVisible)
         _drag->raise();

@@ -38,7 +38,8 @@ private:
 
 // Wraps every page of the window: the child fills it, the three caption
 // buttons sit at the top right, and while the shell's top bar is not mounted
-// a 52-pixel drag area runs across the top up to the buttons' strip. The
+// a drag area as high as they are (52 pixels at zoom 1) runs across the top
+// up to the buttons' strip. The
 // drag area lies over the page but lets clicks through: the page's own
 // controls there (a back button, "Contact us") take their clicks, and only a
 // press that no control takes drags the window (or, doubled, maximises it).
@@ -56,6 +57,7 @@ public:
     bool isMaximized() const { return _maximized; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

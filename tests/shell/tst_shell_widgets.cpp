@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cstdlib>
 
 namespace {
 
@@ -208,6 +209,61 @@ private slots:
         QTest::mousePress(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 200));
         QTest::mouseRelease(overlay.windowHandle(), Qt::LeftButton, {}, QPoint(300, 200));
         QCOMPARE(_wm->dragCount(), drags + 1);
+    }
+
+    // Narrow, the whole window zooms, caption buttons included: they stay
+    // side by side, flush with the window's right edge, each taking its own
+    // clicks, and the drag area stops where they start. Wide, they keep
+    // their size.
+    void captionButtonsTileAtTheWindowsZoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("steps"); // zoom steps of 0.1 from 1.0
+        QTest::addColumn<int>("buttonWidth");
+        QTest::newRow("narrow at 2.0") << QSize(800, 700) << 10 << 92;
+        QTest::newRow("narrow at 1.5") << QSize(800, 700) << 5 << 69;
+        QTest::newRow("narrow at 0.6") << QSize(800, 700) << -4 << 28;
+        QTest::newRow("narrow at 1.0") << QSize(800, 700) << 0 << 46;
+        QTest::newRow("wide at 2.0") << QSize(1280, 800) << 10 << 46;
+    }
+    void captionButtonsTileAtTheWindowsZoom()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, steps);
+        QFETCH(int, buttonWidth);
+        ZoomProvider::instance().reset();
+        SignedInShell signedIn(size);
+        auto* overlay = qobject_cast<WindowsCaptionOverlay*>(signedIn.frame.get());
+        QVERIFY(overlay);
+        QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        for (int i = 0; i < std::abs(steps); ++i) {
+            if (steps > 0)
+                ZoomProvider::instance().zoomIn();
+            else
+                ZoomProvider::instance().zoomOut();
+        }
+        QCoreApplication::processEvents();
+        const QList<CaptionButton*> buttons
+            = { overlay->minimizeButton(), overlay->maximizeButton(), overlay->closeButton() };
+        int x = overlay->width() - 3 * buttonWidth;
+        for (CaptionButton* button : buttons) {
+            QTRY_COMPARE(button->width(), buttonWidth);
+            QCOMPARE(button->x(), x);
+            x += buttonWidth;
+        }
+        QCOMPARE(x, overlay->width());
+        if (overlay->dragArea()->isVisible())
+            QCOMPARE(overlay->dragArea()->geometry().right() + 1, buttons.first()->x());
+        // A click at each button's middle reaches that button.
+        QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, buttons.at(1)->geometry().center());
+        const bool maximized = _wm->isMaximized();
+        _wm->restore();
+        QTest::mouseClick(overlay->windowHandle(), Qt::LeftButton, {}, buttons.at(0)->geometry().center());
+        const bool minimized = _wm->isMinimized();
+        _wm->restore();
+        ZoomProvider::instance().reset();
+        QVERIFY(maximized);
+        QVERIFY(minimized);
     }
 
     void captionColours()

@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -31,11 +33,14 @@
 
 namespace {
 
-// The tappable logo box on the secondary surface.
+// The tappable logo box on the secondary surface; a Tab stop that Enter or
+// Space presses, with the kit's ring while focused from the keyboard.
 class BrandKitLogoZone : public QWidget {
 public:
     std::function<void()> onClick;
     bool inert = false;
+
+    BrandKitLogoZone() { setFocusPolicy(Qt::StrongFocus); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -46,10 +51,23 @@ protected:
         p.setBrush(AppTheme::bgSecondary(this));
         const qreal r = ZoomScope::px(this, 8);
         p.drawRoundedRect(QRectF(rect()), r, r);
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            KitPaint::focusRing(p, this, QRectF(rect()), r);
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (!inert && onClick && event->button() == Qt::LeftButton)
+            onClick();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        if (!event->isAutoRepeat() && !inert && onClick)
             onClick();
     }
 };

@@ -361,6 +361,47 @@ private Q_SLOTS:
         QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
     }
 
+    // The logo zone is a Tab stop after the name, shows the ring and opens
+    // the picker on Enter or Space, as a click does.
+    void brandKitLogoZoneTakesTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void brandKitLogoZoneTakesTheKeyboard()
+    {
+        QFETCH(int, key);
+        GoalsBeatFixture fixture;
+        GoalsBeatServices services = fixture.services();
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        int picks = 0;
+        services.pickLogoFile = [&picks](QWidget*) {
+            ++picks;
+            return std::optional<QString>();
+        };
+        services.currentPath = [](QWidget*) { return QStringLiteral("/onboarding/brand-kit"); };
+        OnboardingBrandKitPage page(services);
+        page.resize(1000, 800);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(fakeSettle());
+        auto* name = page.findChildren<ElegantTextField*>().value(0);
+        QVERIFY(name);
+        name->setFocus(Qt::TabFocusReason);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && name->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus->isAncestorOf(page.logoText()), focus->metaObject()->className());
+        QVERIFY(drawsFocusRing(focus));
+        QTest::keyClick(focus, Qt::Key(key));
+        QCOMPARE(picks, 1);
+    }
+
     // Opened from the keyboard in place of the walker, the brand kit page
     // takes the focus into its first field (not the top bar's back step);
     // Save or Skip with Enter leaves it on the done card, or on Save again

@@ -620,6 +620,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("source");
         QTest::newRow("desktop attach button") << -1;
+        QTest::newRow("desktop attach button, Enter") << -2;
+        QTest::newRow("desktop attach button, Space") << -3;
         QTest::newRow("sheet: library") << int(AttachmentPick::gallery);
         QTest::newRow("sheet: document") << int(AttachmentPick::document);
     }
@@ -634,9 +636,13 @@ private Q_SLOTS:
         auto bar = makeBar(InputBarStyle::desktop, sent);
         QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
         const QString folder = fileDialogFolder([&bar, source] {
-            if (source < 0)
-                QTest::mouseClick(bar->findChild<QWidget*>(QStringLiteral("attachButton")), Qt::LeftButton);
-            else if (source == int(AttachmentPick::gallery))
+            auto* attach = bar->findChild<QWidget*>(QStringLiteral("attachButton"));
+            if (source == -1) {
+                QTest::mouseClick(attach, Qt::LeftButton);
+            } else if (source < -1) {
+                attach->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(attach, source == -2 ? Qt::Key_Return : Qt::Key_Space);
+            } else if (source == int(AttachmentPick::gallery))
                 attachment_sheet::pickGallery(bar.get());
             else
                 attachment_sheet::pickDocuments(bar.get());
