@@ -237,10 +237,12 @@ void PlanSheetCard::setSheet(int index)
     // the focus on its chip, or on the control after it when the chosen chip
     // takes no more taps.
     const KitLayouts::FocusPlace focus(this);
+    _rebuilding = true;
     parkChips();
     renderRows(review);
     renderQuestions(review);
     dropParkedChips();
+    _rebuilding = false;
     focus.restore();
     const QString error = review.error.value_or(QString());
     if (error != _error || _errorSlot->layout()->isEmpty() != error.isEmpty()) {
@@ -266,6 +268,20 @@ void PlanSheetCard::setSheet(int index)
             _approve->setFocus(Qt::TabFocusReason);
         _openHoldsFocus = false;
     }
+}
+
+bool PlanSheetCard::focusNextPrevChild(bool next)
+{
+    // A focused chip or field that leaves with the rebuild would hand the
+    // focus on to the next Tab stop, and the page's scroll view would bring
+    // that one into view: the page would jump under the pointer (or the
+    // keyboard's ring). The card holds the focus instead, until the rebuild
+    // gives it back to the control at the same place.
+    if (_rebuilding && !_open->isHidden()) {
+        _open->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool PlanSheetCard::holdsApprovedFocus() const

@@ -92,6 +92,9 @@ public:
     // Taps the value part of a threshold row (its edit starts when it may).
     void tapValue(const QString& rowKey);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget* buildRowView(const SheetReview& review, int rowIndex);
     QWidget* buildQuestion(const SheetReview& review, int questionIndex);
@@ -107,6 +110,7 @@ private:
     PlanSheetsViewModel* _model;
     OnboardingPlanServices _services;
     int _index = -1;
+    bool _rebuilding = false; // the rows and questions are being made again
     ElegantCard* _open = nullptr;
     ElegantCard* _done = nullptr;
     class KitLabel* _title = nullptr;

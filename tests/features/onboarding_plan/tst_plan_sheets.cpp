@@ -657,6 +657,63 @@ private Q_SLOTS:
             qPrintable(QString::number(view->viewport()->height() - cardsEnd)));
     }
 
+    // Answering a question remakes the sheet's questions around their kept
+    // chips: the chip picked, by the pointer or the keyboard, stays where it
+    // was in the view, with the question low in the view as well as high.
+    void answeringAQuestionKeepsThePickedChipInPlace_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<int>("fromBottom");
+        QTest::newRow("800x700 mouse low") << QSize(800, 700) << true << 120;
+        QTest::newRow("800x700 keyboard low") << QSize(800, 700) << false << 120;
+        QTest::newRow("800x700 mouse high") << QSize(800, 700) << true << 400;
+        QTest::newRow("1280x800 mouse low") << QSize(1280, 800) << true << 120;
+        QTest::newRow("1280x800 keyboard low") << QSize(1280, 800) << false << 120;
+        QTest::newRow("1280x800 keyboard high") << QSize(1280, 800) << false << 400;
+    }
+    void answeringAQuestionKeepsThePickedChipInPlace()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, byMouse);
+        QFETCH(int, fromBottom);
+        SheetsFixture fixture;
+        fixture.transport->on("GET", sheetsPath, ok(sheets()));
+        OnboardingPlanSheetPage page(fixture.services());
+        QVERIFY(showActive(page, size));
+        QTRY_COMPARE(page.frame()->view(), PlanBeatFrame::View::body);
+        QVERIFY(fakeSettle());
+        PlanSheetCard* card = page.cards().at(0);
+        auto* view = page.findChild<QScrollArea*>();
+        QVERIFY(view);
+        QWidget* viewport = view->viewport();
+        const auto yInView
+            = [&] { return card->chipsOf(QStringLiteral("?tone")).at(1)->mapTo(viewport, QPoint()).y(); };
+        // The question's chips this far above the view's bottom edge, as far
+        // as the page scrolls.
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(bar->value() + yInView() - (viewport->height() - fromBottom));
+        QVERIFY(fakeSettle());
+        const int y = yInView();
+        QVERIFY2(y > 0 && y < viewport->height() - 30, qPrintable(QString::number(y)));
+        PlanSelectChip* chip = card->chipsOf(QStringLiteral("?tone")).at(1);
+        if (byMouse) {
+            QTest::mouseClick(chip, Qt::LeftButton);
+        } else {
+            chip->setFocus(Qt::TabFocusReason);
+            QVERIFY(fakeSettle());
+            QCOMPARE(yInView(), y);
+            QTest::keyClick(chip, Qt::Key_Space);
+        }
+        QTRY_COMPARE(page.viewModel()->state().sheets.at(0).sheet.questions.at(0).answer,
+            std::optional<QString>(QStringLiteral("Plain")));
+        QVERIFY(fakeSettle());
+        QVERIFY(card->chipsOf(QStringLiteral("?tone")).at(1)->isSelected());
+        QCOMPARE(yInView(), y);
+        if (!byMouse)
+            QTRY_VERIFY(card->chipsOf(QStringLiteral("?tone")).at(1)->hasFocus());
+    }
+
     void refusedApprovalsShowOnTheCard_data()
     {
         QTest::addColumn<int>("status");
