@@ -211,7 +211,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     _save = new PrimaryButton(QStringLiteral("Save and continue"));
     footer->addWidget(_save);
     form->addLayout(footer);
-    column->addWidget(_form);
+    loadedColumn->addWidget(_form);
 
     auto* done = new ElegantCard(CardStyles::standard);
     done->setAccentColour(QColor(AppTheme::successGreen));
@@ -283,6 +283,11 @@ void OnboardingBrandKitPage::render()
     const BrandKitBeatState& s = _vm->state();
     _faces->show(s.load, false);
     const bool loaded = s.load.isSettled();
+    // The stack's hint counts its hidden faces: once loaded, the placeholder
+    // rows would hold the column open by their height under the form.
+    const QSizePolicy::Policy shimmerHeight = loaded ? QSizePolicy::Ignored : QSizePolicy::Preferred;
+    if (_shimmer->sizePolicy().verticalPolicy() != shimmerHeight)
+        _shimmer->setSizePolicy(QSizePolicy::Preferred, shimmerHeight);
     // A disabled Save or Skip hands the focus on to the top bar, and so does
     // the form as the done card takes its place: the focus waits on the page
     // while it saves, then goes to the done card, or back to Save when the

@@ -11,6 +11,7 @@
 #include "shell/page_top_bar.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
@@ -359,6 +360,60 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(uploads, 0);
         QCOMPARE(page.logoText()->text(), QStringLiteral("Upload a logo (PNG or SVG)"));
+    }
+
+    // Scrolled to its end the page's column stops at its last control (Save,
+    // or the done card once skipped) plus the column's bottom padding: no
+    // blank run below it, at the narrow and the wide window.
+    void brandKitPageEndsAtItsLastControl_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("form 800x700") << QSize(800, 700) << false;
+        QTest::newRow("form 1280x800") << QSize(1280, 800) << false;
+        QTest::newRow("form short 800x480") << QSize(800, 480) << false;
+        QTest::newRow("done short 800x300") << QSize(800, 300) << true;
+    }
+    void brandKitPageEndsAtItsLastControl()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, skipped);
+        GoalsBeatFixture fixture;
+        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
+            FakeOnboardingTransport::json(200, Json { { "data", Json::object() } }));
+        GoalsBeatServices services = fixture.services();
+        services.brandKits.getDefault
+            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        OnboardingBrandKitPage page(services, QStringLiteral("/onboarding/brand-kit"));
+        page.resize(size);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(fakeSettle());
+        QWidget* last = page.saveButton();
+        if (skipped) {
+            Q_EMIT page.skipButton()->activated();
+            QTRY_VERIFY(page.viewModel()->state().done);
+            QVERIFY(fakeSettle());
+            last = nullptr;
+            for (auto* label : page.findChildren<KitLabel*>()) {
+                if (label->isVisibleTo(&page) && label->text().startsWith(QStringLiteral("Skipped")))
+                    last = label;
+            }
+            while (last && !qobject_cast<ElegantCard*>(last))
+                last = last->parentWidget();
+        }
+        QVERIFY(last && last->isVisibleTo(&page));
+        auto* scroll = page.findChild<CenteredScrollView*>();
+        QVERIFY(scroll && scroll->widget());
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QScrollBar* bar = scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        const int contentEnd = scroll->widget()->height();
+        const int lastBottom = last->mapTo(scroll->widget(), QPoint(0, last->height())).y();
+        // The column fills the window when it fits and ends at its padding
+        // when it scrolls.
+        QCOMPARE(contentEnd, qMax(scroll->viewport()->height(), lastBottom + 20));
     }
 
     // The logo zone is a Tab stop after the name, shows the ring and opens
