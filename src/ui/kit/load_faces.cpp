@@ -242,6 +242,13 @@ void LoadFaces::showCurrentFace()
     updateGeometry();
 }
 
+QWidget* LoadFaces::soleShownFace() const
+{
+    if (_stack->stackingMode() == QStackedLayout::StackAll)
+        return nullptr;
+    return _stack->currentWidget();
+}
+
 QSize LoadFaces::minimumSizeHint() const
 {
     QWidget* face = _stack->currentWidget();
@@ -249,6 +256,31 @@ QSize LoadFaces::minimumSizeHint() const
         return QWidget::minimumSizeHint();
     const QMargins margins = _stack->contentsMargins();
     return face->minimumSizeHint().expandedTo(face->minimumSize()).grownBy(margins);
+}
+
+QSize LoadFaces::sizeHint() const
+{
+    QWidget* face = soleShownFace();
+    if (!face)
+        return QWidget::sizeHint();
+    const QMargins margins = _stack->contentsMargins();
+    return face->sizeHint().expandedTo(face->minimumSize()).boundedTo(face->maximumSize()).grownBy(margins);
+}
+
+bool LoadFaces::hasHeightForWidth() const
+{
+    QWidget* face = soleShownFace();
+    return face ? face->hasHeightForWidth() : QWidget::hasHeightForWidth();
+}
+
+int LoadFaces::heightForWidth(int width) const
+{
+    QWidget* face = soleShownFace();
+    if (!face)
+        return QWidget::heightForWidth(width);
+    const QMargins margins = _stack->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    return face->heightForWidth(inner) + margins.top() + margins.bottom();
 }
 
 QWidget* LoadFaces::currentFace() const

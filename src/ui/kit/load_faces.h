@@ -98,14 +98,21 @@ public:
     // other phases.
     KitLabel* faceText() const;
 
-    // The shown face's minimum: a face kept hidden (a loading face of
-    // placeholder rows) does not hold the page to its height.
+    // The shown face's sizes: a face kept hidden (a loading face of
+    // placeholder rows) does not hold the page to its height. While the
+    // content lies under the loading face, both count.
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void retryRequested();
 
 private:
+    // The face the stack shows alone; none while the content lies under the
+    // loading face.
+    QWidget* soleShownFace() const;
     void showCurrentFace();
     void rebuildFailed(const QString& message);
     void rebuildEmpty();

@@ -391,6 +391,39 @@ private Q_SLOTS:
         QTest::newRow("empty") << int(Phase::empty);
         QTest::newRow("failed") << int(Phase::failed);
     }
+    // A loading face of placeholder rows taller than the content does not
+    // hold the content's page open below it once the content shows, in the
+    // size a layout asks for nor in its height for a width; while the
+    // content lies under the loading face, both count.
+    void aHiddenTallFaceDoesNotHoldTheShownOnesSize()
+    {
+        KitHost host;
+        const auto columnOf = [](int height) {
+            auto* face = new QWidget;
+            auto* column = new QVBoxLayout(face);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* block = new QWidget;
+            block->setFixedHeight(height);
+            column->addWidget(block);
+            return face;
+        };
+        QWidget* content = columnOf(80);
+        auto* faces = host.add(new LoadFaces(content));
+        faces->setLoadingFace(columnOf(400));
+        host.show();
+        faces->setLoading();
+        QVERIFY(faces->sizeHint().height() >= 400);
+        faces->showContent();
+        QCOMPARE(faces->sizeHint().height(), 80);
+        QCOMPARE(faces->hasHeightForWidth(), content->hasHeightForWidth());
+        if (faces->hasHeightForWidth())
+            QCOMPARE(faces->heightForWidth(200), content->heightForWidth(200));
+
+        faces->setContentUnderLoading(true);
+        faces->setLoading();
+        QVERIFY2(faces->sizeHint().height() >= 400, "the content under the loading face lays out with it");
+    }
+
     void ownFacesStandForTheKitFaces()
     {
         QFETCH(int, phase);
