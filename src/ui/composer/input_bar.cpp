@@ -33,6 +33,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -441,6 +442,21 @@ InputBar::~InputBar()
     // bar, so the focus leaves while the bar is still whole.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
+}
+
+QSize InputBar::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    if (layout() && layout()->hasHeightForWidth() && width() > 0)
+        hint.setHeight(std::max(hint.height(), layout()->totalHeightForWidth(width())));
+    return hint;
+}
+
+void InputBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width() && layout() && layout()->hasHeightForWidth())
+        updateGeometry();
 }
 
 void InputBar::setOptions(const InputBarOptions& options)

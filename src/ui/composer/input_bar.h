@@ -131,12 +131,22 @@ public:
     // "Paste image". The caller owns it.
     QMenu* createContextMenu();
 
+    // The height the bar needs at its present width: the disclaimer wraps
+    // to a second line on a narrow bar (or a large zoom), and whoever
+    // places the bar on its size hint leaves room for it instead of
+    // squeezing the field's row, its placeholder and its buttons. The
+    // layouts above ask a height-for-width child at their own preferred
+    // width, wider than the window, so the bar answers by its size hint.
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return false; }
+
 Q_SIGNALS:
     void sent(const QString& text);
     void focusChanged(bool focused);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -39,7 +40,27 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// Calls `react` whenever the watched widget asks to be laid out again.
+class LayoutRequestWatch : public QObject {
+public:
+    LayoutRequestWatch(QObject* parent, std::function<void()> react)
+        : QObject(parent)
+        , _react(std::move(react))
+    { }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            QMetaObject::invokeMethod(this, _react, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> _react;
+};
 
 Attachment staged(const QString& id, UploadStatus status)
 {
@@ -350,6 +371,99 @@ private Q_SLOTS:
         scope.setFactor(1.0);
         scope.resize(900, 300);
         QTRY_COMPARE(field->height(), oneLine);
+    }
+
+    // The placeholder shows whole at every zoom and every width the bar
+    // can have: what the field paints of it holds all the ink of the text
+    // wrapped at the field's width, so no line is cut by the field, the
+    // card or the window.
+    void thePlaceholderShowsWholeAtEveryWidthAndZoom_data()
+    {
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qreal>("zoom");
+        const QList<qreal> zooms { 0.6, 1.0, 1.5, 2.0 };
+        for (const bool home : { true, false }) {
+            const QList<int> widths = home ? QList<int> { 360, 560, 760 } : QList<int> { 480, 720, 1280 };
+            for (const int width : widths)
+                for (const qreal zoom : zooms)
+                    // The window is at least 360 wide at the zoom in force.
+                    if (width >= 360 * zoom)
+                        QTest::addRow("%s %d x%.1f", home ? "home" : "desktop", width, zoom)
+                            << home << width << zoom;
+        }
+    }
+    void thePlaceholderShowsWholeAtEveryWidthAndZoom()
+    {
+        QFETCH(bool, home);
+        QFETCH(int, width);
+        QFETCH(qreal, zoom);
+        ZoomScope scope;
+        auto* bar = new InputBar(nullptr, &scope);
+        InputBarOptions options;
+        options.style = home ? InputBarStyle::home : InputBarStyle::desktop;
+        options.hint = QStringLiteral("What can I do for you today?");
+        options.showDisclaimer = true;
+        options.disclaimer = QStringLiteral("Vesk AI may make mistakes. Please double-check its output.");
+        bar->setOptions(options);
+        // Placed as the shell places the composer over a narrow page: along
+        // the window's bottom at the height the bar asks for.
+        const auto place = [&] {
+            const int height = std::min(scope.height(), bar->sizeHint().height());
+            bar->setGeometry(0, scope.height() - height, scope.width(), height);
+        };
+        LayoutRequestWatch watch(&scope, place);
+        scope.installEventFilter(&watch);
+        // Shown first, then zoomed a step at a time, as the keys do.
+        scope.resize(width, 700);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        for (qreal step = 1.0; std::abs(step - zoom) > 0.01; step += zoom > step ? 0.1 : -0.1) {
+            scope.setFactor(step);
+            QCoreApplication::processEvents();
+        }
+        scope.setFactor(zoom);
+        QPlainTextEdit* field = bar->field();
+        QWidget* viewport = field->viewport();
+
+        // The ink of the placeholder as the field paints it.
+        const auto inkOf = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += qAlpha(image.pixel(x, y)) > 96 ? 1 : 0;
+            return count;
+        };
+        const auto painted = [&] {
+            QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            viewport->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+            return inkOf(image);
+        };
+        // The same text wrapped at the same width on an unbounded sheet.
+        const auto whole = [&] {
+            const int margin = int(field->document()->documentMargin());
+            QImage image(viewport->width(), 20 * viewport->fontMetrics().lineSpacing(),
+                QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setFont(viewport->font());
+            painter.setPen(field->palette().color(QPalette::PlaceholderText));
+            painter.drawText(QRect(margin, margin, viewport->width() - margin, image.height()),
+                Qt::AlignTop | Qt::TextWordWrap, field->placeholderText());
+            painter.end();
+            return inkOf(image);
+        };
+        place();
+        QTRY_VERIFY2(painted() >= whole() * 97 / 100,
+            qPrintable(QStringLiteral("painted %1 of %2 (field %3x%4)")
+                           .arg(painted())
+                           .arg(whole())
+                           .arg(field->width())
+                           .arg(field->height())));
+        // The field lies inside the card, and the card inside the window.
+        QVERIFY(bar->rect().contains(QRect(field->mapTo(bar, QPoint()), field->size())));
+        QVERIFY(scope.rect().contains(bar->geometry()));
     }
 
     void textTypedDuringTheHandOverStays()
