@@ -93,17 +93,6 @@ struct RecordingAdapter : HttpClientAdapter {
     }
 };
 
-// Whether `widget`, focused by the keyboard, shows it when it paints now:
-// the kit's ring, or the focused border of the field it edits in.
-bool showsFocus(QWidget* widget)
-{
-    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (auto* field = qobject_cast<ElegantTextField*>(above))
-            return field->isEditorFocused();
-    }
-    return drawsFocusRing(widget);
-}
-
 } // namespace
 
 class TestOnboardingWalker : public QObject {

@@ -8,6 +8,7 @@
 #include "file_dialog_probe.h"
 #include "focus_ring_probe.h"
 #include "goals_beat_fixture.h"
+#include "keyboard_page_swap.h"
 #include "shell/page_top_bar.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
@@ -489,20 +490,10 @@ private Q_SLOTS:
         };
         services.currentPath = [](QWidget*) { return QStringLiteral("/onboarding/brand-kit"); };
 
-        QWidget window;
-        window.resize(1280, 800);
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* next = new QPushButton(QStringLiteral("Continue"), before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        next->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(next, Qt::Key_Shift); // the last input is a key
+        KeyboardPageSwap host;
+        QVERIFY(host.open());
         auto* page = new OnboardingBrandKitPage(services, QStringLiteral("/onboarding/brand-kit"));
-        pages->addWidget(page);
-        pages->setCurrentWidget(page);
+        host.showPage(page);
         QVERIFY(fakeSettle());
         const auto* column = page->findChild<CenteredScrollView*>();
         const auto* bar = page->findChild<PageTopBar*>();

@@ -4,6 +4,7 @@
 #include "features/onboarding_plan/plan_sheets_page.h"
 #include "features/onboarding_plan/plan_sheets_view_model.h"
 #include "stand_in/stand_in_session.h"
+#include "stand_in_plan_recorder.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/onboarding_timers.h"
@@ -16,32 +17,6 @@ using namespace std::chrono_literals;
 // The plan sheets and connection plan beats against the stand-in, on the
 // application's clients: a leader with goals approves both sheets and
 // acknowledges the connection plan, and each beat returns to the walker.
-namespace {
-
-struct StandInPlanRecorder {
-    FakeOnboardingTimers timers;
-    QStringList navigations;
-    QString path;
-
-    OnboardingPlanServices services()
-    {
-        OnboardingPlanServices s;
-        s.timers = &timers;
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
-        s.currentPath = [this](QWidget*) { return path; };
-        s.userName = [] { return QStringLiteral("Olivia"); };
-        s.presenter.toast = [](ToastVariant, QString, QString) {};
-        return s;
-    }
-};
-
-} // namespace
 
 class TestPlanBeatsStandIn : public QObject {
     Q_OBJECT

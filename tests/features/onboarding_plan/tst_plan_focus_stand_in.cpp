@@ -8,8 +8,10 @@
 #include "features/onboarding_plan/tracking_plan_page.h"
 #include "features/onboarding_plan/watch_plan_page.h"
 #include "focus_ring_probe.h"
+#include "keyboard_page_swap.h"
 #include "shell/page_top_bar.h"
 #include "stand_in/stand_in_session.h"
+#include "stand_in_plan_recorder.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_text_field.h"
@@ -29,29 +31,6 @@ using namespace std::chrono_literals;
 // focus goes into the plan (never to the top bar's back step) once it
 // shows, and stays in the column after the plan is committed with Enter.
 namespace {
-
-struct Recorder {
-    FakeOnboardingTimers timers;
-    QStringList navigations;
-    QString path;
-
-    OnboardingPlanServices services()
-    {
-        OnboardingPlanServices s;
-        s.timers = &timers;
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
-        s.currentPath = [this](QWidget*) { return path; };
-        s.userName = [] { return QStringLiteral("Pia"); };
-        s.presenter.toast = [](ToastVariant, QString, QString) {};
-        return s;
-    }
-};
 
 enum class Plan { connection, watch, tracking, rules, decisions, sheets, review };
 
@@ -123,17 +102,6 @@ bool focusOnAStopOfTheColumn(const Opened& opened)
     return focusInColumn(opened) && (focus->focusPolicy() & Qt::TabFocus);
 }
 
-// Whether `widget`, focused by the keyboard, shows it: the kit's ring, or
-// the focused border of the field it edits in.
-bool showsFocus(QWidget* widget)
-{
-    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
-        if (auto* field = qobject_cast<ElegantTextField*>(above))
-            return field->isEditorFocused();
-    }
-    return drawsFocusRing(widget);
-}
-
 } // namespace
 
 class TestPlanFocusStandIn : public QObject {
@@ -169,24 +137,14 @@ private Q_SLOTS:
         QFETCH(Plan, plan);
         QFETCH(QString, route);
         QFETCH(bool, commit);
-        Recorder recorder;
+        StandInPlanRecorder recorder;
         recorder.path = route;
 
-        QWidget window;
-        window.resize(1280, 800);
-        auto* pages = new QStackedLayout(&window);
-        auto* before = new QWidget;
-        auto* next = new QPushButton(QStringLiteral("Continue"), before);
-        pages->addWidget(before);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        next->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(next, Qt::Key_Shift); // the last input is a key
+        KeyboardPageSwap host;
+        QVERIFY(host.open());
 
         const Opened opened = makePage(plan, recorder.services(), route);
-        pages->addWidget(opened.page);
-        pages->setCurrentWidget(opened.page);
+        host.showPage(opened.page);
         // The plans the server still works out come after a few polls.
         QTRY_VERIFY2_WITH_TIMEOUT((recorder.timers.advance(1s), focusOnAStopOfTheColumn(opened)),
             qPrintable(u"opened with the focus on "_qs + focusName()), 10000);
