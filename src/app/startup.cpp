@@ -64,9 +64,13 @@ QCoro::Task<> probeKeychainOnColdStart()
     QString line;
     try {
         SecureStore& store = SecureStore::instance();
-        const auto access = co_await store.read(QStringLiteral("access_token"));
-        const auto refresh = co_await store.read(QStringLiteral("refresh_token"));
-        const auto expiry = co_await store.read(QStringLiteral("token_expires_at"));
+        // The three go to the keyring together; their answers are taken in turn.
+        auto accessRead = store.read(QStringLiteral("access_token"));
+        auto refreshRead = store.read(QStringLiteral("refresh_token"));
+        auto expiryRead = store.read(QStringLiteral("token_expires_at"));
+        const auto access = co_await std::move(accessRead);
+        const auto refresh = co_await std::move(refreshRead);
+        const auto expiry = co_await std::move(expiryRead);
         auto flag = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
         line = QStringLiteral("[COLD_START] Keychain probe: access=") + flag(access.has_value())
             + QStringLiteral(" refresh=") + flag(refresh.has_value()) + QStringLiteral(" expiry=")
@@ -183,12 +187,10 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
 
 int runMain(int argc, char** argv, const StartupHooks& hooks)
 {
-    // First of all: the system's font configuration is read, and the
-    // keyring's library opened and its service reached, while the
-    // application object and the window are made; the interface faces
-    // follow the configuration (below), the probe's reads the keyring.
-    AppTheme::readFontConfigurationAhead();
-    // Waited for before the application object goes.
+    // First of all: the keyring's library is opened and its service
+    // reached while the application object and the window are made; the
+    // probe's reads follow it on the keychain's thread. Waited for before
+    // the application object goes.
     std::optional<QFuture<bool>> keyringLibrary = KeyringLibrary::openAhead();
     debugPrint(QStringLiteral("[MAIN] \U0001F680 App starting..."));
     VeskApplication app(argc, argv);
@@ -197,9 +199,12 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     VeskApplication::setApplicationName(QStringLiteral("vesk"));
     VeskApplication::setOrganizationName(QStringLiteral("Vesk"));
     installQtMessageRouting();
-    // The interface faces are registered while the start-up below runs, and
-    // are in place before the first page (startUp); the faces of documents
-    // and code follow that page. Nothing before it draws or measures text.
+    // The system's font configuration is read and the interface faces
+    // registered while the start-up below runs; they are in place before
+    // the first page (startUp), and the faces of documents and code follow
+    // that page. Nothing before it draws or measures text. (Read beside the
+    // making of the application object, the configuration slowed it more
+    // than it gained.)
     AppTheme::readInterfaceFontsAhead();
     VeskApplication::setStyle(new ScrollBarStyle);
     // One tooltip style: every widget's tooltip is the kit's bubble.

@@ -2,9 +2,9 @@
 
 #include "base/ahead.h"
 
-#include <QCoro/QCoroFuture>
 #include <QFuture>
 
+#include <mutex>
 #include <optional>
 
 #if defined(Q_OS_LINUX)
@@ -15,7 +15,9 @@ namespace KeyringLibrary {
 
 namespace {
 // The opening started by openAhead(), finished once the library is open and
-// the service answered (or did not); none before it.
+// the service answered (or did not); none before it. Started on the GUI
+// thread, waited for on the keychain's.
+std::mutex openingLock;
 std::optional<QFuture<bool>> opening;
 
 #if defined(Q_OS_LINUX)
@@ -95,6 +97,7 @@ bool connectToService(const ServiceCalls& calls)
 std::optional<QFuture<bool>> openAhead()
 {
 #if defined(Q_OS_LINUX)
+    const std::lock_guard guard(openingLock);
     if (opening)
         return std::nullopt;
     opening = runAhead([] {
@@ -112,11 +115,15 @@ std::optional<QFuture<bool>> openAhead()
 #endif
 }
 
-QCoro::Task<> opened()
+void waitUntilOpened()
 {
-    if (!opening || opening->isFinished())
-        co_return;
-    co_await *opening;
+    std::optional<QFuture<bool>> started;
+    {
+        const std::lock_guard guard(openingLock);
+        started = opening;
+    }
+    if (started)
+        started->waitForFinished();
 }
 
 } // namespace KeyringLibrary

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QFuture>
 
 #include <optional>
@@ -11,8 +10,7 @@
 // makes. Both are made ahead on a thread beside the GUI thread from the very
 // start, while the application object and the window are made: the first
 // read of the start-up then finds the library loaded and the service
-// connected. The keychain's calls wait for it with the event loop running
-// (the window paints in the meantime).
+// connected. The keychain's thread waits for it.
 namespace KeyringLibrary {
 
 // Starts opening the library and connecting to the service on the pool of
@@ -22,9 +20,10 @@ namespace KeyringLibrary {
 // before the application object on the thread that will be.
 std::optional<QFuture<bool>> openAhead();
 
-// Completes once the library opened ahead is open and the service reached,
-// whether either was found or not; at once when none is being opened. On the
-// GUI thread.
-QCoro::Task<> opened();
+// Returns once the library opened ahead is open and the service reached,
+// whether either was found or not; at once when none is being opened. It
+// blocks: the keychain's thread calls it before each job, having nothing
+// else to do until then, so that its jobs start in the order they came.
+void waitUntilOpened();
 
 } // namespace KeyringLibrary

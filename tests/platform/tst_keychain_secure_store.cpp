@@ -8,6 +8,11 @@
 #include <QCoroTask>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include <dlfcn.h>
 
 // Runs against a real D-Bus session prepared by keyring_session.sh: with the
@@ -62,6 +67,28 @@ QString run(QCoro::Task<> task)
     if (!QTest::qWaitFor([&] { return done; }, 30000))
         return QStringLiteral("timed out");
     return error;
+}
+
+// A call started now and waited for later.
+struct Started {
+    bool done = false;
+    ReadResult result;
+};
+template<typename T> std::shared_ptr<Started> start(QCoro::Task<T> task)
+{
+    auto started = std::make_shared<Started>();
+    [](QCoro::Task<T> t, std::shared_ptr<Started> s) -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(t);
+            else
+                s->result.value = co_await std::move(t);
+        } catch (const std::exception& e) {
+            s->result.error = QString::fromUtf8(e.what());
+        }
+        s->done = true;
+    }(std::move(task), started);
+    return started;
 }
 
 QString session()
@@ -125,6 +152,36 @@ private Q_SLOTS:
         const ReadResult gone = read(store, key);
         QCOMPARE(gone.error, QString());
         QVERIFY(!gone.value);
+    }
+
+    // Calls all in flight at once are answered in the order they were made,
+    // also once their store is gone.
+    void callsInFlightTogetherKeepTheirOrder()
+    {
+        REQUIRE_SESSION("keyring");
+        std::vector<std::shared_ptr<Started>> calls;
+        std::shared_ptr<Started> firstA, secondA, goneB;
+        {
+            KeychainSecureStore store(QStringLiteral("vesk-test-order"));
+            calls.push_back(start(store.write(QStringLiteral("a"), QStringLiteral("1"))));
+            calls.push_back(start(store.write(QStringLiteral("b"), QStringLiteral("x"))));
+            calls.push_back(firstA = start(store.read(QStringLiteral("a"))));
+            calls.push_back(start(store.write(QStringLiteral("a"), QStringLiteral("2"))));
+            calls.push_back(start(store.remove(QStringLiteral("b"))));
+            calls.push_back(secondA = start(store.read(QStringLiteral("a"))));
+            calls.push_back(goneB = start(store.read(QStringLiteral("b"))));
+            QVERIFY2(!calls.front()->done, "the keyring answers on its own thread, not at once");
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&] { return std::all_of(calls.begin(), calls.end(), [](const auto& c) { return c->done; }); },
+            30000));
+        for (const auto& call : calls)
+            QCOMPARE(call->result.error, QString());
+        QCOMPARE(firstA->result.value, std::optional<QString>(QStringLiteral("1")));
+        QCOMPARE(secondA->result.value, std::optional<QString>(QStringLiteral("2")));
+        QVERIFY(!goneB->result.value);
+        KeychainSecureStore store(QStringLiteral("vesk-test-order"));
+        QCOMPARE(run(store.remove(QStringLiteral("a"))), QString());
     }
 
     void missingKeysReadAsNothingAndRemoveQuietly()

@@ -83,21 +83,18 @@ constexpr const char* kReadingFontFiles[] = {
 };
 
 // The work that reads the font configuration and registers the interface
-// faces ahead of the first page (readFontConfigurationAhead(),
-// readInterfaceFontsAhead()), on the pool of work done ahead; once the faces
-// are in, the database fills from the system's fonts beside the first page.
-// loadInterfaceFonts() waits for the faces, endFontReadAhead() for all of it.
+// faces ahead of the first page (readInterfaceFontsAhead()), on the pool of
+// work done ahead; once the faces are in, the database fills from the
+// system's fonts beside the first page. loadInterfaceFonts() waits for the
+// faces, endFontReadAhead() for all of it.
 struct ReadAhead {
     std::mutex lock;
-    // The system's font configuration read.
-    QFuture<void> configuration;
     // The paths of the faces that did not load, once the faces are in;
     // started once the application object exists, taken by the first
     // loadInterfaceFonts().
     QFuture<QStringList> faces;
     // The font database filled, after the faces.
     QFuture<void> filled;
-    bool started = false;
     // Whether the faces were started, or loaded without the read-ahead.
     bool facesBegun = false;
 };
@@ -250,38 +247,14 @@ bool loadInterfaceFonts()
     return all;
 }
 
-void readFontConfigurationAhead()
-{
-    const std::lock_guard lock(readAhead.lock);
-    if (readAhead.started || interfaceFacesLoaded >= 0)
-        return;
-    readAhead.started = true;
-    // The font database's functions may be called from any thread, one at a
-    // time. The system's font configuration (read by the first face) needs
-    // no application object; the faces follow it once there is one. The
-    // first lookup then fills the database from the system's fonts, which
-    // the first page's first text would otherwise do; the faces go in
-    // before, so that they do not make it fill again. The first page is
-    // built once the faces are in, while the database fills: its first text
-    // waits for the database's lock instead of the page for the whole of it.
-    readAhead.configuration = runAhead([] {
-#if defined(VESK_FONTCONFIG)
-        FcInit();
-#endif
-    });
-}
-
 void endFontReadAhead()
 {
     loadInterfaceFonts();
-    QFuture<void> configuration;
     QFuture<void> filled;
     {
         const std::lock_guard lock(readAhead.lock);
-        configuration = readAhead.configuration;
         filled = readAhead.filled;
     }
-    configuration.waitForFinished();
     filled.waitForFinished();
 }
 
@@ -289,14 +262,24 @@ void readInterfaceFontsAhead()
 {
     if (!qGuiApp || interfaceFacesLoaded >= 0)
         return;
-    readFontConfigurationAhead();
     const std::lock_guard lock(readAhead.lock);
     if (readAhead.facesBegun)
         return;
     readAhead.facesBegun = true;
     useInterfaceFaceForTheApplication();
-    readAhead.faces
-        = readAhead.configuration.then(&aheadPool(), [] { return addFaces(kInterfaceFontFiles); });
+    // The font database's functions may be called from any thread, one at a
+    // time. The system's font configuration is read first, then the faces go
+    // in. The first lookup then fills the database from the system's fonts,
+    // which the first page's first text would otherwise do; the faces go in
+    // before, so that they do not make it fill again. The first page is
+    // built once the faces are in, while the database fills: its first text
+    // waits for the database's lock instead of the page for the whole of it.
+    readAhead.faces = runAhead([] {
+#if defined(VESK_FONTCONFIG)
+        FcInit();
+#endif
+        return addFaces(kInterfaceFontFiles);
+    });
     readAhead.filled = readAhead.faces.then(
         &aheadPool(), [](const QStringList&) { QFontDatabase::hasFamily(kSansFamily); });
 }

@@ -55,9 +55,6 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     TestEnvironment testEnvironment;
-    // As the start-up does: the font configuration is read while the
-    // application object is made.
-    AppTheme::readFontConfigurationAhead();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_SET_MAIN_SOURCE_PATH
