@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -182,6 +183,23 @@ private Q_SLOTS:
         QVERIFY(!goneB->result.value);
         KeychainSecureStore store(QStringLiteral("vesk-test-order"));
         QCOMPARE(run(store.remove(QStringLiteral("a"))), QString());
+    }
+
+    // The keyring's conversation for a value (several calls on the session
+    // bus) goes on while the caller's thread is busy: once it is free, the
+    // answer is there within a turn or two of its event loop.
+    void aReadGoesOnWhileTheCallerIsBusy()
+    {
+        REQUIRE_SESSION("keyring");
+        KeychainSecureStore store(QStringLiteral("vesk-test-busy"));
+        QCOMPARE(run(store.write(QStringLiteral("access_token"), QStringLiteral("busy"))), QString());
+        const std::shared_ptr<Started> reading = start(store.read(QStringLiteral("access_token")));
+        QThread::sleep(2);
+        for (int turn = 0; turn < 2 && !reading->done; ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY2(reading->done, "answered while this thread was busy");
+        QCOMPARE(reading->result.value, std::optional<QString>(QStringLiteral("busy")));
+        QCOMPARE(run(store.remove(QStringLiteral("access_token"))), QString());
     }
 
     void missingKeysReadAsNothingAndRemoveQuietly()
