@@ -5,6 +5,7 @@
 #include "focus_ring_probe.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/memory_window_manager.h"
+#include "recording_navigation.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/shell_slots.h"
 #include "shell/team_and_scope_slots.h"
@@ -51,14 +52,7 @@ struct RecordingNavigation {
 
     NavigationContext context()
     {
-        NavigationContext c;
-        c.mounted = [this] { return mounted; };
-        c.windowWidth = [] { return 1280; };
-        c.go = [this](const QString& location, const RouteExtra& extra) {
-            locations << location;
-            extras << extra;
-        };
-        return c;
+        return recordingNavigation(locations, &extras, [this] { return mounted; });
     }
 };
 

@@ -7,6 +7,7 @@
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_view_model.h"
 #include "net/dio_client.h"
+#include "recording_navigation.h"
 #include "stand_in/stand_in_session.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -34,17 +35,7 @@ struct Recorder {
         return s;
     }
 
-    NavigationContext context()
-    {
-        NavigationContext c;
-        c.mounted = [] { return true; };
-        c.windowWidth = [] { return 1280; };
-        c.go = [this](const QString& location, const RouteExtra& extra) {
-            navigations << location;
-            extras << extra;
-        };
-        return c;
-    }
+    NavigationContext context() { return recordingNavigation(navigations, &extras); }
 };
 
 SubstepResult outputs(Json json)

@@ -2,6 +2,7 @@
 
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "features/onboarding/onboarding_services.h"
+#include "recording_navigation.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -39,14 +40,7 @@ struct OnboardingFixture {
 
     NavigationContext context()
     {
-        NavigationContext c;
-        c.mounted = [this] { return mounted; };
-        c.windowWidth = [] { return 1280; };
-        c.go = [this](const QString& location, const RouteExtra& extra) {
-            navigations << location;
-            extras << extra;
-        };
-        return c;
+        return recordingNavigation(navigations, &extras, [this] { return mounted; });
     }
 };
 

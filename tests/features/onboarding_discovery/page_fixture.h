@@ -2,6 +2,7 @@
 
 #include "data/onboarding/fake_onboarding_transport.h"
 #include "features/onboarding_discovery/discovery_services.h"
+#include "recording_navigation.h"
 
 #include <QStringList>
 
@@ -20,13 +21,7 @@ struct DiscoveryPageFixture {
         auto fake = transport;
         s.walkerApi
             = [fake] { return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fake)); };
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
+        s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
         s.afterFrame = [](std::function<void()> fn) { fn(); };
         s.userName = [] { return QStringLiteral("Ada"); };
         s.presenter.toast = [this](ToastVariant, QString title, QString) { errors << title; };

@@ -2,6 +2,7 @@
 
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_goals/connect_beat_services.h"
+#include "recording_navigation.h"
 #include "recording_presenter.h"
 #include "ui/onboarding/onboarding_timers.h"
 
@@ -67,13 +68,7 @@ struct ConnectBeatFixture {
         ConnectBeatServices s;
         auto fake = transport;
         s.walkerTransport = [fake] { return std::static_pointer_cast<OnboardingTransport>(fake); };
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
+        s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
         s.afterFrame = [](std::function<void()> fn) { fn(); };
         s.connections.oauth = [this]() -> QCoro::Task<QList<OAuthConnection>> {
             ++listReads;

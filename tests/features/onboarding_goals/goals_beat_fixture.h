@@ -2,6 +2,7 @@
 
 #include "data/onboarding/held_onboarding_transport.h"
 #include "features/onboarding_goals/goals_beat_services.h"
+#include "recording_navigation.h"
 #include "ui/onboarding/onboarding_timers.h"
 
 #include <QDateTime>
@@ -57,11 +58,7 @@ struct GoalsBeatFixture {
 
     NavigationContext navigation()
     {
-        NavigationContext c;
-        c.mounted = [this] { return mounted; };
-        c.windowWidth = [] { return 1280; };
-        c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-        return c;
+        return recordingNavigation(navigations, nullptr, [this] { return mounted; });
     }
 
     int count(const QByteArray& method, const QString& path) const

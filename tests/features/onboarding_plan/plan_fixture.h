@@ -4,6 +4,7 @@
 #include "data/onboarding/held_onboarding_transport.h"
 #include "fake_wait.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "recording_navigation.h"
 #include "recording_presenter.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_divider.h"
@@ -38,13 +39,7 @@ struct PlanPageFixture {
         s.planTransport = [fake] { return std::static_pointer_cast<OnboardingTransport>(fake); };
         s.rewriteTransport = s.planTransport;
         s.timers = timers.get();
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
+        s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
         s.currentPath = [this](QWidget*) { return path; };
         s.userName = [] { return QStringLiteral("Ada"); };
         recorder.toastLine = [](const RecordingPresenter::Toast& toast) { return toast.title; };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "recording_navigation.h"
 #include "ui/onboarding/onboarding_timers.h"
 
 #include <QStringList>
@@ -17,13 +18,7 @@ struct StandInPlanRecorder {
     {
         OnboardingPlanServices s;
         s.timers = &timers;
-        s.navigation = [this](QWidget*) {
-            NavigationContext c;
-            c.mounted = [] { return true; };
-            c.windowWidth = [] { return 1280; };
-            c.go = [this](const QString& location, const RouteExtra&) { navigations << location; };
-            return c;
-        };
+        s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
         s.currentPath = [this](QWidget*) { return path; };
         s.userName = [] { return QStringLiteral("Olivia"); };
         s.presenter.toast = [](ToastVariant, QString, QString) {};
