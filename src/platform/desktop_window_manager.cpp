@@ -1,7 +1,5 @@
 #include "platform/desktop_window_manager.h"
 
-#include <QCoreApplication>
-
 #include "base/after_frame.h"
 
 #include <QApplication>

@@ -62,7 +62,7 @@ constexpr int openSession = 1 << 1;
 // Connects to the Secret Service and opens the session that carries the
 // secrets, as the keychain's first call would, on this thread. The library
 // keeps the service it made for every later caller, the keychain's lookups
-// on the GUI thread included; the reference taken here is kept with it for
+// on its own thread included; the reference taken here is kept with it for
 // the process. The connection's own events go to a context of this thread,
 // which nothing needs once it is made: the keychain's calls answer on the
 // thread that makes them. False when no service answered.

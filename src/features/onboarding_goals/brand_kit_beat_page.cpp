@@ -12,6 +12,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -353,8 +354,7 @@ void OnboardingBrandKitPage::showEvent(QShowEvent* event)
     // In place of the page that had the focus (the walker), Qt hands it to
     // the first Tab stop of this page: the top bar's back step.
     const QWidget* focus = QApplication::focusWidget();
-    if (event->spontaneous() || (focus && (_form->isAncestorOf(focus) || _faces->isAncestorOf(focus)))
-        || !window()->isActiveWindow())
+    if (event->spontaneous() || (focus && _faces->isAncestorOf(focus)) || !window()->isActiveWindow())
         return;
     _entering = true;
     setFocus(Qt::OtherFocusReason);
@@ -384,12 +384,9 @@ void OnboardingBrandKitPage::enterForm()
         return;
     _entering = false;
     // The form's first field, or the failed load's retry.
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if ((_form->isAncestorOf(w) || _faces->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus)
-            && w->isVisibleTo(this) && w->isEnabled() && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* first = KitLayouts::firstTabStopAfter(this, _faces)) {
+        first->setFocus(Qt::TabFocusReason);
+        return;
     }
     if (_done->isVisibleTo(this))
         _done->setFocus(Qt::OtherFocusReason);

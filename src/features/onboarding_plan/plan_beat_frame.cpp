@@ -560,13 +560,10 @@ void PlanBeatFrame::enterColumn()
     if (_view == View::skeleton)
         return;
     orderTabs();
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (_faces->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
-            && w->isEnabled() && !w->focusProxy()) {
-            _entering = false;
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+    if (QWidget* first = KitLayouts::firstTabStopAfter(this, _faces)) {
+        _entering = false;
+        first->setFocus(Qt::TabFocusReason);
+        return;
     }
     // A plan locked in earlier shows no control: its done card holds it.
     if (!_done->isHidden()) {

@@ -293,14 +293,10 @@ bool PlanSheetCard::focusFirstControl()
 {
     if (_open->isHidden())
         return false;
-    for (QWidget* w = _open->nextInFocusChain(); w && w != _open; w = w->nextInFocusChain()) {
-        if (_open->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this)
-            && w->isEnabled() && !w->focusProxy()) {
-            w->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    QWidget* first = KitLayouts::firstTabStopAfter(_open, _open);
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+    return first;
 }
 
 void PlanSheetCard::renderRows(const SheetReview& review)

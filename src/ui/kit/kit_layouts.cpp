@@ -27,6 +27,16 @@ void setShown(QWidget* widget, bool shown)
     }
 }
 
+QWidget* firstTabStopAfter(QWidget* from, const QWidget* root)
+{
+    for (QWidget* w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(from)
+            && w->isEnabled() && !w->focusProxy())
+            return w;
+    }
+    return nullptr;
+}
+
 QScrollArea* plainScrollArea(QScrollArea* area)
 {
     area->setFocusPolicy(Qt::NoFocus);

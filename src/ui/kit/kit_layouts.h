@@ -27,6 +27,11 @@ void clear(QLayout* layout, Removal removal = Removal::now);
 // stays hidden there.
 void setShown(QWidget* widget, bool shown);
 
+// The first control under `root` that Tab reaches after `from` in the
+// window's Tab order: shown as far as `from` sees, enabled, and taking the
+// focus itself (no focus proxy). Null when `root` holds none.
+QWidget* firstTabStopAfter(QWidget* from, const QWidget* root);
+
 // Sets `area` up as a page's plain scroll area and returns it: no frame, no
 // Tab stop of its own (the focus goes to the controls inside), no
 // horizontal bar, the content resized with it, and what lies under it
