@@ -127,7 +127,11 @@ QCoro::Task<> startUp(QPointer<AppWindow> window, std::shared_ptr<MyApp>* root, 
     // nothing waits on this thread.
     KitAnimation::prepareThread();
 
-    co_await probeKeychainOnColdStart();
+    // The probe's reads go to the keyring first; on a first start, the
+    // reset's removals follow them while the window paints.
+    QCoro::Task<> probe = probeKeychainOnColdStart();
+    AuthService::beginSecureStoreRemovalsAhead();
+    co_await std::move(probe);
 
     debugPrint(
         QStringLiteral("[MAIN] \u23ED\uFE0F Skipping push messaging setup: not supported on this platform"));

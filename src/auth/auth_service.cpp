@@ -16,8 +16,10 @@
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QPointer>
+#include <QPromise>
 #include <QRandomGenerator>
 
 #include <exception>
@@ -304,6 +306,23 @@ QCoro::Task<bool> AuthService::refreshTokens()
 namespace {
 // The preferences whose reset marker beginSecureStoreResetAhead() wrote.
 const PreferencesStore* resetBegunAheadIn = nullptr;
+
+// The removals of the reset begun ahead, and the first of their failures.
+struct RemovalsAhead {
+    const PreferencesStore* in = nullptr;
+    QFuture<void> done;
+    std::shared_ptr<std::exception_ptr> failure;
+};
+std::optional<RemovalsAhead> removalsAhead;
+
+// Removes every entry of this application's from the secure store.
+QCoro::Task<> removeOwnSecureEntries()
+{
+    std::vector<QCoro::Task<>> removals;
+    for (const QString& key : ownSecureKeys())
+        removals.push_back(SecureStore::instance().remove(key));
+    co_await awaitAll(std::move(removals));
+}
 } // namespace
 
 void AuthService::beginSecureStoreResetAhead()
@@ -316,9 +335,32 @@ void AuthService::beginSecureStoreResetAhead()
     resetBegunAheadIn = &prefs;
 }
 
+void AuthService::beginSecureStoreRemovalsAhead()
+{
+    PreferencesStore& prefs = PreferencesStore::instance();
+    // Only while the marker says "under way", on the disk: removals whose
+    // marker was lost would sign the user out at every start.
+    if (resetBegunAheadIn != &prefs || removalsAhead || !prefs.isReliable()
+        || prefs.getBool(resetMarkerKey) != std::optional<bool>(false))
+        return;
+    auto promise = std::make_shared<QPromise<void>>();
+    removalsAhead = RemovalsAhead { &prefs, promise->future(), std::make_shared<std::exception_ptr>() };
+    promise->start();
+    runDetached([](std::shared_ptr<QPromise<void>> promise,
+                    std::shared_ptr<std::exception_ptr> failure) -> QCoro::Task<> {
+        try {
+            co_await removeOwnSecureEntries();
+        } catch (...) {
+            *failure = std::current_exception();
+        }
+        promise->finish();
+    }(promise, removalsAhead->failure));
+}
+
 QCoro::Task<> AuthService::resetSecureStoreOnce()
 {
     PreferencesStore& prefs = PreferencesStore::instance();
+    const std::optional<RemovalsAhead> ahead = std::exchange(removalsAhead, std::nullopt);
     // The marker is false while the reset is under way and true once it is
     // done: a start that finds it false (the last one stopped in between)
     // runs the reset again.
@@ -344,13 +386,15 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
         QStringLiteral("[AuthService] One-time keychain reset: removing this app's stored credentials"));
     FileLogger::logFixedText(QStringLiteral("[AUTH_INIT] One-time keychain reset starting"));
     std::exception_ptr failure;
-    try {
-        std::vector<QCoro::Task<>> removals;
-        for (const QString& key : ownSecureKeys())
-            removals.push_back(SecureStore::instance().remove(key));
-        co_await awaitAll(std::move(removals));
-    } catch (...) {
-        failure = std::current_exception();
+    if (ahead && ahead->in == &prefs) {
+        co_await ahead->done;
+        failure = *ahead->failure;
+    } else {
+        try {
+            co_await removeOwnSecureEntries();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     // Only now does the marker say the reset is done. A keyring that refuses
     // the removal is not asked again at every start.

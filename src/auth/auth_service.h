@@ -52,6 +52,12 @@ public:
     // marker written (or writing) instead of writing it and waiting for the
     // disk just before the first page.
     static void beginSecureStoreResetAhead();
+    // Starts the removals of the reset begun ahead, once its marker is on
+    // the disk, so that they run while the window comes up; initialize()
+    // then waits for them instead of starting them. The start-up calls it
+    // once its keychain probe has asked for its values, which the keyring
+    // answers first.
+    static void beginSecureStoreRemovalsAhead();
 
     const std::optional<User>& currentUser() const { return _currentUser; }
     const std::optional<SessionContext>& sessionContext() const { return _sessionContext; }

@@ -8,10 +8,12 @@
 #include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QPromise>
 #include <QThread>
 #include <qt6keychain/keychain.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -40,15 +42,51 @@ QCoro::Task<> run(QKeychain::Job* job)
     co_await std::move(finished);
 }
 
+using KeyringJob = std::function<QCoro::Task<>()>;
+
+// Lives on the keyring's thread and goes with it: the jobs waiting for the
+// one that runs. Dropped with it, a waiting job's caller is told so.
+class KeyringTurns : public QObject {
+public:
+    // Runs `job` once the jobs before it are done.
+    void runInTurn(KeyringJob job)
+    {
+        _waiting.push_back(std::move(job));
+        if (!_running)
+            runDetached(runWaiting());
+    }
+
+private:
+    QCoro::Task<> runWaiting()
+    {
+        const QPointer<KeyringTurns> self(this);
+        _running = true;
+        while (!_waiting.empty()) {
+            const KeyringJob job = std::move(_waiting.front());
+            _waiting.pop_front();
+            co_await job();
+            if (!self)
+                co_return;
+        }
+        _running = false;
+    }
+
+    std::deque<KeyringJob> _waiting;
+    bool _running = false;
+};
+
 // The keychain's jobs run on a thread of their own, with its own event loop.
 // Each value is several calls on the session bus; on the GUI thread every
 // answer would wait for the frame being painted, and a slow keyring (a
 // service being started, an unlock prompt) would hold the GUI thread. The
-// thread is made on first use and ends with the application object.
+// thread is made on first use and ends with the application object. Its jobs
+// run one at a time, in the order they came: a read made after a write or a
+// removal of the same key sees what that call left, whatever order the
+// keyring's several calls for each would take if they overlapped.
 struct KeyringThread {
     std::mutex lock;
     QThread* thread = nullptr;
-    QObject* context = nullptr;
+    KeyringTurns* turns = nullptr;
 
     static KeyringThread& instance()
     {
@@ -56,21 +94,22 @@ struct KeyringThread {
         return keyring;
     }
 
-    // Queues `call` on the thread, which starts on first use.
-    template<typename Call> void post(Call&& call)
+    // Hands `job` to the thread, which starts on first use.
+    void post(KeyringJob job)
     {
         const std::lock_guard guard(lock);
         if (!thread) {
             thread = new QThread;
             thread->setObjectName(QStringLiteral("keyring"));
-            context = new QObject;
-            context->moveToThread(thread);
-            QObject::connect(thread, &QThread::finished, context, &QObject::deleteLater);
+            turns = new KeyringTurns;
+            turns->moveToThread(thread);
+            QObject::connect(thread, &QThread::finished, turns, &QObject::deleteLater);
             thread->start();
             if (QCoreApplication::instance())
                 qAddPostRoutine([] { instance().end(); });
         }
-        QMetaObject::invokeMethod(context, std::forward<Call>(call));
+        QMetaObject::invokeMethod(
+            turns, [turns = turns, job = std::move(job)]() mutable { turns->runInTurn(std::move(job)); });
     }
 
     // Ends the thread; a job still waiting for the keyring is dropped, and
@@ -81,7 +120,7 @@ struct KeyringThread {
         {
             const std::lock_guard guard(lock);
             ending = std::exchange(thread, nullptr);
-            context = nullptr;
+            turns = nullptr;
         }
         if (!ending)
             return;
@@ -94,22 +133,22 @@ struct KeyringThread {
 
 // Runs `work` on the keyring's thread; what it throws reaches the caller,
 // which resumes on its own thread.
-QCoro::Task<> onKeyringThread(std::function<QCoro::Task<>()> work)
+QCoro::Task<> onKeyringThread(KeyringJob work)
 {
     auto promise = std::make_shared<QPromise<void>>();
     auto error = std::make_shared<std::exception_ptr>();
     QFuture<void> done = promise->future();
     promise->start();
     KeyringThread::instance().post([promise, error, work = std::move(work)] {
-        runDetached([](std::shared_ptr<QPromise<void>> promise, std::shared_ptr<std::exception_ptr> error,
-                        std::function<QCoro::Task<>()> work) -> QCoro::Task<> {
+        return [](std::shared_ptr<QPromise<void>> promise, std::shared_ptr<std::exception_ptr> error,
+                   KeyringJob work) -> QCoro::Task<> {
             try {
                 co_await work();
             } catch (...) {
                 *error = std::current_exception();
             }
             promise->finish();
-        }(promise, error, work));
+        }(promise, error, work);
     });
     promise.reset();
     co_await done;
@@ -193,8 +232,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStore::read(QString key)
     auto value = std::make_shared<std::optional<QString>>();
     // Named, not a temporary of the co_await: GCC 12 destroys such a
     // temporary's captures with the awaiting frame's own.
-    std::function<QCoro::Task<>()> job
-        = [service = _service, key, value] { return readJob(service, key, value); };
+    KeyringJob job = [service = _service, key, value] { return readJob(service, key, value); };
     co_await onKeyringThread(std::move(job));
     co_return std::move(*value);
 }

@@ -16,8 +16,9 @@ public:
 // Vesk"), so the two brands keep separate tokens; the entry's key is the
 // application's key name ("access_token", ...). QtKeychain's clear-text
 // fallback is never enabled. Reading a missing key gives nothing; removing a
-// missing key succeeds. The keychain's work runs on a thread of its own, in
-// the order the calls were made; each call answers on its caller's thread.
+// missing key succeeds. The keychain's work runs on a thread of its own, one
+// call at a time in the order the calls were made; each call answers on its
+// caller's thread.
 class KeychainSecureStore : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service = {});

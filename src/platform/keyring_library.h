@@ -23,7 +23,7 @@ std::optional<QFuture<bool>> openAhead();
 // Returns once the library opened ahead is open and the service reached,
 // whether either was found or not; at once when none is being opened. It
 // blocks: the keychain's thread calls it before each job, having nothing
-// else to do until then, so that its jobs start in the order they came.
+// else to do until then.
 void waitUntilOpened();
 
 } // namespace KeyringLibrary

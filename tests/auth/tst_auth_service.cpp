@@ -268,16 +268,21 @@ private Q_SLOTS:
 
     // A preferences file that cannot be read (or whose marker cannot be
     // kept) would run the reset at every start and sign the user out each
-    // time: then it does not run at all.
+    // time: then it does not run at all, also when the start-up asks for it
+    // ahead.
     void oneTimeResetNeedsReliablePreferences_data()
     {
         QTest::addColumn<bool>("readable");
-        QTest::newRow("unreadable file") << false;
-        QTest::newRow("marker cannot be written") << true;
+        QTest::addColumn<bool>("askedAhead");
+        QTest::newRow("unreadable file") << false << false;
+        QTest::newRow("marker cannot be written") << true << false;
+        QTest::newRow("unreadable file, asked ahead") << false << true;
+        QTest::newRow("marker cannot be written, asked ahead") << true << true;
     }
     void oneTimeResetNeedsReliablePreferences()
     {
         QFETCH(bool, readable);
+        QFETCH(bool, askedAhead);
         class UnreliablePreferences : public MemoryPreferencesStore {
         public:
             bool readable = false;
@@ -293,6 +298,10 @@ private Q_SLOTS:
         _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
         run(_f->secure->write(AuthService::userIdKey, QStringLiteral("u1")));
         _f->serveProfile();
+        if (askedAhead) {
+            AuthService::beginSecureStoreResetAhead();
+            AuthService::beginSecureStoreRemovalsAhead();
+        }
 
         run(_f->service->initialize());
 
@@ -306,21 +315,29 @@ private Q_SLOTS:
     // gone, so a start that stops in between runs the reset again; one that
     // found the reset begun (false) finishes it.
     // Begun ahead at the start of the start-up, the reset writes its
-    // "under way" marker once.
+    // "under way" marker once; its removals, asked for ahead, run before
+    // initialize() when that marker was written ahead, and are waited for.
     void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval_data()
     {
         QTest::addColumn<bool>("begunBefore");
         QTest::addColumn<bool>("begunAhead");
+        QTest::addColumn<bool>("removalsAskedAhead");
+        QTest::addColumn<bool>("removedAhead");
         QTest::addColumn<int>("underWayWrites");
-        QTest::newRow("first start") << false << false << 1;
-        QTest::newRow("first start, begun ahead") << false << true << 1;
-        QTest::newRow("previous start stopped during the reset") << true << false << 2;
-        QTest::newRow("previous start stopped, begun ahead") << true << true << 2;
+        QTest::newRow("first start") << false << false << false << false << 1;
+        QTest::newRow("first start, begun ahead") << false << true << false << false << 1;
+        QTest::newRow("first start, removals ahead") << false << true << true << true << 1;
+        QTest::newRow("removals asked ahead without the marker") << false << false << true << false << 1;
+        QTest::newRow("previous start stopped during the reset") << true << false << false << false << 2;
+        QTest::newRow("previous start stopped, begun ahead") << true << true << false << false << 2;
+        QTest::newRow("previous start stopped, removals asked ahead") << true << true << true << false << 2;
     }
     void oneTimeResetIsMarkedDoneOnlyAfterTheRemoval()
     {
         QFETCH(bool, begunBefore);
         QFETCH(bool, begunAhead);
+        QFETCH(bool, removalsAskedAhead);
+        QFETCH(bool, removedAhead);
         QFETCH(int, underWayWrites);
         class WatchingPreferences : public MemoryPreferencesStore {
         public:
@@ -352,6 +369,13 @@ private Q_SLOTS:
             AuthService::beginSecureStoreResetAhead();
             QCOMPARE(prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(false));
             QVERIFY(_f->secure->contains(TokenStore::accessTokenKey));
+        }
+        if (removalsAskedAhead) {
+            AuthService::beginSecureStoreRemovalsAhead();
+            QCoreApplication::processEvents();
+            QCOMPARE(_f->secure->contains(TokenStore::accessTokenKey), !removedAhead);
+            QCOMPARE(_f->secure->contains(AuthService::userIdKey), !removedAhead);
+            QCOMPARE(prefs->entriesLeftWhenDone, QStringList());
         }
 
         run(_f->service->initialize());
@@ -410,9 +434,21 @@ private Q_SLOTS:
         SecureStore::setInstance(_f->secure);
     }
 
+    void oneTimeResetIsMarkedEvenWhenTheStoreFails_data()
+    {
+        QTest::addColumn<bool>("removalsAhead");
+        QTest::newRow("removals in initialize()") << false;
+        QTest::newRow("removals ahead") << true;
+    }
     void oneTimeResetIsMarkedEvenWhenTheStoreFails()
     {
+        QFETCH(bool, removalsAhead);
         _f->secure->setFailure(QStringLiteral("keyring locked"));
+        if (removalsAhead) {
+            AuthService::beginSecureStoreResetAhead();
+            AuthService::beginSecureStoreRemovalsAhead();
+            QCOMPARE(_f->prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(false));
+        }
         run(_f->service->initialize());
         QCOMPARE(_f->prefs->getBool(AuthService::resetMarkerKey), std::optional<bool>(true));
         QVERIFY(_f->debugLines.join(QLatin1Char('\n'))
