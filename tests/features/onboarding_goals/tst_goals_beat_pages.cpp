@@ -68,6 +68,17 @@ Json strategizeGoals(const char* first, const char* second)
             Json { { "goalId", "g2" }, { "goalName", "Watch reviews" }, { "sessionStatus", second } } }) } };
 }
 
+// The brand kit page's services with no kit made yet; the acknowledgement
+// answers with `ackStatus`.
+GoalsBeatServices brandKitServicesWithoutAKit(GoalsBeatFixture& fixture, int ackStatus = 200)
+{
+    fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
+        FakeOnboardingTransport::json(ackStatus, Json { { "data", Json::object() } }));
+    GoalsBeatServices services = fixture.services();
+    services.brandKits.getDefault = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+    return services;
+}
+
 } // namespace
 
 class TstGoalsBeatPages : public QObject {
@@ -293,11 +304,7 @@ private Q_SLOTS:
     void brandKitPageBindsItsFieldsAndLogo()
     {
         GoalsBeatFixture fixture;
-        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
-            FakeOnboardingTransport::json(200, Json { { "data", Json::object() } }));
-        GoalsBeatServices services = fixture.services();
-        services.brandKits.getDefault
-            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        GoalsBeatServices services = brandKitServicesWithoutAKit(fixture);
         QStringList uploads;
         services.brandKits.uploadFile
             = [&uploads](QString name, QString, QString mime) -> QCoro::Task<QString> {
@@ -380,11 +387,7 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, skipped);
         GoalsBeatFixture fixture;
-        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
-            FakeOnboardingTransport::json(200, Json { { "data", Json::object() } }));
-        GoalsBeatServices services = fixture.services();
-        services.brandKits.getDefault
-            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        GoalsBeatServices services = brandKitServicesWithoutAKit(fixture);
         OnboardingBrandKitPage page(services, QStringLiteral("/onboarding/brand-kit"));
         page.resize(size);
         page.show();
@@ -477,11 +480,7 @@ private Q_SLOTS:
         QFETCH(int, ackStatus);
         QFETCH(bool, done);
         GoalsBeatFixture fixture;
-        fixture.transport->on("POST", QStringLiteral("/onboarding/brand-kit/ack"),
-            FakeOnboardingTransport::json(ackStatus, Json { { "data", Json::object() } }));
-        GoalsBeatServices services = fixture.services();
-        services.brandKits.getDefault
-            = []() -> QCoro::Task<std::optional<BrandKit>> { co_return std::nullopt; };
+        GoalsBeatServices services = brandKitServicesWithoutAKit(fixture, ackStatus);
         services.brandKits.create = [](QString name, BrandKitFields) -> QCoro::Task<BrandKit> {
             BrandKit kit;
             kit.id = QStringLiteral("kit-1");
