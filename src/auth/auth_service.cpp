@@ -8,6 +8,7 @@
 #include "auth/auth_session_terminator.h"
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/promise_after.h"
 #include "logging/file_logger.h"
 #include "net/dio_client.h"
 #include "net/http_client_ui.h"
@@ -19,7 +20,6 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QPointer>
-#include <QPromise>
 #include <QRandomGenerator>
 
 #include <exception>
@@ -346,15 +346,7 @@ void AuthService::beginSecureStoreRemovalsAhead()
     auto promise = std::make_shared<QPromise<void>>();
     removalsAhead = RemovalsAhead { &prefs, promise->future(), std::make_shared<std::exception_ptr>() };
     promise->start();
-    runDetached([](std::shared_ptr<QPromise<void>> promise,
-                    std::shared_ptr<std::exception_ptr> failure) -> QCoro::Task<> {
-        try {
-            co_await removeOwnSecureEntries();
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-        promise->finish();
-    }(promise, removalsAhead->failure));
+    runDetached(finishPromiseAfter(removeOwnSecureEntries(), promise, removalsAhead->failure));
 }
 
 QCoro::Task<> AuthService::resetSecureStoreOnce()

@@ -1,6 +1,7 @@
 #include "platform/keychain_secure_store.h"
 
 #include "base/async.h"
+#include "base/promise_after.h"
 #include "config/brand_config.h"
 #include "platform/keyring_library.h"
 
@@ -139,17 +140,8 @@ QCoro::Task<> onKeyringThread(KeyringJob work)
     auto error = std::make_shared<std::exception_ptr>();
     QFuture<void> done = promise->future();
     promise->start();
-    KeyringThread::instance().post([promise, error, work = std::move(work)] {
-        return [](std::shared_ptr<QPromise<void>> promise, std::shared_ptr<std::exception_ptr> error,
-                   KeyringJob work) -> QCoro::Task<> {
-            try {
-                co_await work();
-            } catch (...) {
-                *error = std::current_exception();
-            }
-            promise->finish();
-        }(promise, error, work);
-    });
+    KeyringThread::instance().post(
+        [promise, error, work = std::move(work)] { return finishPromiseAfter(work(), promise, error); });
     promise.reset();
     co_await done;
     if (*error)
