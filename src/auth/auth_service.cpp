@@ -349,7 +349,7 @@ void AuthService::beginSecureStoreRemovalsAhead()
     runDetached(finishPromiseAfter(removeOwnSecureEntries(), promise, removalsAhead->failure));
 }
 
-QCoro::Task<> AuthService::resetSecureStoreOnce()
+QCoro::Task<bool> AuthService::resetSecureStoreOnce()
 {
     PreferencesStore& prefs = PreferencesStore::instance();
     const std::optional<RemovalsAhead> ahead = std::exchange(removalsAhead, std::nullopt);
@@ -357,13 +357,13 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
     // done: a start that finds it false (the last one stopped in between)
     // runs the reset again.
     if (prefs.getBool(resetMarkerKey).value_or(false))
-        co_return;
+        co_return false;
     // Without a readable, writable store the missing marker says nothing, and
     // a marker that cannot be kept would sign the user out at every start.
     if (!prefs.isReliable()) {
         debugPrint(QStringLiteral(
             "[AuthService] One-time keychain reset skipped: the preferences cannot be read or written"));
-        co_return;
+        co_return false;
     }
     // Written by beginSecureStoreResetAhead(), the marker is only waited for.
     if (resetBegunAheadIn != &prefs || prefs.getBool(resetMarkerKey) != std::optional<bool>(false))
@@ -372,7 +372,7 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
     if (!prefs.isReliable()) {
         debugPrint(
             QStringLiteral("[AuthService] One-time keychain reset skipped: its marker cannot be written"));
-        co_return;
+        co_return false;
     }
     debugPrint(
         QStringLiteral("[AuthService] One-time keychain reset: removing this app's stored credentials"));
@@ -395,10 +395,11 @@ QCoro::Task<> AuthService::resetSecureStoreOnce()
         debugPrint(QStringLiteral("[AuthService] Keychain migration failed: ") + errorText(failure));
         co_await FileLogger::log(
             QStringLiteral("[AUTH_INIT] Keychain migration FAILED: ") + errorText(failure));
-        co_return;
+        co_return false;
     }
     debugPrint(QStringLiteral("[AuthService] Keychain migration complete — will require re-login"));
     FileLogger::logFixedText(QStringLiteral("[AUTH_INIT] Keychain migration complete"));
+    co_return true;
 }
 
 void AuthService::validateOrClearDelegationContext()
@@ -428,14 +429,17 @@ QCoro::Task<> AuthService::initialize()
     FileLogger::logFixedText(QStringLiteral("[AUTH_INIT] Starting initialization"));
     _client.setSessionTerminator(std::make_shared<AuthSessionTerminator>(*this));
 
-    co_await resetSecureStoreOnce();
+    const bool storeEmptied = co_await resetSecureStoreOnce();
     if (!self)
         co_return;
 
     const std::optional<QString> stored = PreferencesStore::instance().getString(userDataKey);
     if (!stored) {
         FileLogger::logFixedText(QStringLiteral("[AUTH_INIT] No stored user data, trying auto-login"));
-        co_await tryAutoLogin();
+        // A store the reset has just emptied holds no token to sign in with:
+        // the keyring is not asked for one.
+        if (!storeEmptied)
+            co_await tryAutoLogin();
         if (!self)
             co_return;
     } else {

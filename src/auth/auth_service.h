@@ -158,7 +158,9 @@ private:
     QCoro::Task<> saveToStorage(User user);
     void clearStorage();
     QCoro::Task<bool> hasValidToken();
-    QCoro::Task<> resetSecureStoreOnce();
+    // True when this call removed the application's entries from the
+    // secure store.
+    QCoro::Task<bool> resetSecureStoreOnce();
     void sayOnceTokensAreNotRemembered();
     void validateOrClearDelegationContext();
     QCoro::Task<AuthOutcome> postForOutcome(QString path, Json body, QString errorPrefix);

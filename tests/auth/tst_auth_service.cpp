@@ -266,6 +266,34 @@ private Q_SLOTS:
         QVERIFY(next.currentUser());
     }
 
+    // Once the reset has emptied the store, there is no token to sign in
+    // with: the start goes on without asking the keyring for one.
+    void aStoreJustResetIsNotAskedForAToken()
+    {
+        class CountingReads : public MemorySecureStore {
+        public:
+            int reads = 0;
+            QCoro::Task<std::optional<QString>> read(QString key) override
+            {
+                ++reads;
+                return MemorySecureStore::read(std::move(key));
+            }
+        };
+        auto store = std::make_shared<CountingReads>();
+        SecureStore::setInstance(store);
+        run(store->write(TokenStore::accessTokenKey, QStringLiteral("at")));
+        _f->serveProfile();
+
+        run(_f->service->initialize());
+
+        QCOMPARE(store->reads, 0);
+        QVERIFY(!store->contains(TokenStore::accessTokenKey));
+        QVERIFY(!_f->service->currentUser());
+        QVERIFY(_f->service->isInitialized());
+        QCOMPARE(_f->api.count("GET", "/user/profile"), 0);
+        SecureStore::setInstance(_f->secure);
+    }
+
     // A preferences file that cannot be read (or whose marker cannot be
     // kept) would run the reset at every start and sign the user out each
     // time: then it does not run at all, also when the start-up asks for it
