@@ -58,6 +58,35 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services)
     });
 }
 
+std::function<void()> returnToWalkerLater(QWidget* page, const OnboardingPlanServices& services)
+{
+    QPointer<QWidget> self(page);
+    const OnboardingPlanServices* own = &services;
+    return [self, own] {
+        if (self)
+            returnToWalkerSoon(self, *own);
+    };
+}
+
+PlanBeatFrame* fillPage(
+    QWidget* page, PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath)
+{
+    auto* frame = new PlanBeatFrame(std::move(texts), services, routePath);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    return frame;
+}
+
+QVBoxLayout* pageHeader(const QWidget* page, const QString& title, const QString& lead)
+{
+    auto* header = new QVBoxLayout;
+    header->setSpacing(ZoomScope::px(page, 6));
+    header->addWidget(new KitLabel(title, KitText::figure));
+    header->addWidget(new KitLabel(lead, KitText::small, ink(&AppTheme::txtSecondary)));
+    return header;
+}
+
 TextFieldStyle addFieldStyle()
 {
     TextFieldStyle style = TextFieldStyles::standard;

@@ -88,6 +88,10 @@ QString lockedInLine(
 // After 600 ms, while `page` exists and the current path is still under
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
+// The view model's way back once a commit lands: while `page` exists,
+// returnToWalkerSoon with `services` as they are then. The services are the
+// page's own member, so they live as long as the page.
+std::function<void()> returnToWalkerLater(QWidget* page, const OnboardingPlanServices& services);
 
 // A skeleton block with a light band sweeping across it; by default a pale
 // grey and white, every 1.6 s (eased in and out), the same in both themes.
@@ -228,3 +232,13 @@ private:
     // The window's focus chain as the last ordering left it.
     QList<const QWidget*> _orderedChain;
 };
+
+namespace plan_beat {
+// Makes a page's frame from `texts` and lays it over the whole of `page`.
+PlanBeatFrame* fillPage(
+    QWidget* page, PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath);
+// The heading at the top of a page's body: its title in the figure face over
+// the lead in small secondary text, 6 pixels apart. The caller adds the
+// layout (after any line of its own under the lead).
+QVBoxLayout* pageHeader(const QWidget* page, const QString& title, const QString& lead);
+} // namespace plan_beat

@@ -142,13 +142,7 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     setObjectName(QStringLiteral("OnboardingRulesPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingRulesPlanPage> self(this);
-    _model = new RulesPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new RulesPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("rules-plan");
@@ -159,23 +153,15 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody
         = QStringLiteral("Once you have chosen your goals, I can show you the rules I plan to follow.");
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &RulesPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &RulesPlanViewModel::commit);
     _frame->setCommitLabel(QStringLiteral("Lock in these rules"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("Rules I'll follow"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("These are the rules I use to decide what deserves your attention "
-                                    "and what to skip. Adjust anything, then lock them in."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addLayout(plan_beat::pageHeader(this, QStringLiteral("Rules I'll follow"),
+        QStringLiteral("These are the rules I use to decide what deserves your attention "
+                       "and what to skip. Adjust anything, then lock them in.")));
 
     _degraded = new ElegantAdvisoryCard(QStringLiteral("Note"),
         QStringLiteral(

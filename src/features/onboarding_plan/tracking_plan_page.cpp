@@ -497,21 +497,14 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     texts.skeletonHead = { { 28, 320 }, { 16, 420 } };
     const QList<PlanSkeletonBlock> card { { 20, 160 }, {}, {}, {} };
     texts.skeletonCardShapes = { card, card };
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &TrackingPlanViewModel::load);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &TrackingPlanViewModel::commit);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("What I am tracking for you"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("Here's what I'll check, how often, and why. Untick anything you "
-                                    "don't want, add anything I missed — you can change this anytime."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
+    QVBoxLayout* header = plan_beat::pageHeader(this, QStringLiteral("What I am tracking for you"),
+        QStringLiteral("Here's what I'll check, how often, and why. Untick anything you "
+                       "don't want, add anything I missed — you can change this anytime."));
     _timezone = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
     header->addWidget(_timezone);
     body->addLayout(header);

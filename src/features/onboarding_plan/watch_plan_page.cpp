@@ -314,13 +314,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     setObjectName(QStringLiteral("OnboardingWatchPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingWatchPlanPage> self(this);
-    _model = new WatchPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new WatchPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("watch-plan");
@@ -329,22 +323,17 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
         = QStringLiteral("Still gathering suggestions from my research. This takes a minute.");
     texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
     texts.skeletonCardShapes = { skeletonSection(), skeletonSection() };
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &WatchPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &WatchPlanViewModel::commit);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
     _header = new QWidget;
-    auto* header = new QVBoxLayout(_header);
+    QVBoxLayout* header = plan_beat::pageHeader(this, QStringLiteral("What I'll watch"),
+        QStringLiteral(
+            "I found these worth watching. Untick anything you don't want, add anything I missed."));
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("What I'll watch"), KitText::figure));
-    header->addWidget(new KitLabel(QStringLiteral("I found these worth watching. Untick anything you "
-                                                  "don't want, add anything I missed."),
-        KitText::small, ink(&AppTheme::txtSecondary)));
+    _header->setLayout(header);
     body->addWidget(_header);
 
     _timezoneStrip = new QWidget;
