@@ -52,12 +52,12 @@ RulesSection::RulesSection(const QString& label, const QString& rulesRowType, On
 
 DecisionRowView* RulesSection::rowView(int row) const
 {
-    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).view : nullptr;
+    return _rowSlots.view(row);
 }
 
 RowEditAffordance* RulesSection::rowAffordance(int row) const
 {
-    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).affordance : nullptr;
+    return _rowSlots.affordance(row);
 }
 
 void RulesSection::setRows(const QList<Row>& rows, bool locked)
@@ -67,22 +67,14 @@ void RulesSection::setRows(const QList<Row>& rows, bool locked)
         const QString& key = rows.at(i).key;
         order << (key.isEmpty() || order.contains(key) ? QStringLiteral("#") + QString::number(i) : key);
     }
-    for (auto it = _slots.begin(); it != _slots.end();) {
-        if (!order.contains(it.key())) {
-            delete it->affordance;
-            delete it->divider;
-            it = _slots.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _rowSlots.keepOnly(order);
     QPointer<RulesSection> self(this);
     for (int i = 0; i < rows.size(); ++i) {
         const QString id = order.at(i);
         const Row& row = rows.at(i);
-        Slot& slot = _slots[id];
+        DecisionRowSlots::Slot& slot = _rowSlots[id];
         if (!slot.affordance) {
-            const auto indexOf = [self, id] { return self ? int(self->_order.indexOf(id)) : -1; };
+            const auto indexOf = [self, id] { return self ? self->_rowSlots.indexOf(id) : -1; };
             slot.view = new DecisionRowView([self, indexOf] {
                 if (self && indexOf() >= 0 && self->_onToggle)
                     self->_onToggle(indexOf());
@@ -115,21 +107,7 @@ void RulesSection::setRows(const QList<Row>& rows, bool locked)
         slot.affordance->setRowKey(Json(row.key.toStdString()));
         slot.affordance->setDisabled(locked);
     }
-    if (order != _order) {
-        while (QLayoutItem* item = _rows->takeAt(0))
-            delete item;
-        for (int i = 0; i < order.size(); ++i) {
-            const Slot& slot = _slots[order.at(i)];
-            if (i > 0) {
-                _rows->addWidget(slot.divider);
-                slot.divider->show();
-            } else {
-                slot.divider->hide();
-            }
-            _rows->addWidget(slot.affordance);
-        }
-    }
-    _order = order;
+    _rowSlots.arrange(_rows, order);
 }
 
 // ---- the page ----
