@@ -85,6 +85,26 @@ inline const QString commitFailure = QStringLiteral("Something went wrong. Pleas
 QString lockedInLine(
     bool alreadyCommitted, const std::optional<QString>& committedAt, const LockedInWords& words);
 
+// The end of a commit that locks a plan in: the state is committed when the
+// commit answered `result` or `conflict` says the plan was locked in before
+// (alreadyCommitted, and the commit's time when it answered one); else it
+// shows `error`. Gives whether the plan is locked in.
+template<typename State, typename Result>
+bool settleCommit(
+    State& state, const std::optional<Result>& result, bool conflict, std::optional<QString> error)
+{
+    state.committing = false;
+    if (!result && !conflict) {
+        state.commitError = std::move(error);
+        return false;
+    }
+    state.committed = true;
+    state.alreadyCommitted = conflict;
+    if (result)
+        state.committedAt = result->committedAt;
+    return true;
+}
+
 // After 600 ms, while `page` exists and the current path is still under
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
