@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -142,28 +143,6 @@ constexpr ToneChipStyle connectChipStyle = [] {
     style.colour = ink(&AppTheme::infoClr);
     return style;
 }();
-
-class ConnectChip : public ElegantToneChip {
-public:
-    ConnectChip(const QString& name, bool blocked, std::function<void()> onTap)
-        : ElegantToneChip(name, ElegantTone::info, false, nullptr, connectChipStyle)
-        , _onTap(blocked ? std::function<void()>() : std::move(onTap))
-    {
-        setClickable(!blocked);
-        if (!blocked)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> picked)
 {
@@ -347,8 +326,11 @@ void TrackingSectionCard::setSection(
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
-                auto* chip = new ConnectChip(
-                    p.displayName, connecting.has_value(), [connectTo, provider] { connectTo(provider); });
+                std::function<void()> onTap;
+                if (!connecting)
+                    onTap = [connectTo, provider] { connectTo(provider); };
+                auto* chip = new PlanTapChip(
+                    p.displayName, ElegantTone::info, std::move(onTap), nullptr, connectChipStyle);
                 chip->setObjectName(place);
                 _connect->addWidget(chip, 0, Qt::AlignTop);
                 _connectStates << p.displayName;

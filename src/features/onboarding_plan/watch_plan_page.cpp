@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -47,28 +48,6 @@ QColor changeAccent(const QWidget* context)
 {
     return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
 }
-
-// A neutral chip that reacts to a click.
-class TapChip : public ElegantToneChip {
-public:
-    TapChip(std::function<void()> onTap, QWidget* parent = nullptr)
-        : ElegantToneChip(QString(), ElegantTone::neutral, false, parent)
-        , _onTap(std::move(onTap))
-    {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 ElegantTextField* makeAddField(const QString& hint, QWidget* parent)
 {
@@ -385,7 +364,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
         KitText::small, ink(&AppTheme::txtSecondary)));
     auto* emptyLine = new QHBoxLayout;
     emptyLine->setSpacing(ZoomScope::px(this, 8));
-    _emptyKindChip = new TapChip([self] {
+    _emptyKindChip = new PlanTapChip(QString(), ElegantTone::neutral, [self] {
         if (!self)
             return;
         QList<ElegantPopupItem<QString>> items;
