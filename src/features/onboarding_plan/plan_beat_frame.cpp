@@ -87,6 +87,21 @@ QVBoxLayout* pageHeader(const QWidget* page, const QString& title, const QString
     return header;
 }
 
+void paintRowTint(QWidget* row, int position, qreal tint, qreal radius)
+{
+    const QColor ticked = AppTheme::withAlpha(AppTheme::accentAdapted(row, QColor(AppTheme::primary)), 0.05);
+    const QColor unticked = position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(row), 0.04)
+                                              : AppTheme::withAlpha(ticked, 0);
+    const QColor fill = AppTheme::mix(unticked, ticked, tint);
+    if (fill.alpha() == 0)
+        return;
+    QPainter painter(row);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(row->rect(), ZoomScope::px(row, radius), ZoomScope::px(row, radius));
+}
+
 TextFieldStyle addFieldStyle()
 {
     TextFieldStyle style = TextFieldStyles::standard;

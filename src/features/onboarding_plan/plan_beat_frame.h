@@ -121,6 +121,11 @@ QWidget* skeletonStack(const QList<PlanSkeletonBlock>& blocks, const PlanSkeleto
 // A skeleton card holding `blocks`, 10 pixels apart.
 QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look = {});
 
+// The tint under a row of a plan's list, painted on `row`, `tint` of the way
+// from unticked (0) to ticked (1): ticked, the accent at 5 %; unticked, the
+// secondary background at 4 % on odd positions, nothing on even ones.
+void paintRowTint(QWidget* row, int position, qreal tint, qreal radius);
+
 // The one-line fields that add to a plan's sections: no border until focused,
 // the glyph 8 pixels before the text.
 TextFieldStyle addFieldStyle();

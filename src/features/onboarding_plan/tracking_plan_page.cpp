@@ -29,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -111,21 +110,7 @@ protected:
             _onToggle();
         QWidget::mouseReleaseEvent(event);
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        const QColor ticked
-            = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-        const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
-                                                   : AppTheme::withAlpha(ticked, 0);
-        const QColor fill = AppTheme::mix(unticked, ticked, _tint->value());
-        if (fill.alpha() == 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
-    }
+    void paintEvent(QPaintEvent*) override { plan_beat::paintRowTint(this, _position, _tint->value(), 8); }
 
 private:
     KitAnimation* _tint;

@@ -30,7 +30,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -177,23 +176,7 @@ qreal WatchRowView::tint() const
 
 void WatchRowView::paintEvent(QPaintEvent*)
 {
-    // Ticked: the accent at 5 %; unticked: the secondary background at 4 %
-    // on odd positions, nothing on even ones.
-    const QColor ticked = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-    const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
-                                               : AppTheme::withAlpha(ticked, 0.0);
-    const qreal t = _tint->value();
-    const auto mix = [t](qreal from, qreal to) { return from + (to - from) * t; };
-    const QColor fill = QColor::fromRgbF(float(mix(unticked.redF(), ticked.redF())),
-        float(mix(unticked.greenF(), ticked.greenF())), float(mix(unticked.blueF(), ticked.blueF())),
-        float(mix(unticked.alphaF(), ticked.alphaF())));
-    if (fill.alpha() == 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect(), ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+    plan_beat::paintRowTint(this, _position, _tint->value(), 6);
 }
 
 // ---- a section ----
