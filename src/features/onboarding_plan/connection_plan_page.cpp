@@ -214,13 +214,7 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
     _services.presenter = _services.presenter.orKitOver(this);
     _services = _services.overPage(this);
     QPointer<OnboardingConnectionPlanPage> self(this);
-    _model = new ConnectionPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new ConnectionPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("connection-plan");
@@ -236,11 +230,8 @@ OnboardingConnectionPlanPage::OnboardingConnectionPlanPage(
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody = QStringLiteral(
         "Once you have chosen your goals, I can tell you exactly what I need to work on them.");
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &ConnectionPlanViewModel::bootstrap);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
     _content = new QWidget;

@@ -110,35 +110,21 @@ OnboardingDecisionsPlanPage::OnboardingDecisionsPlanPage(
     setObjectName(QStringLiteral("OnboardingDecisionsPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingDecisionsPlanPage> self(this);
-    _model = new DecisionsPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new DecisionsPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("decisions-plan");
     texts.loadErrorTitle = QStringLiteral("I had trouble loading the rules I follow for you.");
     texts.generatingLine = QStringLiteral("Working out the rules I'll follow for you. This takes a minute.");
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &DecisionsPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &DecisionsPlanViewModel::commit);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("The rules I'll follow for you"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("For each of these, here's what I'll flag, how urgent it is, and "
-                                    "what I'll do about it. Untick anything you'd rather I skip; you "
-                                    "can change this anytime."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addLayout(plan_beat::pageHeader(this, QStringLiteral("The rules I'll follow for you"),
+        QStringLiteral("For each of these, here's what I'll flag, how urgent it is, and "
+                       "what I'll do about it. Untick anything you'd rather I skip; you "
+                       "can change this anytime.")));
 
     _degraded = new QWidget;
     auto* degraded = new QVBoxLayout(_degraded);

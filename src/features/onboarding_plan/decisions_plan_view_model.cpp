@@ -187,17 +187,8 @@ QCoro::Task<> DecisionsPlanViewModel::doCommit(QList<Json> groups, QString judge
     } catch (...) { }
     if (!self)
         co_return;
-    _state.committing = false;
-    if (result || conflict) {
-        _state.committed = true;
-        _state.alreadyCommitted = conflict;
-        if (result)
-            _state.committedAt = result->committedAt;
-        Q_EMIT changed();
-        if (_returnToWalker)
-            _returnToWalker();
-        co_return;
-    }
-    _state.commitError = plan_beat::commitFailure;
+    const bool lockedIn = plan_beat::settleCommit(_state, result, conflict, plan_beat::commitFailure);
     Q_EMIT changed();
+    if (lockedIn && _returnToWalker)
+        _returnToWalker();
 }

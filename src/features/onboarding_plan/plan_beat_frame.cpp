@@ -58,6 +58,50 @@ void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services)
     });
 }
 
+std::function<void()> returnToWalkerLater(QWidget* page, const OnboardingPlanServices& services)
+{
+    QPointer<QWidget> self(page);
+    const OnboardingPlanServices* own = &services;
+    return [self, own] {
+        if (self)
+            returnToWalkerSoon(self, *own);
+    };
+}
+
+PlanBeatFrame* fillPage(
+    QWidget* page, PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath)
+{
+    auto* frame = new PlanBeatFrame(std::move(texts), services, routePath);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+    return frame;
+}
+
+QVBoxLayout* pageHeader(const QWidget* page, const QString& title, const QString& lead)
+{
+    auto* header = new QVBoxLayout;
+    header->setSpacing(ZoomScope::px(page, 6));
+    header->addWidget(new KitLabel(title, KitText::figure));
+    header->addWidget(new KitLabel(lead, KitText::small, ink(&AppTheme::txtSecondary)));
+    return header;
+}
+
+void paintRowTint(QWidget* row, int position, qreal tint, qreal radius)
+{
+    const QColor ticked = AppTheme::withAlpha(AppTheme::accentAdapted(row, QColor(AppTheme::primary)), 0.05);
+    const QColor unticked = position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(row), 0.04)
+                                              : AppTheme::withAlpha(ticked, 0);
+    const QColor fill = AppTheme::mix(unticked, ticked, tint);
+    if (fill.alpha() == 0)
+        return;
+    QPainter painter(row);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(row->rect(), ZoomScope::px(row, radius), ZoomScope::px(row, radius));
+}
+
 TextFieldStyle addFieldStyle()
 {
     TextFieldStyle style = TextFieldStyles::standard;

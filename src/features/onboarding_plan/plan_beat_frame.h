@@ -85,9 +85,33 @@ inline const QString commitFailure = QStringLiteral("Something went wrong. Pleas
 QString lockedInLine(
     bool alreadyCommitted, const std::optional<QString>& committedAt, const LockedInWords& words);
 
+// The end of a commit that locks a plan in: the state is committed when the
+// commit answered `result` or `conflict` says the plan was locked in before
+// (alreadyCommitted, and the commit's time when it answered one); else it
+// shows `error`. Gives whether the plan is locked in.
+template<typename State, typename Result>
+bool settleCommit(
+    State& state, const std::optional<Result>& result, bool conflict, std::optional<QString> error)
+{
+    state.committing = false;
+    if (!result && !conflict) {
+        state.commitError = std::move(error);
+        return false;
+    }
+    state.committed = true;
+    state.alreadyCommitted = conflict;
+    if (result)
+        state.committedAt = result->committedAt;
+    return true;
+}
+
 // After 600 ms, while `page` exists and the current path is still under
 // "/onboarding/", goes to the walker.
 void returnToWalkerSoon(QWidget* page, const OnboardingPlanServices& services);
+// The view model's way back once a commit lands: while `page` exists,
+// returnToWalkerSoon with `services` as they are then. The services are the
+// page's own member, so they live as long as the page.
+std::function<void()> returnToWalkerLater(QWidget* page, const OnboardingPlanServices& services);
 
 // A skeleton block with a light band sweeping across it; by default a pale
 // grey and white, every 1.6 s (eased in and out), the same in both themes.
@@ -96,6 +120,11 @@ QWidget* shimmerBlock(const PlanSkeletonBlock& block, const PlanSkeletonLook& lo
 QWidget* skeletonStack(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look, int gap);
 // A skeleton card holding `blocks`, 10 pixels apart.
 QWidget* skeletonCard(const QList<PlanSkeletonBlock>& blocks, const PlanSkeletonLook& look = {});
+
+// The tint under a row of a plan's list, painted on `row`, `tint` of the way
+// from unticked (0) to ticked (1): ticked, the accent at 5 %; unticked, the
+// secondary background at 4 % on odd positions, nothing on even ones.
+void paintRowTint(QWidget* row, int position, qreal tint, qreal radius);
 
 // The one-line fields that add to a plan's sections: no border until focused,
 // the glyph 8 pixels before the text.
@@ -228,3 +257,13 @@ private:
     // The window's focus chain as the last ordering left it.
     QList<const QWidget*> _orderedChain;
 };
+
+namespace plan_beat {
+// Makes a page's frame from `texts` and lays it over the whole of `page`.
+PlanBeatFrame* fillPage(
+    QWidget* page, PlanBeatTexts texts, const OnboardingPlanServices& services, const QString& routePath);
+// The heading at the top of a page's body: its title in the figure face over
+// the lead in small secondary text, 6 pixels apart. The caller adds the
+// layout (after any line of its own under the lead).
+QVBoxLayout* pageHeader(const QWidget* page, const QString& title, const QString& lead);
+} // namespace plan_beat

@@ -692,14 +692,7 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(
 {
     setObjectName(QStringLiteral("OnboardingPlanSheetPage"));
     _services.presenter = _services.presenter.orKitOver(this);
-    QPointer<OnboardingPlanSheetPage> self(this);
-    _model = new PlanSheetsViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new PlanSheetsViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("plan-sheets");
@@ -713,21 +706,13 @@ OnboardingPlanSheetPage::OnboardingPlanSheetPage(
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody
         = QStringLiteral("Once you have chosen your goals, I can show you how I plan to work each one.");
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &PlanSheetsViewModel::bootstrap);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("My plans"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("Some of your goals need me to act, not just watch. Here's "
-                                    "how I plan to work each one. Change any number, then approve."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addLayout(plan_beat::pageHeader(this, QStringLiteral("My plans"),
+        QStringLiteral("Some of your goals need me to act, not just watch. Here's "
+                       "how I plan to work each one. Change any number, then approve.")));
     _degraded = new ElegantAdvisoryCard(QStringLiteral("Note"),
         QStringLiteral("I could not fully personalize these plans just now; the numbers are sensible "
                        "defaults you can edit."),

@@ -108,13 +108,7 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
         if (self && self->_services.pathOf(self).startsWith(QLatin1String("/onboarding/")))
             self->_services.navigationFor(self).navigate(plan_beat::walkerRoute);
     };
-    _model = new ReviewPlanViewModel(
-        _services, goNow,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new ReviewPlanViewModel(_services, goNow, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("review-plan");
@@ -126,28 +120,19 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     texts.skeletonCardWidgets = [](const PlanSkeletonLook& look) {
         return QList<QWidget*> { skeletonTable(look), skeletonMoments(look) };
     };
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &ReviewPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &ReviewPlanViewModel::activate);
     _frame->setCommitLabel(QStringLiteral("Start working"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
     _content = new QWidget;
     auto* content = new QVBoxLayout(_content);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(ZoomScope::px(this, 16));
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(
-        new KitLabel(QStringLiteral("What I will do to help with your Goals"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("This is what happens on its own from here, and when. Nothing "
-                                    "leaves without your say-so."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-    content->addLayout(header);
+    content->addLayout(plan_beat::pageHeader(this, QStringLiteral("What I will do to help with your Goals"),
+        QStringLiteral("This is what happens on its own from here, and when. Nothing "
+                       "leaves without your say-so.")));
     _blockers = new QWidget;
     auto* blockers = new QVBoxLayout(_blockers);
     blockers->setContentsMargins(0, 0, 0, 0);

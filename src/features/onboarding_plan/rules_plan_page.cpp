@@ -52,12 +52,12 @@ RulesSection::RulesSection(const QString& label, const QString& rulesRowType, On
 
 DecisionRowView* RulesSection::rowView(int row) const
 {
-    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).view : nullptr;
+    return _rowSlots.view(row);
 }
 
 RowEditAffordance* RulesSection::rowAffordance(int row) const
 {
-    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).affordance : nullptr;
+    return _rowSlots.affordance(row);
 }
 
 void RulesSection::setRows(const QList<Row>& rows, bool locked)
@@ -67,22 +67,14 @@ void RulesSection::setRows(const QList<Row>& rows, bool locked)
         const QString& key = rows.at(i).key;
         order << (key.isEmpty() || order.contains(key) ? QStringLiteral("#") + QString::number(i) : key);
     }
-    for (auto it = _slots.begin(); it != _slots.end();) {
-        if (!order.contains(it.key())) {
-            delete it->affordance;
-            delete it->divider;
-            it = _slots.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _rowSlots.keepOnly(order);
     QPointer<RulesSection> self(this);
     for (int i = 0; i < rows.size(); ++i) {
         const QString id = order.at(i);
         const Row& row = rows.at(i);
-        Slot& slot = _slots[id];
+        DecisionRowSlots::Slot& slot = _rowSlots[id];
         if (!slot.affordance) {
-            const auto indexOf = [self, id] { return self ? int(self->_order.indexOf(id)) : -1; };
+            const auto indexOf = [self, id] { return self ? self->_rowSlots.indexOf(id) : -1; };
             slot.view = new DecisionRowView([self, indexOf] {
                 if (self && indexOf() >= 0 && self->_onToggle)
                     self->_onToggle(indexOf());
@@ -115,21 +107,7 @@ void RulesSection::setRows(const QList<Row>& rows, bool locked)
         slot.affordance->setRowKey(Json(row.key.toStdString()));
         slot.affordance->setDisabled(locked);
     }
-    if (order != _order) {
-        while (QLayoutItem* item = _rows->takeAt(0))
-            delete item;
-        for (int i = 0; i < order.size(); ++i) {
-            const Slot& slot = _slots[order.at(i)];
-            if (i > 0) {
-                _rows->addWidget(slot.divider);
-                slot.divider->show();
-            } else {
-                slot.divider->hide();
-            }
-            _rows->addWidget(slot.affordance);
-        }
-    }
-    _order = order;
+    _rowSlots.arrange(_rows, order);
 }
 
 // ---- the page ----
@@ -142,13 +120,7 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     setObjectName(QStringLiteral("OnboardingRulesPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingRulesPlanPage> self(this);
-    _model = new RulesPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new RulesPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("rules-plan");
@@ -159,23 +131,15 @@ OnboardingRulesPlanPage::OnboardingRulesPlanPage(
     texts.noGoalsTitle = QStringLiteral("Pick your goals first");
     texts.noGoalsBody
         = QStringLiteral("Once you have chosen your goals, I can show you the rules I plan to follow.");
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &RulesPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &RulesPlanViewModel::commit);
     _frame->setCommitLabel(QStringLiteral("Lock in these rules"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("Rules I'll follow"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("These are the rules I use to decide what deserves your attention "
-                                    "and what to skip. Adjust anything, then lock them in."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
-    body->addLayout(header);
+    body->addLayout(plan_beat::pageHeader(this, QStringLiteral("Rules I'll follow"),
+        QStringLiteral("These are the rules I use to decide what deserves your attention "
+                       "and what to skip. Adjust anything, then lock them in.")));
 
     _degraded = new ElegantAdvisoryCard(QStringLiteral("Note"),
         QStringLiteral(

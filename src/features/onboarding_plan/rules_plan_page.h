@@ -1,8 +1,9 @@
 #pragma once
 
 #include "features/onboarding_plan/onboarding_plan_services.h"
+#include "ui/onboarding/decision_group_card.h"
 
-#include <QHash>
+#include <QList>
 #include <QWidget>
 
 class DecisionRowView;
@@ -72,7 +73,7 @@ public:
         std::function<void()> onConflict, QWidget* parent = nullptr);
 
     void setRows(const QList<Row>& rows, bool locked);
-    int rowCount() const { return int(_order.size()); }
+    int rowCount() const { return int(_rowSlots.order().size()); }
     DecisionRowView* rowView(int row) const;
     RowEditAffordance* rowAffordance(int row) const;
 
@@ -83,11 +84,5 @@ private:
     std::function<void(int, const RowPatchResult&)> _onPatched;
     std::function<void()> _onConflict;
     QVBoxLayout* _rows = nullptr;
-    struct Slot {
-        RowEditAffordance* affordance = nullptr;
-        DecisionRowView* view = nullptr;
-        QWidget* divider = nullptr;
-    };
-    QHash<QString, Slot> _slots;
-    QList<QString> _order;
+    DecisionRowSlots _rowSlots;
 };

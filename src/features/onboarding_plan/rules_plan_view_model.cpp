@@ -195,17 +195,8 @@ QCoro::Task<> RulesPlanViewModel::doCommit(
     }
     if (!self)
         co_return;
-    _state.committing = false;
-    if (result || conflict) {
-        _state.committed = true;
-        _state.alreadyCommitted = conflict;
-        if (result)
-            _state.committedAt = result->committedAt;
-        Q_EMIT changed();
-        if (_returnToWalker)
-            _returnToWalker();
-        co_return;
-    }
-    _state.commitError = error;
+    const bool lockedIn = plan_beat::settleCommit(_state, result, conflict, std::move(error));
     Q_EMIT changed();
+    if (lockedIn && _returnToWalker)
+        _returnToWalker();
 }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -28,7 +29,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -110,21 +110,7 @@ protected:
             _onToggle();
         QWidget::mouseReleaseEvent(event);
     }
-    void paintEvent(QPaintEvent*) override
-    {
-        const QColor ticked
-            = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-        const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
-                                                   : AppTheme::withAlpha(ticked, 0);
-        const QColor fill = AppTheme::mix(unticked, ticked, _tint->value());
-        if (fill.alpha() == 0)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(rect(), ZoomScope::px(this, 8), ZoomScope::px(this, 8));
-    }
+    void paintEvent(QPaintEvent*) override { plan_beat::paintRowTint(this, _position, _tint->value(), 8); }
 
 private:
     KitAnimation* _tint;
@@ -142,28 +128,6 @@ constexpr ToneChipStyle connectChipStyle = [] {
     style.colour = ink(&AppTheme::infoClr);
     return style;
 }();
-
-class ConnectChip : public ElegantToneChip {
-public:
-    ConnectChip(const QString& name, bool blocked, std::function<void()> onTap)
-        : ElegantToneChip(name, ElegantTone::info, false, nullptr, connectChipStyle)
-        , _onTap(blocked ? std::function<void()>() : std::move(onTap))
-    {
-        setClickable(!blocked);
-        if (!blocked)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 QCoro::Task<> pickDay(QPointer<TrackingSectionCard> card, std::optional<QDate> picked)
 {
@@ -347,8 +311,11 @@ void TrackingSectionCard::setSection(
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
-                auto* chip = new ConnectChip(
-                    p.displayName, connecting.has_value(), [connectTo, provider] { connectTo(provider); });
+                std::function<void()> onTap;
+                if (!connecting)
+                    onTap = [connectTo, provider] { connectTo(provider); };
+                auto* chip = new PlanTapChip(
+                    p.displayName, ElegantTone::info, std::move(onTap), nullptr, connectChipStyle);
                 chip->setObjectName(place);
                 _connect->addWidget(chip, 0, Qt::AlignTop);
                 _connectStates << p.displayName;
@@ -497,21 +464,14 @@ OnboardingTrackingPlanPage::OnboardingTrackingPlanPage(
     texts.skeletonHead = { { 28, 320 }, { 16, 420 } };
     const QList<PlanSkeletonBlock> card { { 20, 160 }, {}, {}, {} };
     texts.skeletonCardShapes = { card, card };
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &TrackingPlanViewModel::load);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &TrackingPlanViewModel::commit);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
-    auto* header = new QVBoxLayout;
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("What I am tracking for you"), KitText::figure));
-    header->addWidget(
-        new KitLabel(QStringLiteral("Here's what I'll check, how often, and why. Untick anything you "
-                                    "don't want, add anything I missed — you can change this anytime."),
-            KitText::small, ink(&AppTheme::txtSecondary)));
+    QVBoxLayout* header = plan_beat::pageHeader(this, QStringLiteral("What I am tracking for you"),
+        QStringLiteral("Here's what I'll check, how often, and why. Untick anything you "
+                       "don't want, add anything I missed — you can change this anytime."));
     _timezone = new KitLabel({}, KitText::small.withSize(13), ink(&AppTheme::txtTertiary));
     header->addWidget(_timezone);
     body->addLayout(header);

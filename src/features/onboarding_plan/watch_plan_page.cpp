@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
+#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -29,7 +30,6 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -47,28 +47,6 @@ QColor changeAccent(const QWidget* context)
 {
     return AppTheme::accentAdapted(context, QColor(AppTheme::primary));
 }
-
-// A neutral chip that reacts to a click.
-class TapChip : public ElegantToneChip {
-public:
-    TapChip(std::function<void()> onTap, QWidget* parent = nullptr)
-        : ElegantToneChip(QString(), ElegantTone::neutral, false, parent)
-        , _onTap(std::move(onTap))
-    {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 ElegantTextField* makeAddField(const QString& hint, QWidget* parent)
 {
@@ -198,23 +176,7 @@ qreal WatchRowView::tint() const
 
 void WatchRowView::paintEvent(QPaintEvent*)
 {
-    // Ticked: the accent at 5 %; unticked: the secondary background at 4 %
-    // on odd positions, nothing on even ones.
-    const QColor ticked = AppTheme::withAlpha(AppTheme::accentAdapted(this, QColor(AppTheme::primary)), 0.05);
-    const QColor unticked = _position % 2 == 1 ? AppTheme::withAlpha(AppTheme::bgSecondary(this), 0.04)
-                                               : AppTheme::withAlpha(ticked, 0.0);
-    const qreal t = _tint->value();
-    const auto mix = [t](qreal from, qreal to) { return from + (to - from) * t; };
-    const QColor fill = QColor::fromRgbF(float(mix(unticked.redF(), ticked.redF())),
-        float(mix(unticked.greenF(), ticked.greenF())), float(mix(unticked.blueF(), ticked.blueF())),
-        float(mix(unticked.alphaF(), ticked.alphaF())));
-    if (fill.alpha() == 0)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(rect(), ZoomScope::px(this, 6), ZoomScope::px(this, 6));
+    plan_beat::paintRowTint(this, _position, _tint->value(), 6);
 }
 
 // ---- a section ----
@@ -314,13 +276,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
     setObjectName(QStringLiteral("OnboardingWatchPlanPage"));
     _services.presenter = _services.presenter.orKitOver(this);
     QPointer<OnboardingWatchPlanPage> self(this);
-    _model = new WatchPlanViewModel(
-        _services,
-        [self] {
-            if (self)
-                plan_beat::returnToWalkerSoon(self, self->_services);
-        },
-        this);
+    _model = new WatchPlanViewModel(_services, plan_beat::returnToWalkerLater(this, _services), this);
 
     PlanBeatTexts texts;
     texts.beatId = QStringLiteral("watch-plan");
@@ -329,22 +285,17 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
         = QStringLiteral("Still gathering suggestions from my research. This takes a minute.");
     texts.skeletonHead = { { 40, std::nullopt }, { 40, 200 } };
     texts.skeletonCardShapes = { skeletonSection(), skeletonSection() };
-    _frame = new PlanBeatFrame(texts, _services, routePath);
+    _frame = plan_beat::fillPage(this, texts, _services, routePath);
     connect(_frame, &PlanBeatFrame::retryRequested, _model, &WatchPlanViewModel::bootstrap);
     connect(_frame, &PlanBeatFrame::commitRequested, _model, &WatchPlanViewModel::commit);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_frame);
 
     QVBoxLayout* body = _frame->body();
     _header = new QWidget;
-    auto* header = new QVBoxLayout(_header);
+    QVBoxLayout* header = plan_beat::pageHeader(this, QStringLiteral("What I'll watch"),
+        QStringLiteral(
+            "I found these worth watching. Untick anything you don't want, add anything I missed."));
     header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(ZoomScope::px(this, 6));
-    header->addWidget(new KitLabel(QStringLiteral("What I'll watch"), KitText::figure));
-    header->addWidget(new KitLabel(QStringLiteral("I found these worth watching. Untick anything you "
-                                                  "don't want, add anything I missed."),
-        KitText::small, ink(&AppTheme::txtSecondary)));
+    _header->setLayout(header);
     body->addWidget(_header);
 
     _timezoneStrip = new QWidget;
@@ -396,7 +347,7 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
         KitText::small, ink(&AppTheme::txtSecondary)));
     auto* emptyLine = new QHBoxLayout;
     emptyLine->setSpacing(ZoomScope::px(this, 8));
-    _emptyKindChip = new TapChip([self] {
+    _emptyKindChip = new PlanTapChip(QString(), ElegantTone::neutral, [self] {
         if (!self)
             return;
         QList<ElegantPopupItem<QString>> items;

@@ -284,6 +284,51 @@ void DecisionRowView::paintEvent(QPaintEvent*)
         AppTheme::withAlpha(cardAccent(this), 0.05 * t));
 }
 
+// ---- the rows of a list ----
+
+void DecisionRowSlots::keepOnly(const QList<QString>& order)
+{
+    for (auto it = _slots.begin(); it != _slots.end();) {
+        if (!order.contains(it.key())) {
+            delete it->affordance;
+            delete it->divider;
+            it = _slots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DecisionRowSlots::arrange(QVBoxLayout* rows, const QList<QString>& order)
+{
+    const bool same = order == _order;
+    _order = order;
+    if (same)
+        return;
+    while (QLayoutItem* item = rows->takeAt(0))
+        delete item;
+    for (int i = 0; i < _order.size(); ++i) {
+        const Slot& slot = _slots[_order.at(i)];
+        if (i > 0) {
+            rows->addWidget(slot.divider);
+            slot.divider->show();
+        } else {
+            slot.divider->hide();
+        }
+        rows->addWidget(slot.affordance);
+    }
+}
+
+DecisionRowView* DecisionRowSlots::view(int row) const
+{
+    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).view : nullptr;
+}
+
+RowEditAffordance* DecisionRowSlots::affordance(int row) const
+{
+    return row >= 0 && row < _order.size() ? _slots.value(_order.at(row)).affordance : nullptr;
+}
+
 // ---- the card ----
 
 DecisionGroupCard::DecisionGroupCard(
@@ -347,9 +392,9 @@ void DecisionGroupCard::expand()
     const int firstShown = shownRows();
     _expanded = true;
     render();
-    if (!hadFocus || firstShown >= _order.size())
+    if (!hadFocus || firstShown >= _rowSlots.order().size())
         return;
-    QPointer<QWidget> box = _slots.value(_order.at(firstShown)).view->checkBox();
+    QPointer<QWidget> box = _rowSlots.view(firstShown)->checkBox();
     QTimer::singleShot(0, this, [box] {
         if (box && box->isVisible())
             box->setFocus(Qt::TabFocusReason);
@@ -401,16 +446,12 @@ QString DecisionGroupCard::rowIdentity(int index) const
 
 DecisionRowView* DecisionGroupCard::rowView(int row) const
 {
-    if (row < 0 || row >= _order.size())
-        return nullptr;
-    return _slots.value(_order.at(row)).view;
+    return _rowSlots.view(row);
 }
 
 RowEditAffordance* DecisionGroupCard::rowAffordance(int row) const
 {
-    if (row < 0 || row >= _order.size())
-        return nullptr;
-    return _slots.value(_order.at(row)).affordance;
+    return _rowSlots.affordance(row);
 }
 
 void DecisionGroupCard::render()
@@ -427,25 +468,17 @@ void DecisionGroupCard::render()
     for (int i = 0; i < shown; ++i)
         order << rowIdentity(i);
     // Drop the rows that left; keep the others with their state.
-    for (auto it = _slots.begin(); it != _slots.end();) {
-        if (!order.contains(it.key())) {
-            delete it->affordance;
-            delete it->divider;
-            it = _slots.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    _rowSlots.keepOnly(order);
     QPointer<DecisionGroupCard> self(this);
     for (int i = 0; i < shown; ++i) {
         const QString& id = order.at(i);
         const DecisionRowDto& row = _group.rows.at(i);
-        Slot& slot = _slots[id];
+        DecisionRowSlots::Slot& slot = _rowSlots[id];
         if (!slot.affordance) {
             auto* view = new DecisionRowView([self, id] {
                 if (!self)
                     return;
-                const int index = int(self->_order.indexOf(id));
+                const int index = self->_rowSlots.indexOf(id);
                 if (index >= 0 && self->_callbacks.onToggleRow)
                     self->_callbacks.onToggleRow(index);
             });
@@ -460,7 +493,7 @@ void DecisionGroupCard::render()
             options.onPatched = [self, id](const RowPatchResult& result) {
                 if (!self)
                     return;
-                const int index = int(self->_order.indexOf(id));
+                const int index = self->_rowSlots.indexOf(id);
                 if (index >= 0 && self->_callbacks.onRowPatched)
                     self->_callbacks.onRowPatched(index, result);
             };
@@ -475,22 +508,7 @@ void DecisionGroupCard::render()
         slot.view->setRow(row, _locked, showStreams);
     }
     // Lay the rows out in the group's order, a divider between two.
-    bool same = order == _order;
-    _order = order;
-    if (!same) {
-        while (QLayoutItem* item = _rows->takeAt(0))
-            delete item;
-        for (int i = 0; i < _order.size(); ++i) {
-            const Slot& slot = _slots[_order.at(i)];
-            if (i > 0) {
-                _rows->addWidget(slot.divider);
-                slot.divider->show();
-            } else {
-                slot.divider->hide();
-            }
-            _rows->addWidget(slot.affordance);
-        }
-    }
+    _rowSlots.arrange(_rows, order);
     _more->setText(moreText());
     _more->setVisible(shown < _group.rows.size());
 }

@@ -22,6 +22,38 @@ class QVBoxLayout;
 class RowEditAffordance;
 class TextActionButton;
 
+// The rule rows of a list, kept by their identity so that a row's widgets
+// (an open rewrite among them) survive a new list: each row's view inside
+// its edit affordance, and the divider above it. The owner makes a new row's
+// widgets, parented to itself.
+class DecisionRowSlots {
+public:
+    struct Slot {
+        RowEditAffordance* affordance = nullptr;
+        DecisionRowView* view = nullptr;
+        QWidget* divider = nullptr;
+    };
+
+    // Deletes the rows whose identity is not in `order`; the others keep
+    // their widgets.
+    void keepOnly(const QList<QString>& order);
+    // The row of `id`; an empty slot when it has none yet.
+    Slot& operator[](const QString& id) { return _slots[id]; }
+    // Takes `order` as the rows' order and, when it changed, lays the rows
+    // out again in `rows`: a divider between two rows, the first one's hidden.
+    void arrange(QVBoxLayout* rows, const QList<QString>& order);
+
+    const QList<QString>& order() const { return _order; }
+    int indexOf(const QString& id) const { return int(_order.indexOf(id)); }
+    // The row at `row` in the order; none outside it.
+    DecisionRowView* view(int row) const;
+    RowEditAffordance* affordance(int row) const;
+
+private:
+    QHash<QString, Slot> _slots;
+    QList<QString> _order;
+};
+
 // The review card of one group of proposed standing rules: the title with
 // how many rules are ticked, one row per rule (a tick box, the condition
 // with its importance chip, the actions, the sources unless the group is a
@@ -80,13 +112,7 @@ private:
     KitLabel* _empty = nullptr;
     QVBoxLayout* _rows = nullptr;
     TextActionButton* _more = nullptr;
-    struct Slot {
-        RowEditAffordance* affordance = nullptr;
-        DecisionRowView* view = nullptr;
-        QWidget* divider = nullptr;
-    };
-    QHash<QString, Slot> _slots;
-    QList<QString> _order;
+    DecisionRowSlots _rowSlots;
 };
 
 // One rule of the card: the tick, the condition and its importance chip,

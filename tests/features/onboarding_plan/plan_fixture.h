@@ -22,6 +22,12 @@
 #include <memory>
 #include <optional>
 
+// A 200 answer of the fake transport with `body`.
+inline FakeOnboardingTransport::Reply ok(const Json& body)
+{
+    return FakeOnboardingTransport::json(200, body);
+}
+
 // Services for the plan-review pages over a fake transport and a hand-driven
 // clock: navigations and toasts are recorded, the current path is settable.
 struct PlanPageFixture {

@@ -26,11 +26,6 @@ const QString planPath = QStringLiteral("/onboarding/connection-plan");
 const QString ackPath = QStringLiteral("/onboarding/connection-plan/ack");
 const QString assistedPath = QStringLiteral("/onboarding/assisted-connect");
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 Json row(const char* provider, const char* name, Json extra = Json::object())
 {
     Json out { { "provider", provider }, { "displayName", name }, { "why", "" }, { "forGoalIds", { "g1" } } };

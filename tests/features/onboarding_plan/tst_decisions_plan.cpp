@@ -47,11 +47,6 @@ Json plan(const Json& extra = Json::object())
     return { { "data", data } };
 }
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 } // namespace
 
 class TestDecisionsPlan : public QObject {

@@ -31,11 +31,6 @@ const QString sheetsPath = QStringLiteral("/onboarding/plan-sheets");
 const QString approvePath = QStringLiteral("/onboarding/plan-sheets/s%2F1/approve");
 const QString patchPath = QStringLiteral("/onboarding/patch-row");
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 // A content plan with a row of every type and both kinds of question, and a
 // follow-up ladder without questions.
 Json sheets(bool secondApproved = false)

@@ -50,11 +50,6 @@ Json failure(const char* kind, const char* id)
     return { { "kind", kind }, { "id", id }, { "reason", "unreachable" } };
 }
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 struct ReviewFixture : PlanPageFixture {
     QStringList console;
     QStringList successes;

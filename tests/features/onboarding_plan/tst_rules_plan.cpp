@@ -38,11 +38,6 @@ Json rulesPlan(const Json& extra = Json::object())
     return { { "data", data } };
 }
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 } // namespace
 
 class TestRulesPlan : public QObject {

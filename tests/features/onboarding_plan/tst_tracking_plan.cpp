@@ -67,11 +67,6 @@ Json trackingPlan(bool warming, bool more = false, bool gmailConnected = false)
                                 { "recurrence", "yearly" } } } } } } } } } };
 }
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 struct ConnectScript {
     OAuthConnectResult result;
     QString throws;

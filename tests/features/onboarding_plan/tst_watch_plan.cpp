@@ -66,11 +66,6 @@ Json warming()
     return { { "data", { { "status", "warming" } } } };
 }
 
-FakeOnboardingTransport::Reply ok(const Json& body)
-{
-    return FakeOnboardingTransport::json(200, body);
-}
-
 QCoro::Task<QHash<QString, QString>> someGoals()
 {
     co_return QHash<QString, QString> { { QStringLiteral("g1"), QStringLiteral("Grow sales") } };
