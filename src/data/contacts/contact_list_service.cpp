@@ -86,11 +86,8 @@ QCoro::Task<> deletePath(DioClient* client, QString path)
 
 QCoro::Task<> postBulk(DioClient* client, QString path, QStringList contactIds)
 {
-    Json ids = Json::array();
-    for (const QString& id : contactIds)
-        ids.push_back(json::toStd(id));
     Json body = Json::object();
-    body["contactIds"] = std::move(ids);
+    body["contactIds"] = contactTextArray(contactIds);
     // A 404 or 405 only says the bulk route is not offered; the fallback
     // follows, so the client shows no toast for it.
     RequestOptions options;
@@ -196,10 +193,7 @@ QCoro::Task<ContactList> checkedCreate(DioClient* client, NewContactList list)
         body["description"] = json::toStd(list.description->trimmed());
     const QStringList tags = cleanIds(list.tags);
     if (!tags.isEmpty()) {
-        Json tagList = Json::array();
-        for (const QString& tag : tags)
-            tagList.push_back(json::toStd(tag));
-        body["tags"] = std::move(tagList);
+        body["tags"] = contactTextArray(tags);
     }
     QCoro::Task<ContactList> request = postList(client, std::move(body));
     QString line = QStringLiteral("[ContactListRepository] Error creating contact list: ");

@@ -32,6 +32,14 @@ Json dateOrNull(const std::optional<QDateTime>& value)
 
 } // namespace
 
+Json contactTextArray(const QStringList& texts)
+{
+    Json list = Json::array();
+    for (const QString& text : texts)
+        list.push_back(json::toStd(text));
+    return list;
+}
+
 QString toWire(ContactType type)
 {
     return type == ContactType::PRIVATE ? QStringLiteral("PRIVATE") : QStringLiteral("PUBLIC");
@@ -205,10 +213,7 @@ Json Contact::toJson() const
     json["whatsapp"] = json::orNull(whatsapp);
     json["organization"] = json::orNull(organization);
     json["title"] = json::orNull(title);
-    Json tagList = Json::array();
-    for (const QString& tag : tags)
-        tagList.push_back(json::toStd(tag));
-    json["tags"] = std::move(tagList);
+    json["tags"] = contactTextArray(tags);
     json["metadata"] = metadata ? *metadata : Json();
     json["recordStatus"] = json::toStd(::toWire(recordStatus));
     json["createdAt"] = dateOrNull(createdAt);
@@ -303,10 +308,7 @@ Json ContactList::toJson() const
     json["type"] = json::toStd(toWire(type));
     json["name"] = json::toStd(name);
     json["description"] = json::orNull(description);
-    Json tagList = Json::array();
-    for (const QString& tag : tags)
-        tagList.push_back(json::toStd(tag));
-    json["tags"] = std::move(tagList);
+    json["tags"] = contactTextArray(tags);
     json["metadata"] = metadata ? *metadata : Json();
     json["memberCount"] = memberCount;
     json["recordStatus"] = json::toStd(::toWire(recordStatus));

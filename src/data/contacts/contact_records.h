@@ -156,6 +156,9 @@ struct ContactListMember {
     friend bool operator==(const ContactListMember&, const ContactListMember&) = default;
 };
 
+// The texts as a JSON array of strings, in their order.
+Json contactTextArray(const QStringList& texts);
+
 namespace contact_text {
 // The upper-cased first character, "?" for an empty (or blank) name.
 QString firstInitial(const QString& name);

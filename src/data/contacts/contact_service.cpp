@@ -14,14 +14,6 @@ QString contactPath(const QString& id)
     return QStringLiteral("/contacts/") + url_utils::pathSegment(id);
 }
 
-Json textList(const QStringList& texts)
-{
-    Json list = Json::array();
-    for (const QString& text : texts)
-        list.push_back(json::toStd(text));
-    return list;
-}
-
 Json dayList(const QList<SpecialDay>& days)
 {
     Json list = Json::array();
@@ -116,7 +108,7 @@ QCoro::Task<Json> checkedUpdate(DioClient* client, QString contactId, ContactUpd
     putText("organization", update.organization);
     putText("title", update.title);
     if (update.tags)
-        body["tags"] = textList(cleanTags(*update.tags));
+        body["tags"] = contactTextArray(cleanTags(*update.tags));
     if (update.metadata)
         body["metadata"] = *update.metadata;
     if (update.specialDays)
@@ -159,7 +151,7 @@ QCoro::Task<Contact> checkedCreate(DioClient* client, NewContact contact)
     putText("title", contact.title);
     const QStringList tags = cleanTags(contact.tags);
     if (!tags.isEmpty())
-        body["tags"] = textList(tags);
+        body["tags"] = contactTextArray(tags);
     if (!contact.specialDays.isEmpty())
         body["specialDays"] = dayList(contact.specialDays);
 

@@ -41,6 +41,16 @@ QCoro::Task<AccountsConnectionsLoad> readAccounts(ConnectionsServices services)
     co_return load;
 }
 
+// Runs one disconnect call; a call that throws counts as not done.
+QCoro::Task<bool> accountsDisconnect(std::function<QCoro::Task<bool>(QString)> disconnect, QString id)
+{
+    try {
+        co_return co_await disconnect(id);
+    } catch (...) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 AccountsConnectionsViewModel::AccountsConnectionsViewModel(ConnectionsServices services, QObject* parent)
@@ -443,12 +453,7 @@ QCoro::Task<> AccountsConnectionsViewModel::doDisconnectProduct(QString product)
     if (!self || !confirmed)
         co_return;
     const auto disconnect = _services.disconnectProduct;
-    bool done = false;
-    try {
-        done = co_await disconnect(product);
-    } catch (...) {
-        done = false;
-    }
+    const bool done = co_await accountsDisconnect(disconnect, product);
     if (!self)
         co_return;
     if (!done) {
@@ -590,12 +595,7 @@ QCoro::Task<> AccountsConnectionsViewModel::confirmDisconnectConnection(
         closeSheet();
     const auto disconnect = _services.disconnectConnection;
     const QString id = account.id;
-    bool done = false;
-    try {
-        done = co_await disconnect(id);
-    } catch (...) {
-        done = false;
-    }
+    const bool done = co_await accountsDisconnect(disconnect, id);
     if (!self)
         co_return;
     if (done) {
@@ -667,12 +667,7 @@ QCoro::Task<> AccountsConnectionsViewModel::doRemoveSystem(OAuthConnection syste
         co_return;
     const auto disconnect = _services.disconnectConnection;
     const QString id = *system.id;
-    bool done = false;
-    try {
-        done = co_await disconnect(id);
-    } catch (...) {
-        done = false;
-    }
+    const bool done = co_await accountsDisconnect(disconnect, id);
     if (!self)
         co_return;
     if (!done) {

@@ -255,25 +255,16 @@ ConnectionProposalReviewPage::ConnectionProposalReviewPage(
                   model->goBack();
           });
     _body = new QWidget;
-    _bodyLayout = new QVBoxLayout(_body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(_body, _bodyLayout, 16);
+    _bodyLayout = connectionsPlainColumn(_body, 16);
     // While it loads: a heading, a line, then two cards of three and two lines.
     auto* skeleton = new QWidget;
-    auto* skeletonColumn = new QVBoxLayout(skeleton);
-    skeletonColumn->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(skeleton, skeletonColumn, 16);
-    const auto bar = [](qreal height, QWidget* parent) {
-        auto* block = new ShimmerLoader(height, parent);
-        block->setPeriod(connectionsShimmerPeriodMs);
-        return block;
-    };
-    skeletonColumn->addWidget(bar(24, skeleton));
-    skeletonColumn->addWidget(bar(14, skeleton));
+    QVBoxLayout* skeletonColumn = connectionsPlainColumn(skeleton, 16);
+    skeletonColumn->addWidget(connectionsShimmerBar(24, skeleton));
+    skeletonColumn->addWidget(connectionsShimmerBar(14, skeleton));
     for (int bars : { 3, 2 }) {
         auto* card = new ElegantCard(skeleton);
         for (int i = 0; i < bars; ++i)
-            card->bodyLayout()->addWidget(bar(14, card));
+            card->bodyLayout()->addWidget(connectionsShimmerBar(14, card));
         skeletonColumn->addWidget(card);
     }
     skeletonColumn->addStretch(1);
@@ -322,11 +313,7 @@ void ConnectionProposalReviewPage::render()
         _faces->show(s.proposal, true);
         return;
     }
-    while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearConnectionsBody(_bodyLayout);
     QPointer<ProposalReviewViewModel> model(_vm);
     const ConnectionProposalResponse& proposal = *loaded;
     _bodyLayout->addWidget(new KitLabel(

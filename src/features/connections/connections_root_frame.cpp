@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/shimmer_loader.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -125,4 +126,28 @@ ConnectionsRootColumn installConnectionsRootPage(
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(connectionsRootFrame(title, content, std::move(onBack), page));
     return column;
+}
+
+QVBoxLayout* connectionsPlainColumn(QWidget* box, int spacing)
+{
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(box, column, spacing);
+    return column;
+}
+
+ShimmerLoader* connectionsShimmerBar(qreal height, QWidget* parent)
+{
+    auto* block = new ShimmerLoader(height, parent);
+    block->setPeriod(connectionsShimmerPeriodMs);
+    return block;
+}
+
+void clearConnectionsBody(QVBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
 }

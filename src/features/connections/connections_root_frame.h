@@ -6,6 +6,7 @@
 #include <functional>
 
 class QVBoxLayout;
+class ShimmerLoader;
 
 // The frame of the connections pages shown over the whole window, outside
 // the shell (proposal review, vendor locations): a title bar with a back
@@ -24,3 +25,10 @@ ConnectionsRootColumn installConnectionsRootPage(
 
 // One sweep of the loading skeletons of those pages, in milliseconds.
 inline constexpr int connectionsShimmerPeriodMs = 1600;
+
+// A column filling `box` without margins, its items `spacing` apart.
+QVBoxLayout* connectionsPlainColumn(QWidget* box, int spacing);
+// One bar of those skeletons, `height` tall.
+ShimmerLoader* connectionsShimmerBar(qreal height, QWidget* parent);
+// Takes every item out of a rebuilt body; its widgets are deleted later.
+void clearConnectionsBody(QVBoxLayout* layout);

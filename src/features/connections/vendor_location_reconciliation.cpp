@@ -333,26 +333,17 @@ VendorLocationReconciliationPage::VendorLocationReconciliationPage(
                   model->goBack();
           });
     _body = new QWidget;
-    _bodyLayout = new QVBoxLayout(_body);
-    _bodyLayout->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(_body, _bodyLayout, 12);
+    _bodyLayout = connectionsPlainColumn(_body, 12);
     // While it loads: a title, a line, then three cards.
     auto* skeleton = new QWidget;
-    auto* skeletonColumn = new QVBoxLayout(skeleton);
-    skeletonColumn->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(skeleton, skeletonColumn, 12);
-    const auto bar = [](qreal height, QWidget* parent) {
-        auto* block = new ShimmerLoader(height, parent);
-        block->setPeriod(connectionsShimmerPeriodMs);
-        return block;
-    };
-    auto* title = bar(28, skeleton);
+    QVBoxLayout* skeletonColumn = connectionsPlainColumn(skeleton, 12);
+    auto* title = connectionsShimmerBar(28, skeleton);
     title->setBlockWidth(320);
     skeletonColumn->addWidget(title);
-    skeletonColumn->addWidget(bar(16, skeleton));
+    skeletonColumn->addWidget(connectionsShimmerBar(16, skeleton));
     for (int i = 0; i < 3; ++i) {
         auto* card = new ElegantCard(skeleton);
-        card->bodyLayout()->addWidget(bar(56, card));
+        card->bodyLayout()->addWidget(connectionsShimmerBar(56, card));
         skeletonColumn->addWidget(card);
     }
     skeletonColumn->addStretch(1);
@@ -402,11 +393,7 @@ void VendorLocationReconciliationPage::render()
         return;
     }
     _faces->showContent();
-    while (QLayoutItem* item = _bodyLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearConnectionsBody(_bodyLayout);
     QPointer<VendorLocationViewModel> model(_vm);
     const auto messageCard = [this](const QString& name, const QString& text, ElegantTone tone) {
         auto* card = new ElegantCard(_body);

@@ -41,31 +41,15 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
 QWidget* ApiKeyConnectorSetupPage::buildInstructionsStep()
 {
     const ApiKeyConnectorSpec& spec = _model->spec();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    Zoom::setMargins(content, column, 24, 24, 24, 24);
-    Zoom::setSpacing(content, column, 0);
-    column->addWidget(SetupWizardFrame::heading(spec.instructionsTitle));
-    Zoom::addSpacing(content, column, 8);
-    column->addWidget(SetupWizardFrame::lead(spec.instructionsSubtitle));
-    Zoom::addSpacing(content, column, 24);
-    column->addWidget(SetupWizardFrame::numberedSteps(spec.steps));
-    Zoom::addSpacing(content, column, 24);
-    column->addWidget(SetupWizardFrame::noteCard(spec.securityNote));
-    column->addStretch(1);
-    return SetupWizardFrame::scrollingStep(content);
+    return SetupWizardFrame::instructionsStep(
+        spec.instructionsTitle, spec.instructionsSubtitle, spec.steps, spec.securityNote);
 }
 
 QWidget* ApiKeyConnectorSetupPage::buildEnterKeyStep()
 {
     const ApiKeyConnectorSpec& spec = _model->spec();
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    Zoom::setMargins(content, column, 24, 24, 24, 24);
-    Zoom::setSpacing(content, column, 0);
-    column->addWidget(SetupWizardFrame::heading(spec.keyHeading));
-    Zoom::addSpacing(content, column, 8);
-    column->addWidget(SetupWizardFrame::lead(spec.keySubtitle));
+    QVBoxLayout* column = SetupWizardFrame::headedColumn(content, spec.keyHeading, spec.keySubtitle);
     Zoom::addSpacing(content, column, 24);
     column->addWidget(SetupWizardFrame::fieldLabel(spec.keyLabel));
     Zoom::addSpacing(content, column, 8);

@@ -19,7 +19,6 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -27,20 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The bottom bar: the page background with a thin light top border.
-class CloudConnectBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), AppTheme::bg(this));
-        painter.fillRect(QRect(0, 0, width(), 1), AppTheme::bdrLight(this));
-    }
-};
 
 // A holder whose single child is replaced on each rebuild.
 QVBoxLayout* cloudHolderLayout(QWidget* holder)
@@ -176,14 +161,10 @@ CloudConnectPage::CloudConnectPage(CloudProviderSpec spec, ConnectorSetupService
     _steps->addWidget(_doneHolder);
     column->addWidget(_steps, 1);
 
-    _bar = new CloudConnectBar(body);
-    auto* barRow = new QHBoxLayout(_bar);
-    Zoom::setMargins(_bar, barRow, 20, 12, 20, 12);
-    _back = new TextActionButton(QStringLiteral("Back"), _bar);
-    _primary = new PrimaryButton(QString(), _bar);
-    barRow->addWidget(_back);
-    barRow->addStretch(1);
-    barRow->addWidget(_primary);
+    const SetupBottomBar bar = SetupBottomBar::make(body);
+    _bar = bar.bar;
+    _back = bar.back;
+    _primary = bar.primary;
     column->addWidget(_bar);
 
     auto* fill = new QVBoxLayout(this);
@@ -426,13 +407,7 @@ void CloudConnectPage::render()
     const CloudConnectState& state = _model->state();
     _segments->setFilled(state.step + 1);
     _steps->setCurrentIndex(state.step);
-    const SetupBarStep bar = _model->bar();
-    _bar->setVisible(bar.shown);
-    _back->setVisible(bar.backShown);
-    _back->setEnabled(bar.backEnabled);
-    _primary->setText(bar.label);
-    _primary->setBusy(bar.busy);
-    _primary->setEnabled(bar.enabled);
+    SetupBottomBar { _bar, _back, _primary }.apply(_model->bar());
     rebuildPick();
     if (state.step == 1)
         rebuildGrant();

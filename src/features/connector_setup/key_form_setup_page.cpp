@@ -106,33 +106,15 @@ QWidget* KeyFormSetupPage::listDoneStep(KitIcon icon, KitInk iconInk, const QStr
 QWidget* KeyFormSetupPage::buildInstructionsStep()
 {
     const KeyFormSpec& spec = _model->spec();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    Zoom::setMargins(content, column, 24, 24, 24, 24);
-    Zoom::setSpacing(content, column, 0);
-    column->addWidget(SetupWizardFrame::heading(spec.instructionsTitle));
-    Zoom::addSpacing(content, column, 8);
-    column->addWidget(SetupWizardFrame::lead(spec.instructionsLead));
-    Zoom::addSpacing(content, column, 24);
-    column->addWidget(SetupWizardFrame::numberedSteps(spec.steps));
-    if (!spec.instructionsNote.isEmpty()) {
-        Zoom::addSpacing(content, column, 24);
-        column->addWidget(SetupWizardFrame::noteCard(spec.instructionsNote));
-    }
-    column->addStretch(1);
-    return SetupWizardFrame::scrollingStep(content);
+    return SetupWizardFrame::instructionsStep(
+        spec.instructionsTitle, spec.instructionsLead, spec.steps, spec.instructionsNote);
 }
 
 QWidget* KeyFormSetupPage::buildFormStep()
 {
     const KeyFormSpec& spec = _model->spec();
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    Zoom::setMargins(content, column, 24, 24, 24, 24);
-    Zoom::setSpacing(content, column, 0);
-    column->addWidget(SetupWizardFrame::heading(spec.formTitle));
-    Zoom::addSpacing(content, column, 8);
-    column->addWidget(SetupWizardFrame::lead(spec.formLead));
+    QVBoxLayout* column = SetupWizardFrame::headedColumn(content, spec.formTitle, spec.formLead);
     Zoom::addSpacing(content, column, 8);
     const auto addChoice = [&] {
         const KeyFormChoice& choice = *spec.choice;

@@ -112,6 +112,30 @@ void SetupProgressSegments::paintEvent(QPaintEvent*)
     }
 }
 
+SetupBottomBar SetupBottomBar::make(QWidget* parent)
+{
+    SetupBottomBar made;
+    made.bar = new SetupWizardBar(parent);
+    auto* barRow = new QHBoxLayout(made.bar);
+    Zoom::setMargins(made.bar, barRow, 20, 12, 20, 12);
+    made.back = new TextActionButton(QStringLiteral("Back"), made.bar);
+    made.primary = new PrimaryButton(QString(), made.bar);
+    barRow->addWidget(made.back);
+    barRow->addStretch(1);
+    barRow->addWidget(made.primary);
+    return made;
+}
+
+void SetupBottomBar::apply(const SetupBarStep& step) const
+{
+    bar->setVisible(step.shown);
+    back->setVisible(step.backShown);
+    back->setEnabled(step.backEnabled);
+    primary->setText(step.label);
+    primary->setBusy(step.busy);
+    primary->setEnabled(step.enabled);
+}
+
 SetupWizardFrame::SetupWizardFrame(int stepCount, QWidget* parent)
     : QWidget(parent)
     , _count(qMax(1, stepCount))
@@ -130,14 +154,10 @@ SetupWizardFrame::SetupWizardFrame(int stepCount, QWidget* parent)
     _pager = new QStackedWidget(this);
     column->addWidget(_pager, 1);
 
-    _bar = new SetupWizardBar(this);
-    auto* barRow = new QHBoxLayout(_bar);
-    Zoom::setMargins(_bar, barRow, 20, 12, 20, 12);
-    _back = new TextActionButton(QStringLiteral("Back"), _bar);
-    _primary = new PrimaryButton(QString(), _bar);
-    barRow->addWidget(_back);
-    barRow->addStretch(1);
-    barRow->addWidget(_primary);
+    const SetupBottomBar bar = SetupBottomBar::make(this);
+    _bar = bar.bar;
+    _back = bar.back;
+    _primary = bar.primary;
     column->addWidget(_bar);
 
     connect(_back, &TextActionButton::activated, this, [this] {
@@ -206,12 +226,7 @@ void SetupWizardFrame::setStep(int step)
 
 void SetupWizardFrame::applyBar(const SetupBarStep& bar)
 {
-    _bar->setVisible(bar.shown);
-    _back->setVisible(bar.backShown);
-    _back->setEnabled(bar.backEnabled);
-    _primary->setText(bar.label);
-    _primary->setBusy(bar.busy);
-    _primary->setEnabled(bar.enabled);
+    SetupBottomBar { _bar, _back, _primary }.apply(bar);
 }
 
 QWidget* SetupWizardFrame::scrollingStep(QWidget* content)
@@ -299,6 +314,32 @@ QWidget* SetupWizardFrame::errorBox(KitLabel** text)
     if (text)
         *text = label;
     return box;
+}
+
+QVBoxLayout* SetupWizardFrame::headedColumn(QWidget* content, const QString& title, const QString& lead)
+{
+    auto* column = new QVBoxLayout(content);
+    Zoom::setMargins(content, column, 24, 24, 24, 24);
+    Zoom::setSpacing(content, column, 0);
+    column->addWidget(heading(title));
+    Zoom::addSpacing(content, column, 8);
+    column->addWidget(SetupWizardFrame::lead(lead));
+    return column;
+}
+
+QWidget* SetupWizardFrame::instructionsStep(
+    const QString& title, const QString& lead, const QList<ApiKeySetupStep>& steps, const QString& note)
+{
+    auto* content = new QWidget;
+    QVBoxLayout* column = headedColumn(content, title, lead);
+    Zoom::addSpacing(content, column, 24);
+    column->addWidget(numberedSteps(steps));
+    if (!note.isEmpty()) {
+        Zoom::addSpacing(content, column, 24);
+        column->addWidget(noteCard(note));
+    }
+    column->addStretch(1);
+    return scrollingStep(content);
 }
 
 QWidget* SetupWizardFrame::centredDoneStep(const QString& title, const QString& body, QWidget* button)

@@ -34,6 +34,18 @@ private:
     int _filled = 1;
 };
 
+// The bottom bar of a setup wizard: the page background under a thin light
+// top border, Back on the left and one primary button on the right.
+struct SetupBottomBar {
+    QWidget* bar = nullptr;
+    TextActionButton* back = nullptr;
+    PrimaryButton* primary = nullptr;
+
+    static SetupBottomBar make(QWidget* parent);
+    // Shows, labels and enables the bar's parts as `step` says.
+    void apply(const SetupBarStep& step) const;
+};
+
 // The frame every setup wizard shares: the progress segments, a pager of
 // step pages that changes only through setStep (a 220 ms ease-out slide, no
 // swipe) and a bottom bar with Back and one primary button, driven per step
@@ -66,6 +78,13 @@ public:
     // --- The parts of a step page.
     // A vertically scrolling step holding `content`.
     static QWidget* scrollingStep(QWidget* content);
+    // The column of a step's `content` (24 px margins, no spacing) starting
+    // with `title` and, 8 px under it, `lead`; the caller adds the rest.
+    static QVBoxLayout* headedColumn(QWidget* content, const QString& title, const QString& lead);
+    // The instructions step of a key wizard: title, lead, the numbered
+    // steps and, when `note` is not empty, a note card under them.
+    static QWidget* instructionsStep(
+        const QString& title, const QString& lead, const QList<ApiKeySetupStep>& steps, const QString& note);
     static KitLabel* heading(const QString& text);
     static KitLabel* lead(const QString& text);
     static KitLabel* fieldLabel(const QString& text);

@@ -1,14 +1,11 @@
 #include "features/message_templates/template_form_page.h"
 
 #include "features/message_templates/template_form_parts.h"
-#include "navigation/router.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/style/zoom_scope.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -31,18 +28,11 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
     , _vm(new TemplateFormViewModel(kind, std::move(editing), std::move(services), this))
 {
     _vm->setPresenter(FeaturePresenter::kitOver(this));
-    _vm->setOnClose([] {
-        if (Router* router = appRouter()) {
-            if (router->canPop())
-                router->pop();
-        }
-    });
+    _vm->setOnClose(template_form_parts::popForm);
     const bool sms = kind == TemplateFormViewModel::Kind::sms;
     const TemplateFormState& s = _vm->state();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(body, column, 24, 16, 24, 96);
-    Zoom::setSpacing(body, column, 12);
+    QVBoxLayout* column = template_form_parts::formColumn(body);
 
     column->addWidget(caption(QStringLiteral("Template details")));
     _name = field(QStringLiteral("Template name"),
@@ -95,10 +85,7 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
         column->addWidget(_dlt);
         column->addWidget(_entity);
     }
-    _submit = new PrimaryButton(_vm->submitLabel());
-    _submit->setFillWidth(true);
-    column->addWidget(_submit);
-    column->addStretch(1);
+    _submit = template_form_parts::addSubmit(column, _vm->submitLabel());
 
     connect(_name, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setName);
     connect(_text, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setText);
@@ -112,12 +99,7 @@ TemplateFormPage::TemplateFormPage(TemplateFormViewModel::Kind kind, std::option
     connect(_submit, &PrimaryButton::activated, _vm, &TemplateFormViewModel::submit);
     connect(_vm, &ViewModel::changed, this, &TemplateFormPage::render);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.scrollable = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(_vm->title(), body, options));
+    template_form_parts::fillWithScaffold(this, _vm->title(), body);
     render();
 }
 

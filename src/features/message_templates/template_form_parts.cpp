@@ -1,9 +1,15 @@
 #include "features/message_templates/template_form_parts.h"
 
 #include "data/message_templates/message_template.h"
+#include "navigation/router.h"
+#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
+
+#include <QVBoxLayout>
 
 namespace template_form_parts {
 
@@ -47,6 +53,41 @@ ElegantTextField* field(const QString& label, const QString& hint, const QString
     if (!help.isEmpty())
         f->setHelperText(help);
     return f;
+}
+
+void popForm()
+{
+    if (Router* router = appRouter()) {
+        if (router->canPop())
+            router->pop();
+    }
+}
+
+QVBoxLayout* formColumn(QWidget* body)
+{
+    auto* column = new QVBoxLayout(body);
+    Zoom::setMargins(body, column, 24, 16, 24, 96);
+    Zoom::setSpacing(body, column, 12);
+    return column;
+}
+
+PrimaryButton* addSubmit(QVBoxLayout* column, const QString& label)
+{
+    auto* submit = new PrimaryButton(label);
+    submit->setFillWidth(true);
+    column->addWidget(submit);
+    column->addStretch(1);
+    return submit;
+}
+
+void fillWithScaffold(QWidget* page, const QString& title, QWidget* body)
+{
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.scrollable = true;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(title, body, options));
 }
 
 } // namespace template_form_parts

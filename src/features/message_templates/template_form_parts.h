@@ -6,6 +6,9 @@
 
 class ElegantTextField;
 class KitLabel;
+class PrimaryButton;
+class QVBoxLayout;
+class QWidget;
 template<typename T> class TypedElegantSelect;
 
 // The pieces every template form is built of.
@@ -24,5 +27,14 @@ KitLabel* note(const QString& text);
 TypedElegantSelect<QString>* languageSelect(
     const QString& code, std::function<void(const QString&)> onChosen);
 ElegantTextField* field(const QString& label, const QString& hint, const QString& help = {});
+
+// What a form does when its view model closes it: back to the page under it.
+void popForm();
+// The column of a form's `body` (24 px sides, 16 above, 96 below, items 12 apart).
+QVBoxLayout* formColumn(QWidget* body);
+// Ends `column` with the full-width submit button labelled `label`.
+PrimaryButton* addSubmit(QVBoxLayout* column, const QString& label);
+// Fills `page` with the scaffold (back button, scrolling) titled `title` around `body`.
+void fillWithScaffold(QWidget* page, const QString& title, QWidget* body);
 
 } // namespace template_form_parts

@@ -1,8 +1,6 @@
 #include "features/message_templates/voice_template_form_page.h"
 
 #include "features/message_templates/template_form_parts.h"
-#include "navigation/router.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/elegant_text_field.h"
@@ -17,17 +15,8 @@
 
 namespace {
 
-KitLabel* voiceCaption(const QString& text)
-{
-    return new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
-}
-
-KitLabel* voiceNote(const QString& text)
-{
-    auto* l = new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
-    l->setMaxLines(0);
-    return l;
-}
+using template_form_parts::caption;
+using template_form_parts::note;
 
 ElegantTextField* voiceField(const QString& label, const QString& hint, const QString& text)
 {
@@ -47,20 +36,13 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
           TemplateFormViewModel::Kind::voice, std::move(editing), std::move(services), this))
 {
     _vm->setPresenter(FeaturePresenter::kitOver(this));
-    _vm->setOnClose([] {
-        if (Router* router = appRouter()) {
-            if (router->canPop())
-                router->pop();
-        }
-    });
+    _vm->setOnClose(template_form_parts::popForm);
     const TemplateFormState& s = _vm->state();
     QPointer<VoiceTemplateFormPage> self(this);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(body, column, 24, 16, 24, 96);
-    Zoom::setSpacing(body, column, 12);
+    QVBoxLayout* column = template_form_parts::formColumn(body);
 
-    column->addWidget(voiceCaption(QStringLiteral("Template details")));
+    column->addWidget(caption(QStringLiteral("Template details")));
     _name = voiceField(QStringLiteral("Template name"), QStringLiteral("e.g. appointment-reminder"), s.name);
     _name->setEnabled(!_vm->isEdit());
     _name->setReadOnly(_vm->isEdit());
@@ -73,9 +55,8 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
     column->addWidget(template_form_parts::label(QStringLiteral("Language")));
     column->addWidget(_language, 0, Qt::AlignLeft);
 
-    column->addWidget(voiceCaption(QStringLiteral("Who is calling")));
-    column->addWidget(
-        voiceNote(QStringLiteral("Describes the caller so the AI sounds right for your business.")));
+    column->addWidget(caption(QStringLiteral("Who is calling")));
+    column->addWidget(note(QStringLiteral("Describes the caller so the AI sounds right for your business.")));
     auto* persona = voiceField(QStringLiteral("Who the caller is"),
         QStringLiteral("Friendly clinic receptionist confirming tomorrow's appointments"), s.persona);
     persona->setHelperText(
@@ -84,8 +65,8 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
     column->addWidget(persona);
     connect(persona, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setPersona);
 
-    column->addWidget(voiceCaption(QStringLiteral("Questions to ask")));
-    column->addWidget(voiceNote(QStringLiteral("The AI works through these questions during the call.")));
+    column->addWidget(caption(QStringLiteral("Questions to ask")));
+    column->addWidget(note(QStringLiteral("The AI works through these questions during the call.")));
     auto* questionHost = new QWidget;
     _questions = new QVBoxLayout(questionHost);
     _questions->setContentsMargins(0, 0, 0, 0);
@@ -100,9 +81,9 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
         }
     });
 
-    column->addWidget(voiceCaption(QStringLiteral("Details to include on every call (optional)")));
+    column->addWidget(caption(QStringLiteral("Details to include on every call (optional)")));
     column->addWidget(
-        voiceNote(QStringLiteral("Standard details the AI can mention, like your business name or hours.")));
+        note(QStringLiteral("Standard details the AI can mention, like your business name or hours.")));
     auto* detailHost = new QWidget;
     _details = new QVBoxLayout(detailHost);
     _details->setContentsMargins(0, 0, 0, 0);
@@ -117,20 +98,12 @@ VoiceTemplateFormPage::VoiceTemplateFormPage(
         }
     });
 
-    _submit = new PrimaryButton(_vm->submitLabel());
-    _submit->setFillWidth(true);
-    column->addWidget(_submit);
-    column->addStretch(1);
+    _submit = template_form_parts::addSubmit(column, _vm->submitLabel());
     connect(_name, &ElegantTextField::textChanged, _vm, &TemplateFormViewModel::setName);
     connect(_submit, &PrimaryButton::activated, _vm, &TemplateFormViewModel::submit);
     connect(_vm, &ViewModel::changed, this, &VoiceTemplateFormPage::render);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.scrollable = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(_vm->title(), body, options));
+    template_form_parts::fillWithScaffold(this, _vm->title(), body);
     renderRows();
     render();
 }

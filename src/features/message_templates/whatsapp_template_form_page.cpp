@@ -1,8 +1,6 @@
 #include "features/message_templates/whatsapp_template_form_page.h"
 
 #include "features/message_templates/template_form_parts.h"
-#include "navigation/router.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_select.h"
@@ -75,17 +73,10 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
     , _vm(new WhatsAppTemplateFormViewModel(std::move(editing), std::move(services), this))
 {
     _vm->setPresenter(FeaturePresenter::kitOver(this));
-    _vm->setOnClose([] {
-        if (Router* router = appRouter()) {
-            if (router->canPop())
-                router->pop();
-        }
-    });
+    _vm->setOnClose(template_form_parts::popForm);
     const WhatsAppFormState& s = _vm->state();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    Zoom::setMargins(body, column, 24, 16, 24, 96);
-    Zoom::setSpacing(body, column, 12);
+    QVBoxLayout* column = template_form_parts::formColumn(body);
     QPointer<WhatsAppTemplateFormPage> self(this);
 
     if (_vm->isApproved()) {
@@ -194,10 +185,7 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
     Zoom::setSpacing(this, _buttonsBox, 10);
     buttonsCard->addLayout(_buttonsBox);
 
-    _submit = new PrimaryButton(_vm->submitLabel());
-    _submit->setFillWidth(true);
-    column->addWidget(_submit);
-    column->addStretch(1);
+    _submit = template_form_parts::addSubmit(column, _vm->submitLabel());
 
     connect(_name, &ElegantTextField::textChanged, _vm, &WhatsAppTemplateFormViewModel::setName);
     connect(_body, &ElegantTextField::textChanged, _vm, &WhatsAppTemplateFormViewModel::setBody);
@@ -210,12 +198,7 @@ WhatsAppTemplateFormPage::WhatsAppTemplateFormPage(
     connect(_submit, &PrimaryButton::activated, _vm, &WhatsAppTemplateFormViewModel::submit);
     connect(_vm, &ViewModel::changed, this, &WhatsAppTemplateFormPage::render);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.scrollable = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(_vm->title(), body, options));
+    template_form_parts::fillWithScaffold(this, _vm->title(), body);
     render();
 }
 

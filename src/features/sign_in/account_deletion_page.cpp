@@ -2,6 +2,7 @@
 
 #include "features/sign_in/account_deletion_view_model.h"
 #include "features/sign_in/revealing_notice.h"
+#include "features/sign_in/sign_in_page_parts.h"
 #include "shell/auth_elements.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -150,9 +151,7 @@ QWidget* AccountDeletionPage::buildWarningStep()
 {
     const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
     auto* step = new QWidget;
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = SignInPageParts::stepColumn(step);
 
     auto* warning = new NoticeBox(false, 12, 16, step);
     warning->column()->addWidget(iconRow(warning, 24,
@@ -195,9 +194,7 @@ QWidget* AccountDeletionPage::buildCodeStep()
 {
     const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
     auto* step = new QWidget;
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = SignInPageParts::stepColumn(step);
 
     auto* sent = new NoticeBox(true, 12, 16, step);
     sent->column()->addWidget(new KitLabel(QStringLiteral("Verification code sent"),

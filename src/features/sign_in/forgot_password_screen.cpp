@@ -21,10 +21,7 @@ using SignInPageParts::stepColumn;
 
 CleanButton* fullWidthButton(const QString& label, CleanButtonVariant variant, QWidget* parent)
 {
-    CleanButtonStyle tall = CleanButtonStyles::standard;
-    tall.padding = KitInsets::symmetric(24, 15);
-    auto* button = new CleanButton(label, variant, parent, tall);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    CleanButton* button = SignInPageParts::tallButton(label, variant, parent);
     button->setMinimumHeight(ZoomScope::px(parent, buttonHeight));
     return button;
 }
@@ -86,10 +83,7 @@ ForgotPasswordScreen::ForgotPasswordScreen(
         if (_onBack)
             _onBack();
     });
-    auto* footer = new QWidget;
-    auto* footerRow = new QVBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(back, 0, Qt::AlignHCenter);
+    QWidget* footer = SignInPageParts::centredFooter(back);
 
     AuthLayout::Options options;
     options.title = QStringLiteral("Reset Password");

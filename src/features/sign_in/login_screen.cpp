@@ -130,10 +130,8 @@ QWidget* LoginScreen::buildForm()
     column->addWidget(_error);
     column->addSpacing(px(fieldGap));
 
-    CleanButtonStyle tall = CleanButtonStyles::standard;
-    tall.padding = KitInsets::symmetric(24, 15);
-    _signIn = new CleanButton(QStringLiteral("Sign in with Email"), CleanButtonVariant::outline, form, tall);
-    _signIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _signIn = SignInPageParts::tallButton(
+        QStringLiteral("Sign in with Email"), CleanButtonVariant::outline, form);
     _signIn->setMinimumHeight(px(buttonHeight));
     connect(_signIn, &CleanButton::activated, _model, &LoginViewModel::signInWithEmail);
     column->addWidget(_signIn);

@@ -33,9 +33,7 @@ ResetPasswordScreen::ResetPasswordScreen(
     column->addWidget(_success);
 
     _form = new QWidget(content);
-    auto* form = new QVBoxLayout(_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(0);
+    QVBoxLayout* form = SignInPageParts::stepColumn(_form);
     _emailLabel = new KitLabel(
         _model->emailLine(), KitText::small.withWeight(400), ink(&AppTheme::txtSecondary, 0.7), _form);
     _newPassword = makeAuthField(
@@ -44,10 +42,8 @@ ResetPasswordScreen::ResetPasswordScreen(
     _confirm = makeAuthField(
         QStringLiteral("Confirm Password"), KitIcon::lock, ElegantTextField::Keyboard::password, _form);
     _error = new RevealingNotice(AuthNotice::Kind::error, fieldGap, _form);
-    CleanButtonStyle tall = CleanButtonStyles::standard;
-    tall.padding = KitInsets::symmetric(24, 15);
-    _reset = new CleanButton(QStringLiteral("Reset Password"), CleanButtonVariant::primary, _form, tall);
-    _reset->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _reset
+        = SignInPageParts::tallButton(QStringLiteral("Reset Password"), CleanButtonVariant::primary, _form);
     form->addWidget(_emailLabel);
     form->addSpacing(px(fieldGap));
     form->addWidget(_newPassword);
@@ -60,10 +56,7 @@ ResetPasswordScreen::ResetPasswordScreen(
 
     auto* back = new TextActionButton(QStringLiteral("Back to Login"), nullptr, AuthStyles::link);
     connect(back, &TextActionButton::activated, this, &ResetPasswordScreen::goBack);
-    auto* footer = new QWidget;
-    auto* footerRow = new QVBoxLayout(footer);
-    footerRow->setContentsMargins(0, 0, 0, 0);
-    footerRow->addWidget(back, 0, Qt::AlignHCenter);
+    QWidget* footer = SignInPageParts::centredFooter(back);
 
     AuthLayout::Options options;
     options.title = QStringLiteral("Set New Password");

@@ -2,10 +2,13 @@
 
 #include <QtGlobal>
 
+class CleanButton;
 class ElegantTextField;
 class QString;
 class QVBoxLayout;
 class QWidget;
+class TextActionButton;
+enum class CleanButtonVariant;
 
 // Measures and small helpers the signed-out pages share.
 namespace SignInPageParts {
@@ -21,5 +24,12 @@ QVBoxLayout* stepColumn(QWidget* step);
 // Sets the field's text only when it differs, so that the caret stays where
 // the user left it while the view model echoes their typing.
 void showText(ElegantTextField* field, const QString& text);
+
+// A tall button of those pages (15 px above and below its label) that
+// stretches across its row.
+CleanButton* tallButton(const QString& label, CleanButtonVariant variant, QWidget* parent);
+
+// The footer under a page's card holding `link` centred.
+QWidget* centredFooter(TextActionButton* link);
 
 } // namespace SignInPageParts
