@@ -17,13 +17,7 @@ namespace discovery_parts {
 LoadFaces* beatFaces(QWidget* content, const QString& sentence, const QString& heading, const QString& line)
 {
     auto* faces = new LoadFaces(content);
-    auto* loading = new QWidget;
-    auto* column = new QVBoxLayout(loading);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::addSpacing(loading, column, 24);
-    column->addWidget(new OnboardingSkeleton(loading));
-    column->addStretch(1);
-    faces->setLoadingFace(loading);
+    faces->setLoadingFace(OnboardingSkeleton::loadingFace());
     faces->setFailedTitle(sentence);
     faces->setRetryLabel(QStringLiteral("Retry"));
     if (!heading.isEmpty())

@@ -27,13 +27,7 @@ void mountInChrome(QWidget* page, QWidget* body, OnboardingChromeShell::Options 
 LoadFaces* loadFaces(QWidget* content)
 {
     auto* faces = new LoadFaces(content);
-    auto* loading = new QWidget;
-    auto* column = new QVBoxLayout(loading);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::addSpacing(loading, column, 24);
-    column->addWidget(new OnboardingSkeleton(loading));
-    column->addStretch(1);
-    faces->setLoadingFace(loading);
+    faces->setLoadingFace(OnboardingSkeleton::loadingFace());
     faces->setRetryLabel(QStringLiteral("Retry"));
     return faces;
 }
