@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
+#include "ui/onboarding/competitor_card.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
@@ -56,17 +57,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const int side = ZoomScope::px(this, 18);
         const QRectF box(ZoomScope::px(this, 14), ZoomScope::px(this, 14), side, side);
-        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
-        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
-        painter.drawRoundedRect(box, 4, 4);
-        if (_ticked) {
-            QPen mark(AppTheme::bgCard(this), 2);
-            mark.setCapStyle(Qt::RoundCap);
-            painter.setPen(mark);
-            const qreal w = box.width();
-            painter.drawPolyline(QList<QPointF> { box.topLeft() + QPointF(w * 0.25, w * 0.52),
-                box.topLeft() + QPointF(w * 0.43, w * 0.7), box.topLeft() + QPointF(w * 0.76, w * 0.32) });
-        }
+        pick_card::paintTick(painter, this, box, 4, _ticked);
     }
 
 private:
