@@ -3,12 +3,11 @@
 #include "base/async.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/onboarding/competitor_card.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/competitor_card.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -131,10 +130,7 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingAchievementPage::render);
     render();
     runDetached(load());

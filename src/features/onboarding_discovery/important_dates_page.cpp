@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -13,8 +12,8 @@
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
-#include "ui/onboarding/competitor_card.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/competitor_card.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -111,10 +110,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingImportantDatesPage::render);
     render();
     runDetached(_model->bootstrap());
