@@ -91,11 +91,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
         if (beat_pages::walkerTakesOver(walker, substep, conditional_connect::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
-            QPointer<ConditionalConnectViewModel> guard(this);
-            _services.runAfterFrame([guard] {
-                if (guard)
-                    guard->go(beat_pages::walkerRoute);
-            });
+            goAfterFrame(beat_pages::walkerRoute);
             co_return;
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
@@ -252,27 +248,11 @@ void ConditionalConnectViewModel::skip()
 
 QCoro::Task<> ConditionalConnectViewModel::commit(bool skipped)
 {
-    QPointer<ConditionalConnectViewModel> self(this);
     QStringList keys;
     for (const ConditionalConnectionGap& gap : _state.gaps) {
         if (!gap.isAssisted() && isGapConnected(gap.provider))
             keys << gap.provider;
     }
-    _state.submitting = true;
-    Q_EMIT changed();
-    const OnboardingWalkerApi api = _api;
-    try {
-        co_await api.commitConditionalConnect(keys, skipped);
-    } catch (...) {
-        const QString text = describeException(std::current_exception());
-        if (!self)
-            co_return;
-        _state.submitting = false;
-        _state.commitError = text;
-        Q_EMIT changed();
-        snack(skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
-        co_return;
-    }
-    if (self)
-        go(beat_pages::walkerRoute);
+    return commitConnections(&OnboardingWalkerApi::commitConditionalConnect, keys, skipped,
+        skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
 }

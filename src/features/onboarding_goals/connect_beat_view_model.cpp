@@ -328,25 +328,8 @@ void ConnectBeatViewModel::skip()
 
 QCoro::Task<> ConnectBeatViewModel::commit(QStringList keys, bool skipped)
 {
-    QPointer<ConnectBeatViewModel> self(this);
-    _state.submitting = true;
-    Q_EMIT changed();
-    const OnboardingWalkerApi api = _api;
-    try {
-        co_await api.commitConnect(keys, skipped);
-    } catch (...) {
-        const QString text = describeException(std::current_exception());
-        if (!self)
-            co_return;
-        _state.submitting = false;
-        _state.commitError = text;
-        Q_EMIT changed();
-        snack(skipped ? connect_beat::skipFailed : connect_beat::continueFailed);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    go(beat_pages::walkerRoute);
+    return commitConnections(&OnboardingWalkerApi::commitConnect, std::move(keys), skipped,
+        skipped ? connect_beat::skipFailed : connect_beat::continueFailed);
 }
 
 void ConnectBeatViewModel::goBack()

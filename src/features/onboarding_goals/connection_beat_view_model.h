@@ -6,8 +6,14 @@
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
 #include "features/onboarding_goals/connection_snapshot.h"
+#include "ui/onboarding/beat_page_model.h"
 
+#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <exception>
 
 #include <utility>
 
@@ -37,8 +43,46 @@ public:
     void refresh() { runDetached(_snapshot->refresh()); }
 
 protected:
+    // The walker call that commits a beat's connected accounts.
+    using CommitCall
+        = QCoro::Task<> (OnboardingWalkerApi::*)(QStringList selectedProviders, bool skipped) const;
+
     void go(const QString& route) { _navigation.navigate(route); }
+    // Goes to `route` after the current frame, unless the view model is gone.
+    void goAfterFrame(const QString& route)
+    {
+        QPointer<ConnectionBeatViewModel> guard(this);
+        _services.runAfterFrame([guard, route] {
+            if (guard)
+                guard->go(route);
+        });
+    }
     void snack(const QString& text) { _services.presenter.error(text); }
+
+    // Commits `keys` (or the skip) through `call` while the state says
+    // submitting, then hands back to the walker. A failure ends submitting,
+    // keeps its text in the state's commitError and shows `failure`.
+    QCoro::Task<> commitConnections(CommitCall call, QStringList keys, bool skipped, QString failure)
+    {
+        QPointer<ConnectionBeatViewModel> self(this);
+        this->_state.submitting = true;
+        Q_EMIT this->changed();
+        const OnboardingWalkerApi api = _api;
+        try {
+            co_await (api.*call)(keys, skipped);
+        } catch (...) {
+            const QString text = describeException(std::current_exception());
+            if (!self)
+                co_return;
+            this->_state.submitting = false;
+            this->_state.commitError = text;
+            Q_EMIT this->changed();
+            snack(failure);
+            co_return;
+        }
+        if (self)
+            go(beat_pages::walkerRoute);
+    }
 
     ConnectBeatServices _services;
     NavigationContext _navigation;

@@ -82,11 +82,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         if (beat_pages::walkerTakesOver(walker, substep, subjects_beat::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
-            QPointer<SubjectsBeatViewModel> guard(this);
-            _services.runAfterFrame([guard] {
-                if (guard)
-                    guard->go(beat_pages::walkerRoute);
-            });
+            goAfterFrame(beat_pages::walkerRoute);
             co_return;
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
