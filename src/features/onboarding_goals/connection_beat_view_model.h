@@ -14,7 +14,6 @@
 #include <QStringList>
 
 #include <exception>
-
 #include <utility>
 
 // What the beats that connect accounts in place (connect, subjects,
