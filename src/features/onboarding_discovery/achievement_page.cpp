@@ -3,11 +3,11 @@
 #include "base/async.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/competitor_card.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -56,17 +56,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const int side = ZoomScope::px(this, 18);
         const QRectF box(ZoomScope::px(this, 14), ZoomScope::px(this, 14), side, side);
-        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
-        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
-        painter.drawRoundedRect(box, 4, 4);
-        if (_ticked) {
-            QPen mark(AppTheme::bgCard(this), 2);
-            mark.setCapStyle(Qt::RoundCap);
-            painter.setPen(mark);
-            const qreal w = box.width();
-            painter.drawPolyline(QList<QPointF> { box.topLeft() + QPointF(w * 0.25, w * 0.52),
-                box.topLeft() + QPointF(w * 0.43, w * 0.7), box.topLeft() + QPointF(w * 0.76, w * 0.32) });
-        }
+        pick_card::paintTick(painter, this, box, 4, _ticked);
     }
 
 private:
@@ -140,10 +130,7 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingAchievementPage::render);
     render();
     runDetached(load());

@@ -1,5 +1,6 @@
 #include "features/onboarding_discovery/discovery_page_parts.h"
 
+#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
@@ -14,16 +15,18 @@
 #include <QVBoxLayout>
 
 namespace discovery_parts {
+void mountInChrome(QWidget* page, QWidget* body, OnboardingChromeShell::Options frame)
+{
+    auto* scroll = new CenteredScrollView(body, 1008, KitInsets::symmetric(24, 20));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new OnboardingChromeShell(scroll, std::move(frame), page));
+}
+
 LoadFaces* beatFaces(QWidget* content, const QString& sentence, const QString& heading, const QString& line)
 {
     auto* faces = new LoadFaces(content);
-    auto* loading = new QWidget;
-    auto* column = new QVBoxLayout(loading);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::addSpacing(loading, column, 24);
-    column->addWidget(new OnboardingSkeleton(loading));
-    column->addStretch(1);
-    faces->setLoadingFace(loading);
+    faces->setLoadingFace(OnboardingSkeleton::loadingFace());
     faces->setFailedTitle(sentence);
     faces->setRetryLabel(QStringLiteral("Retry"));
     if (!heading.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/onboarding_discovery/discovery_services.h"
+#include "shell/onboarding_chrome_shell.h"
 #include "ui/onboarding/beat_page_model.h"
 
 #include <QString>
@@ -14,6 +15,9 @@ class QVBoxLayout;
 
 // The small views the discovery beat pages share.
 namespace discovery_parts {
+// Fills `page` with the onboarding chrome of `frame` around `body`, centred
+// in a scroll view at most 1008 pixels wide (24 by 20 pixels of insets).
+void mountInChrome(QWidget* page, QWidget* body, OnboardingChromeShell::Options frame);
 // The faces of a beat page around its `content`: the onboarding skeleton
 // while loading, the failure under `sentence` with "Retry" (retryRequested()
 // of the faces), and the empty face under `heading` and `line`.

@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
@@ -58,10 +57,7 @@ OnboardingFootprintPage::OnboardingFootprintPage(OnboardingDiscoveryServices ser
     frame.showBack = true;
     frame.beatId = policy.beatId;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingFootprintPage::render);
     render();
     runDetached(_model->bootstrap());

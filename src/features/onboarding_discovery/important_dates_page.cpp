@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -14,6 +13,7 @@
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/onboarding/competitor_card.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -51,29 +51,10 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        if (_ticked) {
-            painter.setPen(QPen(QColor::fromRgba(AppTheme::accent), 1.2));
-            painter.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.08));
-        } else {
-            painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
-            painter.setBrush(_odd ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
-        }
-        const qreal radius = ZoomScope::px(this, 12);
-        painter.drawRoundedRect(box, radius, radius);
+        pick_card::paintSurface(painter, this, _ticked, _odd);
         const int side = ZoomScope::px(this, 18);
         const QRectF tick(ZoomScope::px(this, 14), ZoomScope::px(this, 14), side, side);
-        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
-        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
-        painter.drawRoundedRect(tick, 4, 4);
-        if (_ticked) {
-            QPen mark(AppTheme::bgCard(this), 2);
-            mark.setCapStyle(Qt::RoundCap);
-            painter.setPen(mark);
-            const qreal w = tick.width();
-            painter.drawPolyline(QList<QPointF> { tick.topLeft() + QPointF(w * 0.25, w * 0.52),
-                tick.topLeft() + QPointF(w * 0.43, w * 0.7), tick.topLeft() + QPointF(w * 0.76, w * 0.32) });
-        }
+        pick_card::paintTick(painter, this, tick, 4, _ticked);
     }
 
 private:
@@ -129,10 +110,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     frame.progressStrip = _strip;
     frame.showBack = true;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingImportantDatesPage::render);
     render();
     runDetached(_model->bootstrap());

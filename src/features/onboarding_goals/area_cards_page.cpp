@@ -4,7 +4,6 @@
 #include "features/onboarding_goals/area_cards_view_model.h"
 #include "features/onboarding_goals/connect_beat_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -43,10 +42,7 @@ OnboardingAreaCardsPage::OnboardingAreaCardsPage(
     frame.showBack = true;
     frame.beatId.emplace(QStringLiteral("cards"));
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, _faces, frame);
     connect(_model, &AreaCardsViewModel::changed, this, &OnboardingAreaCardsPage::render);
     render();
     _model->load();

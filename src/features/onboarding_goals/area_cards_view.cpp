@@ -212,22 +212,6 @@ protected:
     }
 };
 
-class AreaCardsSurface : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
-        painter.setBrush(AppTheme::bgCard(this));
-        const qreal radius = ZoomScope::px(this, 12);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    }
-};
-
 QWidget* areaCardsStateChip(const CardRow& row,
     const std::function<void(const CardRow&, const CardCadenceChoice&)>& onCadenceChanged, QWidget* parent)
 {
@@ -531,7 +515,7 @@ QWidget* areaCardsFailedBanner(
 } // namespace
 
 AreaCardView::AreaCardView(Inputs inputs, QWidget* parent)
-    : QWidget(parent)
+    : ConnectTileSurface(parent)
 {
     setObjectName(QStringLiteral("area-card-") + inputs.card.key);
     const AreaCard& card = inputs.card;
@@ -622,23 +606,13 @@ AreaCardView::AreaCardView(Inputs inputs, QWidget* parent)
             inputs.isRuleTicked, inputs.onToggleRule, inputs.ruleExpansion, this));
 }
 
-void AreaCardView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
-    painter.setBrush(AppTheme::bgCard(this));
-    const qreal radius = ZoomScope::px(this, 12);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
 QWidget* sharedRulesSection(const QList<CardDecision>& rules,
     std::function<bool(const CardDecision&)> isTicked, std::function<void(const CardDecision&)> onToggle,
     AreaRuleExpansion expansion, QWidget* parent)
 {
     if (rules.isEmpty())
         return nullptr;
-    auto* surface = new AreaCardsSurface(parent);
+    auto* surface = new ConnectTileSurface(parent);
     surface->setObjectName(QStringLiteral("area-shared-rules"));
     auto* column = new QVBoxLayout(surface);
     Zoom::setMargins(surface, column, 20, 16, 20, 16);
@@ -649,7 +623,7 @@ QWidget* sharedRulesSection(const QList<CardDecision>& rules,
 
 QWidget* planNoteCard(const PlanNote& note, QWidget* parent)
 {
-    auto* surface = new AreaCardsSurface(parent);
+    auto* surface = new ConnectTileSurface(parent);
     surface->setObjectName(QStringLiteral("area-plan-note"));
     auto* column = new QVBoxLayout(surface);
     Zoom::setMargins(surface, column, 20, 16, 20, 16);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/onboarding/area_cards_client.h"
+#include "features/onboarding_goals/connect_tiles.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -44,7 +45,7 @@ struct AreaRuleExpansion {
 
 // One area card: its rows grouped by section, the research line, what
 // happens next and its rules.
-class AreaCardView : public QWidget {
+class AreaCardView : public ConnectTileSurface {
     Q_OBJECT
 public:
     struct Inputs {
@@ -62,9 +63,6 @@ public:
         AreaRuleExpansion ruleExpansion;
     };
     explicit AreaCardView(Inputs inputs, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // The rules that hold across every area, under "Everything I track".

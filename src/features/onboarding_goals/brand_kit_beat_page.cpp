@@ -1,9 +1,9 @@
 #include "features/onboarding_goals/brand_kit_beat_page.h"
 
 #include "features/onboarding_goals/brand_kit_beat_view_model.h"
+#include "features/onboarding_goals/connect_beat_parts.h"
 #include "platform/platform_folders.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
@@ -250,10 +250,7 @@ OnboardingBrandKitPage::OnboardingBrandKitPage(
     frame.showBack = _vm->underOnboarding();
     frame.beatId = QStringLiteral("brand-kit");
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, content, frame);
 
     connect(_vm, &ViewModel::changed, this, &OnboardingBrandKitPage::render);
     render();

@@ -187,14 +187,7 @@ QCoro::Task<> BrandKitBeatViewModel::doSave(QString name, BrandKitFields fields)
             _state.kitId = kit.id;
         const std::optional<bool> noSkip;
         const std::optional<QString> kitId = kit.id;
-        co_await _ackApi.ack(noSkip, kitId);
-        if (!self)
-            co_return;
-        _state.saving = false;
-        _state.done = true;
-        _state.skipped = false;
-        Q_EMIT changed();
-        maybeNavigateToWalker();
+        co_await acknowledge(noSkip, kitId);
     } catch (const BrandKitAckValidationException& e) {
         if (self)
             failWith(e.message());
@@ -220,14 +213,7 @@ QCoro::Task<> BrandKitBeatViewModel::doSkip()
     try {
         const std::optional<bool> skipped = true;
         const std::optional<QString> noKit;
-        co_await _ackApi.ack(skipped, noKit);
-        if (!self)
-            co_return;
-        _state.saving = false;
-        _state.done = true;
-        _state.skipped = true;
-        Q_EMIT changed();
-        maybeNavigateToWalker();
+        co_await acknowledge(skipped, noKit);
     } catch (const BrandKitAckValidationException& e) {
         // A refused skip reads like a refused save: the server's own words.
         if (self)
@@ -236,6 +222,19 @@ QCoro::Task<> BrandKitBeatViewModel::doSkip()
         if (self)
             failWith(brand_kit_beat::somethingWrong);
     }
+}
+
+QCoro::Task<> BrandKitBeatViewModel::acknowledge(std::optional<bool> skipped, std::optional<QString> kitId)
+{
+    QPointer<BrandKitBeatViewModel> self(this);
+    co_await _ackApi.ack(skipped, kitId);
+    if (!self)
+        co_return;
+    _state.saving = false;
+    _state.done = true;
+    _state.skipped = skipped.value_or(false);
+    Q_EMIT changed();
+    maybeNavigateToWalker();
 }
 
 void BrandKitBeatViewModel::failWith(const QString& error)

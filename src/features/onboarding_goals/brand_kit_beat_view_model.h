@@ -75,6 +75,10 @@ private:
     QCoro::Task<> doUpload(QString filePath);
     QCoro::Task<> doSave(QString name, BrandKitFields fields);
     QCoro::Task<> doSkip();
+    // Acknowledges the beat (a skip, or the saved kit); once the server has
+    // it, the beat is done and hands back to the walker. Throws what the
+    // acknowledgement throws.
+    QCoro::Task<> acknowledge(std::optional<bool> skipped, std::optional<QString> kitId);
     void maybeNavigateToWalker();
     void failWith(const QString& error);
 

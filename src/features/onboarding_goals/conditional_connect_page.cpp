@@ -4,7 +4,6 @@
 #include "features/onboarding_goals/conditional_connect_view_model.h"
 #include "features/onboarding_goals/connect_beat_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/load_faces.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/app_theme.h"
@@ -41,10 +40,7 @@ OnboardingConditionalConnectPage::OnboardingConditionalConnectPage(
     // beat again, a later page).
     frame.beatId = conditional_connect::moduleId;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, _faces, frame);
     connect(_model, &ConditionalConnectViewModel::changed, this, &OnboardingConditionalConnectPage::render);
     render();
     _model->bootstrap();

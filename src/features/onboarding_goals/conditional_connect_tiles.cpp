@@ -100,6 +100,31 @@ QWidget* conditionalNeededForRow(const QStringList& types, QWidget* parent)
     return row;
 }
 
+// The rationale of a gap and the outcomes it is needed for, under its name.
+void addConditionalGapLines(QVBoxLayout* text, const ConditionalConnectionGap& gap, QWidget* tile)
+{
+    if (!gap.rationale.isEmpty())
+        text->addWidget(new KitLabel(gap.rationale, KitText::small, ink(&AppTheme::txtSecondary), tile));
+    if (!gap.achievementTypes.isEmpty()) {
+        Zoom::addSpacing(tile, text, 4);
+        text->addWidget(conditionalNeededForRow(gap.achievementTypes, tile));
+    }
+}
+
+// A gap's primary button, running `action` (when set).
+PrimaryButton* conditionalActionButton(
+    const QString& text, const QString& objectName, bool enabled, std::function<void()> action, QWidget* tile)
+{
+    auto* button = new PrimaryButton(text, tile);
+    button->setObjectName(objectName);
+    button->setEnabled(enabled);
+    QObject::connect(button, &PrimaryButton::activated, tile, [action] {
+        if (action)
+            action();
+    });
+    return button;
+}
+
 QWidget* conditionalBusyRing(QWidget* parent)
 {
     auto* ring = new CircularLoader(parent);
@@ -151,13 +176,7 @@ GapTile::GapTile(Inputs inputs, QWidget* parent)
         ink(&AppTheme::txtPrimary), this);
     name->setMaxLines(1);
     text->addWidget(name);
-    if (!inputs.gap.rationale.isEmpty())
-        text->addWidget(
-            new KitLabel(inputs.gap.rationale, KitText::small, ink(&AppTheme::txtSecondary), this));
-    if (!inputs.gap.achievementTypes.isEmpty()) {
-        Zoom::addSpacing(this, text, 4);
-        text->addWidget(conditionalNeededForRow(inputs.gap.achievementTypes, this));
-    }
+    addConditionalGapLines(text, inputs.gap, this);
     row->addLayout(text, 1);
     switch (conditional_tiles::gapAction(inputs.connected, inputs.covered, inputs.connecting)) {
     case conditional_tiles::GapAction::connected:
@@ -170,15 +189,10 @@ GapTile::GapTile(Inputs inputs, QWidget* parent)
         row->addWidget(conditionalBusyRing(this), 0, Qt::AlignVCenter);
         break;
     case conditional_tiles::GapAction::connect: {
-        auto* button = new PrimaryButton(QStringLiteral("Connect"), this);
-        button->setObjectName(QStringLiteral("conditional-connect-action"));
-        button->setEnabled(!inputs.busy);
-        auto onConnect = inputs.onConnect;
-        connect(button, &PrimaryButton::activated, this, [onConnect] {
-            if (onConnect)
-                onConnect();
-        });
-        row->addWidget(button, 0, Qt::AlignVCenter);
+        row->addWidget(
+            conditionalActionButton(QStringLiteral("Connect"), QStringLiteral("conditional-connect-action"),
+                !inputs.busy, inputs.onConnect, this),
+            0, Qt::AlignVCenter);
         break;
     }
     }
@@ -197,13 +211,7 @@ AssistedGapTile::AssistedGapTile(Inputs inputs, QWidget* parent)
     Zoom::setSpacing(this, text, 4);
     text->addWidget(new KitLabel(conditional_tiles::gapName(inputs.gap), KitText::subtitle.withWeight(700),
         ink(&AppTheme::txtPrimary), this));
-    if (!inputs.gap.rationale.isEmpty())
-        text->addWidget(
-            new KitLabel(inputs.gap.rationale, KitText::small, ink(&AppTheme::txtSecondary), this));
-    if (!inputs.gap.achievementTypes.isEmpty()) {
-        Zoom::addSpacing(this, text, 4);
-        text->addWidget(conditionalNeededForRow(inputs.gap.achievementTypes, this));
-    }
+    addConditionalGapLines(text, inputs.gap, this);
     Zoom::addSpacing(this, text, 2);
     auto* line = new KitLabel(
         conditional_tiles::assistedLine(inputs.requested), KitText::small, ink(&AppTheme::txtTertiary), this);
@@ -218,15 +226,10 @@ AssistedGapTile::AssistedGapTile(Inputs inputs, QWidget* parent)
         row->addWidget(conditionalBusyRing(this), 0, Qt::AlignTop);
         break;
     case conditional_tiles::AssistedAction::request: {
-        auto* button = new PrimaryButton(QStringLiteral("Request setup"), this);
-        button->setObjectName(QStringLiteral("conditional-request-action"));
-        button->setEnabled(!inputs.busy);
-        auto onRequest = inputs.onRequest;
-        connect(button, &PrimaryButton::activated, this, [onRequest] {
-            if (onRequest)
-                onRequest();
-        });
-        row->addWidget(button, 0, Qt::AlignTop);
+        row->addWidget(
+            conditionalActionButton(QStringLiteral("Request setup"),
+                QStringLiteral("conditional-request-action"), !inputs.busy, inputs.onRequest, this),
+            0, Qt::AlignTop);
         break;
     }
     }

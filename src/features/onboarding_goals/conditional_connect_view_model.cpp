@@ -6,15 +6,8 @@
 #include "ui/onboarding/beat_page_model.h"
 
 ConditionalConnectViewModel::ConditionalConnectViewModel(ConnectBeatServices services, QObject* parent)
-    : StateViewModel(parent)
-    , _services(std::move(services))
-    , _navigation(_services.navigationFor(nullptr))
-    , _api(_services.walkerApi())
-    , _snapshot(new ConnectionSnapshot(_services.connections, this))
-{
-    connect(_snapshot, &ConnectionSnapshot::changed, this, &ConditionalConnectViewModel::changed);
-    _snapshot->followApplicationState();
-}
+    : ConnectionBeatViewModel(std::move(services), parent)
+{ }
 
 bool ConditionalConnectViewModel::isGapConnected(const QString& provider) const
 {
@@ -63,16 +56,6 @@ bool ConditionalConnectViewModel::isCovered(
     return gap.satisfyGroup && satisfied.contains(*gap.satisfyGroup) && !isGapConnected(gap.provider);
 }
 
-void ConditionalConnectViewModel::go(const QString& route)
-{
-    _navigation.navigate(route);
-}
-
-void ConditionalConnectViewModel::snack(const QString& text)
-{
-    _services.presenter.error(text);
-}
-
 void ConditionalConnectViewModel::bootstrap()
 {
     runDetached(load());
@@ -99,27 +82,16 @@ QCoro::Task<> ConditionalConnectViewModel::load()
         if (const std::optional<QString> earlier = walker.previousBeatBefore(conditional_connect::moduleId))
             earlierRoute = routeForBeat(*earlier);
         _progress = walker.progressAtBeat(conditional_connect::moduleId);
-        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
-        if (substep && substep->moduleId != conditional_connect::moduleId) {
-            // The walk is past this beat (Back from a later page): the beat's
-            // own substep, so the page opens again rather than sending the
-            // leader forward to the walker's current beat.
-            const QString beat = conditional_connect::moduleId;
-            auto reading = api.getBeatSubstep(beat);
-            substep = co_await std::move(reading);
-            if (!self || !_state.load.isCurrent(ticket))
-                co_return;
-        }
+        auto opening = beat_pages::openingSubstep(api, walker.currentSubstep, conditional_connect::moduleId);
+        const std::optional<WalkerCurrentSubstep> substep = co_await std::move(opening);
+        if (!self || !_state.load.isCurrent(ticket))
+            co_return;
         // A walker on another module, with nothing of this beat to show, must
         // not get this beat's answer: the walker takes over.
-        if (walker.currentSubstep && (!substep || substep->moduleId != conditional_connect::moduleId)) {
+        if (beat_pages::walkerTakesOver(walker, substep, conditional_connect::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
-            QPointer<ConditionalConnectViewModel> guard(this);
-            _services.runAfterFrame([guard] {
-                if (guard)
-                    guard->go(beat_pages::walkerRoute);
-            });
+            goAfterFrame(beat_pages::walkerRoute);
             co_return;
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
@@ -184,11 +156,6 @@ QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
     }
     if (self)
         go(beat_pages::walkerRoute);
-}
-
-void ConditionalConnectViewModel::refresh()
-{
-    runDetached(_snapshot->refresh());
 }
 
 void ConditionalConnectViewModel::connectGap(const QString& provider)
@@ -281,27 +248,11 @@ void ConditionalConnectViewModel::skip()
 
 QCoro::Task<> ConditionalConnectViewModel::commit(bool skipped)
 {
-    QPointer<ConditionalConnectViewModel> self(this);
     QStringList keys;
     for (const ConditionalConnectionGap& gap : _state.gaps) {
         if (!gap.isAssisted() && isGapConnected(gap.provider))
             keys << gap.provider;
     }
-    _state.submitting = true;
-    Q_EMIT changed();
-    const OnboardingWalkerApi api = _api;
-    try {
-        co_await api.commitConditionalConnect(keys, skipped);
-    } catch (...) {
-        const QString text = describeException(std::current_exception());
-        if (!self)
-            co_return;
-        _state.submitting = false;
-        _state.commitError = text;
-        Q_EMIT changed();
-        snack(skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
-        co_return;
-    }
-    if (self)
-        go(beat_pages::walkerRoute);
+    return commitConnections(&OnboardingWalkerApi::commitConditionalConnect, keys, skipped,
+        skipped ? conditional_connect::skipFailed : conditional_connect::continueFailed);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/loadable.h"
-#include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
+#include "features/onboarding_goals/connection_beat_view_model.h"
 #include "features/onboarding_goals/connection_snapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -55,15 +55,11 @@ inline const QString skipFailed = QStringLiteral("Couldn't skip. Try again.");
 // The conditional connect beat without widgets: the connection gaps the
 // chosen outcomes left, their connects in place and assisted requests, and
 // the commit back to the walker.
-class ConditionalConnectViewModel : public StateViewModel<ConditionalConnectState> {
+class ConditionalConnectViewModel : public ConnectionBeatViewModel<ConditionalConnectState> {
     Q_OBJECT
 public:
     explicit ConditionalConnectViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
 
-    // How the page navigates; without one, the seam's navigation of no page.
-    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
-    ConnectionSnapshot* snapshot() const { return _snapshot; }
-    const OnboardingWalkerApi& api() const { return _api; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
 
     bool isGapConnected(const QString& provider) const;
@@ -76,7 +72,6 @@ public:
     bool isCovered(const ConditionalConnectionGap& gap, const QSet<QString>& satisfied) const;
 
     void bootstrap();
-    void refresh();
     void connectGap(const QString& provider);
     void requestAssisted(const QString& category);
     void continueOn();
@@ -88,12 +83,6 @@ private:
     QCoro::Task<> handleConnect(QString provider);
     QCoro::Task<> handleAssisted(QString category);
     QCoro::Task<> commit(bool skipped);
-    void go(const QString& route);
-    void snack(const QString& text);
 
-    ConnectBeatServices _services;
-    NavigationContext _navigation;
-    OnboardingWalkerApi _api;
-    ConnectionSnapshot* _snapshot = nullptr;
     std::optional<WalkerProgress> _progress;
 };

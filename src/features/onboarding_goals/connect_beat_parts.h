@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/onboarding_chrome_shell.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,8 +11,11 @@ class LoadFaces;
 class QVBoxLayout;
 
 // The small views the connect, subjects, conditional connect and area cards
-// pages share.
+// pages share (the goals and brand kit pages lay themselves out alike).
 namespace connect_parts {
+// Fills `page` with the onboarding chrome of `frame` around `body`, centred
+// in a scroll view at most 1008 pixels wide (24 by 20 pixels of insets).
+void mountInChrome(QWidget* page, QWidget* body, OnboardingChromeShell::Options frame);
 // The kit's load faces over `content` as these pages show them: the
 // onboarding skeleton 24 pixels down while loading, a failure with "Retry"
 // (the page names the failure's sentence as its title).

@@ -15,15 +15,8 @@ bool isCompanyPageNetwork(const QString& provider)
 } // namespace connect_beat
 
 ConnectBeatViewModel::ConnectBeatViewModel(ConnectBeatServices services, QObject* parent)
-    : StateViewModel(parent)
-    , _services(std::move(services))
-    , _navigation(_services.navigationFor(nullptr))
-    , _api(_services.walkerApi())
-    , _snapshot(new ConnectionSnapshot(_services.connections, this))
-{
-    connect(_snapshot, &ConnectionSnapshot::changed, this, &ConnectBeatViewModel::changed);
-    _snapshot->followApplicationState();
-}
+    : ConnectionBeatViewModel(std::move(services), parent)
+{ }
 
 ConnectBeatViewModel::~ConnectBeatViewModel()
 {
@@ -98,16 +91,6 @@ int ConnectBeatViewModel::companyPickerAfter() const
     return int(_state.entries.size()) - 1;
 }
 
-void ConnectBeatViewModel::go(const QString& route)
-{
-    _navigation.navigate(route);
-}
-
-void ConnectBeatViewModel::snack(const QString& text)
-{
-    _services.presenter.error(text);
-}
-
 void ConnectBeatViewModel::fireScrape()
 {
     const OnboardingWalkerApi api = _api;
@@ -166,11 +149,6 @@ QCoro::Task<> ConnectBeatViewModel::load()
     if (_snapshot->oauthConnected(QStringLiteral("linkedin"))
         || _snapshot->oauthConnected(QStringLiteral("linkedinCommunity")))
         runDetached(fetchCompanies());
-}
-
-void ConnectBeatViewModel::refresh()
-{
-    runDetached(_snapshot->refresh());
 }
 
 void ConnectBeatViewModel::connectAccount(const QString& key)
@@ -350,25 +328,8 @@ void ConnectBeatViewModel::skip()
 
 QCoro::Task<> ConnectBeatViewModel::commit(QStringList keys, bool skipped)
 {
-    QPointer<ConnectBeatViewModel> self(this);
-    _state.submitting = true;
-    Q_EMIT changed();
-    const OnboardingWalkerApi api = _api;
-    try {
-        co_await api.commitConnect(keys, skipped);
-    } catch (...) {
-        const QString text = describeException(std::current_exception());
-        if (!self)
-            co_return;
-        _state.submitting = false;
-        _state.commitError = text;
-        Q_EMIT changed();
-        snack(skipped ? connect_beat::skipFailed : connect_beat::continueFailed);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    go(beat_pages::walkerRoute);
+    return commitConnections(&OnboardingWalkerApi::commitConnect, std::move(keys), skipped,
+        skipped ? connect_beat::skipFailed : connect_beat::continueFailed);
 }
 
 void ConnectBeatViewModel::goBack()

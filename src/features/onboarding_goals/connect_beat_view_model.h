@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/loadable.h"
-#include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
+#include "features/onboarding_goals/connection_beat_view_model.h"
 #include "features/onboarding_goals/connection_snapshot.h"
 
 #include <QCoro/QCoroTask>
@@ -64,17 +64,11 @@ bool isCompanyPageNetwork(const QString& provider);
 // The connect beat without widgets: the persona's recommended accounts and
 // their connect in place, the company-page choice, the continue rule, and
 // the commit (or skip) back to the walker.
-class ConnectBeatViewModel : public StateViewModel<ConnectBeatState> {
+class ConnectBeatViewModel : public ConnectionBeatViewModel<ConnectBeatState> {
     Q_OBJECT
 public:
     explicit ConnectBeatViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
     ~ConnectBeatViewModel() override;
-
-    // The page the windows are shown over and whose navigation is used.
-    // How the page navigates; without one, the seam's navigation of no page.
-    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
-    ConnectionSnapshot* snapshot() const { return _snapshot; }
-    const OnboardingWalkerApi& api() const { return _api; }
 
     bool isConnected(const QString& key) const;
     bool anyConnecting() const { return _snapshot->connecting().has_value(); }
@@ -85,7 +79,6 @@ public:
     int companyPickerAfter() const;
 
     void bootstrap();
-    void refresh();
     void connectAccount(const QString& key);
     void chooseCompany(const QString& slug);
     void confirmCompany();
@@ -102,13 +95,7 @@ private:
     QCoro::Task<> back();
     void markJustConnected(const QString& key);
     void fireScrape();
-    void go(const QString& route);
-    void snack(const QString& text);
 
-    ConnectBeatServices _services;
-    NavigationContext _navigation;
-    OnboardingWalkerApi _api;
-    ConnectionSnapshot* _snapshot = nullptr;
     int _clearTimer = 0;
     bool _fetchingCompanies = false;
 };

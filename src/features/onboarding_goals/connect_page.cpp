@@ -4,7 +4,6 @@
 #include "features/onboarding_goals/connect_beat_view_model.h"
 #include "features/onboarding_goals/connect_tiles.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -54,10 +53,7 @@ OnboardingConnectPage::OnboardingConnectPage(ConnectBeatServices services, QWidg
             self->_model->goBack();
     };
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, _faces, frame);
     connect(_model, &ConnectBeatViewModel::changed, this, &OnboardingConnectPage::render);
     render();
     _model->bootstrap();

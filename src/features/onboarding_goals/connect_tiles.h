@@ -57,7 +57,8 @@ private:
     QString _picture; // the provider picture drawn in place of a glyph, if any
 };
 
-// The card surface the tiles of these pages sit on.
+// The card surface the tiles and the area cards of these pages sit on: a
+// hairline on the card colour with 12-pixel corners.
 class ConnectTileSurface : public QWidget {
 public:
     using QWidget::QWidget;

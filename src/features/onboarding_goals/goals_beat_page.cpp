@@ -1,7 +1,7 @@
 #include "features/onboarding_goals/goals_beat_page.h"
 
+#include "features/onboarding_goals/connect_beat_parts.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
@@ -351,10 +351,7 @@ OnboardingGoalsPage::OnboardingGoalsPage(GoalsBeatServices services, const QStri
     // Back steps to the beat before (the walker would only open the current
     // beat again, a later page).
     frame.beatId = QStringLiteral("goal-proposal");
-    auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 20));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, content, frame);
 
     connect(_vm, &ViewModel::changed, this, &OnboardingGoalsPage::render);
     render();

@@ -319,20 +319,14 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         const WalkerState walker = co_await _api.getState();
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
-        if (substep && substep->moduleId != u"goal-proposal") {
-            // The walk is past the goals (Back from a later page): the beat's
-            // own substep, so the page opens again rather than sending the
-            // leader forward to the walker's current beat.
-            const OnboardingWalkerApi api = _api;
-            const QString beat = QStringLiteral("goal-proposal");
-            auto reading = api.getBeatSubstep(beat);
-            substep = co_await std::move(reading);
-            if (!self || !_state.load.isCurrent(ticket))
-                co_return;
-        }
+        const OnboardingWalkerApi api = _api;
+        const QString beat = QStringLiteral("goal-proposal");
+        auto opening = beat_pages::openingSubstep(api, walker.currentSubstep, beat);
+        const std::optional<WalkerCurrentSubstep> substep = co_await std::move(opening);
+        if (!self || !_state.load.isCurrent(ticket))
+            co_return;
         // Nothing of the goals to show: the walker takes over.
-        if (walker.currentSubstep && (!substep || substep->moduleId != u"goal-proposal")) {
+        if (beat_pages::walkerTakesOver(walker, substep, beat)) {
             _state.redirecting = true;
             Q_EMIT changed();
             QTimer::singleShot(0, this, [this] { _navigation.navigate(beat_pages::walkerRoute); });

@@ -11,15 +11,8 @@ bool hasNativeLaunch(const QString& slug)
 } // namespace subjects_beat
 
 SubjectsBeatViewModel::SubjectsBeatViewModel(ConnectBeatServices services, QObject* parent)
-    : StateViewModel(parent)
-    , _services(std::move(services))
-    , _navigation(_services.navigationFor(nullptr))
-    , _api(_services.walkerApi())
-    , _snapshot(new ConnectionSnapshot(_services.connections, this))
-{
-    connect(_snapshot, &ConnectionSnapshot::changed, this, &SubjectsBeatViewModel::changed);
-    _snapshot->followApplicationState();
-}
+    : ConnectionBeatViewModel(std::move(services), parent)
+{ }
 
 bool SubjectsBeatViewModel::isConnected(const QString& slug) const
 {
@@ -65,16 +58,6 @@ Json SubjectsBeatViewModel::continueOutputs() const
     return outputs;
 }
 
-void SubjectsBeatViewModel::go(const QString& route)
-{
-    _navigation.navigate(route);
-}
-
-void SubjectsBeatViewModel::snack(const QString& text)
-{
-    _services.presenter.error(text);
-}
-
 void SubjectsBeatViewModel::bootstrap()
 {
     runDetached(load());
@@ -91,26 +74,15 @@ QCoro::Task<> SubjectsBeatViewModel::load()
         const WalkerState walker = co_await api.getState();
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        std::optional<WalkerCurrentSubstep> substep = walker.currentSubstep;
-        if (substep && substep->moduleId != subjects_beat::moduleId) {
-            // The walk is past this beat (Back from a later page): the beat's
-            // own substep, so the page opens again rather than sending the
-            // leader forward to the walker's current beat.
-            const QString beat = subjects_beat::moduleId;
-            auto reading = api.getBeatSubstep(beat);
-            substep = co_await std::move(reading);
-            if (!self || !_state.load.isCurrent(ticket))
-                co_return;
-        }
+        auto opening = beat_pages::openingSubstep(api, walker.currentSubstep, subjects_beat::moduleId);
+        const std::optional<WalkerCurrentSubstep> substep = co_await std::move(opening);
+        if (!self || !_state.load.isCurrent(ticket))
+            co_return;
         // Nothing of this beat to show: the walker takes over.
-        if (walker.currentSubstep && (!substep || substep->moduleId != subjects_beat::moduleId)) {
+        if (beat_pages::walkerTakesOver(walker, substep, subjects_beat::moduleId)) {
             _state.redirecting = true;
             Q_EMIT changed();
-            QPointer<SubjectsBeatViewModel> guard(this);
-            _services.runAfterFrame([guard] {
-                if (guard)
-                    guard->go(beat_pages::walkerRoute);
-            });
+            goAfterFrame(beat_pages::walkerRoute);
             co_return;
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
@@ -141,11 +113,6 @@ QCoro::Task<> SubjectsBeatViewModel::load()
     }
     _snapshot->setRefreshHeld(false);
     Q_EMIT changed();
-}
-
-void SubjectsBeatViewModel::refresh()
-{
-    runDetached(_snapshot->refresh());
 }
 
 void SubjectsBeatViewModel::toggleProposal(const QString& id)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/loadable.h"
-#include "base/view_model.h"
 #include "data/onboarding/walker_client.h"
 #include "features/onboarding_goals/connect_beat_services.h"
+#include "features/onboarding_goals/connection_beat_view_model.h"
 #include "features/onboarding_goals/connection_snapshot.h"
 #include "features/onboarding_goals/subjects_records.h"
 #include "ui/onboarding/ordered_id_set.h"
@@ -49,15 +49,10 @@ bool hasNativeLaunch(const QString& slug);
 // The subjects beat without widgets: the proposed subjects and catalogue,
 // the leader's picks and own items, connects in place (OAuth or a set-up
 // page), set-up requests, and the one answer committed to the walker.
-class SubjectsBeatViewModel : public StateViewModel<SubjectsBeatState> {
+class SubjectsBeatViewModel : public ConnectionBeatViewModel<SubjectsBeatState> {
     Q_OBJECT
 public:
     explicit SubjectsBeatViewModel(ConnectBeatServices services = {}, QObject* parent = nullptr);
-
-    // How the page navigates; without one, the seam's navigation of no page.
-    void setNavigation(NavigationContext navigation) { _navigation = std::move(navigation); }
-    ConnectionSnapshot* snapshot() const { return _snapshot; }
-    const OnboardingWalkerApi& api() const { return _api; }
 
     bool isConnected(const QString& slug) const;
     const std::optional<QString>& connectingSlug() const { return _snapshot->connecting(); }
@@ -67,7 +62,6 @@ public:
     Json continueOutputs() const;
 
     void bootstrap();
-    void refresh();
     void toggleProposal(const QString& id);
     void toggleExpanded(const QString& id);
     void toggleCatalogue();
@@ -86,11 +80,4 @@ private:
     QCoro::Task<> handleSetupRequest(QString label, QString category);
     QCoro::Task<> commit(Json outputs, bool skipped);
     void recordConnected(const QString& seedId, const QString& slug);
-    void go(const QString& route);
-    void snack(const QString& text);
-
-    ConnectBeatServices _services;
-    NavigationContext _navigation;
-    OnboardingWalkerApi _api;
-    ConnectionSnapshot* _snapshot = nullptr;
 };

@@ -4,7 +4,6 @@
 #include "features/onboarding_goals/subjects_beat_view_model.h"
 #include "features/onboarding_goals/subjects_tiles.h"
 #include "shell/onboarding_chrome_shell.h"
-#include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
@@ -134,10 +133,7 @@ OnboardingSubjectsPage::OnboardingSubjectsPage(ConnectBeatServices services, QWi
     // beat again, a later page).
     frame.beatId = subjects_beat::moduleId;
     frame.showSkipAction = true;
-    auto* scroll = new CenteredScrollView(_faces, 1008, KitInsets::symmetric(24, 20));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new OnboardingChromeShell(scroll, frame, this));
+    connect_parts::mountInChrome(this, _faces, frame);
     connect(_model, &SubjectsBeatViewModel::changed, this, &OnboardingSubjectsPage::render);
     render();
     _model->bootstrap();

@@ -38,6 +38,21 @@ const BeatPagePolicy& policyFor(const QString& beatId)
     Q_ASSERT_X(false, "beat_pages::policyFor", "unknown beat");
     return policies().first();
 }
+
+QCoro::Task<std::optional<WalkerCurrentSubstep>> openingSubstep(
+    OnboardingWalkerApi api, std::optional<WalkerCurrentSubstep> current, QString moduleId)
+{
+    if (!current || current->moduleId == moduleId)
+        co_return current;
+    auto reading = api.getBeatSubstep(moduleId);
+    co_return co_await std::move(reading);
+}
+
+bool walkerTakesOver(
+    const WalkerState& walker, const std::optional<WalkerCurrentSubstep>& opening, const QString& moduleId)
+{
+    return walker.currentSubstep && (!opening || opening->moduleId != moduleId);
+}
 } // namespace beat_pages
 
 BeatPageModel::BeatPageModel(

@@ -40,6 +40,18 @@ const QList<BeatPagePolicy>& policies();
 // The row of a beat id (must exist).
 const BeatPagePolicy& policyFor(const QString& beatId);
 inline const QString walkerRoute = QStringLiteral("/onboarding/walker");
+// The substep a beat of module `moduleId` opens on: the walker's `current`
+// one while the walker is on that module, else the beat's own substep (the
+// walk is past the beat, Back from a later page), so the page opens again
+// rather than sending the leader forward to the walker's current beat.
+// Nothing when neither is there.
+QCoro::Task<std::optional<WalkerCurrentSubstep>> openingSubstep(
+    OnboardingWalkerApi api, std::optional<WalkerCurrentSubstep> current, QString moduleId);
+// Whether the walker takes over from the beat of module `moduleId`: the
+// walker is on a substep and `opening` (from openingSubstep()) is none of
+// the beat's.
+bool walkerTakesOver(
+    const WalkerState& walker, const std::optional<WalkerCurrentSubstep>& opening, const QString& moduleId);
 } // namespace beat_pages
 
 // The load, save and hand-back of one beat page, without widgets: reads the

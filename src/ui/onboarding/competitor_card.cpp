@@ -29,18 +29,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(QPen(_ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(this), 1.5));
-        painter.setBrush(_ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
-        painter.drawRoundedRect(box, 5, 5);
-        if (!_ticked)
-            return;
-        QPen mark(AppTheme::bgCard(this), 2);
-        mark.setCapStyle(Qt::RoundCap);
-        painter.setPen(mark);
-        const qreal w = box.width();
-        painter.drawPolyline(QList<QPointF> { box.topLeft() + QPointF(w * 0.25, w * 0.52),
-            box.topLeft() + QPointF(w * 0.43, w * 0.7), box.topLeft() + QPointF(w * 0.76, w * 0.32) });
+        pick_card::paintTick(painter, this, QRectF(rect()).adjusted(1, 1, -1, -1), 5, _ticked);
     }
 
 private:
@@ -69,6 +58,37 @@ protected:
     }
 };
 } // namespace
+
+namespace pick_card {
+void paintSurface(QPainter& painter, const QWidget* card, bool ticked, bool odd)
+{
+    const QRectF box = QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (ticked) {
+        painter.setPen(QPen(QColor::fromRgba(AppTheme::accent), 1.2));
+        painter.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.08));
+    } else {
+        painter.setPen(QPen(AppTheme::bdrHairline(card), 1));
+        painter.setBrush(odd ? AppTheme::bgSecondary(card) : AppTheme::bgCard(card));
+    }
+    const qreal radius = ZoomScope::px(card, 12);
+    painter.drawRoundedRect(box, radius, radius);
+}
+
+void paintTick(QPainter& painter, const QWidget* context, const QRectF& box, qreal radius, bool ticked)
+{
+    painter.setPen(QPen(ticked ? QColor::fromRgba(AppTheme::accent) : AppTheme::bdrMedium(context), 1.5));
+    painter.setBrush(ticked ? QColor::fromRgba(AppTheme::accent) : Qt::transparent);
+    painter.drawRoundedRect(box, radius, radius);
+    if (!ticked)
+        return;
+    QPen mark(AppTheme::bgCard(context), 2);
+    mark.setCapStyle(Qt::RoundCap);
+    painter.setPen(mark);
+    const qreal w = box.width();
+    painter.drawPolyline(QList<QPointF> { box.topLeft() + QPointF(w * 0.25, w * 0.52),
+        box.topLeft() + QPointF(w * 0.43, w * 0.7), box.topLeft() + QPointF(w * 0.76, w * 0.32) });
+}
+} // namespace pick_card
 
 CompetitorCard::CompetitorCard(const CompetitorProposalEntry& proposal, bool ticked, bool oddPosition,
     std::function<void()> onToggle, QWidget* parent)
@@ -129,13 +149,5 @@ void CompetitorCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (_ticked) {
-        painter.setPen(QPen(QColor::fromRgba(AppTheme::accent), 1.2));
-        painter.setBrush(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.08));
-    } else {
-        painter.setPen(QPen(AppTheme::bdrHairline(this), 1));
-        painter.setBrush(_odd ? AppTheme::bgSecondary(this) : AppTheme::bgCard(this));
-    }
-    painter.drawRoundedRect(box, ZoomScope::px(this, 12), ZoomScope::px(this, 12));
+    pick_card::paintSurface(painter, this, _ticked, _odd);
 }

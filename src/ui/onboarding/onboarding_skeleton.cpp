@@ -101,6 +101,17 @@ OnboardingSkeleton::OnboardingSkeleton(QWidget* parent)
     column->addStretch(1);
 }
 
+QWidget* OnboardingSkeleton::loadingFace()
+{
+    auto* face = new QWidget;
+    auto* column = new QVBoxLayout(face);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::addSpacing(face, column, 24);
+    column->addWidget(new OnboardingSkeleton(face));
+    column->addStretch(1);
+    return face;
+}
+
 void OnboardingSkeleton::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

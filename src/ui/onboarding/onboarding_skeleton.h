@@ -16,6 +16,10 @@ public:
 
     explicit OnboardingSkeleton(QWidget* parent = nullptr);
 
+    // The loading face of the beat pages' load faces: a skeleton 24 pixels
+    // down, the room under it left empty.
+    static QWidget* loadingFace();
+
     const QList<ShimmerLoader*>& chips() const { return _chips; }
     // The bar as wide as 70 % of the window.
     ShimmerLoader* windowWideBar() const { return _windowBar; }

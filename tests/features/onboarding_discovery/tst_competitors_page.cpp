@@ -1,4 +1,4 @@
-#include "recording_navigation.h"
+#include "page_fixture.h"
 #include "test_environment.h"
 
 #include "data/onboarding/fake_onboarding_transport.h"
@@ -10,31 +10,11 @@
 #include <QTest>
 
 namespace {
-struct PageFixture {
-    std::shared_ptr<FakeOnboardingTransport> transport = std::make_shared<FakeOnboardingTransport>();
-    QStringList navigations;
-    QStringList errors;
-
-    OnboardingDiscoveryServices services()
-    {
-        OnboardingDiscoveryServices s;
-        auto fake = transport;
-        s.walkerApi
-            = [fake] { return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fake)); };
-        s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
-        s.afterFrame = [](std::function<void()> fn) { fn(); };
-        s.userName = [] { return QStringLiteral("Ada"); };
-        s.presenter.toast = [this](ToastVariant, QString title, QString) { errors << title; };
-        return s;
-    }
-
+// The competitors beat's substep is "confirm".
+struct PageFixture : DiscoveryPageFixture {
     void serveState(const Json& config, const char* module = "competitors")
     {
-        const Json state { { "currentSubstep",
-                               { { "moduleId", module }, { "substepId", "confirm" }, { "kind", "module" },
-                                   { "config", config } } },
-            { "progress", { { "completed", 4 }, { "total", 12 } } } };
-        transport->on("GET", QStringLiteral("/onboarding/state"), FakeOnboardingTransport::json(200, state));
+        DiscoveryPageFixture::serveState(config, module, "confirm");
     }
 };
 
