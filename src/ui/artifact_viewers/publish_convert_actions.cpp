@@ -182,6 +182,18 @@ void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
 }
 
+// What the person submits on a scrollable sheet titled `title`; nothing when
+// the sheet was dismissed.
+template<typename Submission>
+QCoro::Task<std::optional<Submission>> askOnSheet(
+    const QWidget* context, OverlayContent<Submission> content, QString title)
+{
+    ElegantSheetOptions options;
+    options.title = title;
+    options.scrollable = true;
+    co_return co_await showElegantSheet<Submission>(context, content, options);
+}
+
 } // namespace
 
 PublishSheetBody::PublishSheetBody(
@@ -366,11 +378,9 @@ void PublishHeaderAction::press()
             = [kind](const OverlayCloser<PublishSubmission>& closer) -> QWidget* {
             return new PublishSheetBody(kind, closer);
         };
-        ElegantSheetOptions options;
-        options.title = QStringLiteral("Publish");
-        options.scrollable = true;
+        const QString title = QStringLiteral("Publish");
         const std::optional<PublishSubmission> submission
-            = co_await showElegantSheet<PublishSubmission>(self.data(), content, options);
+            = co_await askOnSheet<PublishSubmission>(self.data(), content, title);
         if (self && submission && !submission->platforms.isEmpty())
             self->send(*submission);
     }(this, _kind));
@@ -545,11 +555,9 @@ void ConvertHeaderAction::press()
             = [chapters](const OverlayCloser<ConvertSubmission>& closer) -> QWidget* {
             return new ConvertSheetBody(chapters, closer);
         };
-        ElegantSheetOptions options;
-        options.title = QStringLiteral("Convert to…");
-        options.scrollable = true;
+        const QString title = QStringLiteral("Convert to…");
         const std::optional<ConvertSubmission> submission
-            = co_await showElegantSheet<ConvertSubmission>(self.data(), content, options);
+            = co_await askOnSheet<ConvertSubmission>(self.data(), content, title);
         if (self && submission)
             self->send(*submission);
     }(this, chapters));
