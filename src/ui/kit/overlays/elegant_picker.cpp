@@ -77,6 +77,15 @@ QWidget* padded(QWidget* child, int h, int v, QWidget* parent)
     return box;
 }
 
+// The card of the date and time pickers.
+OverlaySurface* pickerCard(const QString& name)
+{
+    auto card = new OverlaySurface;
+    card->setObjectName(name);
+    card->setDecoration(&pickerDecoration);
+    return card;
+}
+
 // The modal dialog entry that shows a picker's card over a shaded barrier.
 DialogEntry* pickerEntry(OverlayHost* host, OverlaySurface* card, DialogFrame frame, const QString& name)
 {
@@ -228,9 +237,7 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, 
     if (!host)
         co_return std::nullopt;
     const PickerStyle& s = pickerStyle();
-    auto card = new OverlaySurface;
-    card->setObjectName(QStringLiteral("datePickerCard"));
-    card->setDecoration(&pickerDecoration);
+    auto card = pickerCard(QStringLiteral("datePickerCard"));
     DialogFrame frame;
     frame.maxWidth = s.dateMaxWidth;
     auto entry = pickerEntry(host, card, frame, QStringLiteral("DatePickerEntry"));
@@ -288,9 +295,7 @@ QCoro::Task<std::optional<QTime>> showElegantTimePicker(
     if (!host)
         co_return std::nullopt;
     const PickerStyle& s = pickerStyle();
-    auto card = new OverlaySurface;
-    card->setObjectName(QStringLiteral("timePickerCard"));
-    card->setDecoration(&pickerDecoration);
+    auto card = pickerCard(QStringLiteral("timePickerCard"));
     DialogFrame frame;
     frame.maxWidth = 320;
     auto entry = pickerEntry(host, card, frame, QStringLiteral("TimePickerEntry"));
