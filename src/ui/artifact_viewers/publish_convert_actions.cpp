@@ -174,6 +174,18 @@ QWidget* sheetButtons(QWidget* parent, const QString& confirm, std::function<voi
     return box;
 }
 
+// The column of a sheet body: its title and lead, then what the body adds.
+QVBoxLayout* sheetColumn(QWidget* body, const QString& title, const QString& lead)
+{
+    Zoom::setMinimumWidth(body, 380);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 12);
+    column->addWidget(new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), body));
+    column->addWidget(new KitLabel(lead, KitText::small, ink(&AppTheme::txtSecondary), body));
+    return column;
+}
+
 void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
 {
     if (sent)
@@ -202,16 +214,9 @@ PublishSheetBody::PublishSheetBody(
     , _kind(kind)
     , _closer(std::move(closer))
 {
-    Zoom::setMinimumWidth(this, 380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, column, 12);
-    column->addWidget(new KitLabel(
-        QStringLiteral("Where should this go?"), KitText::title, ink(&AppTheme::txtPrimary), this));
-    column->addWidget(
-        new KitLabel(QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
-                                    "back for you to review before anything goes out."),
-            KitText::small, ink(&AppTheme::txtSecondary), this));
+    auto* column = sheetColumn(this, QStringLiteral("Where should this go?"),
+        QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
+                       "back for you to review before anything goes out."));
     _rows = new QVBoxLayout;
     _rows->setSpacing(0);
     column->addLayout(_rows);
@@ -436,15 +441,8 @@ ConvertSheetBody::ConvertSheetBody(
     , _chapters(std::move(chapters))
     , _closer(std::move(closer))
 {
-    Zoom::setMinimumWidth(this, 380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, column, 12);
-    column->addWidget(new KitLabel(
-        QStringLiteral("What should I make from this?"), KitText::title, ink(&AppTheme::txtPrimary), this));
-    column->addWidget(new KitLabel(
-        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."),
-        KitText::small, ink(&AppTheme::txtSecondary), this));
+    auto* column = sheetColumn(this, QStringLiteral("What should I make from this?"),
+        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."));
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
     const QList<ConvertTarget> targets = convert_request::targets();
