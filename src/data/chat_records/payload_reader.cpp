@@ -26,6 +26,19 @@ qint64 wholeValue(const Json& value)
     return value.get<qint64>();
 }
 
+// A whole number read from `v` (the value under `key`, or null when missing);
+// a fraction is made whole by `toWhole`.
+template<typename ToWhole> std::optional<qint64> wholeNumber(const Json* v, const char* key, ToWhole toWhole)
+{
+    if (!v)
+        return std::nullopt;
+    if (v->is_number_integer())
+        return wholeValue(*v);
+    if (v->is_number_float())
+        return clampToInt64(toWhole(v->get<double>()));
+    throw json::TypeError(key, "number", *v);
+}
+
 } // namespace
 
 PayloadReader::PayloadReader(const Json& map)
@@ -34,14 +47,7 @@ PayloadReader::PayloadReader(const Json& map)
 
 std::optional<qint64> PayloadReader::number(const char* key) const
 {
-    const Json* v = raw(key);
-    if (!v)
-        return std::nullopt;
-    if (v->is_number_integer())
-        return wholeValue(*v);
-    if (v->is_number_float())
-        return clampToInt64(std::trunc(v->get<double>()));
-    throw json::TypeError(key, "number", *v);
+    return wholeNumber(raw(key), key, [](double value) { return std::trunc(value); });
 }
 
 std::optional<qint64> PayloadReader::integer(const char* key) const
@@ -56,14 +62,7 @@ std::optional<qint64> PayloadReader::integer(const char* key) const
 
 std::optional<qint64> PayloadReader::rounded(const char* key) const
 {
-    const Json* v = raw(key);
-    if (!v)
-        return std::nullopt;
-    if (v->is_number_integer())
-        return wholeValue(*v);
-    if (v->is_number_float())
-        return clampToInt64(std::round(v->get<double>()));
-    throw json::TypeError(key, "number", *v);
+    return wholeNumber(raw(key), key, [](double value) { return std::round(value); });
 }
 
 qint64 PayloadReader::lenientRounded(const char* key, qint64 fallback) const

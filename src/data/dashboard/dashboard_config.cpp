@@ -56,6 +56,18 @@ RequestOptions configOptions()
     return options;
 }
 
+// The records of the list under `key` in an answer (none when it is missing
+// or no list).
+template<typename Record> QList<Record> recordsUnder(const Json& body, const char* key)
+{
+    QList<Record> records;
+    if (const Json* list = json::find(body, key); list && list->is_array()) {
+        for (const Json& element : *list)
+            records << Record::fromJson(element);
+    }
+    return records;
+}
+
 } // namespace
 
 WidgetCustomization WidgetCustomization::fromJson(const Json& json)
@@ -164,13 +176,7 @@ QCoro::Task<QList<CatalogEntry>> DashboardConfigService::getWidgetCatalog() cons
     } catch (const HttpError& e) {
         throwConfigFailure(e, "Couldn't load widget catalog");
     }
-    const Json& body = configBody(response, true);
-    QList<CatalogEntry> entries;
-    if (const Json* list = json::find(body, "entries"); list && list->is_array()) {
-        for (const Json& element : *list)
-            entries << CatalogEntry::fromJson(element);
-    }
-    co_return entries;
+    co_return recordsUnder<CatalogEntry>(configBody(response, true), "entries");
 }
 
 QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(
@@ -188,13 +194,7 @@ QCoro::Task<QList<WidgetCustomization>> DashboardConfigService::patchConfig(
     } catch (const HttpError& e) {
         throwConfigFailure(e, "Couldn't save dashboard changes");
     }
-    const Json& answerBody = configBody(response, true);
-    QList<WidgetCustomization> saved;
-    if (const Json* answer = json::find(answerBody, "customizations"); answer && answer->is_array()) {
-        for (const Json& element : *answer)
-            saved << WidgetCustomization::fromJson(element);
-    }
-    co_return saved;
+    co_return recordsUnder<WidgetCustomization>(configBody(response, true), "customizations");
 }
 
 QCoro::Task<> DashboardConfigService::resetConfig() const

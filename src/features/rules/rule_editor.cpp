@@ -283,11 +283,7 @@ void RuleEditor::setRelevanceScore(int score)
     Change change;
     change.kind = Kind::floor;
     change.relevanceScore = score;
-    change.done = [this](const std::optional<Decision>& answer) {
-        if (!answer)
-            _services.presenter.error(kCouldNotSave, kTryAgain);
-    };
-    enqueue(std::move(change));
+    enqueueQuietly(std::move(change));
 }
 
 void RuleEditor::setAlertsOperator(bool on)
@@ -297,8 +293,27 @@ void RuleEditor::setAlertsOperator(bool on)
     Change change;
     change.kind = Kind::alerts;
     change.alertsOperator = on;
+    enqueueQuietly(std::move(change));
+}
+
+void RuleEditor::enqueueQuietly(Change change)
+{
     change.done = [this](const std::optional<Decision>& answer) {
         if (!answer)
+            _services.presenter.error(kCouldNotSave, kTryAgain);
+    };
+    enqueue(std::move(change));
+}
+
+void RuleEditor::enqueueActions(const QList<DecisionAction>& actions)
+{
+    Change change;
+    change.kind = Kind::actions;
+    change.actions = action_editor::resequence(actions);
+    change.done = [this](const std::optional<Decision>& answer) {
+        if (answer)
+            _services.presenter.success(QStringLiteral("Saved"));
+        else
             _services.presenter.error(kCouldNotSave, kTryAgain);
     };
     enqueue(std::move(change));
@@ -311,17 +326,8 @@ void RuleEditor::moveAction(const QList<DecisionAction>& shownActions, int from,
     QList<DecisionAction> next = shownActions;
     DecisionAction moved = next.takeAt(from);
     next.insert(to, std::move(moved));
-    Change change;
-    change.kind = Kind::actions;
-    change.actions = action_editor::resequence(next);
-    change.done = [this](const std::optional<Decision>& answer) {
-        if (answer)
-            _services.presenter.success(QStringLiteral("Saved"));
-        else
-            _services.presenter.error(kCouldNotSave, kTryAgain);
-    };
     if (_state.rule && _state.mayManage)
-        enqueue(std::move(change));
+        enqueueActions(next);
 }
 
 void RuleEditor::removeAction(const QList<DecisionAction>& shownActions, int index)
@@ -330,16 +336,7 @@ void RuleEditor::removeAction(const QList<DecisionAction>& shownActions, int ind
         return;
     QList<DecisionAction> next = shownActions;
     next.removeAt(index);
-    Change change;
-    change.kind = Kind::actions;
-    change.actions = action_editor::resequence(next);
-    change.done = [this](const std::optional<Decision>& answer) {
-        if (answer)
-            _services.presenter.success(QStringLiteral("Saved"));
-        else
-            _services.presenter.error(kCouldNotSave, kTryAgain);
-    };
-    enqueue(std::move(change));
+    enqueueActions(next);
 }
 
 void RuleEditor::saveAction(const std::optional<DecisionAction>& existing, std::optional<int> existingIndex,

@@ -115,6 +115,10 @@ private:
     };
 
     void enqueue(Change change);
+    // Saves a change whose success goes unsaid; a failure is shown.
+    void enqueueQuietly(Change change);
+    // Saves the rule's actions as `actions` in their order; the outcome is shown.
+    void enqueueActions(const QList<DecisionAction>& actions);
     QCoro::Task<> drain();
     QCoro::Task<std::optional<Decision>> send(Change change) const;
     void reshow();

@@ -347,28 +347,12 @@ QCoro::Task<> VideoComposeViewModel::pushAssetData()
         if (!self || self->_closed)
             co_return;
         const QString assetId = asset.assetId;
-        QString message;
-        try {
-            const VideoComposeAssetData data = co_await _compose.fetchAssetData(assetId);
-            if (!self || self->_closed)
-                co_return;
-            if (_channel)
-                _channel->evaluateDetached(assetDataScript(data));
-            continue;
-        } catch (...) {
-            message = VideoComposeService::friendlyMessage(std::current_exception());
-        }
-        if (!self || self->_closed)
-            co_return;
-        debugPrint(QStringLiteral("[video-compose] proactive assetData push failed for ") + assetId + u": "
-            + message);
-        send(Json { { "type", "assetError" },
-            { "payload", { { "assetId", json::toStd(assetId) }, { "message", json::toStd(message) } } } });
-        toastError(QStringLiteral("Couldn't load a clip"), message);
+        const QString failureLog = QStringLiteral("[video-compose] proactive assetData push failed for ");
+        co_await sendAssetData(assetId, failureLog);
     }
 }
 
-QCoro::Task<> VideoComposeViewModel::answerAssetRequest(QString assetId)
+QCoro::Task<> VideoComposeViewModel::sendAssetData(QString assetId, QString failureLog)
 {
     QPointer<VideoComposeViewModel> self(this);
     QString message;
@@ -384,7 +368,7 @@ QCoro::Task<> VideoComposeViewModel::answerAssetRequest(QString assetId)
     }
     if (!self || self->_closed)
         co_return;
-    debugPrint(QStringLiteral("[video-compose] requestAsset failed for ") + assetId + u": " + message);
+    debugPrint(failureLog + assetId + u": " + message);
     send(Json { { "type", "assetError" },
         { "payload", { { "assetId", json::toStd(assetId) }, { "message", json::toStd(message) } } } });
     toastError(QStringLiteral("Couldn't load a clip"), message);
@@ -418,7 +402,7 @@ void VideoComposeViewModel::onComposerMessage(const QVariantList& args)
     } else if (type == u"requestAsset") {
         const QString assetId = json::lenientString(payload, "assetId").value_or(QString());
         if (!assetId.isEmpty())
-            runDetached(answerAssetRequest(assetId));
+            runDetached(sendAssetData(assetId, QStringLiteral("[video-compose] requestAsset failed for ")));
     } else if (type == u"error") {
         const QString text = json::lenientString(payload, "message").value_or(QString());
         if (!text.isEmpty())
@@ -523,12 +507,8 @@ QCoro::Task<> VideoComposeViewModel::handleRender(Json payload)
               phase.renderProgress = progress;
               self->setState(std::move(phase));
           };
-    const QPointer<ArtifactPanelController> panel = _services.panel();
     const std::function<void(BoundArtifact, std::optional<QString>, QString)> applied
-        = [panel](BoundArtifact version, std::optional<QString> conversationId, QString sourceId) {
-              if (panel)
-                  panel->applyVideoDerivedVersion(version, conversationId, sourceId);
-          };
+        = _services.derivedVersionApplier();
     const std::optional<QString> conversationId = _args.conversationId;
     const QString documentId = _documentId;
     const QString title = _args.title;

@@ -121,7 +121,9 @@ private:
     QCoro::Task<> load();
     void maybeSendInit();
     QCoro::Task<> pushAssetData();
-    QCoro::Task<> answerAssetRequest(QString assetId);
+    // Hands one clip's data to the composer; a failure is logged after
+    // `failureLog`, answered as the clip's error and shown.
+    QCoro::Task<> sendAssetData(QString assetId, QString failureLog);
     QCoro::Task<> handleSave(Json payload);
     QCoro::Task<> handleRender(Json payload);
     void completeSaveRequest(std::exception_ptr error = nullptr);

@@ -354,12 +354,8 @@ QCoro::Task<bool> VideoScenesViewModel::build()
               phase.buildProgress = progress;
               self->setState(std::move(phase));
           };
-    const QPointer<ArtifactPanelController> panel = _services.panel();
     const std::function<void(BoundArtifact, std::optional<QString>, QString)> applied
-        = [panel](BoundArtifact version, std::optional<QString> conversationId, QString sourceId) {
-              if (panel)
-                  panel->applyVideoDerivedVersion(version, conversationId, sourceId);
-          };
+        = _services.derivedVersionApplier();
     const Json composition = *_composition;
     const std::optional<QString> conversationId = _args.conversationId;
     const QString documentId = _documentId;

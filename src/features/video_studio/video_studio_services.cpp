@@ -30,6 +30,16 @@ ArtifactPanelController* VideoStudioServices::panel() const
     return artifactPanel ? artifactPanel : applicationPanel().data();
 }
 
+std::function<void(BoundArtifact, std::optional<QString>, QString)>
+VideoStudioServices::derivedVersionApplier() const
+{
+    const QPointer<ArtifactPanelController> target = panel();
+    return [target](BoundArtifact version, std::optional<QString> conversationId, QString sourceId) {
+        if (target)
+            target->applyVideoDerivedVersion(version, conversationId, sourceId);
+    };
+}
+
 VideoComposeService VideoStudioServices::composer() const
 {
     DioClient* http = client ? client : &DioClient::instance();

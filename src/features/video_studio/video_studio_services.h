@@ -29,6 +29,10 @@ struct VideoStudioServices {
     std::function<bool(const QWidget* page)> isOnTop;
 
     ArtifactPanelController* panel() const;
+    // What hears a video built from a bound recipe: it goes to the panel as
+    // a derived version (nothing once the panel is gone).
+    std::function<void(BoundArtifact version, std::optional<QString> conversationId, QString sourceId)>
+    derivedVersionApplier() const;
     VideoComposeService composer() const;
     void popPage(QWidget* page) const;
     bool onTop(const QWidget* page) const;

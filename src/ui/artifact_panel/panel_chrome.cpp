@@ -27,20 +27,14 @@ void paintHoverFill(QPainter& p, const QWidget* widget, const QRectF& rect, qrea
 
 } // namespace
 
-PanelIconButton::PanelIconButton(KitIcon icon, const QString& tooltip, qreal iconSize, QWidget* parent)
+PanelActionWidget::PanelActionWidget(QWidget* parent)
     : KitWidget(parent)
-    , _icon(icon)
-    , _iconSize(iconSize)
     , _hover(new KitAnimation(this))
 {
-    setToolTip(tooltip);
-    setAccessibleName(tooltip);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(_hover, &KitAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    setAction({});
 }
 
-void PanelIconButton::setAction(std::function<void()> onPressed)
+void PanelActionWidget::setAction(std::function<void()> onPressed)
 {
     _onPressed = std::move(onPressed);
     setClickable(static_cast<bool>(_onPressed));
@@ -48,6 +42,37 @@ void PanelIconButton::setAction(std::function<void()> onPressed)
     if (!_onPressed)
         _hover->jumpTo(0);
     update();
+}
+
+qreal PanelActionWidget::hoverAmount() const
+{
+    return _onPressed ? _hover->value() : 0.0;
+}
+
+void PanelActionWidget::interactionChanged()
+{
+    _hover->animateTo(_onPressed && isHovered() ? 1.0 : 0.0, PanelIconButton::hoverFadeMs);
+    update();
+}
+
+void PanelActionWidget::clicked()
+{
+    if (_onPressed) {
+        // The action may replace this button; keep a copy while it runs.
+        const auto action = _onPressed;
+        action();
+    }
+}
+
+PanelIconButton::PanelIconButton(KitIcon icon, const QString& tooltip, qreal iconSize, QWidget* parent)
+    : PanelActionWidget(parent)
+    , _icon(icon)
+    , _iconSize(iconSize)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAction({});
 }
 
 void PanelIconButton::setIcon(KitIcon icon)
@@ -64,7 +89,7 @@ void PanelIconButton::setColor(std::optional<QColor> colour)
 
 QColor PanelIconButton::iconColor() const
 {
-    if (!_onPressed)
+    if (!isActionEnabled())
         return AppTheme::txtTertiary(this);
     return _colour.value_or(AppTheme::txtSecondary(this));
 }
@@ -74,52 +99,25 @@ QSize PanelIconButton::sizeHint() const
     return QSize(px(footprint), px(footprint));
 }
 
-void PanelIconButton::interactionChanged()
-{
-    _hover->animateTo(_onPressed && isHovered() ? 1.0 : 0.0, hoverFadeMs);
-    update();
-}
-
-void PanelIconButton::clicked()
-{
-    if (_onPressed) {
-        // The action may replace this button; keep a copy while it runs.
-        const auto action = _onPressed;
-        action();
-    }
-}
-
 void PanelIconButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    paintHoverFill(p, this, box.adjusted(1, 1, -1, -1), _onPressed ? _hover->value() : 0.0);
+    paintHoverFill(p, this, box.adjusted(1, 1, -1, -1), hoverAmount());
     const qreal side = pxf(_iconSize);
     const QRectF glyph(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     KitIcons::paint(p, glyph, _icon, iconColor());
 }
 
 PanelTextActionButton::PanelTextActionButton(KitIcon icon, const QString& label, QWidget* parent)
-    : KitWidget(parent)
+    : PanelActionWidget(parent)
     , _icon(icon)
     , _label(label)
-    , _hover(new KitAnimation(this))
 {
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(_hover, &KitAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     setAction({});
-}
-
-void PanelTextActionButton::setAction(std::function<void()> onPressed)
-{
-    _onPressed = std::move(onPressed);
-    setClickable(static_cast<bool>(_onPressed));
-    setCursor(_onPressed ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (!_onPressed)
-        _hover->jumpTo(0);
-    update();
 }
 
 QSize PanelTextActionButton::sizeHint() const
@@ -129,26 +127,12 @@ QSize PanelTextActionButton::sizeHint() const
     return QSize(px(10 + 16 + 6 + 10) + textWidth, px(PanelIconButton::footprint));
 }
 
-void PanelTextActionButton::interactionChanged()
-{
-    _hover->animateTo(_onPressed && isHovered() ? 1.0 : 0.0, PanelIconButton::hoverFadeMs);
-    update();
-}
-
-void PanelTextActionButton::clicked()
-{
-    if (_onPressed) {
-        const auto action = _onPressed;
-        action();
-    }
-}
-
 void PanelTextActionButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintHoverFill(p, this, QRectF(rect()).adjusted(1, 1, -1, -1), _onPressed ? _hover->value() : 0.0);
-    const QColor ink = _onPressed ? AppTheme::txtSecondary(this) : AppTheme::txtTertiary(this);
+    paintHoverFill(p, this, QRectF(rect()).adjusted(1, 1, -1, -1), hoverAmount());
+    const QColor ink = isActionEnabled() ? AppTheme::txtSecondary(this) : AppTheme::txtTertiary(this);
     const qreal side = pxf(16);
     const QRectF glyph(pxf(10), (height() - side) / 2, side, side);
     KitIcons::paint(p, glyph, _icon, ink);

@@ -12,11 +12,31 @@
 
 class KitAnimation;
 
+// What the panel header buttons share: an optional action. Without one the
+// button is disabled: arrow cursor, no hover fill, taps ignored.
+class PanelActionWidget : public KitWidget {
+    Q_OBJECT
+public:
+    void setAction(std::function<void()> onPressed);
+    bool isActionEnabled() const { return static_cast<bool>(_onPressed); }
+
+protected:
+    explicit PanelActionWidget(QWidget* parent);
+    // How much of the hover fill shows now (0 without an action).
+    qreal hoverAmount() const;
+    void clicked() override;
+    void interactionChanged() override;
+
+private:
+    std::function<void()> _onPressed;
+    KitAnimation* _hover;
+};
+
 // The square icon button of every panel header action (32 logical pixels,
 // the footprint PanelBusyIndicator keeps). Without an action it is disabled:
 // tertiary icon whatever the colour says, arrow cursor, no hover fill, taps
 // ignored; its tooltip still shows.
-class PanelIconButton : public KitWidget {
+class PanelIconButton : public PanelActionWidget {
     Q_OBJECT
 public:
     static constexpr int footprint = 32;
@@ -24,8 +44,6 @@ public:
 
     PanelIconButton(KitIcon icon, const QString& tooltip, qreal iconSize, QWidget* parent = nullptr);
 
-    void setAction(std::function<void()> onPressed);
-    bool isActionEnabled() const { return static_cast<bool>(_onPressed); }
     void setIcon(KitIcon icon);
     KitIcon icon() const { return _icon; }
     void setColor(std::optional<QColor> colour);
@@ -37,38 +55,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void clicked() override;
-    void interactionChanged() override;
 
 private:
     KitIcon _icon;
     qreal _iconSize;
     std::optional<QColor> _colour;
-    std::function<void()> _onPressed;
-    KitAnimation* _hover;
 };
 
 // The labelled sibling of PanelIconButton: icon and label, no tooltip.
-class PanelTextActionButton : public KitWidget {
+class PanelTextActionButton : public PanelActionWidget {
     Q_OBJECT
 public:
     PanelTextActionButton(KitIcon icon, const QString& label, QWidget* parent = nullptr);
 
-    void setAction(std::function<void()> onPressed);
-    bool isActionEnabled() const { return static_cast<bool>(_onPressed); }
     const QString& label() const { return _label; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void clicked() override;
-    void interactionChanged() override;
 
 private:
     KitIcon _icon;
     QString _label;
-    std::function<void()> _onPressed;
-    KitAnimation* _hover;
 };
 
 // A small spinner in `colour`.

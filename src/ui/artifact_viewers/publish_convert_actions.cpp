@@ -174,12 +174,36 @@ QWidget* sheetButtons(QWidget* parent, const QString& confirm, std::function<voi
     return box;
 }
 
+// The column of a sheet body: its title and lead, then what the body adds.
+QVBoxLayout* sheetColumn(QWidget* body, const QString& title, const QString& lead)
+{
+    Zoom::setMinimumWidth(body, 380);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    Zoom::setSpacing(body, column, 12);
+    column->addWidget(new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), body));
+    column->addWidget(new KitLabel(lead, KitText::small, ink(&AppTheme::txtSecondary), body));
+    return column;
+}
+
 void showSendOutcome(QWidget* context, bool sent, const QString& successMessage)
 {
     if (sent)
         showSuccess(context, QStringLiteral("Sent"), successMessage);
     else
         showError(context, QStringLiteral("Couldn't send that"), QStringLiteral("Try again in a moment."));
+}
+
+// What the person submits on a scrollable sheet titled `title`; nothing when
+// the sheet was dismissed.
+template<typename Submission>
+QCoro::Task<std::optional<Submission>> askOnSheet(
+    const QWidget* context, OverlayContent<Submission> content, QString title)
+{
+    ElegantSheetOptions options;
+    options.title = title;
+    options.scrollable = true;
+    co_return co_await showElegantSheet<Submission>(context, content, options);
 }
 
 } // namespace
@@ -190,16 +214,9 @@ PublishSheetBody::PublishSheetBody(
     , _kind(kind)
     , _closer(std::move(closer))
 {
-    Zoom::setMinimumWidth(this, 380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, column, 12);
-    column->addWidget(new KitLabel(
-        QStringLiteral("Where should this go?"), KitText::title, ink(&AppTheme::txtPrimary), this));
-    column->addWidget(
-        new KitLabel(QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
-                                    "back for you to review before anything goes out."),
-            KitText::small, ink(&AppTheme::txtSecondary), this));
+    auto* column = sheetColumn(this, QStringLiteral("Where should this go?"),
+        QStringLiteral("Pick where to send this. I'll draft a post for each and bring them "
+                       "back for you to review before anything goes out."));
     _rows = new QVBoxLayout;
     _rows->setSpacing(0);
     column->addLayout(_rows);
@@ -366,11 +383,9 @@ void PublishHeaderAction::press()
             = [kind](const OverlayCloser<PublishSubmission>& closer) -> QWidget* {
             return new PublishSheetBody(kind, closer);
         };
-        ElegantSheetOptions options;
-        options.title = QStringLiteral("Publish");
-        options.scrollable = true;
+        const QString title = QStringLiteral("Publish");
         const std::optional<PublishSubmission> submission
-            = co_await showElegantSheet<PublishSubmission>(self.data(), content, options);
+            = co_await askOnSheet<PublishSubmission>(self.data(), content, title);
         if (self && submission && !submission->platforms.isEmpty())
             self->send(*submission);
     }(this, _kind));
@@ -426,15 +441,8 @@ ConvertSheetBody::ConvertSheetBody(
     , _chapters(std::move(chapters))
     , _closer(std::move(closer))
 {
-    Zoom::setMinimumWidth(this, 380);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    Zoom::setSpacing(this, column, 12);
-    column->addWidget(new KitLabel(
-        QStringLiteral("What should I make from this?"), KitText::title, ink(&AppTheme::txtPrimary), this));
-    column->addWidget(new KitLabel(
-        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."),
-        KitText::small, ink(&AppTheme::txtSecondary), this));
+    auto* column = sheetColumn(this, QStringLiteral("What should I make from this?"),
+        QStringLiteral("Pick what to create. I'll draft it and bring it back to you for review."));
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
     const QList<ConvertTarget> targets = convert_request::targets();
@@ -545,11 +553,9 @@ void ConvertHeaderAction::press()
             = [chapters](const OverlayCloser<ConvertSubmission>& closer) -> QWidget* {
             return new ConvertSheetBody(chapters, closer);
         };
-        ElegantSheetOptions options;
-        options.title = QStringLiteral("Convert to…");
-        options.scrollable = true;
+        const QString title = QStringLiteral("Convert to…");
         const std::optional<ConvertSubmission> submission
-            = co_await showElegantSheet<ConvertSubmission>(self.data(), content, options);
+            = co_await askOnSheet<ConvertSubmission>(self.data(), content, title);
         if (self && submission)
             self->send(*submission);
     }(this, chapters));

@@ -124,6 +124,44 @@ private:
     bool _selected = false;
 };
 
+namespace {
+
+// The options as pills in one wrapping row under `body` (or a note that there
+// are none); a tap on a pill calls `tapped` with its value.
+QList<QuestionOptionPill*> addOptionPills(QWidget* owner, QVBoxLayout* body,
+    const QList<QuestionCardOption>& options, QuestionOptionPill::Look look,
+    const std::function<void(const QString&)>& tapped)
+{
+    QList<QuestionOptionPill*> pills;
+    if (options.isEmpty()) {
+        body->addWidget(guidanceLabel(QStringLiteral("No options provided.")));
+        return pills;
+    }
+    auto wrap = new QWidget;
+    auto flow = new KitFlowLayout(wrap, 8, 8);
+    Zoom::setMargins(owner, flow, {});
+    for (const auto& option : options) {
+        auto pill = new QuestionOptionPill(option, look, [tapped, value = option.value] { tapped(value); });
+        flow->addWidget(pill);
+        pills.append(pill);
+    }
+    body->addWidget(wrap);
+    return pills;
+}
+
+// The "Other" field under the options; `edited` runs on every change of its text.
+ElegantTextField* addOtherField(
+    QWidget* owner, QVBoxLayout* body, const QString& hint, std::function<void()> edited)
+{
+    Zoom::addSpacing(owner, body, 16);
+    auto field = otherField(hint);
+    QObject::connect(field, &ElegantTextField::textChanged, owner, std::move(edited));
+    body->addWidget(field);
+    return field;
+}
+
+} // namespace
+
 namespace multi_select_rules {
 std::optional<QString> helperText(
     int picked, std::optional<int> minSelections, std::optional<int> maxSelections)
@@ -279,26 +317,11 @@ MultiSelectQuestion::MultiSelectQuestion(const QString& question, const QList<Qu
     , _allowFree(allowFreeText)
 {
     auto body = shell()->bodyLayout();
-    if (options.isEmpty()) {
-        body->addWidget(guidanceLabel(QStringLiteral("No options provided.")));
-    } else {
-        auto wrap = new QWidget;
-        auto flow = new KitFlowLayout(wrap, 8, 8);
-        Zoom::setMargins(this, flow, {});
-        for (const auto& option : options) {
-            auto pill = new QuestionOptionPill(
-                option, QuestionOptionPill::Look::multi, [this, value = option.value] { toggle(value); });
-            flow->addWidget(pill);
-            _pills.append(pill);
-        }
-        body->addWidget(wrap);
-    }
-    if (_allowFree) {
-        Zoom::addSpacing(this, body, 16);
-        _free = otherField(QStringLiteral("Add anything else worth knowing"));
-        connect(_free, &ElegantTextField::textChanged, this, [this] { refresh(); });
-        body->addWidget(_free);
-    }
+    _pills = addOptionPills(this, body, options, QuestionOptionPill::Look::multi,
+        [this](const QString& value) { toggle(value); });
+    if (_allowFree)
+        _free = addOtherField(
+            this, body, QStringLiteral("Add anything else worth knowing"), [this] { refresh(); });
     Zoom::addSpacing(this, body, 8);
     _helper = guidanceLabel({});
     _helper->setObjectName(QStringLiteral("guidance"));
@@ -358,27 +381,13 @@ RadioQuestion::RadioQuestion(const QString& question, const QList<QuestionCardOp
         }))
         _selected = initialValue;
     auto body = shell()->bodyLayout();
-    if (options.isEmpty()) {
-        body->addWidget(guidanceLabel(QStringLiteral("No options provided.")));
-    } else {
-        auto wrap = new QWidget;
-        auto flow = new KitFlowLayout(wrap, 8, 8);
-        Zoom::setMargins(this, flow, {});
-        for (const auto& option : options) {
-            auto pill = new QuestionOptionPill(
-                option, QuestionOptionPill::Look::radio, [this, value = option.value] { select(value); });
-            flow->addWidget(pill);
-            _pills.append(pill);
-            _stops->add(pill);
-        }
-        body->addWidget(wrap);
-    }
-    if (_allowFree) {
-        Zoom::addSpacing(this, body, 16);
-        _free = otherField(QStringLiteral("Or describe in your own words"));
-        connect(_free, &ElegantTextField::textChanged, this, [this] { refresh(); });
-        body->addWidget(_free);
-    }
+    _pills = addOptionPills(this, body, options, QuestionOptionPill::Look::radio,
+        [this](const QString& value) { select(value); });
+    for (QuestionOptionPill* pill : std::as_const(_pills))
+        _stops->add(pill);
+    if (_allowFree)
+        _free = addOtherField(
+            this, body, QStringLiteral("Or describe in your own words"), [this] { refresh(); });
     refresh();
 }
 

@@ -45,6 +45,18 @@ QPainterPath outline(KitIcon icon, bool& filled)
     };
     auto rrect
         = [&p](qreal x, qreal y, qreal w, qreal h, qreal r) { p.addRoundedRect(QRectF(x, y, w, h), r, r); };
+    // The speech bubble of the square message icons.
+    auto squareBubble = [&poly] {
+        poly({ { 21, 15 }, { 21, 5 }, { 3, 5 }, { 3, 21 }, { 7, 17 }, { 21, 17 } }, true);
+    };
+    // Eight short rays around the centre, from radius `from` to `to`.
+    auto rays = [&line](qreal from, qreal to) {
+        for (int k = 0; k < 8; ++k) {
+            const qreal a = k * M_PI / 4;
+            line(12 + from * std::cos(a), 12 + from * std::sin(a), 12 + to * std::cos(a),
+                12 + to * std::sin(a));
+        }
+    };
 
     switch (icon) {
     case KitIcon::chevronDown:
@@ -153,22 +165,10 @@ QPainterPath outline(KitIcon icon, bool& filled)
         p.closeSubpath();
         break;
     case KitIcon::messageSquare:
-        p.moveTo(21, 15);
-        p.lineTo(21, 5);
-        p.lineTo(3, 5);
-        p.lineTo(3, 21);
-        p.lineTo(7, 17);
-        p.lineTo(21, 17);
-        p.closeSubpath();
+        squareBubble();
         break;
     case KitIcon::messagesSquare:
-        p.moveTo(21, 15);
-        p.lineTo(21, 5);
-        p.lineTo(3, 5);
-        p.lineTo(3, 21);
-        p.lineTo(7, 17);
-        p.lineTo(21, 17);
-        p.closeSubpath();
+        squareBubble();
         line(8, 11, 8.01, 11);
         line(12, 11, 12.01, 11);
         line(16, 11, 16.01, 11);
@@ -317,18 +317,11 @@ QPainterPath outline(KitIcon icon, bool& filled)
     case KitIcon::settings:
         circle(12, 12, 3);
         circle(12, 12, 8.5);
-        for (int k = 0; k < 8; ++k) {
-            const qreal a = k * M_PI / 4;
-            line(12 + 8.5 * std::cos(a), 12 + 8.5 * std::sin(a), 12 + 10.5 * std::cos(a),
-                12 + 10.5 * std::sin(a));
-        }
+        rays(8.5, 10.5);
         break;
     case KitIcon::sun:
         circle(12, 12, 4);
-        for (int k = 0; k < 8; ++k) {
-            const qreal a = k * M_PI / 4;
-            line(12 + 7 * std::cos(a), 12 + 7 * std::sin(a), 12 + 9.5 * std::cos(a), 12 + 9.5 * std::sin(a));
-        }
+        rays(7, 9.5);
         break;
     case KitIcon::moon:
         p.moveTo(20.5, 14.5);

@@ -361,41 +361,32 @@ private:
         return true;
     }
 
+    // Marks from `from` through the closing mark found at `close` (`closeLength`
+    // characters) as `kind`, or the rest of the line when `close` is -1;
+    // returns where scanning goes on, or -1 when the construct stays open.
+    int spanTo(int from, int close, int closeLength, CodeTokenKind kind)
+    {
+        if (close < 0) {
+            push(from, _end, kind);
+            return -1;
+        }
+        push(from, close + closeLength, kind);
+        return close + closeLength;
+    }
+
     // Continues a construct left open by the previous line; returns where
     // normal scanning resumes, or -1 when the construct is still open at the
     // end of this line.
     int resume(int state, int i)
     {
         switch (state) {
-        case blockComment: {
-            const int close = find("*/", i);
-            if (close < 0) {
-                push(i, _end, CodeTokenKind::comment);
-                return -1;
-            }
-            push(i, close + 2, CodeTokenKind::comment);
-            return close + 2;
-        }
+        case blockComment:
+            return spanTo(i, find("*/", i), 2, CodeTokenKind::comment);
         case tripleDouble:
-        case tripleSingle: {
-            const char* quote = state == tripleDouble ? "\"\"\"" : "'''";
-            const int close = find(quote, i);
-            if (close < 0) {
-                push(i, _end, CodeTokenKind::string);
-                return -1;
-            }
-            push(i, close + 3, CodeTokenKind::string);
-            return close + 3;
-        }
-        case backtick: {
-            const int close = findUnescaped(QLatin1Char('`'), i);
-            if (close < 0) {
-                push(i, _end, CodeTokenKind::string);
-                return -1;
-            }
-            push(i, close + 1, CodeTokenKind::string);
-            return close + 1;
-        }
+        case tripleSingle:
+            return spanTo(i, find(state == tripleDouble ? "\"\"\"" : "'''", i), 3, CodeTokenKind::string);
+        case backtick:
+            return spanTo(i, findUnescaped(QLatin1Char('`'), i), 1, CodeTokenKind::string);
         default:
             return i;
         }
@@ -493,14 +484,10 @@ private:
                 push(i, _end, CodeTokenKind::comment);
                 return normal;
             }
-            if (_lang.slashComments && at(i, "/*")) {
-                const int close = find("*/", i + 2);
-                if (close < 0) {
-                    push(i, _end, CodeTokenKind::comment);
+            if ((_lang.slashComments || _lang.family == Family::sql) && at(i, "/*")) {
+                i = spanTo(i, find("*/", i + 2), 2, CodeTokenKind::comment);
+                if (i < 0)
                     return blockComment;
-                }
-                push(i, close + 2, CodeTokenKind::comment);
-                i = close + 2;
                 continue;
             }
             if (_lang.preprocessor && first && c == QLatin1Char('#')) {
@@ -516,36 +503,18 @@ private:
                 push(i, _end, CodeTokenKind::comment);
                 return normal;
             }
-            if (_lang.family == Family::sql && at(i, "/*")) {
-                const int close = find("*/", i + 2);
-                if (close < 0) {
-                    push(i, _end, CodeTokenKind::comment);
-                    return blockComment;
-                }
-                push(i, close + 2, CodeTokenKind::comment);
-                i = close + 2;
-                continue;
-            }
             // Strings.
             if (_lang.family == Family::python && (at(i, "\"\"\"") || at(i, "'''"))) {
                 const bool dbl = c == QLatin1Char('"');
-                const int close = find(dbl ? "\"\"\"" : "'''", i + 3);
-                if (close < 0) {
-                    push(i, _end, CodeTokenKind::string);
+                i = spanTo(i, find(dbl ? "\"\"\"" : "'''", i + 3), 3, CodeTokenKind::string);
+                if (i < 0)
                     return dbl ? tripleDouble : tripleSingle;
-                }
-                push(i, close + 3, CodeTokenKind::string);
-                i = close + 3;
                 continue;
             }
             if (c == QLatin1Char('`') && _lang.backtickStrings) {
-                const int close = findUnescaped(QLatin1Char('`'), i + 1);
-                if (close < 0) {
-                    push(i, _end, CodeTokenKind::string);
+                i = spanTo(i, findUnescaped(QLatin1Char('`'), i + 1), 1, CodeTokenKind::string);
+                if (i < 0)
                     return backtick;
-                }
-                push(i, close + 1, CodeTokenKind::string);
-                i = close + 1;
                 continue;
             }
             if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
@@ -581,25 +550,19 @@ private:
             // CSS.
             if (_lang.family == Family::css) {
                 if (c == QLatin1Char('@')) {
-                    int j = i + 1;
-                    while (j < _end && (isIdentPart(_s.at(j)) || _s.at(j) == QLatin1Char('-')))
-                        ++j;
+                    const int j = cssNameEnd(i + 1);
                     push(i, j, CodeTokenKind::keyword);
                     i = j;
                     continue;
                 }
                 if (c == QLatin1Char('#') && i + 1 < _end && _s.at(i + 1).isLetterOrNumber()) {
-                    int j = i + 1;
-                    while (j < _end && (isIdentPart(_s.at(j)) || _s.at(j) == QLatin1Char('-')))
-                        ++j;
+                    const int j = cssNameEnd(i + 1);
                     push(i, j, CodeTokenKind::number);
                     i = j;
                     continue;
                 }
                 if (isIdentStart(c) || c == QLatin1Char('-')) {
-                    int j = i;
-                    while (j < _end && (isIdentPart(_s.at(j)) || _s.at(j) == QLatin1Char('-')))
-                        ++j;
+                    const int j = cssNameEnd(i);
                     const int after = nextNonSpace(j);
                     if (after < _end && _s.at(after) == QLatin1Char(':') && !inSelector(i))
                         push(i, j, CodeTokenKind::attribute);
@@ -609,9 +572,7 @@ private:
                     continue;
                 }
                 if (c == QLatin1Char('.') && i + 1 < _end && isIdentStart(_s.at(i + 1)) && inSelector(i)) {
-                    int j = i + 1;
-                    while (j < _end && (isIdentPart(_s.at(j)) || _s.at(j) == QLatin1Char('-')))
-                        ++j;
+                    const int j = cssNameEnd(i + 1);
                     push(i, j, CodeTokenKind::title);
                     i = j;
                     continue;
@@ -676,6 +637,14 @@ private:
         return normal;
     }
 
+    // End of a CSS name ("font-size", "#fff", "@media") running from `j`.
+    int cssNameEnd(int j) const
+    {
+        while (j < _end && (isIdentPart(_s.at(j)) || _s.at(j) == QLatin1Char('-')))
+            ++j;
+        return j;
+    }
+
     bool isRustLifetime(int i) const
     {
         // 'a (a lifetime) rather than 'a' (a character).
@@ -731,23 +700,15 @@ private:
     {
         int i = _begin;
         if (state == markupComment) {
-            const int close = find("-->", i);
-            if (close < 0) {
-                push(i, _end, CodeTokenKind::comment);
+            i = spanTo(i, find("-->", i), 3, CodeTokenKind::comment);
+            if (i < 0)
                 return markupComment;
-            }
-            push(i, close + 3, CodeTokenKind::comment);
-            i = close + 3;
         }
         while (i < _end) {
             if (at(i, "<!--")) {
-                const int close = find("-->", i + 4);
-                if (close < 0) {
-                    push(i, _end, CodeTokenKind::comment);
+                i = spanTo(i, find("-->", i + 4), 3, CodeTokenKind::comment);
+                if (i < 0)
                     return markupComment;
-                }
-                push(i, close + 3, CodeTokenKind::comment);
-                i = close + 3;
                 continue;
             }
             const QChar c = _s.at(i);
@@ -839,10 +800,11 @@ QColor CodeHighlightTheme::colourFor(CodeTokenKind kind) const
     return plain;
 }
 
-CodeHighlightTheme CodeHighlightTheme::a11yLight()
+namespace {
+
+CodeHighlightTheme themeOf(const SyntaxPalette& s)
 {
     CodeHighlightTheme t;
-    const SyntaxPalette& s = SyntaxPalettes::light;
     t.comment = QColor::fromRgba(s.comment);
     t.keyword = QColor::fromRgba(s.keyword);
     t.string = QColor::fromRgba(s.string);
@@ -853,18 +815,16 @@ CodeHighlightTheme CodeHighlightTheme::a11yLight()
     return t;
 }
 
+} // namespace
+
+CodeHighlightTheme CodeHighlightTheme::a11yLight()
+{
+    return themeOf(SyntaxPalettes::light);
+}
+
 CodeHighlightTheme CodeHighlightTheme::a11yDark()
 {
-    CodeHighlightTheme t;
-    const SyntaxPalette& s = SyntaxPalettes::dark;
-    t.comment = QColor::fromRgba(s.comment);
-    t.keyword = QColor::fromRgba(s.keyword);
-    t.string = QColor::fromRgba(s.string);
-    t.number = QColor::fromRgba(s.number);
-    t.title = QColor::fromRgba(s.title);
-    t.variable = QColor::fromRgba(s.variable);
-    t.attribute = QColor::fromRgba(s.attribute);
-    return t;
+    return themeOf(SyntaxPalettes::dark);
 }
 
 QString CodeHighlighter::canonicalLanguage(const QString& fenceLanguage)

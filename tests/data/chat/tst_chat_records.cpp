@@ -4,10 +4,14 @@
 #include "data/chat/execution_receipt.h"
 #include "data/chat/message.h"
 #include "data/chat_records/bound_artifact.h"
+#include "data/chat_records/payload_reader.h"
 #include "test_environment.h"
 
 #include <QApplication>
 #include <QTest>
+
+#include <limits>
+#include <optional>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -422,6 +426,62 @@ private Q_SLOTS:
                 R"({"kind":"confirm-proposal-v1","proposalId":"p","editedPayload":[{"a":1}],"droppedIndices":[2]})"));
         QCOMPARE_JSON(ConfirmProposalEventV1(QStringLiteral("p")).toJson(),
             parse(R"({"kind":"confirm-proposal-v1","proposalId":"p"})"));
+    }
+
+    // --- Payload numbers -----------------------------------------------------------
+
+    void payloadNumbersReadWhole_data()
+    {
+        QTest::addColumn<Json>("record");
+        QTest::addColumn<bool>("rounds"); // rounded() rather than number()
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("throws");
+        const qint64 most = std::numeric_limits<qint64>::max();
+        const qint64 least = std::numeric_limits<qint64>::min();
+        QTest::newRow("number keeps a whole value")
+            << parse(R"({"n":7})") << false << true << qint64(7) << false;
+        QTest::newRow("number cuts toward zero")
+            << parse(R"({"n":2.7})") << false << true << qint64(2) << false;
+        QTest::newRow("number cuts a negative toward zero")
+            << parse(R"({"n":-2.7})") << false << true << qint64(-2) << false;
+        QTest::newRow("rounded takes a half away from zero")
+            << parse(R"({"n":2.5})") << true << true << qint64(3) << false;
+        QTest::newRow("rounded takes a negative half away from zero")
+            << parse(R"({"n":-2.5})") << true << true << qint64(-3) << false;
+        QTest::newRow("rounded keeps a whole value")
+            << parse(R"({"n":-4})") << true << true << qint64(-4) << false;
+        QTest::newRow("number clamps a huge fraction")
+            << parse(R"({"n":1e30})") << false << true << most << false;
+        QTest::newRow("rounded clamps a huge negative fraction")
+            << parse(R"({"n":-1e30})") << true << true << least << false;
+        QTest::newRow("number clamps an unsigned value past the range")
+            << parse(R"({"n":18446744073709551615})") << false << true << most << false;
+        QTest::newRow("number of a missing key") << parse("{}") << false << false << qint64(0) << false;
+        QTest::newRow("rounded of null") << parse(R"({"n":null})") << true << false << qint64(0) << false;
+        QTest::newRow("number of text throws")
+            << parse(R"({"n":"7"})") << false << false << qint64(0) << true;
+        QTest::newRow("rounded of a truth value throws")
+            << parse(R"({"n":true})") << true << false << qint64(0) << true;
+    }
+
+    void payloadNumbersReadWhole()
+    {
+        QFETCH(Json, record);
+        QFETCH(bool, rounds);
+        QFETCH(bool, present);
+        QFETCH(qint64, value);
+        QFETCH(bool, throws);
+        const PayloadReader reader(record);
+        const auto read = [&] { return rounds ? reader.rounded("n") : reader.number("n"); };
+        if (throws) {
+            QVERIFY_THROWS_EXCEPTION(json::TypeError, read());
+            return;
+        }
+        const std::optional<qint64> found = read();
+        QCOMPARE(found.has_value(), present);
+        if (present)
+            QCOMPARE(*found, value);
     }
 };
 

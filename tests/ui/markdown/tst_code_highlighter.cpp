@@ -100,6 +100,10 @@ private slots:
                                           << "SELECT name FROM users WHERE id = 7 -- one"
                                           << QStringList { "keyword:SELECT", "keyword:FROM", "keyword:WHERE",
                                                  "number:7", "comment:-- one" };
+        QTest::newRow("sql block comment across lines")
+            << "sql"
+            << "SELECT 1 /* a\nb */ FROM t"
+            << QStringList { "keyword:SELECT", "number:1", "comment:/* a", "comment:b */", "keyword:FROM" };
         QTest::newRow("yaml keys") << "yml"
                                    << "name: vesk\nitems:\n  - count: 3 # three"
                                    << QStringList { "attribute:name", "attribute:items", "attribute:count",
@@ -109,6 +113,11 @@ private slots:
             << "<a href=\"/x\">hi &amp; bye</a><!-- c -->"
             << QStringList { "variable:a", "attribute:href", "string:\"/x\"", "number:&amp;", "variable:a",
                    "comment:<!-- c -->" };
+        QTest::newRow("markup comment across lines")
+            << "xml"
+            << "<!-- a\nb --><b>" << QStringList { "comment:<!-- a", "comment:b -->", "variable:b" };
+        QTest::newRow("css at-rule") << "css"
+                                     << "@media screen {" << QStringList { "keyword:@media", "title:screen" };
         QTest::newRow("css") << "css"
                              << ".card { color: #fff; margin: 4px; }"
                              << QStringList { "title:.card", "attribute:color", "number:#fff",

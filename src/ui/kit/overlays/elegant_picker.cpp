@@ -77,6 +77,56 @@ QWidget* padded(QWidget* child, int h, int v, QWidget* parent)
     return box;
 }
 
+// The card of the date and time pickers.
+OverlaySurface* pickerCard(const QString& name)
+{
+    auto card = new OverlaySurface;
+    card->setObjectName(name);
+    card->setDecoration(&pickerDecoration);
+    return card;
+}
+
+// The modal dialog entry that shows a picker's card over a shaded barrier.
+DialogEntry* pickerEntry(OverlayHost* host, OverlaySurface* card, DialogFrame frame, const QString& name)
+{
+    const PickerStyle& s = pickerStyle();
+    frame.inset = s.windowInset;
+    auto entry = new DialogEntry(host, card, frame);
+    entry->setObjectName(name);
+    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
+    entry->setCountsAsModal(true);
+    return entry;
+}
+
+// The row of a picker's footer buttons.
+QHBoxLayout* footerRow(QWidget* footer)
+{
+    const PickerStyle& s = pickerStyle();
+    auto row = new QHBoxLayout(footer);
+    row->setContentsMargins(s.footerPaddingH, s.footerPaddingV, s.footerPaddingH, s.footerPaddingV);
+    row->setSpacing(0);
+    return row;
+}
+
+// Cancel (dismissing the picker) and the accented Done at the end of `row`;
+// returns Done for the caller to connect to its answer.
+template<typename T>
+TextActionButton* addCancelAndDone(QHBoxLayout* row, QWidget* footer, const OverlayCloser<T>& closer)
+{
+    auto cancel = new TextActionButton(QStringLiteral("Cancel"), footer, TextActionButtonStyles::standard);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
+    row->addWidget(cancel);
+    row->addSpacing(pickerStyle().footerGap);
+    TextActionButtonStyle accent = TextActionButtonStyles::standard;
+    accent.content = fixedInk(AppTheme::accent);
+    accent.label = accent.label.withWeight(600);
+    auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
+    done->setObjectName(QStringLiteral("doneButton"));
+    row->addWidget(done);
+    return done;
+}
+
 } // namespace
 
 // One entry of the list picker.
@@ -174,13 +224,8 @@ DialogEntry* createPicker(const QWidget* context, const QString& title, const QS
 
     DialogFrame frame;
     frame.maxWidth = s.maxWidth;
-    frame.inset = s.windowInset;
     frame.maxHeight = s.maxHeight;
-    auto entry = new DialogEntry(host, card, frame);
-    entry->setObjectName(QStringLiteral("PickerEntry"));
-    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
-    entry->setCountsAsModal(true);
-    return entry;
+    return pickerEntry(host, card, frame, QStringLiteral("PickerEntry"));
 }
 
 } // namespace overlay_detail
@@ -192,16 +237,10 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, 
     if (!host)
         co_return std::nullopt;
     const PickerStyle& s = pickerStyle();
-    auto card = new OverlaySurface;
-    card->setObjectName(QStringLiteral("datePickerCard"));
-    card->setDecoration(&pickerDecoration);
+    auto card = pickerCard(QStringLiteral("datePickerCard"));
     DialogFrame frame;
     frame.maxWidth = s.dateMaxWidth;
-    frame.inset = s.windowInset;
-    auto entry = new DialogEntry(host, card, frame);
-    entry->setObjectName(QStringLiteral("DatePickerEntry"));
-    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
-    entry->setCountsAsModal(true);
+    auto entry = pickerEntry(host, card, frame, QStringLiteral("DatePickerEntry"));
     auto state = std::make_shared<overlay_detail::OverlayState<QDate>>();
     state->bind(entry, state);
     OverlayCloser<QDate> closer(state);
@@ -225,9 +264,7 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, 
     column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
 
     auto footer = new QWidget(card);
-    auto row = new QHBoxLayout(footer);
-    row->setContentsMargins(s.footerPaddingH, s.footerPaddingV, s.footerPaddingH, s.footerPaddingV);
-    row->setSpacing(0);
+    auto row = footerRow(footer);
     TextActionButtonStyle quiet = TextActionButtonStyles::standard;
     if (onClear) {
         auto clear = new TextActionButton(QStringLiteral("Clear due date"), footer, quiet);
@@ -239,22 +276,12 @@ QCoro::Task<std::optional<QDate>> showElegantDatePicker(const QWidget* context, 
         row->addWidget(clear);
     }
     row->addStretch(1);
-    auto cancel = new TextActionButton(QStringLiteral("Cancel"), footer, quiet);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
-    row->addWidget(cancel);
-    row->addSpacing(s.footerGap);
-    TextActionButtonStyle accent = TextActionButtonStyles::standard;
-    accent.content = fixedInk(AppTheme::accent);
-    accent.label = accent.label.withWeight(600);
-    auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
-    done->setObjectName(QStringLiteral("doneButton"));
+    auto done = addCancelAndDone(row, footer, closer);
     QPointer<ElegantMonthCalendar> calendarRef(calendar);
     QObject::connect(done, &TextActionButton::activated, done, [closer, calendarRef] {
         if (calendarRef)
             closer.close(calendarRef->selectedDate().date());
     });
-    row->addWidget(done);
     column->addWidget(footer);
 
     entry->open();
@@ -268,16 +295,10 @@ QCoro::Task<std::optional<QTime>> showElegantTimePicker(
     if (!host)
         co_return std::nullopt;
     const PickerStyle& s = pickerStyle();
-    auto card = new OverlaySurface;
-    card->setObjectName(QStringLiteral("timePickerCard"));
-    card->setDecoration(&pickerDecoration);
+    auto card = pickerCard(QStringLiteral("timePickerCard"));
     DialogFrame frame;
     frame.maxWidth = 320;
-    frame.inset = s.windowInset;
-    auto entry = new DialogEntry(host, card, frame);
-    entry->setObjectName(QStringLiteral("TimePickerEntry"));
-    entry->setBarrierColor(AppTheme::shadeF(s.barrierAlpha));
-    entry->setCountsAsModal(true);
+    auto entry = pickerEntry(host, card, frame, QStringLiteral("TimePickerEntry"));
     auto state = std::make_shared<overlay_detail::OverlayState<QTime>>();
     state->bind(entry, state);
     OverlayCloser<QTime> closer(state);
@@ -294,26 +315,14 @@ QCoro::Task<std::optional<QTime>> showElegantTimePicker(
     column->addWidget(new OverlayRule(ink(&hairline), 0.5, 1, card));
 
     auto footer = new QWidget(card);
-    auto row = new QHBoxLayout(footer);
-    row->setContentsMargins(s.footerPaddingH, s.footerPaddingV, s.footerPaddingH, s.footerPaddingV);
-    row->setSpacing(0);
+    auto row = footerRow(footer);
     row->addStretch(1);
-    auto cancel = new TextActionButton(QStringLiteral("Cancel"), footer, TextActionButtonStyles::standard);
-    cancel->setObjectName(QStringLiteral("cancelButton"));
-    QObject::connect(cancel, &TextActionButton::activated, cancel, [closer] { closer.dismiss(); });
-    row->addWidget(cancel);
-    row->addSpacing(s.footerGap);
-    TextActionButtonStyle accent = TextActionButtonStyles::standard;
-    accent.content = fixedInk(AppTheme::accent);
-    accent.label = accent.label.withWeight(600);
-    auto done = new TextActionButton(QStringLiteral("Done"), footer, accent);
-    done->setObjectName(QStringLiteral("doneButton"));
+    auto done = addCancelAndDone(row, footer, closer);
     QPointer<QTimeEdit> editRef(edit);
     QObject::connect(done, &TextActionButton::activated, done, [closer, editRef] {
         if (editRef)
             closer.close(QTime(editRef->time().hour(), editRef->time().minute()));
     });
-    row->addWidget(done);
     column->addWidget(footer);
 
     entry->open();
