@@ -9,9 +9,13 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class KeyedColumn;
+class KitLabel;
+struct PaginatedListSettings;
+class QVBoxLayout;
 
 class ElegantCard;
 class LoadFaces;
@@ -48,5 +52,21 @@ QString failureText(const QString& message);
 // A loading face of placeholder rows, one per entry of `lines` with that
 // many lines each.
 QWidget* skeletonFace(QWidget* page, const QList<int>& lines);
+
+// The body of a page over a paged list: `head`, the column of the widgets
+// above the list (`column`, spaced at the page's zoom), over `listSlot`,
+// where the list goes.
+QWidget* pagedBody(QWidget* page, QWidget*& head, QVBoxLayout*& column, QVBoxLayout*& listSlot);
+
+// The hidden "Nothing matches your search." line added to `column`, in line
+// with the rows under it; the page shows its band (the label's parent).
+KitLabel* addNoMatchLine(QVBoxLayout* column);
+
+// The settings of a planning page's paged list, `pageSize` rows a page.
+PaginatedListSettings pagedListSettings(int pageSize);
+
+// The face of a paged list whose load failed: the translated error about
+// `what` ("your goals") with its retry.
+std::function<QWidget*(std::exception_ptr error, std::function<void()> retry)> listErrorBuilder(QString what);
 
 } // namespace planning_widgets
