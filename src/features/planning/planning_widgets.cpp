@@ -1,7 +1,7 @@
 #include "features/planning/planning_widgets.h"
 
+#include "data/planning/strategy.h"
 #include "features/planning/keyed_column.h"
-
 #include "net/error_translator.h"
 #include "ui/content/paginated_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
@@ -32,6 +32,23 @@ ElegantTone elegantTone(PlanningTone tone)
     case PlanningTone::critical:
         return ElegantTone::critical;
     case PlanningTone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+ElegantTone elegantTone(StrategyTone tone)
+{
+    switch (tone) {
+    case StrategyTone::info:
+        return ElegantTone::info;
+    case StrategyTone::success:
+        return ElegantTone::success;
+    case StrategyTone::warning:
+        return ElegantTone::warning;
+    case StrategyTone::critical:
+        return ElegantTone::critical;
+    case StrategyTone::neutral:
         break;
     }
     return ElegantTone::neutral;

@@ -12,6 +12,8 @@
 #include <exception>
 #include <functional>
 
+enum class StrategyTone;
+
 class KeyedColumn;
 class KitLabel;
 struct PaginatedListSettings;
@@ -25,8 +27,9 @@ class QWidget;
 // Small widgets and menus the planning pages share.
 namespace planning_widgets {
 
-// The kit's look for a planning tone.
+// The kit's look for a planning tone, and for a strategy's.
 ElegantTone elegantTone(PlanningTone tone);
+ElegantTone elegantTone(StrategyTone tone);
 
 // A drawn glyph before `text`, both in one row.
 QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour);
