@@ -1,7 +1,7 @@
 #include "features/planning/goal_library_page.h"
 
 #include "features/planning/goal_library_view_model.h"
-#include "features/planning/library_page_frame.h"
+#include "features/planning/planning_frames.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"

@@ -2,9 +2,9 @@
 
 #include "account_state/team_context_view_model.h"
 #include "features/planning/goals_view_model.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_rows.h"
 #include "features/planning/planning_widgets.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_row_skeleton.h"
@@ -54,13 +54,7 @@ GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
     QWidget* body = planning_widgets::pagedBody(this, _head, _column, _listSlot);
     _noMatch = planning_widgets::addNoMatchLine(_column);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.introCard = goalsIntro();
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Goals"), body, options));
+    planning_widgets::listPageFrame(this, QStringLiteral("Goals"), body, goalsIntro());
 
     connect(_search, &KitTextController::textChanged, _vm, &GoalsViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &GoalsPage::render);

@@ -1,7 +1,7 @@
 #include "features/planning/plan_library_page.h"
 
 #include "features/planning/library_add_affordance.h"
-#include "features/planning/library_page_frame.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_libraries.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"

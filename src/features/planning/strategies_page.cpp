@@ -1,10 +1,10 @@
 #include "features/planning/strategies_page.h"
 
 #include "account_state/team_context_view_model.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_rows.h"
 #include "features/planning/planning_widgets.h"
 #include "features/planning/strategies_view_model.h"
-#include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
@@ -69,13 +69,7 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     _noMatch = planning_widgets::addNoMatchLine(_column);
 
     _context = new ContextualListView(body, _vm->snapshotContent());
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.introCard = strategiesIntro();
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Strategies"), _context, options));
+    planning_widgets::listPageFrame(this, QStringLiteral("Strategies"), _context, strategiesIntro());
 
     connect(_search, &KitTextController::textChanged, _vm, &StrategiesViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &StrategiesPage::render);

@@ -5,13 +5,21 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
-#include <QVBoxLayout>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace planning_widgets {
 
-// A planning library's scaffold filling `page` under the library's title,
-// with a back button and full bleed. Every planning library entry has a
+// Fills `page` with the app scaffold of a planning list page: `title` in the
+// top bar with the back button, and `content` full bleed, under `intro`
+// when there is one.
+void listPageFrame(QWidget* page, const QString& title, QWidget* content,
+    std::optional<PageIntroContent> intro = std::nullopt);
+
+// A planning library's scaffold filling `page` as a list page under the
+// library's title. Every planning library entry has a
 // title, a summary and a category: the scaffold reads those; `accessors`
 // brings the rest. A refresh reloads the view model's library quietly.
 template<typename Entry, typename ViewModel>
@@ -27,12 +35,7 @@ TemplateLibraryScaffold<Entry>* libraryScaffold(QWidget* page, ViewModel* vm,
         if (guard)
             co_await guard->library().loadNow(true);
     });
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(settings.title, scaffold, options));
+    listPageFrame(page, settings.title, scaffold);
     return scaffold;
 }
 
