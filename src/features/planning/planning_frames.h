@@ -19,9 +19,9 @@ void listPageFrame(QWidget* page, const QString& title, QWidget* content,
     std::optional<PageIntroContent> intro = std::nullopt);
 
 // A planning library's scaffold filling `page` as a list page under the
-// library's title. Every planning library entry has a
-// title, a summary and a category: the scaffold reads those; `accessors`
-// brings the rest. A refresh reloads the view model's library quietly.
+// library's title. Every planning library entry has a title, a summary and a
+// category: the scaffold reads those; `accessors` brings the rest. A refresh
+// reloads the view model's library quietly.
 template<typename Entry, typename ViewModel>
 TemplateLibraryScaffold<Entry>* libraryScaffold(QWidget* page, ViewModel* vm,
     const TemplateLibrarySettings& settings, typename TemplateLibraryScaffold<Entry>::Accessors accessors)
