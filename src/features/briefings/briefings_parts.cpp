@@ -17,22 +17,27 @@
 
 namespace briefings_parts {
 
-KitLabel* label(const QString& text, const TextSpec& spec, ThemeColor role, int maxLines)
+namespace {
+
+KitLabel* inkedLabel(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines)
 {
     auto* l = new KitLabel(text, spec);
-    l->setInk(ink(role));
+    l->setInk(colour);
     if (maxLines > 0)
         l->setMaxLines(maxLines);
     return l;
 }
 
+} // namespace
+
+KitLabel* label(const QString& text, const TextSpec& spec, ThemeColor role, int maxLines)
+{
+    return inkedLabel(text, spec, ink(role), maxLines);
+}
+
 KitLabel* fixedLabel(const QString& text, const TextSpec& spec, QRgb colour, int maxLines)
 {
-    auto* l = new KitLabel(text, spec);
-    l->setInk(fixedInk(colour));
-    if (maxLines > 0)
-        l->setMaxLines(maxLines);
-    return l;
+    return inkedLabel(text, spec, fixedInk(colour), maxLines);
 }
 
 QWidget* columnHost(QVBoxLayout** column, int spacing)

@@ -1,8 +1,8 @@
 #include "features/planning/checkin_library_page.h"
 
 #include "features/planning/library_add_affordance.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_libraries.h"
-#include "shell/app_scaffold.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 
@@ -14,7 +14,6 @@ CheckinLibraryPage::CheckinLibraryPage(PlanningServices services, QWidget* paren
 {
     services.presenter = services.presenter.orKitOver(this);
     _vm = new CheckinLibraryViewModel(std::move(services), this);
-    QPointer<CheckinLibraryViewModel> vm(_vm);
     TemplateLibrarySettings settings;
     settings.title = QStringLiteral("Check-in library");
     settings.subtitle
@@ -24,32 +23,12 @@ CheckinLibraryPage::CheckinLibraryPage(PlanningServices services, QWidget* paren
     settings.searchHint = QStringLiteral("Search check-ins");
     settings.icon = KitIcon::alarmClock;
     TemplateLibraryScaffold<CheckinLibraryEntry>::Accessors accessors;
-    accessors.titleOf = [](const CheckinLibraryEntry& e) { return e.title; };
-    accessors.descriptionOf = [](const CheckinLibraryEntry& e) { return e.summary; };
-    accessors.categoryOf = [](const CheckinLibraryEntry& e) { return e.category; };
     accessors.metaBuilder = [](const CheckinLibraryEntry& e) -> QWidget* {
         return new KitLabel(e.cadenceLabel, KitText::small, ink(&AppTheme::txtTertiary));
     };
-    accessors.trailingBuilder = [vm](const CheckinLibraryEntry& e) -> QWidget* {
-        if (!vm)
-            return nullptr;
-        return planning_widgets::addAffordance<CheckinLibraryEntry>(
-            vm->library(), e, QStringLiteral("Add to my check-ins"), [vm, e] {
-                if (vm)
-                    vm->add(e);
-            });
-    };
-    _scaffold = new TemplateLibraryScaffold<CheckinLibraryEntry>(settings, accessors);
-    _scaffold->setRefresh([vm]() -> QCoro::Task<> {
-        if (vm)
-            co_await vm->library().loadNow(true);
-    });
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(settings.title, _scaffold, options));
+    accessors.trailingBuilder = planning_widgets::addAffordanceBuilder<CheckinLibraryEntry>(
+        _vm, QStringLiteral("Add to my check-ins"));
+    _scaffold = planning_widgets::libraryScaffold<CheckinLibraryEntry>(this, _vm, settings, accessors);
     connect(&_vm->library(), &LibraryControllerBase::changed, this, &CheckinLibraryPage::render);
     render();
     _vm->library().load();

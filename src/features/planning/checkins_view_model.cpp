@@ -4,9 +4,27 @@
 #include "data/core/format_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/routines_service.h"
+#include "features/planning/planning_changes.h"
 #include "features/planning/planning_texts.h"
 
 #include <QPointer>
+
+namespace {
+
+// Starts the request behind a check-in's action (any other action removes).
+QCoro::Task<> sendRoutineChange(RoutinesService service, QString id, PlanningAction action)
+{
+    if (action == PlanningAction::runNow)
+        co_await service.trigger(id);
+    else if (action == PlanningAction::pause)
+        co_await service.pause(id);
+    else if (action == PlanningAction::resume)
+        co_await service.resume(id);
+    else
+        co_await service.remove(id);
+}
+
+} // namespace
 
 CheckinsViewModel::CheckinsViewModel(PlanningServices services, QObject* parent)
     : WorkListSource(parent)
@@ -171,28 +189,11 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, PlanningAction a
         : action == PlanningAction::pause  ? Words { "Paused", "I paused ", "I couldn't pause that" }
         : action == PlanningAction::resume ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
                                            : Words { "Removed", "I removed ", "I couldn't remove that" };
-    bool failed = false;
-    try {
-        const QString id = routine.id;
-        if (action == PlanningAction::runNow)
-            co_await service.trigger(id);
-        else if (action == PlanningAction::pause)
-            co_await service.pause(id);
-        else if (action == PlanningAction::resume)
-            co_await service.resume(id);
-        else
-            co_await service.remove(id);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return false;
-    if (failed) {
-        _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
-        co_return false;
-    }
-    _services.presenter.success(QString::fromUtf8(words.done),
-        QString::fromUtf8(words.verb) + planning_texts::quoted(routine.name) + u'.');
-    co_await _list->reloadNow();
-    co_return true;
+    QCoro::Task<> sending = sendRoutineChange(service, routine.id, action);
+    ChangeToasts toasts { QString::fromUtf8(words.failed), QString::fromUtf8(words.done),
+        QString::fromUtf8(words.verb) + planning_texts::quoted(routine.name) + u'.' };
+    std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
+    const ChangeOutcome outcome = co_await tellChange(
+        this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    co_return outcome.told&& outcome.sent;
 }

@@ -4,6 +4,7 @@
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/sequences_service.h"
+#include "features/planning/planning_changes.h"
 #include "features/planning/planning_texts.h"
 
 #include <QPointer>
@@ -167,47 +168,16 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, PlanningActio
 {
     QPointer<FollowUpPlansViewModel> self(this);
     if (action == PlanningAction::archive) {
-        FeaturePresenter::Confirm question;
-        question.title = QStringLiteral("Archive ") + planning_texts::quoted(plan.name) + u'?';
-        question.body
-            = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
-        question.confirmLabel = QStringLiteral("Archive");
-        question.destructive = true;
-        question.cancelLabel = QStringLiteral("Keep it");
+        const FeaturePresenter::Confirm question = archivePlanQuestion(planning_texts::quoted(plan.name));
         const std::optional<bool> answer = co_await _services.presenter.ask(question);
         if (!self || !answer.value_or(false))
             co_return false;
     }
-    struct Words {
-        const char* done;
-        const char* verb;
-        const char* failed;
-    };
-    const Words words = action == PlanningAction::pause
-        ? Words { "Paused", "I paused ", "I couldn't pause that" }
-        : action == PlanningAction::resume ? Words { "Resumed", "I resumed ", "I couldn't resume that" }
-                                           : Words { "Archived", "I archived ", "I couldn't archive that" };
     const SequencesService service(_services.http());
-    bool failed = false;
-    try {
-        const QString id = plan.id;
-        if (action == PlanningAction::pause)
-            co_await service.pause(id);
-        else if (action == PlanningAction::resume)
-            co_await service.resume(id);
-        else
-            co_await service.archive(id);
-    } catch (...) {
-        failed = true;
-    }
-    if (!self)
-        co_return false;
-    if (failed) {
-        _services.presenter.error(QString::fromUtf8(words.failed), QStringLiteral("Please try again."));
-        co_return false;
-    }
-    _services.presenter.success(QString::fromUtf8(words.done),
-        QString::fromUtf8(words.verb) + planning_texts::quoted(plan.name) + u'.');
-    co_await _list->reloadNow();
-    co_return true;
+    QCoro::Task<> sending = sendPlanChange(service, plan.id, action);
+    ChangeToasts toasts = planChangeToasts(action, planning_texts::quoted(plan.name));
+    std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
+    const ChangeOutcome outcome = co_await tellChange(
+        this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    co_return outcome.told&& outcome.sent;
 }

@@ -1,7 +1,7 @@
 #include "features/planning/goal_library_page.h"
 
 #include "features/planning/goal_library_view_model.h"
-#include "shell/app_scaffold.h"
+#include "features/planning/planning_frames.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -24,9 +24,6 @@ GoalLibraryPage::GoalLibraryPage(PlanningServices services, QWidget* parent)
     settings.searchHint = QStringLiteral("Search goals");
     settings.icon = KitIcon::target;
     TemplateLibraryScaffold<GoalLibraryEntry>::Accessors accessors;
-    accessors.titleOf = [](const GoalLibraryEntry& e) { return e.title; };
-    accessors.descriptionOf = [](const GoalLibraryEntry& e) { return e.summary; };
-    accessors.categoryOf = [](const GoalLibraryEntry& e) { return e.category; };
     accessors.metaBuilder = [](const GoalLibraryEntry& e) -> QWidget* {
         const QString line = GoalLibraryViewModel::metaLine(e);
         if (line.isEmpty())
@@ -42,18 +39,7 @@ GoalLibraryPage::GoalLibraryPage(PlanningServices services, QWidget* parent)
         });
         return use;
     };
-    _scaffold = new TemplateLibraryScaffold<GoalLibraryEntry>(settings, accessors);
-    _scaffold->setRefresh([vm]() -> QCoro::Task<> {
-        if (vm)
-            co_await vm->library().loadNow(true);
-    });
-
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(settings.title, _scaffold, options));
+    _scaffold = planning_widgets::libraryScaffold<GoalLibraryEntry>(this, _vm, settings, accessors);
 
     connect(&_vm->library(), &LibraryControllerBase::changed, this, &GoalLibraryPage::render);
     render();

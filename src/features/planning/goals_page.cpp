@@ -2,15 +2,13 @@
 
 #include "account_state/team_context_view_model.h"
 #include "features/planning/goals_view_model.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_rows.h"
-#include "net/error_translator.h"
-#include "shell/app_scaffold.h"
-#include "ui/kit/centered_on_desktop.h"
+#include "features/planning/planning_widgets.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_row_skeleton.h"
 #include "ui/kit/elegant_surface.h"
-#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -18,7 +16,6 @@
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
@@ -54,32 +51,10 @@ GoalsPage::GoalsPage(PlanningServices services, QWidget* parent)
     _vm = new GoalsViewModel(std::move(services), this);
     _search = new KitTextController(this);
 
-    auto* body = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    _head = new QWidget;
-    _column = new QVBoxLayout(_head);
-    _column->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(_head);
-    _listSlot = new QVBoxLayout;
-    _listSlot->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addLayout(_listSlot, 1);
-    _column->setSpacing(ZoomScope::px(this, 12));
-    _noMatch = new KitLabel(
-        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
-    // In line with the rows under it.
-    auto* noMatchBand = new CenteredOnDesktop(_noMatch, list_band::maxWidth, list_band::margin);
-    noMatchBand->hide();
-    _column->addWidget(noMatchBand);
+    QWidget* body = planning_widgets::pagedBody(this, _head, _column, _listSlot);
+    _noMatch = planning_widgets::addNoMatchLine(_column);
 
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.introCard = goalsIntro();
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Goals"), body, options));
+    planning_widgets::listPageFrame(this, QStringLiteral("Goals"), body, goalsIntro());
 
     connect(_search, &KitTextController::textChanged, _vm, &GoalsViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &GoalsPage::render);
@@ -102,11 +77,7 @@ void GoalsPage::rebuildList()
 {
     delete _list;
     QPointer<GoalsViewModel> vm(_vm);
-    PaginatedListSettings settings;
-    settings.pageSize = GoalsViewModel::pageSize;
-    settings.loadMoreThreshold = 0.85;
-    settings.skeletonCount = 4;
-    settings.listInsets = QMargins(16, 8, 16, 8);
+    const PaginatedListSettings settings = planning_widgets::pagedListSettings(GoalsViewModel::pageSize);
     QWidget* context = this;
     _list = new PaginatedListView<Goal>(
         [vm](int page, int limit) -> QCoro::Task<PaginatedResponse<Goal>> {
@@ -139,12 +110,7 @@ void GoalsPage::rebuildList()
                                                  "structure it."),
                                   KitIcon::target, {} },
             actions));
-    _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
-        const FriendlyError friendly = translateError(error, QStringLiteral("your goals"));
-        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
-        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
-        return view;
-    });
+    _list->setErrorBuilder(planning_widgets::listErrorBuilder(QStringLiteral("your goals")));
     _list->setOnItemsLoaded([vm](const QList<Goal>& goals) {
         if (vm)
             vm->setLoaded(goals);

@@ -4,6 +4,7 @@
 #include "base/url_utils.h"
 #include "buses/entity_refresh_bus.h"
 #include "data/planning/goal_service.h"
+#include "features/planning/planning_texts.h"
 #include "navigation/route_location.h"
 #include "net/error_translator.h"
 
@@ -267,8 +268,7 @@ QCoro::Task<bool> GoalsViewModel::deleteGoalNow(Goal goal)
 
 QString GoalsViewModel::countsSummary(const QList<Goal>& goals)
 {
-    QStringList order;
-    QHash<QString, int> counts;
+    QStringList labels;
     for (const Goal& goal : goals) {
         QString label;
         switch (goal.status) {
@@ -291,14 +291,9 @@ QString GoalsViewModel::countsSummary(const QList<Goal>& goals)
             label = QStringLiteral("Abandoned");
             break;
         }
-        if (!counts.contains(label))
-            order << label;
-        ++counts[label];
+        labels << label;
     }
-    QStringList parts;
-    for (const QString& label : order)
-        parts << QString::number(counts.value(label)) + u' ' + label;
-    return parts.join(QStringLiteral(", "));
+    return planning_texts::countsLine(labels);
 }
 
 ScreenSnapshot GoalsViewModel::buildSnapshot(

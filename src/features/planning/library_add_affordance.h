@@ -7,6 +7,7 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,23 @@ QWidget* addAffordance(
     button->setMinimumWidth(button->sizeHint().width()); // never elided in a narrow card
     QObject::connect(button, &TextActionButton::activated, button, [add] { add(); });
     return button;
+}
+
+// The trailing builder of a library whose entries are added to the account:
+// addAffordance over `vm`'s library, adding through `vm->add`; nothing once
+// the view model is gone.
+template<typename T, typename ViewModel>
+std::function<QWidget*(const T&)> addAffordanceBuilder(ViewModel* vm, QString tooltip)
+{
+    QPointer<ViewModel> guard(vm);
+    return [guard, tooltip](const T& e) -> QWidget* {
+        if (!guard)
+            return nullptr;
+        return addAffordance<T>(guard->library(), e, tooltip, [guard, e] {
+            if (guard)
+                guard->add(e);
+        });
+    };
 }
 
 } // namespace planning_widgets

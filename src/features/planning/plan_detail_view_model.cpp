@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/sequences_service.h"
+#include "features/planning/planning_changes.h"
 
 #include <QPointer>
 
@@ -30,6 +31,13 @@ QCoro::Task<PlanDetailViewModel::Loaded> planAndPeople(SequencesService service,
     if (failure)
         std::rethrow_exception(failure);
     co_return loaded;
+}
+
+// Starts the request that sets one person's state on the plan.
+QCoro::Task<> sendEnrollmentChange(
+    SequencesService service, QString id, QString enrollment, EnrollmentStatus status)
+{
+    co_await service.patchEnrollment(id, enrollment, status);
 }
 
 } // namespace
@@ -277,26 +285,16 @@ void PlanDetailViewModel::actOnEnrollment(const SequenceEnrollment& e, PlanningA
 QCoro::Task<bool> PlanDetailViewModel::setEnrollment(
     SequenceEnrollment e, EnrollmentStatus status, QString word)
 {
-    QPointer<PlanDetailViewModel> self(this);
     const SequencesService service(_services.http());
-    bool ok = true;
-    try {
-        const QString id = _id;
-        const QString enrollment = e.id;
-        co_await service.patchEnrollment(id, enrollment, status);
-    } catch (...) {
-        ok = false;
-    }
-    if (!self)
-        co_return ok;
-    if (!ok) {
-        _services.presenter.error(
-            QStringLiteral("I couldn't update that"), QStringLiteral("Please try again."));
-        co_return false;
-    }
-    _services.presenter.success(word, e.displayContact() + u' ' + word + u'.');
-    co_await loadNow();
-    co_return true;
+    const QString id = _id;
+    const QString enrollment = e.id;
+    QCoro::Task<> sending = sendEnrollmentChange(service, id, enrollment, status);
+    ChangeToasts toasts { QStringLiteral("I couldn't update that"), word,
+        e.displayContact() + u' ' + word + u'.' };
+    std::function<QCoro::Task<>()> reload = [this] { return loadNow(); };
+    const ChangeOutcome outcome = co_await tellChange(
+        this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    co_return outcome.sent;
 }
 
 void PlanDetailViewModel::actOnPlan(PlanningAction action)
@@ -312,50 +310,19 @@ QCoro::Task<bool> PlanDetailViewModel::runPlanAction(PlanningAction action)
     const QString name = plan()->name;
     const QString quoted = u'"' + name + u'"';
     if (action == PlanningAction::archive) {
-        FeaturePresenter::Confirm question;
-        question.title = QStringLiteral("Archive ") + quoted + u'?';
-        question.body
-            = QStringLiteral("I'll stop nudging everyone on this plan. You can bring it back any time.");
-        question.confirmLabel = QStringLiteral("Archive");
-        question.destructive = true;
-        question.cancelLabel = QStringLiteral("Keep it");
+        const FeaturePresenter::Confirm question = archivePlanQuestion(quoted);
         const std::optional<bool> answer = co_await _services.presenter.ask(question);
         if (!self || !answer.value_or(false))
             co_return false;
     }
     const SequencesService service(_services.http());
-    bool ok = true;
-    try {
-        const QString id = plan()->id;
-        if (action == PlanningAction::pause)
-            co_await service.pause(id);
-        else if (action == PlanningAction::resume)
-            co_await service.resume(id);
-        else
-            co_await service.archive(id);
-    } catch (...) {
-        ok = false;
-    }
-    if (!self)
-        co_return ok;
-    const bool pause = action == PlanningAction::pause;
-    const bool resume = action == PlanningAction::resume;
-    if (!ok) {
-        _services.presenter.error(pause ? QStringLiteral("I couldn't pause that")
-                : resume                ? QStringLiteral("I couldn't resume that")
-                                        : QStringLiteral("I couldn't archive that"),
-            QStringLiteral("Please try again."));
-        co_return false;
-    }
-    _services.presenter.success(pause ? QStringLiteral("Paused")
-            : resume                  ? QStringLiteral("Resumed")
-                                      : QStringLiteral("Archived"),
-        (pause           ? QStringLiteral("I paused ")
-                : resume ? QStringLiteral("I resumed ")
-                         : QStringLiteral("I archived "))
-            + quoted + u'.');
-    co_await loadNow();
-    co_return true;
+    const QString id = plan()->id;
+    QCoro::Task<> sending = sendPlanChange(service, id, action);
+    ChangeToasts toasts = planChangeToasts(action, quoted);
+    std::function<QCoro::Task<>()> reload = [this] { return loadNow(); };
+    const ChangeOutcome outcome = co_await tellChange(
+        this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    co_return outcome.sent;
 }
 
 void PlanDetailViewModel::openLocation(const QString& location)

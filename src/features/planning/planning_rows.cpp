@@ -1,6 +1,7 @@
 #include "features/planning/planning_rows.h"
 
 #include "features/planning/goals_view_model.h"
+#include "features/planning/planning_widgets.h"
 #include "features/planning/strategies_view_model.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/style/app_theme.h"
@@ -31,23 +32,6 @@ ElegantTone toneOf(GoalsViewModel::StatusTone tone)
     case GoalsViewModel::StatusTone::success:
         return ElegantTone::success;
     case GoalsViewModel::StatusTone::neutral:
-        break;
-    }
-    return ElegantTone::neutral;
-}
-
-ElegantTone toneOf(StrategyTone tone)
-{
-    switch (tone) {
-    case StrategyTone::info:
-        return ElegantTone::info;
-    case StrategyTone::success:
-        return ElegantTone::success;
-    case StrategyTone::warning:
-        return ElegantTone::warning;
-    case StrategyTone::critical:
-        return ElegantTone::critical;
-    case StrategyTone::neutral:
         break;
     }
     return ElegantTone::neutral;
@@ -225,7 +209,8 @@ void paint(QPainter& p, const QRect& rect, const Strategy& strategy, const Paged
     qreal chipsRight = right;
     const qreal statusW = p.fontMetrics().horizontalAdvance(status) + 16;
     chipsRight -= statusW;
-    paintChip(p, chipsRight, y + 1, status, toneOf(strategy_enums::tone(strategy.status)), context);
+    paintChip(p, chipsRight, y + 1, status,
+        planning_widgets::elegantTone(strategy_enums::tone(strategy.status)), context);
     if (StrategiesViewModel::showsDraftChip(strategy)) {
         p.setFont(sized(context, 12, 600));
         const qreal draftW = p.fontMetrics().horizontalAdvance(QStringLiteral("Draft")) + 16;

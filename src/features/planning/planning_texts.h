@@ -2,7 +2,9 @@
 
 #include "data/planning/planning_client.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -21,6 +23,23 @@ inline QString loadFailure(const std::exception_ptr& error)
 {
     const QString text = failureText(error);
     return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
+}
+
+// How many times each label occurs, in the order the labels first occur:
+// "2 Active, 1 Paused".
+inline QString countsLine(const QStringList& labels)
+{
+    QStringList order;
+    QHash<QString, int> counts;
+    for (const QString& label : labels) {
+        if (!counts.contains(label))
+            order << label;
+        ++counts[label];
+    }
+    QStringList parts;
+    for (const QString& label : order)
+        parts << QString::number(counts.value(label)) + u' ' + label;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace planning_texts

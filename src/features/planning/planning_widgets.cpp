@@ -1,9 +1,13 @@
 #include "features/planning/planning_widgets.h"
 
+#include "data/planning/strategy.h"
 #include "features/planning/keyed_column.h"
-
+#include "net/error_translator.h"
+#include "ui/content/paginated_list_view.h"
+#include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_row_skeleton.h"
+#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
@@ -28,6 +32,23 @@ ElegantTone elegantTone(PlanningTone tone)
     case PlanningTone::critical:
         return ElegantTone::critical;
     case PlanningTone::neutral:
+        break;
+    }
+    return ElegantTone::neutral;
+}
+
+ElegantTone elegantTone(StrategyTone tone)
+{
+    switch (tone) {
+    case StrategyTone::info:
+        return ElegantTone::info;
+    case StrategyTone::success:
+        return ElegantTone::success;
+    case StrategyTone::warning:
+        return ElegantTone::warning;
+    case StrategyTone::critical:
+        return ElegantTone::critical;
+    case StrategyTone::neutral:
         break;
     }
     return ElegantTone::neutral;
@@ -101,6 +122,53 @@ QWidget* skeletonFace(QWidget* page, const QList<int>& lines)
         rows->addWidget(new ElegantRowSkeleton(count));
     rows->addStretch(1);
     return face;
+}
+
+QWidget* pagedBody(QWidget* page, QWidget*& head, QVBoxLayout*& column, QVBoxLayout*& listSlot)
+{
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    head = new QWidget;
+    column = new QVBoxLayout(head);
+    column->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addWidget(head);
+    listSlot = new QVBoxLayout;
+    listSlot->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->addLayout(listSlot, 1);
+    column->setSpacing(ZoomScope::px(page, 12));
+    return body;
+}
+
+KitLabel* addNoMatchLine(QVBoxLayout* column)
+{
+    auto* noMatch = new KitLabel(
+        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
+    auto* band = new CenteredOnDesktop(noMatch, list_band::maxWidth, list_band::margin);
+    band->hide();
+    column->addWidget(band);
+    return noMatch;
+}
+
+PaginatedListSettings pagedListSettings(int pageSize)
+{
+    PaginatedListSettings settings;
+    settings.pageSize = pageSize;
+    settings.loadMoreThreshold = 0.85;
+    settings.skeletonCount = 4;
+    settings.listInsets = QMargins(16, 8, 16, 8);
+    return settings;
+}
+
+std::function<QWidget*(std::exception_ptr error, std::function<void()> retry)> listErrorBuilder(QString what)
+{
+    return [what](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
+        const FriendlyError friendly = translateError(error, what);
+        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
+        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
+        return view;
+    };
 }
 
 } // namespace planning_widgets

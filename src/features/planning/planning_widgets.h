@@ -9,9 +9,15 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
+enum class StrategyTone;
+
 class KeyedColumn;
+class KitLabel;
+struct PaginatedListSettings;
+class QVBoxLayout;
 
 class ElegantCard;
 class LoadFaces;
@@ -21,8 +27,9 @@ class QWidget;
 // Small widgets and menus the planning pages share.
 namespace planning_widgets {
 
-// The kit's look for a planning tone.
+// The kit's look for a planning tone, and for a strategy's.
 ElegantTone elegantTone(PlanningTone tone);
+ElegantTone elegantTone(StrategyTone tone);
 
 // A drawn glyph before `text`, both in one row.
 QHBoxLayout* glyphRow(KitIcon icon, QWidget* text, const KitInk& colour);
@@ -48,5 +55,21 @@ QString failureText(const QString& message);
 // A loading face of placeholder rows, one per entry of `lines` with that
 // many lines each.
 QWidget* skeletonFace(QWidget* page, const QList<int>& lines);
+
+// The body of a page over a paged list: `head`, the column of the widgets
+// above the list (`column`, spaced at the page's zoom), over `listSlot`,
+// where the list goes.
+QWidget* pagedBody(QWidget* page, QWidget*& head, QVBoxLayout*& column, QVBoxLayout*& listSlot);
+
+// The hidden "Nothing matches your search." line added to `column`, in line
+// with the rows under it; the page shows its band (the label's parent).
+KitLabel* addNoMatchLine(QVBoxLayout* column);
+
+// The settings of a planning page's paged list, `pageSize` rows a page.
+PaginatedListSettings pagedListSettings(int pageSize);
+
+// The face of a paged list whose load failed: the translated error about
+// `what` ("your goals") with its retry.
+std::function<QWidget*(std::exception_ptr error, std::function<void()> retry)> listErrorBuilder(QString what);
 
 } // namespace planning_widgets

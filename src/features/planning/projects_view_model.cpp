@@ -5,12 +5,28 @@
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/projects_service.h"
+#include "features/planning/planning_changes.h"
 #include "features/planning/planning_texts.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QPointer>
+
+namespace {
+
+// Starts the request behind a project's action (any other action deletes).
+QCoro::Task<> sendProjectChange(ProjectsService service, QString id, PlanningAction action)
+{
+    if (action == PlanningAction::markDone)
+        co_await service.markDone(id);
+    else if (action == PlanningAction::setAside)
+        co_await service.setAside(id);
+    else
+        co_await service.deleteProject(id);
+}
+
+} // namespace
 
 ProjectsViewModel::ProjectsViewModel(PlanningServices services, QObject* parent)
     : WorkListSource(parent)
@@ -168,35 +184,25 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, PlanningAction a
             co_return false;
     }
     const ProjectsService service(_services.http());
-    bool failed = false;
-    try {
-        const QString id = project.id;
-        if (action == PlanningAction::markDone)
-            co_await service.markDone(id);
-        else if (action == PlanningAction::setAside)
-            co_await service.setAside(id);
-        else
-            co_await service.deleteProject(id);
-    } catch (...) {
-        failed = true;
+    QCoro::Task<> sending = sendProjectChange(service, project.id, action);
+    ChangeToasts toasts;
+    toasts.failed = action == PlanningAction::remove ? QStringLiteral("I couldn't remove that")
+                                                     : QStringLiteral("I couldn't update that");
+    if (action == PlanningAction::markDone) {
+        toasts.done = QStringLiteral("Marked done");
+        toasts.message = quoted + QStringLiteral(" is done.");
+    } else if (action == PlanningAction::setAside) {
+        toasts.done = QStringLiteral("Set aside");
+        toasts.message
+            = QStringLiteral("I set ") + quoted + QStringLiteral(" aside. You can bring it back any time.");
+    } else {
+        toasts.done = QStringLiteral("Removed");
+        toasts.message = QStringLiteral("I removed ") + quoted + u'.';
     }
-    if (!self)
-        co_return false;
-    if (failed) {
-        _services.presenter.error(action == PlanningAction::remove ? QStringLiteral("I couldn't remove that")
-                                                                   : QStringLiteral("I couldn't update that"),
-            QStringLiteral("Please try again."));
-        co_return false;
-    }
-    if (action == PlanningAction::markDone)
-        _services.presenter.success(QStringLiteral("Marked done"), quoted + QStringLiteral(" is done."));
-    else if (action == PlanningAction::setAside)
-        _services.presenter.success(QStringLiteral("Set aside"),
-            QStringLiteral("I set ") + quoted + QStringLiteral(" aside. You can bring it back any time."));
-    else
-        _services.presenter.success(QStringLiteral("Removed"), QStringLiteral("I removed ") + quoted + u'.');
-    co_await _list->reloadNow();
-    co_return true;
+    std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
+    const ChangeOutcome outcome = co_await tellChange(
+        this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    co_return outcome.told&& outcome.sent;
 }
 
 ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent)

@@ -1,16 +1,15 @@
 #include "features/planning/strategies_page.h"
 
 #include "account_state/team_context_view_model.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_rows.h"
+#include "features/planning/planning_widgets.h"
 #include "features/planning/strategies_view_model.h"
-#include "net/error_translator.h"
-#include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_list_controls.h"
 #include "ui/kit/elegant_row_skeleton.h"
-#include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/primary_button.h"
@@ -57,18 +56,7 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     _vm = new StrategiesViewModel(std::move(services), std::move(goalId), this);
     _search = new KitTextController(this);
 
-    auto* body = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
-    _head = new QWidget;
-    _column = new QVBoxLayout(_head);
-    _column->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addWidget(_head);
-    _listSlot = new QVBoxLayout;
-    _listSlot->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->addLayout(_listSlot, 1);
-    _column->setSpacing(ZoomScope::px(this, 12));
+    QWidget* body = planning_widgets::pagedBody(this, _head, _column, _listSlot);
 
     ElegantListControls::Settings bar;
     bar.searchController = _search;
@@ -78,21 +66,10 @@ StrategiesPage::StrategiesPage(std::optional<QString> goalId, PlanningServices s
     _controlsSlot = new ListBarSlot;
     _controlsSlot->column()->addWidget(_controls);
     _column->addWidget(_controlsSlot);
-    _noMatch = new KitLabel(
-        QStringLiteral("Nothing matches your search."), KitText::body, ink(&AppTheme::txtSecondary));
-    // In line with the rows under it.
-    auto* noMatchBand = new CenteredOnDesktop(_noMatch, list_band::maxWidth, list_band::margin);
-    noMatchBand->hide();
-    _column->addWidget(noMatchBand);
+    _noMatch = planning_widgets::addNoMatchLine(_column);
 
     _context = new ContextualListView(body, _vm->snapshotContent());
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.introCard = strategiesIntro();
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Strategies"), _context, options));
+    planning_widgets::listPageFrame(this, QStringLiteral("Strategies"), _context, strategiesIntro());
 
     connect(_search, &KitTextController::textChanged, _vm, &StrategiesViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &StrategiesPage::render);
@@ -136,11 +113,7 @@ void StrategiesPage::rebuildList()
 {
     delete _list;
     QPointer<StrategiesViewModel> vm(_vm);
-    PaginatedListSettings settings;
-    settings.pageSize = StrategiesViewModel::pageSize;
-    settings.loadMoreThreshold = 0.85;
-    settings.skeletonCount = 4;
-    settings.listInsets = QMargins(16, 8, 16, 8);
+    const PaginatedListSettings settings = planning_widgets::pagedListSettings(StrategiesViewModel::pageSize);
     QWidget* context = this;
     _list = new PaginatedListView<Strategy>(
         [vm](int page, int limit) -> QCoro::Task<PaginatedResponse<Strategy>> {
@@ -159,12 +132,7 @@ void StrategiesPage::rebuildList()
     _list->setSkeletonBuilder([] { return new StrategySkeleton; });
     _emptyForManager = _vm->state().mayManage;
     _list->setEmptyState(buildEmpty());
-    _list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
-        const FriendlyError friendly = translateError(error, QStringLiteral("your strategies"));
-        auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });
-        QObject::connect(view, &FriendlyErrorView::retryRequested, view, [retry] { retry(); });
-        return view;
-    });
+    _list->setErrorBuilder(planning_widgets::listErrorBuilder(QStringLiteral("your strategies")));
     _list->setOnItemsLoaded([vm](const QList<Strategy>& items) {
         if (vm)
             vm->setLoaded(items);

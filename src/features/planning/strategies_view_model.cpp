@@ -2,8 +2,8 @@
 
 #include "base/url_utils.h"
 #include "data/planning/strategy_service.h"
+#include "features/planning/planning_texts.h"
 
-#include <QHash>
 #include <QPointer>
 
 StrategiesViewModel::StrategiesViewModel(
@@ -200,18 +200,10 @@ ContextualListContent StrategiesViewModel::snapshotContent() const
             return item;
         },
         [](const QList<Strategy>& list) -> std::optional<QString> {
-            QStringList order;
-            QHash<QString, int> counts;
-            for (const Strategy& s : list) {
-                const QString label = strategy_enums::label(s.status);
-                if (!counts.contains(label))
-                    order << label;
-                ++counts[label];
-            }
-            QStringList parts;
-            for (const QString& label : order)
-                parts << QString::number(counts.value(label)) + u' ' + label;
-            return parts.join(QStringLiteral(", "));
+            QStringList labels;
+            for (const Strategy& s : list)
+                labels << strategy_enums::label(s.status);
+            return planning_texts::countsLine(labels);
         });
     return content;
 }

@@ -26,23 +26,6 @@ namespace {
 
 const char* const kAccordionTitle = "accordionTitle";
 
-ElegantTone chipTone(StrategyTone tone)
-{
-    switch (tone) {
-    case StrategyTone::info:
-        return ElegantTone::info;
-    case StrategyTone::success:
-        return ElegantTone::success;
-    case StrategyTone::warning:
-        return ElegantTone::warning;
-    case StrategyTone::critical:
-        return ElegantTone::critical;
-    case StrategyTone::neutral:
-        break;
-    }
-    return ElegantTone::neutral;
-}
-
 KitLabel* sectionLabel(const QString& text)
 {
     return new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary));
@@ -261,9 +244,9 @@ QWidget* StrategyDetailPage::buildFull()
     auto* header = new QHBoxLayout;
     header->addWidget(
         new KitLabel(s.name.isEmpty() ? QStringLiteral("(Untitled strategy)") : s.name, KitText::title), 1);
-    header->addWidget(
-        new ElegantToneChip(strategy_enums::label(s.status), chipTone(strategy_enums::tone(s.status))), 0,
-        Qt::AlignTop);
+    header->addWidget(new ElegantToneChip(strategy_enums::label(s.status),
+                          planning_widgets::elegantTone(strategy_enums::tone(s.status))),
+        0, Qt::AlignTop);
     column->addLayout(header);
     if (_vm->mayManage() && !s.goalIds.isEmpty()) {
         auto* link = new TextActionButton(

@@ -2,10 +2,10 @@
 
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
+#include "features/planning/planning_frames.h"
 #include "features/planning/planning_widgets.h"
 #include "features/planning/projects_view_model.h"
 #include "features/planning/work_row_card.h"
-#include "shell/app_scaffold.h"
 #include "ui/content/list_controller.h"
 #include "ui/kit/centered_list_view.h"
 #include "ui/kit/elegant_empty_state.h"
@@ -116,12 +116,7 @@ WorkListPage::WorkListPage(WorkListKind kind, PlanningServices services, QWidget
         faces->setFailed(planning_widgets::failureText(message));
         return faces;
     });
-    AppScaffoldOptions options;
-    options.showBack = true;
-    options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(_config.title, _page, options));
+    planning_widgets::listPageFrame(this, _config.title, _page);
 
     ListControllerBase* list = &_source->controller();
     connect(_search, &KitTextController::textChanged, list, &ListControllerBase::setSearchText);

@@ -8,7 +8,6 @@
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
-#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -31,24 +30,6 @@ using namespace report_parts;
 namespace {
 
 constexpr TextSpec daySemibold { 15, 600, 0.2, 1.35 };
-
-QWidget* dayHighlights(const QList<ReportHighlight>& highlights)
-{
-    auto* host = new QWidget;
-    auto* flow = new KitFlowLayout(host, 8, 8);
-    for (const ReportHighlight& h : highlights) {
-        auto* chip = new ElegantCard(softBox);
-        auto* line = new QWidget;
-        auto* r = new QHBoxLayout(line);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(0);
-        r->addWidget(label(h.label + QStringLiteral(": "), KitText::captionLight, &AppTheme::txtTertiary));
-        r->addWidget(label(h.value, KitText::captionSemiBold));
-        chip->setChild(line);
-        flow->addWidget(chip);
-    }
-    return host;
-}
 
 struct VerdictLook {
     KitIcon icon;
@@ -252,7 +233,7 @@ void DayReportPage::buildContent()
     if (!report.goals.isEmpty())
         inner->addWidget(goalsCallout(report.goals));
     if (!report.highlights.isEmpty())
-        inner->addWidget(dayHighlights(report.highlights));
+        inner->addWidget(highlightChips(report.highlights));
     top->setChild(topBody);
     c->addWidget(top);
 
@@ -269,7 +250,7 @@ void DayReportPage::buildContent()
         QWidget* cb = columnHost(&ci, 8);
         ci->addWidget(label(chapter.title, KitText::title));
         if (!chapter.highlights.isEmpty())
-            ci->addWidget(dayHighlights(chapter.highlights));
+            ci->addWidget(highlightChips(chapter.highlights));
         if (const QString summary = chapter.summary.trimmed(); !summary.isEmpty())
             ci->addWidget(label(summary, KitText::body, &AppTheme::txtSecondary));
         if (const std::optional<QString> note = DayReportViewModel::fullNoteId(chapter)) {

@@ -1,8 +1,10 @@
 #include "features/reports/report_page_parts.h"
 
+#include "data/reports/report_lists.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
@@ -52,6 +54,24 @@ QWidget* pageBody(QVBoxLayout** column)
 {
     QWidget* host = columnHost(column, 0);
     Zoom::setMargins(host, *column, 16, 12, 16, 24);
+    return host;
+}
+
+QWidget* highlightChips(const QList<ReportHighlight>& highlights)
+{
+    auto* host = new QWidget;
+    auto* flow = new KitFlowLayout(host, 8, 8);
+    for (const ReportHighlight& h : highlights) {
+        auto* chip = new ElegantCard(softBox);
+        auto* line = new QWidget;
+        auto* r = new QHBoxLayout(line);
+        r->setContentsMargins(0, 0, 0, 0);
+        r->setSpacing(0);
+        r->addWidget(label(h.label + QStringLiteral(": "), KitText::captionLight, &AppTheme::txtTertiary));
+        r->addWidget(label(h.value, KitText::captionSemiBold));
+        chip->setChild(line);
+        flow->addWidget(chip);
+    }
     return host;
 }
 

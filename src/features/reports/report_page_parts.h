@@ -12,6 +12,7 @@
 
 #include <functional>
 
+struct ReportHighlight;
 class LoadFaces;
 class PrimaryButton;
 class QVBoxLayout;
@@ -27,6 +28,8 @@ inline constexpr CardStyle softBox { KitInsets::symmetric(8, 4), 4, ElegantEleva
 
 KitLabel* label(
     const QString& text, const TextSpec& spec, ThemeColor role = &AppTheme::txtPrimary, int maxLines = 0);
+// A report's highlights as soft chips ("Label: value") in a flowing row.
+QWidget* highlightChips(const QList<ReportHighlight>& highlights);
 // `count` shimmering cards of `lines` bars.
 QWidget* skeletonCards(int count, int lines = 3);
 // The faces of a report page over `content`, with `loading` (when given)

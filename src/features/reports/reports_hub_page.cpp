@@ -4,7 +4,6 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
-#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -60,24 +59,6 @@ protected:
         p.fillRect(QRectF(0, height() / 2.0, width(), 1), AppTheme::bdrNeutral(this));
     }
 };
-
-QWidget* highlightRow(const QList<ReportHighlight>& highlights)
-{
-    auto* host = new QWidget;
-    auto* flow = new KitFlowLayout(host, 8, 8);
-    for (const ReportHighlight& h : highlights) {
-        auto* chip = new ElegantCard(softBox);
-        auto* line = new QWidget;
-        auto* r = new QHBoxLayout(line);
-        r->setContentsMargins(0, 0, 0, 0);
-        r->setSpacing(0);
-        r->addWidget(label(h.label + QStringLiteral(": "), KitText::captionLight, &AppTheme::txtTertiary));
-        r->addWidget(label(h.value, KitText::captionSemiBold));
-        chip->setChild(line);
-        flow->addWidget(chip);
-    }
-    return host;
-}
 
 } // namespace
 
@@ -238,7 +219,7 @@ QList<KeyedRows::Row> ReportsHubPage::daysRows()
                          if (const QString summary = day.summary.trimmed(); !summary.isEmpty())
                              inner->addWidget(label(summary, KitText::small, &AppTheme::txtSecondary));
                          if (!day.highlights.isEmpty())
-                             inner->addWidget(highlightRow(day.highlights));
+                             inner->addWidget(highlightChips(day.highlights));
                          card->setChild(body);
                          connect(card, &ElegantCard::activated, this, [vm, day] {
                              if (vm)

@@ -130,3 +130,28 @@ void TaskPriorityBar::paintEvent(QPaintEvent*)
     const qreal r = 2 * ZoomScope::factorAt(this);
     painter.drawRoundedRect(QRectF(rect()), r, r);
 }
+
+TaskTapArea::TaskTapArea(std::function<void()> onTap)
+    : TaskTapArea([tap = std::move(onTap)](QWidget*) {
+        if (tap)
+            tap();
+    })
+{ }
+
+TaskTapArea::TaskTapArea(std::function<void(QWidget* self)> onTap)
+    : _onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TaskTapArea::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TaskTapArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (rect().contains(event->position().toPoint()) && _onTap)
+        _onTap(this);
+}

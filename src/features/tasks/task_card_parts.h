@@ -54,3 +54,19 @@ protected:
 private:
     KitInk _ink;
 };
+
+// A plain widget that reports a click on it (pressed and released inside),
+// for rows, pills and labels that open a picker or run an action.
+class TaskTapArea : public QWidget {
+public:
+    explicit TaskTapArea(std::function<void()> onTap);
+    // The tap hands over the area, for a popup to open at.
+    explicit TaskTapArea(std::function<void(QWidget* self)> onTap);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void(QWidget*)> _onTap;
+};

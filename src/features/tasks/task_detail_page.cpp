@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "data/core/format_utils.h"
 #include "data/core/task_status.h"
+#include "features/tasks/task_card_parts.h"
 #include "features/tasks/task_card_wording.h"
 #include "features/tasks/task_choice_popup.h"
 #include "features/tasks/task_history_wording.h"
@@ -38,35 +39,6 @@
 #include <cmath>
 
 namespace {
-
-// A row that reports a click on it.
-class ClickRow : public QWidget {
-public:
-    explicit ClickRow(std::function<void()> onTap)
-        : ClickRow([tap = std::move(onTap)](QWidget*) {
-            if (tap)
-                tap();
-        })
-    { }
-    // The tap hands over the row, for a popup to open at.
-    explicit ClickRow(std::function<void(QWidget* self)> onTap)
-        : _onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap(this);
-    }
-
-private:
-    std::function<void(QWidget*)> _onTap;
-};
 
 // A text shown as it reads that turns into an editor when tapped: leaving
 // the editor commits its text, Escape closes it and sends nothing. Enter
@@ -177,7 +149,7 @@ private:
 QWidget* metaItem(
     QWidget* owner, const QString& caption, QWidget* value, std::function<void(QWidget* self)> onTap)
 {
-    auto* item = new ClickRow(std::move(onTap));
+    auto* item = new TaskTapArea(std::move(onTap));
     auto* column = new QVBoxLayout(item);
     Zoom::setMargins(owner, column, 0, 0, 0, 0);
     Zoom::setSpacing(owner, column, 2);
@@ -213,10 +185,10 @@ ElegantTone kitTone(task_meta::Tone tone)
 constexpr KitIcon spreadsheetGlyph = static_cast<KitIcon>(0xE326);
 
 // The tinted box a file without a picture shows, with its glyph.
-class GlyphBox : public ClickRow {
+class GlyphBox : public TaskTapArea {
 public:
     GlyphBox(KitIcon icon, std::function<void()> onTap)
-        : ClickRow(std::move(onTap))
+        : TaskTapArea(std::move(onTap))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -520,7 +492,7 @@ void TaskDetailPage::render()
     for (const QString& tag : task.effectiveTags.mid(0, 8)) {
         auto* chip = new ElegantToneChip(QStringLiteral("#") + tag, ElegantTone::neutral);
         if (task.tags.contains(tag)) {
-            auto* remove = new ClickRow([vm, tag] {
+            auto* remove = new TaskTapArea([vm, tag] {
                 if (vm)
                     vm->removeTag(tag);
             });
@@ -533,7 +505,7 @@ void TaskDetailPage::render()
             chipRow->addWidget(chip);
         }
     }
-    auto* more = new ClickRow([vm] {
+    auto* more = new TaskTapArea([vm] {
         if (vm)
             vm->addTag();
     });
@@ -555,7 +527,7 @@ void TaskDetailPage::render()
         col->addWidget(new KitLabel(caption, KitText::captionSemiBold, ink(&AppTheme::txtSecondary)));
         for (const TaskRef& ref : refs) {
             const QString other = ref.id;
-            auto* row = new ClickRow([vm, other] {
+            auto* row = new TaskTapArea([vm, other] {
                 if (vm)
                     vm->openTask(other);
             });
@@ -597,7 +569,7 @@ void TaskDetailPage::render()
 
     for (const Task& step : task.childTasks) {
         const QString stepId = step.id;
-        auto* row = new ClickRow([vm, stepId] {
+        auto* row = new TaskTapArea([vm, stepId] {
             if (vm)
                 vm->openTask(stepId);
         });

@@ -77,37 +77,28 @@ QScrollArea* scrolling(QWidget* content, Qt::Orientation orientation)
     return area;
 }
 
-// A plain widget that reports a click on it, for pills and labels that open
-// a picker.
-class TapTarget : public QWidget {
+// A tap area around `face`, for pills and labels that open a picker.
+class TapTarget : public TaskTapArea {
 public:
     TapTarget(QWidget* face, std::function<void()> onTap)
-        : TapTarget(face, [tap = std::move(onTap)](QWidget*) {
-            if (tap)
-                tap();
-        })
-    { }
+        : TaskTapArea(std::move(onTap))
+    {
+        hold(face);
+    }
     // The tap hands over the target, for a popup to open at.
     TapTarget(QWidget* face, std::function<void(QWidget* self)> onTap)
-        : _onTap(std::move(onTap))
+        : TaskTapArea(std::move(onTap))
+    {
+        hold(face);
+    }
+
+private:
+    void hold(QWidget* face)
     {
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(face);
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap(this);
-    }
-
-private:
-    std::function<void(QWidget*)> _onTap;
 };
 
 // A label whose lines are struck through (the title of a done task).
@@ -176,8 +167,22 @@ private:
     bool _assigned;
 };
 
+// A widget whose size hint is measured at the zoom in force: it asks for
+// its geometry again when the zoom changes, when it is put under another
+// parent and when it shows.
+class ZoomMeasured : public QWidget {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
+            || event->type() == QEvent::Show)
+            updateGeometry();
+        return QWidget::event(event);
+    }
+};
+
 // The number of a section's tasks on its colour at 12 %.
-class CountChip : public QWidget {
+class CountChip : public ZoomMeasured {
 public:
     CountChip(QString text, KitInk colour)
         : _text(std::move(text))
@@ -198,14 +203,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
-            || event->type() == QEvent::Show)
-            updateGeometry();
-        return QWidget::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -317,7 +314,7 @@ private:
 // A tab of the narrow board's strip: the column's label and its number of
 // tasks; the tab of the column in view in the accent (semi-bold label, fill
 // at 14 %, border at 40 %).
-class BoardTab : public QWidget {
+class BoardTab : public ZoomMeasured {
 public:
     static constexpr TextSpec plain { 14, 500, 0.2, 1.4 };
     static constexpr TextSpec chosen { 14, 600, 0.2, 1.4 };
@@ -346,14 +343,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == ZoomScope::changeEventType() || event->type() == QEvent::ParentChange
-            || event->type() == QEvent::Show)
-            updateGeometry();
-        return QWidget::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

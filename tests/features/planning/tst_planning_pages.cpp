@@ -1,6 +1,9 @@
+#include "features/planning/checkin_library_page.h"
+#include "features/planning/goal_library_page.h"
 #include "features/planning/goals_page.h"
 #include "features/planning/goals_view_model.h"
 #include "features/planning/plan_detail_page.h"
+#include "features/planning/plan_library_page.h"
 #include "features/planning/planning_rows.h"
 #include "features/planning/project_detail_page.h"
 #include "features/planning/strategies_page.h"
@@ -12,11 +15,13 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_command_deck.h"
 #include "ui/kit/elegant_list_controls.h"
+#include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -25,6 +30,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -235,6 +242,84 @@ private Q_SLOTS:
         QVERIFY(!page.list()->isVisible());
         page.searchController()->clear();
         QVERIFY(page.list()->isVisible());
+    }
+
+    // The three library pages: every entry's card with its title and
+    // summary, the library's own action at its end ("Add" with the
+    // library's tooltip, "Added" for one already there, or "Use this goal"),
+    // and a refresh that asks the server again.
+    void libraryPagesShowTheirEntries_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("check-ins") << "check-ins"
+                                   << "/routines/library"
+                                   << "Add"
+                                   << "Add to my check-ins";
+        QTest::newRow("plans") << "plans"
+                               << "/sequences/library"
+                               << "Add"
+                               << "Add to my follow-up plans";
+        QTest::newRow("goals") << "goals"
+                               << "/goals/library"
+                               << "Use this goal" << QString();
+    }
+    void libraryPagesShowTheirEntries()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        QFETCH(QString, action);
+        QFETCH(QString, tooltip);
+        f.host.onJson("GET", path, 200,
+            PlanningFixture::success({ { "items",
+                Json::array({ { { "tag", "morning" }, { "title", "Morning numbers" },
+                                  { "summary", "Pull the overnight figures" }, { "category", "sales" } },
+                    { { "tag", "weekly" }, { "title", "Weekly review" },
+                        { "summary", "Look back on the week" }, { "category", "sales" },
+                        { "imported", page != u"goals" } } }) } }));
+
+        std::unique_ptr<QWidget> shown;
+        std::function<QList<ElegantCard*>()> cards;
+        std::function<void()> refresh;
+        if (page == u"check-ins") {
+            auto* library = new CheckinLibraryPage(f.services());
+            shown.reset(library);
+            cards = [library] { return library->scaffold()->cards(); };
+            refresh = [library] { library->scaffold()->refresh(); };
+        } else if (page == u"plans") {
+            auto* library = new PlanLibraryPage(f.services());
+            shown.reset(library);
+            cards = [library] { return library->scaffold()->cards(); };
+            refresh = [library] { library->scaffold()->refresh(); };
+        } else {
+            auto* library = new GoalLibraryPage(f.services());
+            shown.reset(library);
+            cards = [library] { return library->scaffold()->cards(); };
+            refresh = [library] { library->scaffold()->refresh(); };
+        }
+        shown->resize(1000, 800);
+        shown->show();
+        QTRY_COMPARE(cards().size(), 2);
+        QVERIFY(showsText(cards().at(0), QStringLiteral("Morning numbers")));
+        QVERIFY(showsText(cards().at(0), QStringLiteral("Pull the overnight figures")));
+        QVERIFY(showsText(cards().at(1), QStringLiteral("Look back on the week")));
+        TextActionButton* first = nullptr;
+        for (TextActionButton* button : cards().at(0)->findChildren<TextActionButton*>()) {
+            if (button->text() == action)
+                first = button;
+        }
+        QVERIFY(first);
+        QCOMPARE(first->toolTip(), tooltip);
+        if (page != u"goals") {
+            const QList<ElegantToneChip*> chips = cards().at(1)->findChildren<ElegantToneChip*>();
+            QVERIFY(std::any_of(
+                chips.begin(), chips.end(), [](ElegantToneChip* chip) { return chip->text() == u"Added"; }));
+        }
+        QCOMPARE(f.host.count("GET", path), 1);
+        refresh();
+        QTRY_COMPARE(f.host.count("GET", path), 2);
     }
 
     // A page whose first load fails shows its failure with its own heading;

@@ -20,9 +20,7 @@ class TstReportsViewModels : public QObject {
 private Q_SLOTS:
     void init()
     {
-        _f = std::make_unique<NetFixture>();
-        QVERIFY(_f->start());
-        _f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+        QVERIFY(startSignedIn(_f));
         _r = {};
     }
     void cleanup() { _f.reset(); }

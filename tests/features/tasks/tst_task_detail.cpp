@@ -7,6 +7,7 @@
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
 #include "recording_presenter.h"
+#include "tasks_fixture.h"
 #include "test_environment.h"
 
 #include "fake_wait.h"
@@ -25,26 +26,7 @@
 #include <QTimeZone>
 #include <QTimer>
 
-namespace {
-
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromUtf8(json::dump(actual)), QString::fromUtf8(json::dump(expected)))
-
-Json taskJson(const std::string& id, const std::string& status = "PENDING", Json extra = Json::object())
-{
-    Json t { { "id", id }, { "title", "Task " + id }, { "status", status },
-        { "createdAt", "2026-01-01T00:00:00Z" }, { "updatedAt", "2026-01-01T00:00:00Z" } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        t[it.key()] = it.value();
-    return t;
-}
-
-Json dataOf(const Json& value)
-{
-    return Json { { "data", value } };
-}
-
-} // namespace
+namespace { } // namespace
 
 // The task page's view model against a loopback host, and the history's
 // sentences.

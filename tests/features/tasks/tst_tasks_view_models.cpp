@@ -14,6 +14,7 @@
 #include "platform/data_cache.h"
 #include "recording_presenter.h"
 #include "shell/app_scaffold.h"
+#include "tasks_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_card.h"
@@ -39,26 +40,9 @@
 
 namespace {
 
-#define QCOMPARE_JSON(actual, expected)                                                                      \
-    QCOMPARE(QString::fromUtf8(json::dump(actual)), QString::fromUtf8(json::dump(expected)))
-
-Json taskJson(const std::string& id, const std::string& status = "PENDING", Json extra = Json::object())
-{
-    Json t { { "id", id }, { "title", "Task " + id }, { "status", status },
-        { "createdAt", "2026-01-01T00:00:00Z" }, { "updatedAt", "2026-01-01T00:00:00Z" } };
-    for (auto it = extra.begin(); it != extra.end(); ++it)
-        t[it.key()] = it.value();
-    return t;
-}
-
 Task task(const std::string& id, const std::string& status = "PENDING", Json extra = Json::object())
 {
     return Task::fromJson(taskJson(id, status, std::move(extra)));
-}
-
-Json dataOf(const Json& value)
-{
-    return Json { { "data", value } };
 }
 
 User member(const QString& id, const std::optional<QString>& name)
@@ -100,6 +84,14 @@ class TstTasksViewModels : public QObject {
     bool _permitted = true;
     std::any _pushAnswer;
     QStringList _pushed;
+
+    // What a tasks page loads: `tasks`, and no team members.
+    void servePage(const Json& tasks)
+    {
+        _f->api.onJson("GET", "/tasks", 200, dataOf(tasks));
+        _f->api.onJson(
+            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+    }
 
     TasksServices services()
     {
@@ -548,9 +540,7 @@ private Q_SLOTS:
         Json tasks = Json::array();
         for (int i = 0; i < 12; ++i)
             tasks.push_back(taskJson("t" + std::to_string(i), i % 3 == 0 ? "IN_PROGRESS" : "PENDING"));
-        _f->api.onJson("GET", "/tasks", 200, dataOf(tasks));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(tasks);
         TasksServices s = services();
         s.readPreference = [](QString) -> std::optional<QString> { return QString("grid"); };
         s.writePreference = [](QString, QString) {};
@@ -623,9 +613,7 @@ private Q_SLOTS:
     // filters", which clears them and brings the tasks back.
     void theEmptyFaceClearsTheFilters()
     {
-        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t1") })));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(Json::array({ taskJson("t1") }));
         TasksServices s = services();
         s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
         s.writePreference = [](QString, QString) {};
@@ -664,9 +652,7 @@ private Q_SLOTS:
         QFETCH(QString, priority);
         QFETCH(bool, chosen);
         QFETCH(QColor, colour);
-        _f->api.onJson("GET", "/tasks", 200, dataOf(Json::array({ taskJson("t1") })));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(Json::array({ taskJson("t1") }));
         TasksServices s = services();
         s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
         s.writePreference = [](QString, QString) {};
@@ -716,9 +702,7 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             list.push_back(taskJson("p" + std::to_string(i)));
         list.push_back(taskJson("done1", "COMPLETED"));
-        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(list);
         TasksServices s = services();
         s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
         s.writePreference = [](QString, QString) {};
@@ -887,9 +871,7 @@ private Q_SLOTS:
     void narrowBoardSwipes()
     {
         Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
-        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(list);
         TasksServices s = services();
         s.readPreference = [](QString key) -> std::optional<QString> {
             if (key == TasksPageViewModel::viewModeKey)
@@ -923,9 +905,7 @@ private Q_SLOTS:
     void boardTabsSlide()
     {
         Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
-        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(list);
         TasksServices s = services();
         s.readPreference = [](QString key) -> std::optional<QString> {
             if (key == TasksPageViewModel::viewModeKey)
@@ -975,9 +955,7 @@ private Q_SLOTS:
     {
         QFETCH(qreal, zoom);
         Json list = Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") });
-        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(list);
         TasksServices s = services();
         s.readPreference = [](QString key) -> std::optional<QString> {
             if (key == TasksPageViewModel::viewModeKey)
@@ -1025,9 +1003,7 @@ private Q_SLOTS:
     {
         Json list = Json::array({ taskJson("p1", "PENDING", Json { { "priority", "HIGH" } }),
             taskJson("c1", "COMPLETED", Json { { "priority", "low" } }) });
-        _f->api.onJson("GET", "/tasks", 200, dataOf(list));
-        _f->api.onJson(
-            "GET", "/teams/members", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        servePage(list);
         TasksServices s = services();
         s.readPreference = [](QString) -> std::optional<QString> { return QString("list"); };
         s.writePreference = [](QString, QString) {};

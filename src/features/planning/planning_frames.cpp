@@ -1,0 +1,19 @@
+#include "features/planning/planning_frames.h"
+
+#include <QVBoxLayout>
+
+namespace planning_widgets {
+
+void listPageFrame(
+    QWidget* page, const QString& title, QWidget* content, std::optional<PageIntroContent> intro)
+{
+    AppScaffoldOptions options;
+    options.showBack = true;
+    options.introCard = std::move(intro);
+    options.fullBleed = true;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new AppScaffold(title, content, options));
+}
+
+} // namespace planning_widgets
