@@ -195,5 +195,5 @@ QCoro::Task<bool> CheckinsViewModel::runAction(Routine routine, PlanningAction a
     std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
     const ChangeOutcome outcome = co_await tellChange(
         this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
-    co_return outcome.told&& outcome.sent;
+    co_return outcome.sentAndTold();
 }

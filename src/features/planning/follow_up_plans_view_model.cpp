@@ -179,5 +179,5 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, PlanningActio
     std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
     const ChangeOutcome outcome = co_await tellChange(
         this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
-    co_return outcome.told&& outcome.sent;
+    co_return outcome.sentAndTold();
 }

@@ -25,6 +25,9 @@ struct ChangeToasts {
 struct ChangeOutcome {
     bool sent = false; // the server took it
     bool told = false; // its owner was still there to show the toast
+
+    // The server took it and its owner told so.
+    bool sentAndTold() const { return sent && told; }
 };
 
 // Awaits `sending`, a change already under way; then, while `owner` lives,

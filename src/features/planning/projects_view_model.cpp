@@ -202,7 +202,7 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, PlanningAction a
     std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
     const ChangeOutcome outcome = co_await tellChange(
         this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
-    co_return outcome.told&& outcome.sent;
+    co_return outcome.sentAndTold();
 }
 
 ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent)
