@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <chrono>
-#include <memory>
 
 // The briefings seam over a fake host, a fixed clock, a fake player, an
 // instant sleep and recorders of what the view models show and open.
@@ -20,17 +19,6 @@ struct BriefingsRecorder {
     QList<QPointer<FakeAudioStreamPlayer>> players;
     int pops = 0;
 };
-
-// A fresh fake host holding the tokens "at" and "rt", where every test of
-// this folder starts; false when the host does not start.
-inline bool startSignedIn(std::unique_ptr<NetFixture>& f)
-{
-    f = std::make_unique<NetFixture>();
-    if (!f->start())
-        return false;
-    f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-    return true;
-}
 
 inline BriefingsServices briefingsServices(NetFixture& f, BriefingsRecorder& r, QDateTime now = {})
 {

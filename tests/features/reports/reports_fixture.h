@@ -5,8 +5,6 @@
 
 #include <QStringList>
 
-#include <memory>
-
 // The reports seam over a fake host, a fixed clock and recorders of what
 // the view models show and open.
 struct ReportsRecorder {
@@ -16,17 +14,6 @@ struct ReportsRecorder {
     QList<QUrl> opened;
     int pops = 0;
 };
-
-// A fresh fake host holding the tokens "at" and "rt", where every test of
-// this folder starts; false when the host does not start.
-inline bool startSignedIn(std::unique_ptr<NetFixture>& f)
-{
-    f = std::make_unique<NetFixture>();
-    if (!f->start())
-        return false;
-    f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-    return true;
-}
 
 inline ReportsServices reportsServices(NetFixture& f, ReportsRecorder& r, QDateTime now = {})
 {
