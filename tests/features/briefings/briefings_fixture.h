@@ -3,6 +3,7 @@
 #include "features/briefings/briefings_services.h"
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
+#include "recording_presenter.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -44,10 +45,8 @@ inline BriefingsServices briefingsServices(NetFixture& f, BriefingsRecorder& r, 
     };
     s.signedInUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
     s.presenter.toast = [&r](ToastVariant variant, QString title, QString message) {
-        const char* names[] = { "success", "error", "info", "warning" };
-        const int v = int(variant);
-        r.toasts << QString::fromLatin1(v >= 0 && v < 4 ? names[v] : "other") + QLatin1Char('|') + title
-                + QLatin1Char('|') + message;
+        r.toasts << RecordingPresenter::variantName(variant) + QLatin1Char('|') + title + QLatin1Char('|')
+                + message;
     };
     return s;
 }

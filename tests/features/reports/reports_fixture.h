@@ -2,6 +2,7 @@
 
 #include "features/reports/reports_services.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 
 #include <QStringList>
 
@@ -32,10 +33,8 @@ inline ReportsServices reportsServices(NetFixture& f, ReportsRecorder& r, QDateT
     };
     s.routeKnown = [](const QString& location) { return location.startsWith(u"/mentions/reports/"); };
     s.presenter.toast = [&r](ToastVariant variant, QString title, QString message) {
-        const char* names[] = { "success", "error", "info", "warning" };
-        const int v = int(variant);
-        r.toasts << QString::fromLatin1(v >= 0 && v < 4 ? names[v] : "other") + QLatin1Char('|') + title
-                + QLatin1Char('|') + message;
+        r.toasts << RecordingPresenter::variantName(variant) + QLatin1Char('|') + title + QLatin1Char('|')
+                + message;
     };
     return s;
 }
