@@ -1287,3 +1287,10 @@ Router* routerFor(const QWidget* widget)
     Router* router = Router::of(widget);
     return router ? router : appRouter();
 }
+
+QCoro::Task<std::any> pushOn(Router* router, QString location, RouteExtra extra)
+{
+    if (!router)
+        co_return std::any {};
+    co_return co_await router->push(location, std::move(extra));
+}

@@ -161,3 +161,7 @@ void setAppRouter(Router* router);
 // The router whose navigator shows `widget` (which may be null), else the
 // application's router; null when there is neither.
 Router* routerFor(const QWidget* widget);
+
+// `router`'s push(location, extra); with no router (null), an empty result at
+// once. The caller picks the router (routerFor, appRouter, Router::of).
+QCoro::Task<std::any> pushOn(Router* router, QString location, RouteExtra extra = {});

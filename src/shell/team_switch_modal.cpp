@@ -300,12 +300,7 @@ QList<TeamSwitchCard*> TeamSwitchModal::cards() const
 
 bool TeamSwitchModal::showsNoMatch() const
 {
-    for (int i = 0; i < _cards->count(); ++i) {
-        QWidget* w = _cards->itemAt(i)->widget();
-        if (w && w->objectName() == QLatin1String("noMatch"))
-            return true;
-    }
-    return false;
+    return team_switching::holdsNoMatchLabel(_cards);
 }
 
 namespace {

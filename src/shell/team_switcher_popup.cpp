@@ -334,12 +334,7 @@ QString TeamSwitcherPopup::countText() const
 
 bool TeamSwitcherPopup::showsNoMatch() const
 {
-    for (int i = 0; i < _rows->count(); ++i) {
-        QWidget* w = _rows->itemAt(i)->widget();
-        if (w && w->objectName() == QLatin1String("noMatch"))
-            return true;
-    }
-    return false;
+    return team_switching::holdsNoMatchLabel(_rows);
 }
 
 int TeamSwitcherPopup::naturalCardHeight() const

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/fixed_colours.h"
 
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -55,6 +56,16 @@ KitLabel* noMatchLabel()
     none->setObjectName(QStringLiteral("noMatch"));
     none->setAlignment(Qt::AlignHCenter);
     return none;
+}
+
+bool holdsNoMatchLabel(const QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* w = layout->itemAt(i)->widget();
+        if (w && w->objectName() == QLatin1String("noMatch"))
+            return true;
+    }
+    return false;
 }
 
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box)

@@ -10,6 +10,7 @@
 #include <QString>
 
 class KitLabel;
+class QLayout;
 class QPainter;
 
 // The rules and small faces shared by the team pill, the switcher popup, the
@@ -31,6 +32,8 @@ bool isCurrent(const SessionTeamMembership& membership, const std::optional<QStr
 
 // The centred "No teams match your search" line of an empty search.
 KitLabel* noMatchLabel();
+// Whether `layout` holds a noMatchLabel() line among its own items.
+bool holdsNoMatchLabel(const QLayout* layout);
 
 // The brand gradient of the current team's avatar, top left to bottom right.
 void fillBrandGradient(QPainter& painter, const QPainterPath& shape, const QRectF& box);

@@ -174,6 +174,17 @@ struct NetFixture {
     }
 };
 
+// A fresh fixture in `f` whose hosts run and whose secure store holds the
+// tokens "at" and "rt"; false when a host does not start.
+inline bool startSignedIn(std::unique_ptr<NetFixture>& f)
+{
+    f = std::make_unique<NetFixture>();
+    if (!f->start())
+        return false;
+    f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
+    return true;
+}
+
 // Runs `task` to its end and gives the HttpError it threw.
 template<typename T> std::optional<HttpError> failureOf(QCoro::Task<T> task)
 {

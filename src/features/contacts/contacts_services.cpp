@@ -85,12 +85,7 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
         };
     }
     if (!s.push) {
-        s.push = [guard](QString location) -> QCoro::Task<std::any> {
-            Router* router = routerFor(guard);
-            if (!router)
-                co_return std::any();
-            co_return co_await router->push(location);
-        };
+        s.push = [guard](QString location) { return pushOn(routerFor(guard), std::move(location)); };
     }
     if (!s.go) {
         s.go = [guard](QString location) {

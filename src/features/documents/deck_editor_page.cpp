@@ -59,19 +59,12 @@ DeckEditorPage::DeckEditorPage(DeckArtifact* deck, DocumentsServices services, Q
     _bar->setActions({ _export, gap, _save });
     column->addWidget(_bar);
 
-    _viewHolder = new QWidget;
-    auto* holder = new QVBoxLayout(_viewHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    // The editor page loads only while its view shows: the spinner covers it.
-    _faces = new LoadFaces(_viewHolder, this);
-    _faces->setContentUnderLoading(true);
-    // The top bar carries the primary action; the retry stays quiet.
-    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
-    _faces->setLoadingText(QStringLiteral("Loading presentation…"));
-    connect(_faces, &LoadFaces::retryRequested, this, [this] {
+    const EditorViewFaces place = makeEditorViewFaces(this, QStringLiteral("Loading presentation…"), [this] {
         _model->retryLoad();
         createView();
     });
+    _viewHolder = place.holder;
+    _faces = place.faces;
     column->addWidget(_faces, 1);
 
     connect(_model, &DeckEditorViewModel::changed, this, &DeckEditorPage::render);

@@ -56,19 +56,13 @@ ImageEditorPage::ImageEditorPage(ImageEditorPageArgs args, ImageEditorServices s
     _bar->setActions({ _saveSpinner, _done });
     column->addWidget(_bar);
 
-    _viewHolder = new QWidget;
-    auto* holder = new QVBoxLayout(_viewHolder);
-    holder->setContentsMargins(0, 0, 0, 0);
-    // The editor page loads only while its view shows: the spinner covers it.
-    _faces = new LoadFaces(_viewHolder, this);
-    _faces->setContentUnderLoading(true);
-    // The top bar carries the primary action; the retry stays quiet.
-    _faces->setRetryStyle(LoadFaces::RetryStyle::text);
-    _faces->setLoadingText(QStringLiteral("Opening the image for editing…"));
-    connect(_faces, &LoadFaces::retryRequested, this, [this] {
-        _model->retryLoad();
-        createView();
-    });
+    const EditorViewFaces place
+        = makeEditorViewFaces(this, QStringLiteral("Opening the image for editing…"), [this] {
+              _model->retryLoad();
+              createView();
+          });
+    _viewHolder = place.holder;
+    _faces = place.faces;
     column->addWidget(_faces, 1);
 
     connect(_model, &ImageEditorViewModel::changed, this, &ImageEditorPage::render);

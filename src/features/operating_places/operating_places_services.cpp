@@ -51,10 +51,7 @@ QCoro::Task<std::any> OperatingPlacesServices::push(QWidget* page, QString locat
 {
     if (pushAndWait)
         co_return co_await pushAndWait(page, location, extra);
-    Router* router = Router::of(page);
-    if (!router)
-        co_return std::any {};
-    co_return co_await router->push(location, extra);
+    co_return co_await pushOn(Router::of(page), location, extra);
 }
 
 QCoro::Task<> OperatingPlacesServices::connectionSettings(

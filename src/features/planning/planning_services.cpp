@@ -29,10 +29,7 @@ QCoro::Task<std::any> PlanningServices::openForResult(QString location, RouteExt
         auto task = pushForResult(std::move(location), std::move(extra));
         co_return co_await std::move(task);
     }
-    Router* router = appRouter();
-    if (!router)
-        co_return std::any {};
-    co_return co_await router->push(location, std::move(extra));
+    co_return co_await pushOn(appRouter(), location, std::move(extra));
 }
 
 void PlanningServices::closeWith(std::any result) const

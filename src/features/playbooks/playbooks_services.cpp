@@ -57,11 +57,8 @@ PlaybooksServices PlaybooksServices::forPage(QWidget* page) const
     s.presenter = presenter.orKitOver(page);
     const QPointer<QWidget> guard(page);
     if (!s.push) {
-        s.push = [guard](QString location, RouteExtra extra) -> QCoro::Task<std::any> {
-            Router* router = routerFor(guard);
-            if (!router)
-                co_return std::any();
-            co_return co_await router->push(location, extra);
+        s.push = [guard](QString location, RouteExtra extra) {
+            return pushOn(routerFor(guard), std::move(location), std::move(extra));
         };
     }
     if (!s.pop) {

@@ -90,10 +90,7 @@ QCoro::Task<std::any> ProfileServices::open(QString location) const
 {
     if (push)
         co_return co_await push(location);
-    Router* router = appRouter();
-    if (!router)
-        co_return std::any();
-    co_return co_await router->push(location);
+    co_return co_await pushOn(appRouter(), location);
 }
 
 void setProfileCompetitorsBuilder(std::function<ProfileCompetitorsSlot()> builder)

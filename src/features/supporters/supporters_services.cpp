@@ -92,12 +92,7 @@ SupportersServices SupportersServices::forPage(QWidget* page) const
     s.presenter = presenter.orKitOver(page);
     const QPointer<QWidget> guard(page);
     if (!s.push) {
-        s.push = [guard](QString location) -> QCoro::Task<std::any> {
-            Router* router = routerFor(guard);
-            if (!router)
-                co_return std::any();
-            co_return co_await router->push(location);
-        };
+        s.push = [guard](QString location) { return pushOn(routerFor(guard), std::move(location)); };
     }
     if (!s.go) {
         s.go = [guard](QString location) {

@@ -45,10 +45,7 @@ QCoro::Task<std::any> TasksServices::push(QString location) const
 {
     if (pushForResult)
         co_return co_await pushForResult(location);
-    Router* router = appRouter();
-    if (!router)
-        co_return std::any();
-    co_return co_await router->push(location);
+    co_return co_await pushOn(appRouter(), location);
 }
 
 void TasksServices::close(std::any result, const QString& fallback) const

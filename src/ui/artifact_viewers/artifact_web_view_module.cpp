@@ -22,18 +22,6 @@ void useSoftwareSceneGraph()
 }
 Q_CONSTRUCTOR_FUNCTION(useSoftwareSceneGraph)
 
-bool isWebLink(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
-}
-
 // A window the page asked for: never shown; its first address is handed to
 // the browser (when it is a web link) and the page goes.
 class ExternalLinkPage : public QWebEnginePage {
@@ -47,7 +35,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
-        if (isWebLink(url) && _openExternal)
+        if (web_view_module::isWebLink(url) && _openExternal)
             _openExternal(url);
         deleteLater();
         return false;
@@ -76,9 +64,9 @@ protected:
             || url.scheme() == QLatin1String("blob")) {
             return !isMainFrame;
         }
-        if (sameOrigin(url, origin))
+        if (web_view_module::sameOrigin(url, origin))
             return true;
-        if (type == NavigationTypeLinkClicked && isWebLink(url) && openExternal)
+        if (type == NavigationTypeLinkClicked && web_view_module::isWebLink(url) && openExternal)
             openExternal(url);
         return false;
     }

@@ -53,10 +53,7 @@ std::function<QWidget*(const ConnectionSettingsPageArgs&)>& connectFlowSettingsF
 
 QCoro::Task<std::any> connectFlowPushLocation(const QWidget* context, QString location)
 {
-    Router* router = routerFor(context);
-    if (!router)
-        co_return std::any {};
-    co_return co_await router->push(location);
+    return pushOn(routerFor(context), std::move(location));
 }
 
 // One run's values; `page` reads null once the calling page is gone.

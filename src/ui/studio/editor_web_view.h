@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class LoadFaces;
 class QWidget;
 
 // The page an editor hosts.
@@ -47,3 +48,17 @@ namespace EditorWebViewLoader {
 EditorWebView* create(QWidget* parent);
 void setFactoryForTesting(std::function<EditorWebView*(QWidget* parent)> factory);
 } // namespace EditorWebViewLoader
+
+// Where an editor page shows its web view: `holder`, a column without
+// margins that the view is added to, is the content of `faces`, which keep
+// it under the spinner while it loads (the page loads only while its view
+// shows) and offer the quiet text retry (the page's top bar carries the
+// primary action).
+struct EditorViewFaces {
+    QWidget* holder = nullptr;
+    LoadFaces* faces = nullptr;
+};
+
+// The holder and faces of an editor page; `page` owns the faces. The spinner
+// shows `loadingText`; a retry calls `retry` while `page` lives.
+EditorViewFaces makeEditorViewFaces(QWidget* page, const QString& loadingText, std::function<void()> retry);

@@ -2,10 +2,12 @@
 
 #include "base/debug_print.h"
 #include "platform/web_view_surface.h"
+#include "ui/kit/load_faces.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -65,3 +67,17 @@ void setFactoryForTesting(std::function<EditorWebView*(QWidget* parent)> factory
 }
 
 } // namespace EditorWebViewLoader
+
+EditorViewFaces makeEditorViewFaces(QWidget* page, const QString& loadingText, std::function<void()> retry)
+{
+    EditorViewFaces place;
+    place.holder = new QWidget;
+    auto* holder = new QVBoxLayout(place.holder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    place.faces = new LoadFaces(place.holder, page);
+    place.faces->setContentUnderLoading(true);
+    place.faces->setRetryStyle(LoadFaces::RetryStyle::text);
+    place.faces->setLoadingText(loadingText);
+    QObject::connect(place.faces, &LoadFaces::retryRequested, page, std::move(retry));
+    return place;
+}

@@ -35,18 +35,6 @@ void prepareModule()
 }
 Q_CONSTRUCTOR_FUNCTION(prepareModule)
 
-bool isWebLink(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b)
-{
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
-}
-
 // "vesk-editor:/<path>" from the resources under ":/editor/".
 class EditorSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
@@ -122,9 +110,9 @@ protected:
             && (url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data")
                 || url.scheme() == QLatin1String("blob")))
             return true;
-        if (isMainFrame && sameOrigin(url, origin))
+        if (isMainFrame && web_view_module::sameOrigin(url, origin))
             return true;
-        if (type == NavigationTypeLinkClicked && isWebLink(url) && openExternal)
+        if (type == NavigationTypeLinkClicked && web_view_module::isWebLink(url) && openExternal)
             openExternal(url);
         return false;
     }
@@ -227,7 +215,8 @@ public:
         _bridge = new Bridge;
         _bridge->setParent(this);
         QPointer<EditorPage> page = _page;
-        _bridge->mayAnswer = [page] { return page && sameOrigin(page->url(), page->origin); };
+        _bridge->mayAnswer
+            = [page] { return page && web_view_module::sameOrigin(page->url(), page->origin); };
         auto* webChannel = new QWebChannel(_page);
         webChannel->registerObject(QStringLiteral("veskBridge"), _bridge);
         _page->setWebChannel(webChannel, QWebEngineScript::MainWorld);

@@ -3,12 +3,12 @@
 #include "features/briefings/briefings_services.h"
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
+#include "recording_presenter.h"
 
 #include <QPointer>
 #include <QStringList>
 
 #include <chrono>
-#include <memory>
 
 // The briefings seam over a fake host, a fixed clock, a fake player, an
 // instant sleep and recorders of what the view models show and open.
@@ -20,17 +20,6 @@ struct BriefingsRecorder {
     QList<QPointer<FakeAudioStreamPlayer>> players;
     int pops = 0;
 };
-
-// A fresh fake host holding the tokens "at" and "rt", where every test of
-// this folder starts; false when the host does not start.
-inline bool startSignedIn(std::unique_ptr<NetFixture>& f)
-{
-    f = std::make_unique<NetFixture>();
-    if (!f->start())
-        return false;
-    f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-    return true;
-}
 
 inline BriefingsServices briefingsServices(NetFixture& f, BriefingsRecorder& r, QDateTime now = {})
 {
@@ -56,10 +45,8 @@ inline BriefingsServices briefingsServices(NetFixture& f, BriefingsRecorder& r, 
     };
     s.signedInUserId = [] { return std::optional<QString>(QStringLiteral("u1")); };
     s.presenter.toast = [&r](ToastVariant variant, QString title, QString message) {
-        const char* names[] = { "success", "error", "info", "warning" };
-        const int v = int(variant);
-        r.toasts << QString::fromLatin1(v >= 0 && v < 4 ? names[v] : "other") + QLatin1Char('|') + title
-                + QLatin1Char('|') + message;
+        r.toasts << RecordingPresenter::variantName(variant) + QLatin1Char('|') + title + QLatin1Char('|')
+                + message;
     };
     return s;
 }

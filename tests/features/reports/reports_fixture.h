@@ -2,10 +2,9 @@
 
 #include "features/reports/reports_services.h"
 #include "net/net_fixture.h"
+#include "recording_presenter.h"
 
 #include <QStringList>
-
-#include <memory>
 
 // The reports seam over a fake host, a fixed clock and recorders of what
 // the view models show and open.
@@ -16,17 +15,6 @@ struct ReportsRecorder {
     QList<QUrl> opened;
     int pops = 0;
 };
-
-// A fresh fake host holding the tokens "at" and "rt", where every test of
-// this folder starts; false when the host does not start.
-inline bool startSignedIn(std::unique_ptr<NetFixture>& f)
-{
-    f = std::make_unique<NetFixture>();
-    if (!f->start())
-        return false;
-    f->storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-    return true;
-}
 
 inline ReportsServices reportsServices(NetFixture& f, ReportsRecorder& r, QDateTime now = {})
 {
@@ -45,10 +33,8 @@ inline ReportsServices reportsServices(NetFixture& f, ReportsRecorder& r, QDateT
     };
     s.routeKnown = [](const QString& location) { return location.startsWith(u"/mentions/reports/"); };
     s.presenter.toast = [&r](ToastVariant variant, QString title, QString message) {
-        const char* names[] = { "success", "error", "info", "warning" };
-        const int v = int(variant);
-        r.toasts << QString::fromLatin1(v >= 0 && v < 4 ? names[v] : "other") + QLatin1Char('|') + title
-                + QLatin1Char('|') + message;
+        r.toasts << RecordingPresenter::variantName(variant) + QLatin1Char('|') + title + QLatin1Char('|')
+                + message;
     };
     return s;
 }
