@@ -1,0 +1,16 @@
+#include "ui/kit/kit_tap_widget.h"
+
+KitTapWidget::KitTapWidget(std::function<void()> onTap, QWidget* parent)
+    : KitWidget(parent)
+    , _onTap(std::move(onTap))
+{
+    setClickable(static_cast<bool>(_onTap));
+    if (_onTap)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void KitTapWidget::clicked()
+{
+    if (_onTap)
+        _onTap();
+}
