@@ -16,12 +16,13 @@ void KitTapArea::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !_onTap)
         return;
+    // The action may delete or rebuild this area: run a copy.
+    const auto tap = _onTap;
     if (_release == KitTapRelease::insideAtOnce) {
         if (rect().contains(event->position().toPoint()))
-            _onTap();
+            tap();
         return;
     }
-    auto tap = _onTap;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
 }

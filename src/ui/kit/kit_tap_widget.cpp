@@ -11,6 +11,9 @@ KitTapWidget::KitTapWidget(std::function<void()> onTap, QWidget* parent)
 
 void KitTapWidget::clicked()
 {
-    if (_onTap)
-        _onTap();
+    if (!_onTap)
+        return;
+    // The action may delete or rebuild this widget: run a copy.
+    const auto tap = _onTap;
+    tap();
 }
