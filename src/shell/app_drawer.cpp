@@ -14,6 +14,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
@@ -86,20 +87,18 @@ KitIcon fallbackIcon(const QString& asset)
 
 // One row of the drawer: an icon, the title and, for links, the
 // external-link mark.
-class DrawerTile : public KitWidget {
+class DrawerTile : public KitTapWidget {
 public:
     DrawerTile(const QString& title, const QString& svg, KitIcon glyph, const KitInk& tint,
         const KitInk& text, bool external, std::function<void()> tap, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(tap), parent)
         , _title(title)
         , _svg(svg)
         , _glyph(glyph)
         , _tint(tint)
         , _text(text)
         , _external(external)
-        , _tap(std::move(tap))
     {
-        setClickable(true);
         setAccessibleName(title);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -108,11 +107,6 @@ public:
     QSize minimumSizeHint() const override { return { px(2 * sidePadding + iconSize), px(tileHeight) }; }
 
 protected:
-    void clicked() override
-    {
-        if (_tap)
-            _tap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -145,7 +139,6 @@ private:
     KitInk _tint;
     KitInk _text;
     bool _external;
-    std::function<void()> _tap;
 };
 
 // The brand header: card background, the logo in the brand gradient and, in

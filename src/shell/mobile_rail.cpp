@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_divider.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -23,15 +24,13 @@ constexpr int innerRadius = 20;
 constexpr TextSpec railLabel { 10, 400, 0.2, 1.2 };
 
 // One tile: the icon over its label (at most two lines).
-class RailTile : public KitWidget {
+class RailTile : public KitTapWidget {
 public:
     RailTile(const MobileRailItem& item, const KitInk& iconInk, std::function<void()> tap, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(tap), parent)
         , _item(item)
         , _iconInk(iconInk)
-        , _tap(std::move(tap))
     {
-        setClickable(true);
         setAccessibleName(item.label);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -50,11 +49,6 @@ public:
     }
 
 protected:
-    void clicked() override
-    {
-        if (_tap)
-            _tap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -76,7 +70,6 @@ private:
 
     MobileRailItem _item;
     KitInk _iconInk;
-    std::function<void()> _tap;
 };
 
 // The rail's card: its two inner corners rounded.

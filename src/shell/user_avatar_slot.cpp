@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
 #include "ui/style/app_theme.h"
@@ -112,17 +113,14 @@ constexpr TextSpec signOutSpec { 14, 500, 0.2, 1.4 };
 
 // The menu's "Sign out" row: an 18-pixel icon and the words in the error
 // red, padded 20 by 12, across the card.
-class SignOutRow : public KitWidget {
+class SignOutRow : public KitTapWidget {
 public:
     explicit SignOutRow(std::function<void()> onTap, QWidget* parent = nullptr)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("account-menu-sign-out"));
         setAccessibleName(QStringLiteral("Sign out"));
-        setClickable(true);
         setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     QColor colour() const { return QColor::fromRgba(AppTheme::errorRed); }
@@ -134,11 +132,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -158,7 +151,6 @@ protected:
 
 private:
     static QString label() { return QStringLiteral("Sign out"); }
-    std::function<void()> _onTap;
 };
 
 // The account menu's card: the name, the e-mail under it, a line, "Sign out".

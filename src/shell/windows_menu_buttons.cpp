@@ -4,6 +4,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "platform/window_manager.h"
 #include "shell/shell_slots.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/app_theme.h"
@@ -22,25 +23,17 @@ std::function<void(QWidget*)>& updateCheck()
     return check;
 }
 
-class MenuBarLabel : public KitWidget {
+class MenuBarLabel : public KitTapWidget {
 public:
     MenuBarLabel(const QString& text, std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onTap), parent)
         , _text(text)
-        , _onTap(std::move(onTap))
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(text);
     }
     QSize sizeHint() const override { return { 59, 28 }; }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -59,7 +52,6 @@ protected:
 
 private:
     QString _text;
-    std::function<void()> _onTap;
 };
 
 // One row of a menu: the action it runs, its text, the shortcut hint and

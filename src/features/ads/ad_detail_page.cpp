@@ -18,6 +18,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_line_chart.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
@@ -125,26 +126,6 @@ private:
     QList<QWidget*> _tiles;
     QGridLayout* _grid;
     int _perRow = 0;
-};
-
-// A row that runs `tap` when clicked anywhere.
-class TapRow : public QWidget {
-public:
-    explicit TapRow(std::function<void()> tap)
-        : _tap(std::move(tap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _tap)
-            _tap();
-    }
-
-private:
-    std::function<void()> _tap;
 };
 
 QWidget* metricCell(const QString& label, const QString& value, std::optional<ElegantTone> tone)
@@ -404,7 +385,7 @@ void AdSetsSection::render()
             card->bodyLayout()->addWidget(new ElegantDivider);
         const QString id = set.id;
         const QPointer<AdSetsSection> self(this);
-        auto row = new TapRow([self, id] {
+        auto row = new KitTapArea([self, id] {
             if (self)
                 self->toggle(id);
         });

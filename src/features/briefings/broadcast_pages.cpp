@@ -7,6 +7,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/fixed_colours.h"
@@ -31,13 +32,11 @@ QColor toneOr(const std::optional<QColor>& tone, const QWidget* context)
 }
 
 // A row that runs `action` when clicked.
-class ClickBox : public QWidget {
+class ClickBox : public KitTapArea {
 public:
     explicit ClickBox(std::function<void()> action)
-        : _action(std::move(action))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
+        : KitTapArea(std::move(action))
+    { }
     std::function<void(QPainter&, const QRect&)> paintBack;
 
 protected:
@@ -49,14 +48,6 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         paintBack(p, rect());
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _action)
-            _action();
-    }
-
-private:
-    std::function<void()> _action;
 };
 
 // A tinted box with a border of the same tone.

@@ -15,6 +15,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
@@ -85,26 +86,6 @@ private:
     KitLabel* _label;
     KitIconView* _chevron;
     bool _open = false;
-};
-
-class Clickable : public QWidget {
-public:
-    explicit Clickable(std::function<void()> action)
-        : _action(std::move(action))
-    {
-        if (_action)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && _action && rect().contains(event->position().toPoint()))
-            _action();
-    }
-
-private:
-    std::function<void()> _action;
 };
 
 // A circle tinted with the accent at 12 %.
@@ -404,7 +385,7 @@ QWidget* UpdateDetailPage::nextCard()
     auto* flow = new KitFlowLayout(chips, 8, 8);
     for (const QString& prompt : _update.cardSuggestedPrompts()) {
         const QString route = promptRoute(prompt);
-        auto* chip = new Clickable([this, route] { _services.open(route); });
+        auto* chip = new KitTapArea([this, route] { _services.open(route); });
         auto* inner = new QHBoxLayout(chip);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(surfaceChip(label(prompt, KitText::small)));
@@ -427,7 +408,7 @@ QWidget* UpdateDetailPage::transcriptCard()
                 const QString link = momentLink(_update.url, m.startSeconds);
                 open = [this, link] { _services.openOutside(link); };
             }
-            auto* row = new Clickable(open);
+            auto* row = new KitTapArea(open);
             row->setObjectName(QStringLiteral("momentRow"));
             auto* r = new QHBoxLayout(row);
             Zoom::setMargins(row, r, 0, 4, 0, 4);
@@ -501,7 +482,7 @@ QWidget* UpdateDetailPage::quotedCard()
 QWidget* UpdateDetailPage::sourceCard()
 {
     auto* card = new ElegantCard(CardStyles::standard);
-    auto* click = new Clickable([this] { openSource(); });
+    auto* click = new KitTapArea([this] { openSource(); });
     auto* row = new QHBoxLayout(click);
     row->setContentsMargins(0, 0, 0, 0);
     Zoom::setSpacing(click, row, 8);

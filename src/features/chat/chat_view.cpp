@@ -22,6 +22,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -158,15 +159,12 @@ private:
 };
 
 // The round button that brings the reader back to the newest message.
-class ChatJumpButton : public KitWidget {
+class ChatJumpButton : public KitTapWidget {
 public:
     ChatJumpButton(QWidget* parent, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("jumpToBottom"));
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Jump to the newest message"));
         setFixedSize(px(jumpSize), px(jumpSize));
         connect(_fade, &KitAnimation::finished, this, [this] {
@@ -196,11 +194,6 @@ public:
     qreal opacity() const { return _fade->value(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -223,7 +216,6 @@ protected:
     }
 
 private:
-    std::function<void()> _onTap;
     static constexpr int fadeMs = 150;
     KitAnimation* _fade = new KitAnimation(this, 0.0);
 };

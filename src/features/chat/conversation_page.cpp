@@ -10,6 +10,7 @@
 #include "navigation/router.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/conversation_handoff.h"
@@ -29,12 +30,13 @@ constexpr int expandMs = 300;
 constexpr int chatColumnWidth = 920;
 
 // The header's title and chevron: one line, a click folds the details.
-class ConversationTitleButton : public KitWidget {
+class ConversationTitleButton : public KitTapWidget {
 public:
     ConversationTitleButton(QWidget* parent, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
+        // It takes clicks once it shows the chevron (setState).
+        setClickable(false);
         setObjectName(QStringLiteral("conversationTitle"));
         _label = new KitLabel({}, KitText::subtitle, ink(&AppTheme::txtPrimary), this);
         _label->setMaxLines(1);
@@ -58,15 +60,7 @@ public:
     }
     QString text() const { return _label->text(); }
 
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
 private:
-    std::function<void()> _onTap;
     KitLabel* _label;
     KitIconView* _chevron;
 };

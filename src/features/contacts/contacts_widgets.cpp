@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/page_search_field.h"
@@ -76,26 +77,6 @@ KitLabel* text(const QString& value, const TextSpec& spec, const KitInk& colour 
     auto* label = new KitLabel(value, spec, colour);
     return label;
 }
-
-// A clickable row of a sheet.
-class PressRow : public QWidget {
-public:
-    explicit PressRow(std::function<void()> press)
-        : _press(std::move(press))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && _press)
-            _press();
-    }
-
-private:
-    std::function<void()> _press;
-};
 
 QWidget* iconTile(KitIcon icon, QRgb colour, int size, qreal iconSize)
 {
@@ -207,7 +188,7 @@ QWidget* choiceSheet(const QString& title, const QList<Choice>& choices, std::fu
     }
     for (int i = 0; i < choices.size(); ++i) {
         const Choice& choice = choices.at(i);
-        auto* entry = new PressRow([choose, i] { choose(i); });
+        auto* entry = new KitTapArea([choose, i] { choose(i); });
         auto* line = row(entry, 14);
         Zoom::setContentsMargins(entry, 8, 10, 8, 10);
         line->addWidget(new KitIconView(choice.icon, 20, ink(&AppTheme::txtPrimary)));
@@ -503,7 +484,7 @@ QWidget* addToListsSheet(
             mark->setIcon(on ? KitIcon::checkCircleFilled : KitIcon::circle);
         };
         sync();
-        auto* press = new PressRow([ticked, id, sync, button, newCount] {
+        auto* press = new KitTapArea([ticked, id, sync, button, newCount] {
             if (!ticked->removeAll(id))
                 ticked->append(id);
             sync();
@@ -742,7 +723,7 @@ private:
         for (qsizetype i = _shown; i < contacts.items().size(); ++i) {
             const Contact& c = contacts.items().at(i);
             const QString id = c.id;
-            auto* entry = new PressRow([this, id] { _vm->toggle(id); });
+            auto* entry = new KitTapArea([this, id] { _vm->toggle(id); });
             auto* line = row(entry, 12);
             Zoom::setContentsMargins(entry, 0, 6, 0, 6);
             auto* mark = new KitIconView(KitIcon::circle, 20, fixedInk(kContactsAccent));

@@ -29,7 +29,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/kit_widget.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -65,15 +65,12 @@ QString homeAsset(const char* name)
 // The signed-in user's picture in a 40-pixel circle with a light rim, or
 // the profile icon in the secondary text colour (also when the picture
 // does not load). A click runs the page's action.
-class HomeAvatar : public KitWidget {
+class HomeAvatar : public KitTapWidget {
 public:
     HomeAvatar(QWidget* parent, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("mobileHomeAvatar"));
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(QStringLiteral("Profile"));
         Zoom::setFixedSize(this, 40, 40);
     }
@@ -122,27 +119,18 @@ protected:
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(box);
     }
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
 
 private:
-    std::function<void()> _onTap;
     QImage _image;
 };
 
 // "namaste," over the user's first name; a click runs the page's action.
-class HomeGreeting : public KitWidget {
+class HomeGreeting : public KitTapWidget {
 public:
     HomeGreeting(QWidget* parent, const QString& name, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("mobileHomeGreeting"));
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
@@ -157,15 +145,7 @@ public:
     }
     QString text() const { return _hello->text() + u' ' + _name->text(); }
 
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
 private:
-    std::function<void()> _onTap;
     KitLabel* _hello;
     KitLabel* _name;
 };
@@ -210,26 +190,13 @@ protected:
 
 // A tappable area (the conversation's title row, the empty state's block)
 // that runs its action when clicked or activated from the keyboard.
-class TapArea : public KitWidget {
+class TapArea : public KitTapWidget {
 public:
     TapArea(QWidget* parent, const QString& name, std::function<void()> onTap)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(name);
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
     }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 // The brand's monogram in the primary text colour at 60 %, scaled and faded

@@ -240,29 +240,6 @@ NotesServices withDetailsDialog(NotesServices s, QWidget* page)
     return s;
 }
 
-// The "Updated" chip of a rule with earlier versions: a neutral tone chip
-// that takes the click itself, so that it opens the history and not the row.
-class HistoryChip : public ElegantToneChip {
-public:
-    HistoryChip(const QString& text, std::function<void()> onTap)
-        : ElegantToneChip(text, ElegantTone::neutral)
-        , _onTap(std::move(onTap))
-    {
-        setObjectName(QStringLiteral("historyChip"));
-        setClickable(true);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
-
 // A tag of the read view: the tag in the notes accent on a 10 % tint of it
 // with a 30 % border, rounded 16 pixels (as the tags of the list's cards).
 QColor noteTagText(const QWidget* context)
@@ -910,12 +887,16 @@ void MemoryPage::render()
                 }
                 if (const std::optional<QString> chip = memory_rows::historyChip(item, section.kind)) {
                     const QPointer<MemoryViewModel> model(_model);
-                    lines->addWidget(new HistoryChip(*chip,
-                                         [model, item] {
-                                             if (model)
-                                                 model->openHistory(item);
-                                         }),
-                        0, Qt::AlignLeft);
+                    // The chip takes the click itself, so that it opens the
+                    // history and not the row.
+                    auto* history = new ElegantToneChip(*chip, ElegantTone::neutral);
+                    history->setObjectName(QStringLiteral("historyChip"));
+                    history->setTappable(true);
+                    connect(history, &ElegantToneChip::activated, history, [model, item] {
+                        if (model)
+                            model->openHistory(item);
+                    });
+                    lines->addWidget(history, 0, Qt::AlignLeft);
                 }
                 row->setChild(body);
                 const MemoryRowKind kind = section.kind;

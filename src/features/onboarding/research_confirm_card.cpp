@@ -6,6 +6,7 @@
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/feature_presenter.h"
 #include "ui/kit/primary_button.h"
@@ -143,16 +144,14 @@ QCoro::Task<> commitOn(OnboardingWalkerApi api, Json outputs, QString moduleId, 
 }
 
 // A candidate chip: its label, filled with the accent while kept.
-class CandidateChip : public QWidget {
+class CandidateChip : public KitTapArea {
 public:
     CandidateChip(const QString& label, bool picked, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+        : KitTapArea(std::move(onTap), parent, KitTapRelease::anywhereAfterEvent)
         , _picked(picked)
-        , _onTap(std::move(onTap))
         , _fill(new KitAnimation(this, picked ? 1.0 : 0.0))
     {
         setObjectName(QStringLiteral("research-candidate"));
-        setCursor(Qt::PointingHandCursor);
         auto* line = new QHBoxLayout(this);
         Zoom::setMargins(this, line, 12, 6, 12, 6);
         _label = new KitLabel(label, KitText::small, ink(&AppTheme::txtPrimary), this);
@@ -173,14 +172,6 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && _onTap) {
-            auto tap = _onTap;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-        }
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -204,7 +195,6 @@ private:
     }
 
     bool _picked;
-    std::function<void()> _onTap;
     KitAnimation* _fill;
     KitLabel* _label = nullptr;
     std::optional<bool> _labelPicked;

@@ -4,6 +4,7 @@
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
@@ -25,26 +26,15 @@ constexpr QRgb confidentGreen = AppTheme::checkGreen;
 constexpr QRgb unsureOrange = AppTheme::warningAmber;
 
 // A tappable row with a tick box: the "Do it all" row and each outcome.
-class TickRow : public QWidget {
+class TickRow : public KitTapArea {
 public:
     TickRow(bool ticked, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+        : KitTapArea(std::move(onTap), parent, KitTapRelease::anywhereAfterEvent)
         , _ticked(ticked)
-        , _onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
+    { }
     bool ticked() const { return _ticked; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !_onTap || !isEnabled())
-            return;
-        auto tap = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -61,7 +51,6 @@ protected:
 
 private:
     bool _ticked;
-    std::function<void()> _onTap;
 };
 
 // Green from 0.75, orange below, nothing at 0 or less.

@@ -10,7 +10,10 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLayoutItem>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -123,6 +126,37 @@ BeatPageModel::Calls beatCalls(QWidget* page, const OnboardingDiscoveryServices&
             services.runAfterFrame(guard, std::move(fn));
     };
     return calls;
+}
+
+TapChip::TapChip(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , _onTap(std::move(onTap))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TapChip::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        tap();
+}
+
+void TapChip::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        tap();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TapChip::tap()
+{
+    if (!_onTap)
+        return;
+    auto run = _onTap;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [run] { run(); }, Qt::QueuedConnection);
 }
 
 } // namespace discovery_parts

@@ -11,6 +11,8 @@
 
 class LoadFaces;
 class PrimaryButton;
+class QKeyEvent;
+class QMouseEvent;
 class QVBoxLayout;
 
 // The small views the discovery beat pages share.
@@ -47,4 +49,23 @@ QWidget* heroHeader(const QString& title, const QString& line);
 BeatPageModel::Calls beatCalls(QWidget* page, const OnboardingDiscoveryServices& services);
 // Deletes every item of `column`.
 void clear(QVBoxLayout* column);
+
+// A chip of the interview and introduction pages: a Tab stop under the
+// pointing hand that runs its action on a left click released inside it,
+// or on Space, Return or Enter while it has the focus. The action runs after
+// the event, since it usually rebuilds the page around the chip.
+// Subclasses paint (and may draw the focus).
+class TapChip : public QWidget {
+public:
+    TapChip(std::function<void()> onTap, QWidget* parent);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void tap();
+
+    std::function<void()> _onTap;
+};
 } // namespace discovery_parts

@@ -8,6 +8,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_picker.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -26,27 +27,16 @@
 
 namespace {
 // A proposal card: tapping anywhere ticks or unticks it.
-class DateCard : public QWidget {
+class DateCard : public KitTapArea {
 public:
     DateCard(bool ticked, bool odd, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+        : KitTapArea(std::move(onTap), parent, KitTapRelease::anywhereAfterEvent)
         , _ticked(ticked)
         , _odd(odd)
-        , _onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
+    { }
     bool ticked() const { return _ticked; }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !_onTap)
-            return;
-        auto tap = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -60,7 +50,6 @@ protected:
 private:
     bool _ticked;
     bool _odd;
-    std::function<void()> _onTap;
 };
 
 KitLabel* line(const QString& text, const TextSpec& spec, const KitInk& colour, QWidget* parent)

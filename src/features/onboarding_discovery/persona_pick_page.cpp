@@ -16,6 +16,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
@@ -47,20 +48,18 @@ constexpr int sectionSwapMs = 260;
 // shadow. Role tiles: the glyph at the top and the label at the bottom;
 // selected, filled with the warm accent in white with a glow. A dimmed tile
 // fades while another role is picked.
-class PickTile : public QWidget {
+class PickTile : public KitTapArea {
 public:
     PickTile(PickTileKind kind, KitIcon glyph, const QString& title, const QString& text, bool selected,
         bool dimmed, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+        : KitTapArea(std::move(onTap), parent, KitTapRelease::anywhereAfterEvent)
         , _kind(kind)
         , _selected(selected)
         , _dimmed(dimmed)
-        , _onTap(std::move(onTap))
         , _pick(new KitAnimation(this, selected ? 1.0 : 0.0))
         , _fade(new KitAnimation(this, dimmed ? 1.0 : 0.0))
     {
         setObjectName(QStringLiteral("persona-tile"));
-        setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         const int inset = ZoomScope::px(this, shadowRoom);
         if (kind == PickTileKind::role) {
@@ -123,14 +122,6 @@ public:
     static constexpr qreal shadowRoom = 6;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !_onTap)
-            return;
-        auto tap = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -229,7 +220,6 @@ private:
     bool _selected;
     bool _dimmed;
     std::optional<bool> _facePicked;
-    std::function<void()> _onTap;
     KitAnimation* _pick;
     KitAnimation* _fade;
     KitIconView* _glyph = nullptr;

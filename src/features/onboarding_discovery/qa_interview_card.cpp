@@ -32,16 +32,13 @@ namespace {
 // 1-pixel border; chosen, filled and outlined in indigo with its label in
 // white at weight 600; otherwise on the secondary surface with the light
 // border and the label at weight 500.
-class QaChoiceChip : public QWidget {
+class QaChoiceChip : public discovery_parts::TapChip {
 public:
     QaChoiceChip(const QString& text, bool selected, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+        : TapChip(std::move(onTap), parent)
         , _selected(selected)
-        , _onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("qa-chip"));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(text);
         auto* row = new QHBoxLayout(this);
         Zoom::setMargins(this, row, 16, 12, 16, 12);
@@ -51,18 +48,6 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && isEnabled() && rect().contains(event->pos()))
-            tap();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            tap();
-        else
-            QWidget::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -82,16 +67,7 @@ protected:
     }
 
 private:
-    void tap()
-    {
-        if (!_onTap)
-            return;
-        auto run = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [run] { run(); }, Qt::QueuedConnection);
-    }
     bool _selected;
-    std::function<void()> _onTap;
     KitLabel* _label = nullptr;
 };
 

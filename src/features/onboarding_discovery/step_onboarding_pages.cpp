@@ -451,16 +451,13 @@ QWidget* substepList(const QList<SubstepStatus>& substeps, QWidget* parent)
 // check while chosen; chosen, filled and outlined in indigo with light text,
 // logo and check; otherwise on the secondary surface with the light border,
 // the label in the primary text colour and the logo in the secondary one.
-class StepPlatformChip : public QWidget {
+class StepPlatformChip : public discovery_parts::TapChip {
 public:
     StepPlatformChip(const QString& label, const QString& platform, bool chosen, std::function<void()> onTap,
         QWidget* parent)
-        : QWidget(parent)
+        : TapChip(std::move(onTap), parent)
         , _chosen(chosen)
-        , _onTap(std::move(onTap))
     {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(label);
         auto* row = new QHBoxLayout(this);
         Zoom::setMargins(this, row, 12, 8, 14, 8);
@@ -477,18 +474,6 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
-            tap();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-            tap();
-        else
-            QWidget::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -501,16 +486,7 @@ protected:
     }
 
 private:
-    void tap()
-    {
-        if (!_onTap)
-            return;
-        auto run = _onTap;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [run] { run(); }, Qt::QueuedConnection);
-    }
     bool _chosen;
-    std::function<void()> _onTap;
 };
 
 // The supporter card's link row: a rounded box on the secondary surface.

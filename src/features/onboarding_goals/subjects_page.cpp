@@ -9,6 +9,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
@@ -49,14 +50,12 @@ private:
 };
 
 // The tappable "More things we can watch" line.
-class SubjectsCatalogueHeader : public QWidget {
+class SubjectsCatalogueHeader : public KitTapArea {
 public:
     SubjectsCatalogueHeader(bool expanded, std::function<void()> onToggle, QWidget* parent)
-        : QWidget(parent)
-        , _onToggle(std::move(onToggle))
+        : KitTapArea(std::move(onToggle), parent, KitTapRelease::anywhereAfterEvent)
     {
         setObjectName(QStringLiteral("subjects-catalogue-header"));
-        setCursor(Qt::PointingHandCursor);
         auto* row = new QHBoxLayout(this);
         Zoom::setMargins(this, row, 0, 12, 0, 4);
         Zoom::setSpacing(this, row, 6);
@@ -66,19 +65,6 @@ public:
             expanded ? KitIcon::chevronUp : KitIcon::chevronDown, 16, ink(&AppTheme::txtSecondary), this));
         row->addStretch(1);
     }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !_onToggle)
-            return;
-        auto tap = _onToggle;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
-    }
-
-private:
-    std::function<void()> _onToggle;
 };
 } // namespace
 

@@ -2,7 +2,6 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
-#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/tracking_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -311,11 +310,12 @@ void TrackingSectionCard::setSection(
                 _connectStates << QStringLiteral("busy");
             } else if (choice) {
                 const QString provider = p.provider;
-                std::function<void()> onTap;
+                auto* chip
+                    = new ElegantToneChip(p.displayName, ElegantTone::info, false, nullptr, connectChipStyle);
+                chip->setTappable(!connecting);
                 if (!connecting)
-                    onTap = [connectTo, provider] { connectTo(provider); };
-                auto* chip = new PlanTapChip(
-                    p.displayName, ElegantTone::info, std::move(onTap), nullptr, connectChipStyle);
+                    connect(chip, &ElegantToneChip::activated, chip,
+                        [connectTo, provider] { connectTo(provider); });
                 chip->setObjectName(place);
                 _connect->addWidget(chip, 0, Qt::AlignTop);
                 _connectStates << p.displayName;

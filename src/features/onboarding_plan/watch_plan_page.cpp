@@ -2,7 +2,6 @@
 
 #include "base/async.h"
 #include "features/onboarding_plan/plan_beat_frame.h"
-#include "features/onboarding_plan/plan_tap_chip.h"
 #include "features/onboarding_plan/watch_plan_view_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_advisory_card.h"
@@ -347,7 +346,9 @@ OnboardingWatchPlanPage::OnboardingWatchPlanPage(
         KitText::small, ink(&AppTheme::txtSecondary)));
     auto* emptyLine = new QHBoxLayout;
     emptyLine->setSpacing(ZoomScope::px(this, 8));
-    _emptyKindChip = new PlanTapChip(QString(), ElegantTone::neutral, [self] {
+    _emptyKindChip = new ElegantToneChip(QString(), ElegantTone::neutral);
+    _emptyKindChip->setTappable(true);
+    connect(_emptyKindChip, &ElegantToneChip::activated, this, [self] {
         if (!self)
             return;
         QList<ElegantPopupItem<QString>> items;

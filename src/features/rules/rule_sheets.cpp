@@ -12,6 +12,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/onboarding/plan_check_box.h"
@@ -189,13 +190,11 @@ namespace {
 
 // One item of a mode's set: a ticked or empty box and its label; a click,
 // Space or Enter anywhere on the row toggles it.
-class ScopeCheckRow : public KitWidget {
+class ScopeCheckRow : public KitTapWidget {
 public:
     ScopeCheckRow(const QString& label, bool checked, std::function<void()> onToggle)
-        : _onToggle(std::move(onToggle))
+        : KitTapWidget(std::move(onToggle))
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setAccessibleName(label);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(
@@ -211,11 +210,6 @@ public:
     bool isChecked() const { return _box->isTicked(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onToggle)
-            _onToggle();
-    }
     void paintEvent(QPaintEvent*) override
     {
         if (!isHovered() && !isPressed())
@@ -226,7 +220,6 @@ protected:
     }
 
 private:
-    std::function<void()> _onToggle;
     PlanCheckBox* _box = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "features/tasks/task_choice_popup.h"
 
+#include "features/tasks/task_card_parts.h"
+
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -18,12 +20,11 @@
 
 namespace {
 
-class ChoiceRow : public QWidget {
+class ChoiceRow : public TaskTapArea {
 public:
     ChoiceRow(const TaskChoice& choice, std::function<void()> onTap)
-        : _onTap(std::move(onTap))
+        : TaskTapArea(std::move(onTap))
     {
-        setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(
@@ -39,13 +40,6 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (rect().contains(event->position().toPoint()) && _onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         if (!underMouse())
@@ -55,9 +49,6 @@ protected:
         painter.setBrush(AppTheme::bgSecondary(this));
         painter.drawRoundedRect(rect(), 6, 6);
     }
-
-private:
-    std::function<void()> _onTap;
 };
 
 } // namespace

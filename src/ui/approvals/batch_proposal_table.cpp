@@ -5,6 +5,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/provider_icons.h"
 #include "ui/style/app_theme.h"
@@ -49,56 +50,30 @@ private:
 };
 
 // The keep chip: a tone chip that toggles the row.
-class KeepChip : public KitWidget {
+class KeepChip : public KitTapWidget {
 public:
     KeepChip(bool kept, std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new ElegantToneChip(kept ? QStringLiteral("Keep") : QStringLiteral("Drop"),
             kept ? ElegantTone::success : ElegantTone::neutral, false, this));
     }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 // A tappable text that opens or closes a row's detail lines.
-class DetailToggleLink : public KitWidget {
+class DetailToggleLink : public KitTapWidget {
 public:
     DetailToggleLink(bool open, std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         auto* layout = new QHBoxLayout(this);
         Zoom::setMargins(this, layout, 0, 2, 0, 0);
         layout->addWidget(new KitLabel(open ? QStringLiteral("Hide details") : QStringLiteral("Show details"),
             KitText::small.withSize(12).withWeight(500), ink(&AppTheme::txtSecondary), this));
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
 };
 
 // The detail lines of an open row in a monospace face, on the accent tint

@@ -6,7 +6,7 @@
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_label.h"
-#include "ui/kit/kit_widget.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -72,29 +72,6 @@ CleanButton* dmActionPill(const QString& label, bool primary, QWidget* parent)
     pill->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return pill;
 }
-
-// The resolved row's header: tapping it opens or closes the draft.
-class DmResolvedHeader : public KitWidget {
-public:
-    DmResolvedHeader(std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
-    {
-        setClickable(bool(_onTap));
-        if (_onTap)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
 
 } // namespace
 
@@ -285,9 +262,10 @@ QWidget* DmReplyHitlCard::buildResolved()
     auto* column = new QVBoxLayout(box);
     Zoom::setMargins(box, column, 12, 4, 12, 4);
     column->setSpacing(0);
+    // Tapping the header opens or closes the draft.
     auto* header
-        = new DmResolvedHeader(draft.isEmpty() ? std::function<void()>()
-                                               : std::function<void()>([this] { setExpanded(!_expanded); }),
+        = new KitTapWidget(draft.isEmpty() ? std::function<void()>()
+                                           : std::function<void()>([this] { setExpanded(!_expanded); }),
             box);
     auto* row = new QHBoxLayout(header);
     Zoom::setMargins(header, row, 0, 6, 0, 6);

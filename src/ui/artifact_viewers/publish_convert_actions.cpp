@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_area.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
@@ -35,15 +36,15 @@ constexpr int choiceMarkMs = 140;
 // A choice line of the two sheets: tinted when chosen, striped otherwise,
 // the tint coming and going over 200 ms; a click on it chooses (when it
 // takes clicks).
-class ChoiceRow : public QWidget {
+class ChoiceRow : public KitTapArea {
 public:
-    ChoiceRow(bool odd, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
+    ChoiceRow(bool odd, const std::function<void()>& onTap, QWidget* parent)
+        : KitTapArea(onTap, parent)
         , _odd(odd)
-        , _onTap(std::move(onTap))
         , _tint(new KitAnimation(this, 0))
     {
-        setCursor(_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (!onTap)
+            setCursor(Qt::ArrowCursor);
     }
     void setChosen(bool chosen)
     {
@@ -61,16 +62,10 @@ protected:
         const QColor tint = AppTheme::withAlpha(QColor(AppTheme::accent), 0.10);
         p.fillRect(rect(), AppTheme::mix(stripe, tint, _tint->value()));
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && _onTap && rect().contains(event->position().toPoint()))
-            _onTap();
-    }
 
 private:
     bool _odd;
     bool _chosen = false;
-    std::function<void()> _onTap;
     KitAnimation* _tint;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
@@ -68,16 +69,14 @@ public:
 } // namespace
 
 // A white icon button of the viewer's top bar; shows a spinner while busy.
-class ViewerActionButton : public KitWidget {
+class ViewerActionButton : public KitTapWidget {
 public:
     ViewerActionButton(KitIcon icon, const QString& tooltip, std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onTap), parent)
         , _icon(icon)
-        , _onTap(std::move(onTap))
     {
         setToolTip(tooltip);
         setAccessibleName(tooltip);
-        setClickable(true);
         setFixedSize(px(40), px(40));
         _spinner = new CircularLoader(this, whiteSpinner);
         _spinner->hide();
@@ -92,11 +91,6 @@ public:
     bool isBusy() const { return _spinner->isVisibleTo(this); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         if (isBusy())
@@ -112,7 +106,6 @@ protected:
 
 private:
     KitIcon _icon;
-    std::function<void()> _onTap;
     CircularLoader* _spinner = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -16,12 +17,12 @@
 namespace {
 constexpr TextSpec kPageText { 14, 500, 0.2, 1.4 };
 
-class PageButton : public KitWidget {
+class PageButton : public KitTapWidget {
 public:
     PageButton(const QString& label, bool enabled, bool current, std::function<void()> tap)
-        : _label(label)
+        : KitTapWidget(std::move(tap))
+        , _label(label)
         , _current(current)
-        , _tap(std::move(tap))
     {
         setEnabled(enabled);
         setClickable(enabled && !current);
@@ -35,11 +36,6 @@ public:
     }
 
 protected:
-    void clicked() override
-    {
-        if (_tap)
-            _tap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -67,7 +63,6 @@ private:
     }
     QString _label;
     bool _current;
-    std::function<void()> _tap;
 };
 } // namespace
 

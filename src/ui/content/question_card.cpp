@@ -5,6 +5,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/roving_focus_group.h"
@@ -46,15 +47,14 @@ ElegantTextField* otherField(const QString& hint)
 } // namespace
 
 // One option of a multi-select or single-choice question.
-class QuestionOptionPill : public KitWidget {
+class QuestionOptionPill : public KitTapWidget {
 public:
     enum class Look { multi, radio };
     QuestionOptionPill(const QuestionCardOption& option, Look look, std::function<void()> tap)
-        : _option(option)
+        : KitTapWidget(std::move(tap))
+        , _option(option)
         , _look(look)
-        , _tap(std::move(tap))
     {
-        setClickable(true);
         setObjectName((look == Look::multi ? QStringLiteral("multi-select-") : QStringLiteral("radio-"))
             + option.value);
         setToolTip({});
@@ -76,11 +76,6 @@ public:
     }
 
 protected:
-    void clicked() override
-    {
-        if (_tap)
-            _tap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -120,7 +115,6 @@ private:
     }
     QuestionCardOption _option;
     Look _look;
-    std::function<void()> _tap;
     bool _selected = false;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -21,12 +22,11 @@ namespace {
 constexpr TextSpec linkSpec { 12, 600, 0.2, 1.3 };
 const QString seeAllText = QStringLiteral("See every rule I follow");
 
-class SeeAllLink : public KitWidget {
+class SeeAllLink : public KitTapWidget {
 public:
     explicit SeeAllLink(std::function<void()> onActivated)
-        : _onActivated(std::move(onActivated))
+        : KitTapWidget(std::move(onActivated))
     {
-        setClickable(true);
         setAccessibleName(seeAllText);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -38,7 +38,6 @@ public:
     }
 
 protected:
-    void clicked() override { _onActivated(); }
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -56,7 +55,6 @@ protected:
     }
 
 private:
-    std::function<void()> _onActivated;
 };
 
 } // namespace

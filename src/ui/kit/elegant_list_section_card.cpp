@@ -5,6 +5,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
@@ -35,14 +36,12 @@ struct ListRowStyle {
 constexpr ListRowStyle rowStyle {};
 constexpr TextSpec headerSpec { 12, 500, 1.0, 1.4 };
 
-class ListRowView : public KitWidget {
+class ListRowView : public KitTapWidget {
 public:
     ListRowView(const ElegantListRow& row, std::function<void()> onActivated, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onActivated), parent)
         , _row(row)
-        , _onActivated(std::move(onActivated))
     {
-        setClickable(true);
         setAccessibleName(row.title);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
@@ -59,8 +58,6 @@ public:
     }
 
 protected:
-    void clicked() override { _onActivated(); }
-
     qreal trailingWidth() const
     {
         qreal w = pxf(rowStyle.chevron);
@@ -130,7 +127,6 @@ protected:
 
 private:
     ElegantListRow _row;
-    std::function<void()> _onActivated;
 };
 
 } // namespace

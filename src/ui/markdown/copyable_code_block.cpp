@@ -4,6 +4,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -93,15 +94,12 @@ private:
 
 // The quiet text button with an icon: "Copy" in the secondary colour, or
 // "Copied" with a check in the accent colour.
-class CopyTextButton : public KitWidget {
+class CopyTextButton : public KitTapWidget {
 public:
     CopyTextButton(const CopyableCodeBlockStyle& style, std::function<void()> onPressed, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onPressed), parent)
         , _style(style)
-        , _onPressed(std::move(onPressed))
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
 
@@ -143,15 +141,9 @@ protected:
         KitPaint::drawText(p, this, _style.label, label(),
             QPointF(x + icon + pxf(_style.iconGap), (height() - lineH) / 2), width(), ink, 1);
     }
-    void clicked() override
-    {
-        if (_onPressed)
-            _onPressed();
-    }
 
 private:
     CopyableCodeBlockStyle _style;
-    std::function<void()> _onPressed;
     bool _copied = false;
 };
 

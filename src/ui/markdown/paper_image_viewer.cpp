@@ -2,6 +2,7 @@
 
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_image_source.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -25,14 +26,11 @@ constexpr qreal kMargin = 24; // around the fitted picture
 constexpr qreal kMaxZoom = 5.0;
 constexpr qreal kBarrierAlpha = 0.85;
 
-class CloseButton : public KitWidget {
+class CloseButton : public KitTapWidget {
 public:
     CloseButton(std::function<void()> onPressed, QWidget* parent)
-        : KitWidget(parent)
-        , _onPressed(std::move(onPressed))
+        : KitTapWidget(std::move(onPressed), parent)
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Close"));
     }
     QSize sizeHint() const override
@@ -56,14 +54,6 @@ protected:
         KitIcons::paint(
             p, QRectF(rect()).adjusted(m, m, -m, -m), KitIcon::close, QColor(AppTheme::inkOnFill));
     }
-    void clicked() override
-    {
-        if (_onPressed)
-            _onPressed();
-    }
-
-private:
-    std::function<void()> _onPressed;
 };
 
 } // namespace

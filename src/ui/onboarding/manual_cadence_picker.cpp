@@ -5,6 +5,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/style/app_theme.h"
@@ -151,16 +152,13 @@ constexpr TextSpec chipTextSelected { 13, 600, 0.2, 1.3 };
 
 // A preset or "Custom": the caption in a rounded, bordered box whose look
 // follows the selection over 140 ms.
-class CadenceChip : public KitWidget {
+class CadenceChip : public KitTapWidget {
 public:
     CadenceChip(QString caption, std::function<void()> onTap, QWidget* parent = nullptr)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onTap), parent)
         , _caption(std::move(caption))
-        , _onTap(std::move(onTap))
         , _look(new KitAnimation(this))
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         connect(_look, &KitAnimation::valueChanged, this, [this] { update(); });
     }
 
@@ -183,11 +181,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -210,21 +203,16 @@ protected:
 
 private:
     QString _caption;
-    std::function<void()> _onTap;
     KitAnimation* _look;
     bool _selected = false;
 };
 
 // The unit control: its caption and a chevron in a bordered box.
-class CadenceUnitAnchor : public KitWidget {
+class CadenceUnitAnchor : public KitTapWidget {
 public:
     CadenceUnitAnchor(std::function<void()> onTap, QWidget* parent = nullptr)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
-    {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
+        : KitTapWidget(std::move(onTap), parent)
+    { }
     void setCaption(const QString& caption)
     {
         _caption = caption;
@@ -240,11 +228,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -263,7 +246,6 @@ protected:
     }
 
 private:
-    std::function<void()> _onTap;
     QString _caption;
 };
 

@@ -8,44 +8,18 @@
 
 #include <QHBoxLayout>
 
-namespace {
-
-// The neutral chip that reacts to a click.
-class TappableToneChip : public ElegantToneChip {
-public:
-    TappableToneChip(std::function<void()> onTap, QWidget* parent)
-        : ElegantToneChip(QString(), ElegantTone::neutral, false, parent)
-        , _onTap(std::move(onTap))
-    {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
-
-private:
-    std::function<void()> _onTap;
-};
-
-} // namespace
-
 PlanCadenceChip::PlanCadenceChip(QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<PlanCadenceChip> self(this);
-    _chip = new TappableToneChip(
-        [self] {
-            if (self)
-                self->openMenu();
-        },
-        this);
+    _chip = new ElegantToneChip(QString(), ElegantTone::neutral, false, this);
+    _chip->setTappable(true);
+    connect(_chip, &ElegantToneChip::activated, this, [self] {
+        if (self)
+            self->openMenu();
+    });
     _chip->setObjectName(QStringLiteral("cadence"));
     layout->addWidget(_chip);
     _asItHappens = new KitLabel(QStringLiteral("as it happens"), KitText::small, ink(&AppTheme::txtTertiary));

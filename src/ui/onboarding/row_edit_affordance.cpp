@@ -12,6 +12,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_reveal_box.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/primary_button.h"
@@ -39,15 +40,12 @@ constexpr TextSpec summarySpec { 13, 400, 0.2, 1.4, true };
 } // namespace
 
 // The 14-pixel edit glyph beside the row, fading over 150 ms.
-class RowEditGlyph : public KitWidget {
+class RowEditGlyph : public KitTapWidget {
 public:
     explicit RowEditGlyph(std::function<void()> onTap, QWidget* parent = nullptr)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
         , _fade(new KitAnimation(this))
     {
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("Edit this row"));
         KitTooltip::setDelay(this, RowEditAffordance::tipDelayMs);
         connect(_fade, &KitAnimation::valueChanged, this, [this] { update(); });
@@ -61,11 +59,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         // Hidden until the pointer or the focus comes: nothing to draw.
@@ -80,7 +73,6 @@ protected:
     }
 
 private:
-    std::function<void()> _onTap;
     KitAnimation* _fade;
 };
 

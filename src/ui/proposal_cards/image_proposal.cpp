@@ -10,6 +10,7 @@
 #include "ui/kit/elegant_banner.h"
 #include "ui/kit/elegant_radio_row.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/proposal_cards/card_controls.h"
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/proposal_cards.h"
@@ -110,11 +111,10 @@ QWidget* conceptOption(const ImageConceptOptionV1& option, bool selected, std::f
 }
 
 // The way to the brand kit page: a blue sentence that wraps in a narrow card.
-class BrandKitLink : public KitWidget {
+class BrandKitLink : public KitTapWidget {
 public:
     BrandKitLink(std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
-        , _onTap(std::move(onTap))
+        : KitTapWidget(std::move(onTap), parent)
     {
         setObjectName(QStringLiteral("brandKitLink"));
         auto* layout = new QVBoxLayout(this);
@@ -123,19 +123,9 @@ public:
             QStringLiteral("Set one up under Profile → Brand Kit and future images can use it."),
             KitText::small.withWeight(600), fixedInk(AppTheme::infoBlue), this);
         layout->addWidget(_label);
-        setClickable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
     }
 
 private:
-    std::function<void()> _onTap;
     KitLabel* _label;
 };
 

@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/proposal_cards/card_links.h"
 #include "ui/proposal_cards/prerequisite_parts.h"
 #include "ui/style/app_theme.h"
@@ -58,13 +59,12 @@ protected:
 
 // One candidate to pick: a radio ring, the label and, for the best match,
 // its chip.
-class CandidateRow : public KitWidget {
+class CandidateRow : public KitTapWidget {
 public:
     CandidateRow(
         const QString& label, bool selected, bool bestMatch, std::function<void()> onTap, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onTap), parent)
         , _selected(selected)
-        , _onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("candidateRow"));
         auto* row = new QHBoxLayout(this);
@@ -78,16 +78,10 @@ public:
             chip->setObjectName(QStringLiteral("bestMatchChip"));
             row->addWidget(chip, 0, Qt::AlignVCenter);
         }
-        setClickable(true);
     }
     bool isSelected() const { return _selected; }
 
 protected:
-    void clicked() override
-    {
-        if (_onTap)
-            _onTap();
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -119,7 +113,6 @@ protected:
 
 private:
     bool _selected;
-    std::function<void()> _onTap;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/style/fixed_colours.h"
 
@@ -87,15 +88,13 @@ protected:
 };
 
 // The full-width raised button of the hand-off sheet: white on the accent.
-class SolidAccentButton : public KitWidget {
+class SolidAccentButton : public KitTapWidget {
 public:
     SolidAccentButton(const QString& text, std::function<void()> onPressed, QWidget* parent)
-        : KitWidget(parent)
+        : KitTapWidget(std::move(onPressed), parent)
         , _text(text)
-        , _onPressed(std::move(onPressed))
     {
         setObjectName(QStringLiteral("openSettingsButton"));
-        setClickable(true);
         setAccessibleName(text);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -127,15 +126,8 @@ protected:
             QColor(AppTheme::inkOnFill), 1, Qt::AlignHCenter);
     }
 
-    void clicked() override
-    {
-        if (_onPressed)
-            _onPressed();
-    }
-
 private:
     QString _text;
-    std::function<void()> _onPressed;
 };
 
 QWidget* neverSendContent()

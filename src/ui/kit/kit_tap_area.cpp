@@ -1,0 +1,28 @@
+#include "ui/kit/kit_tap_area.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+KitTapArea::KitTapArea(std::function<void()> onTap, QWidget* parent, KitTapRelease release)
+    : QWidget(parent)
+    , _onTap(std::move(onTap))
+    , _release(release)
+{
+    if (_onTap)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void KitTapArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !_onTap)
+        return;
+    // The action may delete or rebuild this area: run a copy.
+    const auto tap = _onTap;
+    if (_release == KitTapRelease::insideAtOnce) {
+        if (rect().contains(event->position().toPoint()))
+            tap();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [tap] { tap(); }, Qt::QueuedConnection);
+}

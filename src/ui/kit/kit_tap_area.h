@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// How a tap area takes a left-button release.
+enum class KitTapRelease {
+    // Released inside the area: the action runs at once.
+    insideAtOnce,
+    // Released anywhere, once pressed on the area: the action runs after the
+    // event has finished, so it may rebuild or delete the area and its page.
+    anywhereAfterEvent,
+};
+
+// A plain area (a row, a card, a box of labels) that runs an action on a
+// left-button release, under the pointing hand while it has an action. It
+// takes no focus and no keys and leaves the press to its parent; a kit
+// control that is a Tab stop with press feedback is a KitTapWidget instead.
+// Subclasses paint and lay out as they like.
+class KitTapArea : public QWidget {
+public:
+    explicit KitTapArea(std::function<void()> onTap, QWidget* parent = nullptr,
+        KitTapRelease release = KitTapRelease::insideAtOnce);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> _onTap;
+    KitTapRelease _release;
+};
