@@ -192,6 +192,10 @@ CampaignDialogCard::CampaignDialogCard(CampaignDialogViewModel* model, QWidget* 
     // error and the buttons stay in view.
     auto scroll = new FieldsScroll(card);
     scroll->setWidget(_fields);
+    // setWidget() turns the fields' background on: filled in the window's
+    // colour they would count as opaque, and under the dialog's transition
+    // effect nothing would paint where they are. The card shows through.
+    _fields->setAutoFillBackground(false);
     _fields->installEventFilter(this);
     _card = card;
     _scroll = scroll;

@@ -22,6 +22,8 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -425,6 +427,45 @@ private Q_SLOTS:
         // A tall window shows them all without scrolling.
         window.resize(800, 1900);
         QTRY_COMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    }
+
+    // What the screen shows of the opened dialog (the window's backing
+    // store, as painted for the screen, not a fresh render): the fields'
+    // scroll area shows the card's colour around the time windows, not the
+    // page that was there before the dialog opened, nor a fill of its own.
+    void timeWindowsPaintOnTheDialogsCard()
+    {
+        struct Page : QWidget {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+        };
+        Page window;
+        window.resize(800, 700);
+        OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        runDetached(showCampaignDialog(&window, 2, springCampaign(), _f->services()));
+        CampaignDialogCard* card = nullptr;
+        QTRY_VERIFY((card = window.findChild<CampaignDialogCard*>()));
+        QTest::qWait(400); // the dialog's entrance and its layout
+        auto* frame = card->findChild<ElegantCard*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(frame);
+        TextActionButton* add = nullptr;
+        for (TextActionButton* button : card->findChildren<TextActionButton*>()) {
+            if (button->text() == QStringLiteral("Add another window"))
+                add = button;
+        }
+        QVERIFY(add && add->isVisible());
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const auto colourAt = [&](const QWidget* widget, QPoint at) {
+            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
+        };
+        const QColor cardColour = colourAt(frame, QPoint(10, 10));
+        QCOMPARE(colourAt(frame, QPoint(frame->width() - 10, frame->height() - 10)), cardColour);
+        // Beside the add link, past its end, and in the gap above it, under
+        // the first window's card.
+        const QPoint beside(add->width() + 20, add->height() / 2);
+        QCOMPARE(colourAt(add, beside), cardColour);
+        QCOMPARE(colourAt(add, QPoint(add->width() / 2, -4)), cardColour);
     }
 
     // The figure tiles fill their rows evenly at every width, each wide
