@@ -151,6 +151,11 @@ void askCsvVisibleColumns(QWidget* context, const QStringList& headers, const QL
     }
     rows->addStretch(1);
     scroll->setWidget(list);
+    // The list shows the dialog's card through it. The viewport fills itself
+    // by default and setWidget() turns the list's fill on: under the
+    // dialog's entrance they would keep the page's old pixels.
+    scroll->viewport()->setAutoFillBackground(false);
+    list->setAutoFillBackground(false);
     column->addWidget(scroll);
     ElegantConfirmOptions options;
     options.bodyWidget = body;

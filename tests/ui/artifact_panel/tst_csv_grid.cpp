@@ -5,14 +5,18 @@
 #include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/csv_grid.h"
+#include "ui/artifact_panel/csv_grid_dialogs.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -404,6 +408,43 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_COMPARE(_buffer->headers().at(1), QStringLiteral("Price"));
         QTRY_VERIFY(!window.findChild<QLineEdit*>() || !window.findChild<QLineEdit*>()->isVisible());
+    }
+
+    // What the screen shows of the "Set columns" dialog (the window's
+    // backing store, not a fresh render): the column list shows the
+    // dialog's card, as its heading does, not the page that was there
+    // before the dialog opened.
+    void theColumnListPaintsOnTheDialogsCard()
+    {
+        struct Page : QWidget {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+        };
+        Page window;
+        window.resize(900, 600);
+        OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        askCsvVisibleColumns(&window, { "Name", "Price", "Stock" }, { 0, 2 }, [](const QList<int>&) {});
+        const auto columnTitle = [&window]() -> QLabel* {
+            for (QLabel* label : window.findChildren<QLabel*>()) {
+                if (label->text() == QStringLiteral("Column title"))
+                    return label;
+            }
+            return nullptr;
+        };
+        QLabel* heading = nullptr;
+        QTRY_VERIFY((heading = columnTitle()) && heading->isVisible());
+        QTest::qWait(400); // the dialog's entrance
+        const QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
+        QCOMPARE(boxes.size(), 3);
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const auto colourAt = [&](const QWidget* widget, QPoint at) {
+            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
+        };
+        const QColor card = colourAt(heading, QPoint(heading->width() - 4, heading->height() / 2));
+        QVERIFY(card != QColor(Qt::magenta));
+        for (const QCheckBox* box : boxes)
+            QCOMPARE(colourAt(box, QPoint(box->width() - 4, box->height() / 2)), card);
     }
 
     void aLongValueIsItsOwnTooltip()
