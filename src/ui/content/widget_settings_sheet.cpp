@@ -350,12 +350,15 @@ OverlayContent<bool> sheetContent(WidgetSettings settings, WidgetSave save, QMar
         scroll->setAttribute(Qt::WA_TranslucentBackground);
         scroll->viewport()->setAutoFillBackground(false);
         auto holder = new QWidget;
-        holder->setAutoFillBackground(false);
         auto layout = new QVBoxLayout(holder);
         Zoom::setMargins(holder, layout, margins);
         auto sheet = new WidgetSettingsSheet(settings, save);
         layout->addWidget(sheet);
         scroll->setWidget(holder);
+        // setWidget() turns the holder's fill on; the dialog's surface shows
+        // through it instead (a filled holder under the dialog's entrance
+        // kept the page's old pixels).
+        holder->setAutoFillBackground(false);
         QObject::connect(sheet, &WidgetSettingsSheet::closeRequested, sheet, [closer](bool saved) {
             if (saved)
                 closer.close(true);

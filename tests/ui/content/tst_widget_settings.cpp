@@ -8,7 +8,10 @@
 
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -252,6 +255,46 @@ private slots:
         sheet->save();
         QTRY_VERIFY(finished);
         QCOMPARE(save.state->calls.size(), 1);
+    }
+
+    // What the screen shows of the desktop dialog (the window's backing
+    // store, not a fresh render): around its fields the sheet shows the
+    // dialog's surface, not the page that was there before the dialog
+    // opened.
+    void desktopDialogPaintsOnItsSurface()
+    {
+        struct Page : QWidget {
+            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+        };
+        Page window;
+        window.resize(900, 800);
+        OverlayHost::install(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FakeSave save;
+        auto run = [&]() -> QCoro::Task<> {
+            const auto subject = tile();
+            const auto onSave = save.fn();
+            co_await WidgetSettingsSheet::showOnDesktop(&window, subject, onSave);
+        };
+        auto task = run();
+        QScrollArea* scroll = nullptr;
+        QTRY_VERIFY((scroll = window.findChild<QScrollArea*>(QStringLiteral("widgetSettingsScroll")))
+            && scroll->isVisible());
+        QTest::qWait(400); // the dialog's entrance
+        auto* sheet = window.findChild<WidgetSettingsSheet*>();
+        QVERIFY(sheet);
+        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        const auto colourAt = [&](const QWidget* widget, QPoint at) {
+            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
+        };
+        // The page is magenta, dimmed or not: no green in it. The corners
+        // and edges of what the scroll area shows are the sheet's margins.
+        const QWidget* shown = scroll->viewport();
+        for (const QPoint at : { QPoint(2, 2), QPoint(shown->width() - 3, shown->height() / 2),
+                 QPoint(shown->width() / 2, shown->height() - 3) })
+            QVERIFY2(colourAt(shown, at).green() > 0, qPrintable(colourAt(shown, at).name()));
+        Q_EMIT sheet->closeRequested(false);
     }
 
     void addWidgetPanelSize_data()
