@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QScreen>
@@ -51,3 +52,29 @@ inline bool showsAFreshPaint(QWidget& window)
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     return shown.copy(window.rect()) == fresh.copy(window.rect());
 }
+
+// A page that paints itself magenta all over: where it shows through a
+// widget that should have painted there, the screen kept stale pixels.
+class MagentaPage : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
+};
+
+// What the screen shows of `window` now (its backing store as painted for
+// the screen, not a fresh render), read at points of the widgets in it.
+class ShownPixels {
+public:
+    explicit ShownPixels(QWidget& window)
+        : _window(window)
+        , _shot(window.screen()->grabWindow(window.winId()).toImage())
+    { }
+
+    QColor at(const QWidget* widget, QPoint point) const
+    {
+        return _shot.pixelColor(widget->mapTo(&_window, point) * _shot.devicePixelRatio());
+    }
+
+private:
+    QWidget& _window;
+    QImage _shot;
+};

@@ -5,6 +5,7 @@
 #include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
 #include "features/ads/campaign_dialogs.h"
+#include "paint_regions.h"
 #include "test_environment.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/kit/elegant_card.h"
@@ -22,8 +23,6 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -435,10 +434,7 @@ private Q_SLOTS:
     // page that was there before the dialog opened, nor a fill of its own.
     void timeWindowsPaintOnTheDialogsCard()
     {
-        struct Page : QWidget {
-            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
-        };
-        Page window;
+        MagentaPage window;
         window.resize(800, 700);
         OverlayHost::install(&window);
         window.show();
@@ -455,17 +451,14 @@ private Q_SLOTS:
                 add = button;
         }
         QVERIFY(add && add->isVisible());
-        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-        const auto colourAt = [&](const QWidget* widget, QPoint at) {
-            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
-        };
-        const QColor cardColour = colourAt(frame, QPoint(10, 10));
-        QCOMPARE(colourAt(frame, QPoint(frame->width() - 10, frame->height() - 10)), cardColour);
+        const ShownPixels shown(window);
+        const QColor cardColour = shown.at(frame, QPoint(10, 10));
+        QCOMPARE(shown.at(frame, QPoint(frame->width() - 10, frame->height() - 10)), cardColour);
         // Beside the add link, past its end, and in the gap above it, under
         // the first window's card.
         const QPoint beside(add->width() + 20, add->height() / 2);
-        QCOMPARE(colourAt(add, beside), cardColour);
-        QCOMPARE(colourAt(add, QPoint(add->width() / 2, -4)), cardColour);
+        QCOMPARE(shown.at(add, beside), cardColour);
+        QCOMPARE(shown.at(add, QPoint(add->width() / 2, -4)), cardColour);
     }
 
     // The figure tiles fill their rows evenly at every width, each wide

@@ -3,6 +3,7 @@
 
 #include "data/artifacts/csv_buffer.h"
 #include "fake_wait.h"
+#include "paint_regions.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/csv_grid.h"
 #include "ui/artifact_panel/csv_grid_dialogs.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -416,10 +415,7 @@ private Q_SLOTS:
     // before the dialog opened.
     void theColumnListPaintsOnTheDialogsCard()
     {
-        struct Page : QWidget {
-            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
-        };
-        Page window;
+        MagentaPage window;
         window.resize(900, 600);
         OverlayHost::install(&window);
         window.show();
@@ -437,14 +433,11 @@ private Q_SLOTS:
         QTest::qWait(400); // the dialog's entrance
         const QList<QCheckBox*> boxes = window.findChildren<QCheckBox*>();
         QCOMPARE(boxes.size(), 3);
-        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-        const auto colourAt = [&](const QWidget* widget, QPoint at) {
-            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
-        };
-        const QColor card = colourAt(heading, QPoint(heading->width() - 4, heading->height() / 2));
+        const ShownPixels shown(window);
+        const QColor card = shown.at(heading, QPoint(heading->width() - 4, heading->height() / 2));
         QVERIFY(card != QColor(Qt::magenta));
         for (const QCheckBox* box : boxes)
-            QCOMPARE(colourAt(box, QPoint(box->width() - 4, box->height() / 2)), card);
+            QCOMPARE(shown.at(box, QPoint(box->width() - 4, box->height() / 2)), card);
     }
 
     void aLongValueIsItsOwnTooltip()

@@ -4,13 +4,12 @@
 #include "ui/kit/overlays/overlay_host.h"
 
 #include "fake_wait.h"
+#include "paint_regions.h"
 #include "test_environment.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -263,10 +262,7 @@ private slots:
     // opened.
     void desktopDialogPaintsOnItsSurface()
     {
-        struct Page : QWidget {
-            void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::magenta); }
-        };
-        Page window;
+        MagentaPage window;
         window.resize(900, 800);
         OverlayHost::install(&window);
         window.show();
@@ -284,16 +280,13 @@ private slots:
         QTest::qWait(400); // the dialog's entrance
         auto* sheet = window.findChild<WidgetSettingsSheet*>();
         QVERIFY(sheet);
-        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-        const auto colourAt = [&](const QWidget* widget, QPoint at) {
-            return shot.pixelColor(widget->mapTo(&window, at) * shot.devicePixelRatio());
-        };
+        const ShownPixels shown(window);
         // The page is magenta, dimmed or not: no green in it. The corners
         // and edges of what the scroll area shows are the sheet's margins.
-        const QWidget* shown = scroll->viewport();
-        for (const QPoint at : { QPoint(2, 2), QPoint(shown->width() - 3, shown->height() / 2),
-                 QPoint(shown->width() / 2, shown->height() - 3) })
-            QVERIFY2(colourAt(shown, at).green() > 0, qPrintable(colourAt(shown, at).name()));
+        const QWidget* viewport = scroll->viewport();
+        for (const QPoint at : { QPoint(2, 2), QPoint(viewport->width() - 3, viewport->height() / 2),
+                 QPoint(viewport->width() / 2, viewport->height() - 3) })
+            QVERIFY2(shown.at(viewport, at).green() > 0, qPrintable(shown.at(viewport, at).name()));
         Q_EMIT sheet->closeRequested(false);
     }
 
