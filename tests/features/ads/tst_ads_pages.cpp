@@ -84,6 +84,23 @@ class TstAdsPages : public QObject {
     Q_OBJECT
     std::unique_ptr<AdsFixture> _f;
 
+    // Shows `window` at 800 x 700 and opens the spring campaign's
+    // time-of-day dialog over it: the dialog's card, or null when it did not
+    // open.
+    CampaignDialogCard* openTimeWindowsOver(QWidget& window)
+    {
+        window.resize(800, 700);
+        OverlayHost::install(&window);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return nullptr;
+        runDetached(showCampaignDialog(&window, 2, springCampaign(), _f->services()));
+        CampaignDialogCard* card = nullptr;
+        const bool opened
+            = QTest::qWaitFor([&] { return (card = window.findChild<CampaignDialogCard*>()) != nullptr; });
+        return opened ? card : nullptr;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -392,13 +409,8 @@ private Q_SLOTS:
     void manyTimeWindowsScrollInsideTheCard()
     {
         QWidget window;
-        window.resize(800, 700);
-        OverlayHost::install(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        runDetached(showCampaignDialog(&window, 2, springCampaign(), _f->services()));
-        CampaignDialogCard* card = nullptr;
-        QTRY_VERIFY((card = window.findChild<CampaignDialogCard*>()));
+        CampaignDialogCard* card = openTimeWindowsOver(window);
+        QVERIFY(card);
         for (int i = 0; i < 7; ++i)
             card->viewModel()->addWindow();
         QCOMPARE(card->viewModel()->state().windows.size(), 8);
@@ -435,13 +447,8 @@ private Q_SLOTS:
     void timeWindowsPaintOnTheDialogsCard()
     {
         MagentaPage window;
-        window.resize(800, 700);
-        OverlayHost::install(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        runDetached(showCampaignDialog(&window, 2, springCampaign(), _f->services()));
-        CampaignDialogCard* card = nullptr;
-        QTRY_VERIFY((card = window.findChild<CampaignDialogCard*>()));
+        CampaignDialogCard* card = openTimeWindowsOver(window);
+        QVERIFY(card);
         QTest::qWait(400); // the dialog's entrance and its layout
         auto* frame = card->findChild<ElegantCard*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(frame);
