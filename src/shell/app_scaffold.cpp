@@ -536,6 +536,15 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         applyLayout();
 }
 
+AppScaffold* AppScaffold::fill(QWidget* page, const QString& title, QWidget* body, AppScaffoldOptions options)
+{
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scaffold = new AppScaffold(title, body, std::move(options));
+    outer->addWidget(scaffold);
+    return scaffold;
+}
+
 AppScaffold::~AppScaffold()
 {
     followPageInput(false);

@@ -141,6 +141,11 @@ public:
         const QString& title, QWidget* body, AppScaffoldOptions options = {}, QWidget* parent = nullptr);
     ~AppScaffold() override;
 
+    // Fills `page` edge to edge with a scaffold titled `title` over `body`;
+    // returns the scaffold.
+    static AppScaffold* fill(
+        QWidget* page, const QString& title, QWidget* body, AppScaffoldOptions options = {});
+
     QString title() const { return _title; }
     // Changes the title the frame shows: the narrow app bar's, or the shell's
     // top bar through the page's chrome.

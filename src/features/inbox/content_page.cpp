@@ -61,9 +61,7 @@ ContentPage::ContentPage(Fetch fetch, std::function<void(const QString& location
 
     AppScaffoldOptions options;
     options.showBack = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Content"), _list, options));
+    AppScaffold::fill(this, QStringLiteral("Content"), _list, options);
 }
 
 namespace {

@@ -43,9 +43,7 @@ QScrollArea* scrollOver(QWidget* content)
 
 void frame(QWidget* page, const QString& title, QWidget* body, AppScaffoldOptions options)
 {
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(title, body, std::move(options)));
+    AppScaffold::fill(page, title, body, std::move(options));
 }
 
 KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int lines = 1)

@@ -176,9 +176,7 @@ SystemAlertsPage::SystemAlertsPage(SystemAlertsViewModel::Services services, QWi
     options.showBack = true;
     options.scrollable = true;
     options.actions << _refresh;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("System Alerts"), page, options));
+    AppScaffold::fill(this, QStringLiteral("System Alerts"), page, options);
     connect(_vm, &ViewModel::changed, this, &SystemAlertsPage::render);
     _vm->load();
 }

@@ -85,9 +85,7 @@ void fillWithScaffold(QWidget* page, const QString& title, QWidget* body)
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(title, body, options));
+    AppScaffold::fill(page, title, body, options);
 }
 
 } // namespace template_form_parts

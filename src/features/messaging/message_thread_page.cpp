@@ -168,9 +168,7 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     options.showBack = true;
     options.fullBleed = true;
     options.onBack = [this] { _services.leaveThread(); };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(message_thread::title(_route), body, options));
+    AppScaffold::fill(this, message_thread::title(_route), body, options);
     qApp->installEventFilter(this);
     connect(&_services.metrics(), &FloatingComposerMetrics::heightChanged, this,
         &MessageThreadPage::applyTranscriptMetrics);

@@ -179,9 +179,7 @@ MessagingPage::MessagingPage(MessagingServices services, QWidget* parent)
             QStringLiteral("the 14 messages waiting for a reply from your supporter base.") } };
     options.showBack = true;
     options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Messaging"), _snapshot, options));
+    AppScaffold::fill(this, QStringLiteral("Messaging"), _snapshot, options);
 
     connect(_vm, &ViewModel::changed, this, &MessagingPage::render);
     render();

@@ -26,9 +26,7 @@ QVBoxLayout* inboxBody(QWidget* page, const QString& title, const PageIntroConte
     AppScaffoldOptions options;
     options.showBack = true;
     options.introCard = intro;
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(title, body, options));
+    AppScaffold::fill(page, title, body, options);
     return layout;
 }
 

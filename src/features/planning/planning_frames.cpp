@@ -11,9 +11,7 @@ void listPageFrame(
     options.showBack = true;
     options.introCard = std::move(intro);
     options.fullBleed = true;
-    auto* outer = new QVBoxLayout(page);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(title, content, options));
+    AppScaffold::fill(page, title, content, options);
 }
 
 } // namespace planning_widgets

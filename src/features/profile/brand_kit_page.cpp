@@ -386,9 +386,7 @@ BrandKitPage::BrandKitPage(ProfileServices services, std::function<bool()> canMa
     AppScaffoldOptions options;
     options.showBack = true;
     options.onBack = _guard->backStep();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(u"Brand Kit"_s, _list, options));
+    AppScaffold::fill(this, u"Brand Kit"_s, _list, options);
     connect(_model, &ViewModel::changed, this, &BrandKitPage::render);
     render();
     runDetached(_model->load());

@@ -85,9 +85,7 @@ InstructionsPage::InstructionsPage(
     options.showBack = true;
     options.onBack = [this] { runDetached(handleBackPress()); };
     options.actions = { _save };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(title, body, options));
+    AppScaffold::fill(this, title, body, options);
 }
 
 InstructionsPage::~InstructionsPage() = default;

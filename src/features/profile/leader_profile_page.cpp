@@ -132,9 +132,7 @@ LeaderProfilePage::LeaderProfilePage(ProfileServices services, QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.onBack = [this] { goHome(); };
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(u"Set your priorities"_s, body, options));
+    AppScaffold::fill(this, u"Set your priorities"_s, body, options);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
     _competitors = competitors.widget;

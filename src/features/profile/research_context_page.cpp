@@ -128,9 +128,7 @@ ResearchContextPage::ResearchContextPage(
     intro.examples
         = u"I'm running for state assembly in Coimbatore South \u2014 my opponent is the incumbent of 12 years."_s;
     options.introCard = intro;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(u"About You"_s, body, options));
+    AppScaffold::fill(this, u"About You"_s, body, options);
 
     connect(_model, &ViewModel::changed, this, &ResearchContextPage::render);
     render();

@@ -75,9 +75,7 @@ WhatIMakePage::WhatIMakePage(ProfileServices services, QWidget* parent)
             QStringLiteral("\"Draft a two-page proposal I can download and send.\"") });
     _page->setSkeletonCount(4);
     connect(_page, &SetupListPage::refreshRequested, _vm, [this] { _vm->load(); });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("What I can make"), _page));
+    AppScaffold::fill(this, QStringLiteral("What I can make"), _page);
     connect(_vm, &ViewModel::changed, this, &WhatIMakePage::render);
     render();
     _vm->load();

@@ -201,9 +201,7 @@ DecisionsPage::DecisionsPage(std::optional<QString> scope, RulesServices service
     options.showBack = true;
     options.fullBleed = true;
     options.introCard = decisionsIntro();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("Decisions"), content, options));
+    AppScaffold::fill(this, QStringLiteral("Decisions"), content, options);
 
     connect(_search, &KitTextController::textChanged, _vm, &DecisionsViewModel::setSearch);
     connect(_vm, &ViewModel::changed, this, &DecisionsPage::render);

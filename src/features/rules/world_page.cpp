@@ -145,9 +145,7 @@ WorldPage::WorldPage(RulesServices services, QWidget* parent)
     connect(_page, &SetupListPage::refreshRequested, _vm, [this] { _vm->load(); });
     AppScaffoldOptions options;
     options.showBack = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(QStringLiteral("The world outside"), _page, options));
+    AppScaffold::fill(this, QStringLiteral("The world outside"), _page, options);
     connect(_vm, &ViewModel::changed, this, &WorldPage::render);
     render();
     _vm->load();
@@ -272,9 +270,7 @@ WorldPlatformDetailPage::WorldPlatformDetailPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.fullBleed = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new AppScaffold(_card.label, content, options));
+    AppScaffold::fill(this, _card.label, content, options);
     rebuild();
 }
 
