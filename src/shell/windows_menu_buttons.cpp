@@ -1,9 +1,11 @@
 #include "shell/windows_menu_buttons.h"
 
+#include "base/async.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "platform/window_manager.h"
 #include "shell/shell_slots.h"
+#include "shell/update_notices.h"
 #include "ui/kit/kit_tap_widget.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -14,12 +16,20 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 
+// The user-initiated check: the manifest is asked now and the outcome is
+// told over `context`'s window (download card, latest-version or failure toast).
+void runUpdateCheck(QWidget* context)
+{
+    runDetached(runUserInitiatedUpdateCheck(QPointer<QWidget>(context)));
+}
+
 std::function<void(QWidget*)>& updateCheck()
 {
-    static std::function<void(QWidget*)> check;
+    static std::function<void(QWidget*)> check = &runUpdateCheck;
     return check;
 }
 
@@ -114,7 +124,7 @@ WindowsMenuButtons::WindowsMenuButtons(QWidget* parent)
 
 void WindowsMenuButtons::setUpdateCheck(std::function<void(QWidget*)> check)
 {
-    updateCheck() = std::move(check);
+    updateCheck() = check ? std::move(check) : std::function<void(QWidget*)>(&runUpdateCheck);
 }
 
 void WindowsMenuButtons::openFileMenu()

@@ -25,7 +25,8 @@ public:
     void runFileItem(FileAction action);
     void runViewItem(ViewAction action);
 
-    // Where "Check for Updates…" goes (by default the user-initiated check).
+    // Where "Check for Updates…" goes; an empty function (and the default)
+    // is the user-initiated check (runUserInitiatedUpdateCheck).
     static void setUpdateCheck(std::function<void(QWidget* context)> check);
 
 private:

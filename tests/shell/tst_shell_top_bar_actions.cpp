@@ -1,27 +1,35 @@
 #include "account_state/account_scope.h"
 #include "account_state/auth_state.h"
+#include "fake_host.h"
 #include "fake_wait.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
 #include "platform/memory_preferences_store.h"
 #include "platform/memory_window_manager.h"
+#include "platform/platform_folders.h"
 #include "platform/preferences_store.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_slots.h"
 #include "shell/top_bar_actions.h"
+#include "shell/update_notices.h"
 #include "shell/windows_menu_buttons.h"
+#include "system/app_version.h"
 #include "test_environment.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/popup_entry.h"
+#include "ui/kit/overlays/toast_stack.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
+#include "update/update_service.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The panel these tests drive: their own, made on first use (after the test
@@ -53,6 +61,22 @@ struct RouterFixture {
     }
     ~RouterFixture() { setAppRouter(nullptr); }
 };
+
+// The toasts of `window` as "title|message", the one on screen first.
+QStringList toastsOf(QWidget* window)
+{
+    QStringList out;
+    OverlayHost* host = OverlayHost::of(window);
+    if (!host || !host->hasToastStack())
+        return out;
+    QList<ToastItem> items;
+    for (AnimatedToast* toast : host->toastStack()->toasts())
+        items << toast->item();
+    items << host->toastStack()->waiting();
+    for (const ToastItem& item : items)
+        out << item.title + QLatin1Char('|') + item.message;
+    return out;
+}
 
 } // namespace
 
@@ -335,6 +359,86 @@ private slots:
         else if (zoomed < zoom)
             effects << QStringLiteral("zoom out");
         QCOMPARE(effects, QStringList { effect });
+    }
+
+    // "Check for Updates…" with nothing installed in its place asks the
+    // manifest host now and tells the outcome: the download with its card,
+    // the latest-version toast, or the failure toast.
+    void checkForUpdatesAsksTheManifestHost_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("manifestVersion");
+        QTest::addColumn<bool>("downloads");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("newer: the download and its card") << 200 << "1.0.1" << true << QStringList();
+        QTest::newRow("same version: up to date")
+            << 200 << "1.0.0" << false << QStringList { QStringLiteral("You're on the latest version.|") };
+        QTest::newRow("server error")
+            << 500 << "1.0.1" << false
+            << QStringList { QStringLiteral("Couldn't check for updates.|Please try again.") };
+    }
+    void checkForUpdatesAsksTheManifestHost()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, manifestVersion);
+        QFETCH(bool, downloads);
+        QFETCH(QStringList, toasts);
+
+        FakeHost host;
+        QVERIFY(host.start());
+        QTemporaryDir temp;
+        PlatformFolders::overrideForTesting(temp.path(), temp.path(), temp.path());
+        const QString applicationVersion = QCoreApplication::applicationVersion();
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+        AppVersion::resetForTesting();
+        AppVersion::initialize();
+        qputenv("NUVORO_UPDATE_MANIFEST_URL",
+            host.url(QStringLiteral("/nuvoro/latest.json")).toString().toUtf8());
+        UpdateService& service = UpdateService::instance();
+        service.resetForTesting();
+        const auto restore = qScopeGuard([&service, applicationVersion] {
+            service.resetForTesting();
+            qunsetenv("NUVORO_UPDATE_MANIFEST_URL");
+            PlatformFolders::overrideForTesting({}, {}, {});
+            QCoreApplication::setApplicationVersion(applicationVersion);
+            AppVersion::resetForTesting();
+        });
+        const QByteArray installer = QByteArray("#!/bin/sh\necho installer\n").repeated(50);
+        const QString digest
+            = QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex());
+        const Json manifest { { "version", json::toStd(manifestVersion) },
+            { "platforms",
+                { { json::toStd(UpdateService::platformKey()),
+                    { { "url", json::toStd(host.url(QStringLiteral("/files/setup")).toString()) },
+                        { "sha256", json::toStd(digest) }, { "size", installer.size() } } } } } };
+        if (status == 200)
+            host.onJson("GET", "/nuvoro/latest.json", 200, manifest);
+        else
+            host.onJson("GET", "/nuvoro/latest.json", status, Json { { "error", "down" } });
+        host.onReply("GET", "/files/setup", FakeReply::text(200, installer, "application/octet-stream"));
+
+        QWidget window;
+        OverlayHost::install(&window);
+        auto* buttons = new WindowsMenuButtons(&window);
+        auto* card = new UpdateProgressCard(&window);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        buttons->runFileItem(WindowsMenuButtons::FileAction::checkForUpdates);
+        QVERIFY(host.waitForRequests("GET", "/nuvoro/latest.json", 1));
+        if (downloads) {
+            QVERIFY(host.waitForRequests("GET", "/files/setup", 1));
+            QTRY_COMPARE(toString(service.progress().phase), toString(UpdatePhase::readyToInstall));
+            QVERIFY(card->isVisible());
+            QCOMPARE(card->titleText(), QStringLiteral("Update ready"));
+        } else {
+            QTRY_COMPARE(toastsOf(&window), toasts);
+            QVERIFY(host.expectNoRequest("GET", "/files/setup"));
+            QCOMPARE(toString(service.progress().phase), toString(UpdatePhase::idle));
+            QVERIFY(!card->isVisible());
+        }
+        QCOMPARE(toastsOf(&window), toasts);
     }
 
     void filesSlotFollowsConversation()
