@@ -139,6 +139,10 @@ const std::vector<RouteDeclaration>& routeDeclarations()
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/updates/:id"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
             RouteKind::page },
+        // A new post of a watched page that names no record of its own: the
+        // developments page, where the watched pages' posts are listed.
+        { RoutePlacement::shell, 0, u"/feed/:platform"_s, RouteTransition::fade, u""_s, RouteRedirect::none,
+            RouteKind::redirectOnly },
         { RoutePlacement::shell, 0, u"/reviews"_s, RouteTransition::fade, u""_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/reviews/:provider/:reviewId"_s, RouteTransition::platform, u""_s,

@@ -81,6 +81,8 @@ Route::Redirect redirectOnlyFor(const QString& full, const AppRouteContext& cont
     }
     if (full == QLatin1String("/broadcast/:broadcastId"))
         return to(QStringLiteral("/broadcast/activity"));
+    if (full == QLatin1String("/feed/:platform"))
+        return to(QStringLiteral("/updates"));
     if (full == QLatin1String("/nuvoro-card"))
         return to(QStringLiteral("/my-vesk-card"));
     return {};

@@ -1,4 +1,9 @@
+#include "data/core/notification_type.h"
 #include "fake_host.h"
+#include "navigation/route_declarations.h"
+#include "navigation/route_registry.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "notifications/desktop_notifier.h"
 #include "notifications/notification_service.h"
 #include "platform/memory_preferences_store.h"
@@ -6,7 +11,47 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// The application's route table with a plain page for every page row, the
+// shell's pages inside a plain shell.
+std::unique_ptr<Router> applicationRouter()
+{
+    RouteRegistry::clearForTesting();
+    QStringList stack;
+    for (const RouteDeclaration& row : routeDeclarations()) {
+        while (stack.size() > row.depth)
+            stack.removeLast();
+        const QString full = row.depth == 0 ? row.pattern : stack.last() + QLatin1Char('/') + row.pattern;
+        stack << full;
+        if (row.kind == RouteKind::page)
+            RouteRegistry::setPage(full, [](const RouteState& state) { return new QLabel(state.location); });
+    }
+    AppRouteContext context;
+    context.windowExpanded = [] { return true; };
+    context.breakpointHome = [] { return QStringLiteral("/dashboard"); };
+    context.production = [] { return true; };
+    context.demoWorkspace = [] { return false; };
+    AppRouteSet set = buildAppRoutes(context);
+    RouterOptions options;
+    options.initialLocation = QStringLiteral("/dashboard");
+    options.routes = std::move(set.root);
+    options.routes.push_back(Route::shell(
+        QStringLiteral("shell"),
+        [](const RouteState&, RouterNavigator* navigator) {
+            auto* shell = new QWidget;
+            (new QVBoxLayout(shell))->addWidget(navigator);
+            return shell;
+        },
+        std::move(set.shellChildren)));
+    return std::make_unique<Router>(std::move(options));
+}
+
+} // namespace
 
 class TstNotificationRouting : public QObject {
     Q_OBJECT
@@ -83,6 +128,53 @@ private Q_SLOTS:
         service.setNavigator([&](const QString& location) { opened << location; });
         service._navigateBasedOnNotification(*json::parse(payload));
         QCOMPARE(opened, QStringList { route });
+    }
+
+    // Every kind, with each member its routing reads (alone and beside a
+    // conversation), leads to a page of the route table: never to the
+    // not-found page showing the route.
+    void everyKindLeadsToAPage()
+    {
+        const std::unique_ptr<Router> router = applicationRouter();
+        const QList<Json> members { Json::object(), Json { { "contentRecordId", "c1" } },
+            Json { { "digestId", "d1" } }, Json { { "pendingActionId", "p1" } },
+            Json { { "pendingActionIds", Json::array({ "p1" }) } },
+            Json { { "pendingActionIds", Json::array() } }, Json { { "sagaId", "s1" } },
+            Json { { "newVendorLocationCount", 2 }, { "connectionId", "k1" } },
+            Json { { "platform", "x" }, { "platformUserId", "u1" }, { "postId", "9" } },
+            Json { { "platform", "x" } }, Json { { "filter", "engagement" } } };
+        for (const NotificationType type : notification_type::all()) {
+            for (const bool withConversation : { false, true }) {
+                for (const Json& extra : members) {
+                    Json payload = extra;
+                    payload["notificationType"] = json::toStd(notification_type::name(type));
+                    if (withConversation)
+                        payload["conversationId"] = "conv-1";
+                    const QString location = NotificationService::routeFor(payload).location;
+                    router->go(location);
+                    const RouteState state = router->currentState();
+                    const QString what = QString::fromUtf8(json::dump(payload)) + QStringLiteral(" -> ")
+                        + location + QStringLiteral(" -> ") + state.location;
+                    QVERIFY2(state.error.isEmpty(), qPrintable(what + QStringLiteral(": ") + state.error));
+                    QVERIFY2(!state.fullPath.isEmpty(), qPrintable(what));
+                }
+            }
+        }
+    }
+
+    // A watched page's new post without a record of its own opens the
+    // developments page, where those posts are listed.
+    void aFeedNotificationOpensTheDevelopmentsPage()
+    {
+        const std::unique_ptr<Router> router = applicationRouter();
+        for (const NotificationType type : { NotificationType::NEW_TWEET, NotificationType::NEW_NEWS,
+                 NotificationType::NEW_REEL, NotificationType::NEW_YOUTUBE_VIDEO,
+                 NotificationType::NEW_FACEBOOK_POST, NotificationType::NEW_INSTAGRAM_POST,
+                 NotificationType::NEW_REDDIT_POST, NotificationType::NEW_LINKEDIN_POST }) {
+            const Json payload { { "notificationType", json::toStd(notification_type::name(type)) } };
+            router->go(NotificationService::routeFor(payload).location);
+            QCOMPARE(router->currentLocation(), QStringLiteral("/updates"));
+        }
     }
 
     void conversationIdOfWrongTypeFails()
