@@ -3,10 +3,14 @@
 #include "base/debug_print.h"
 #include "base/link_classification.h"
 #include "base/url_utils.h"
+#include "navigation/route_declarations.h"
 #include "navigation/route_location.h"
 
+#include <QSet>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ResponsiveUtils {
 
@@ -118,6 +122,58 @@ std::optional<QString> recordListOf(const QString& href)
     return std::nullopt;
 }
 
+// The shell's pages a link may name by their path alone: every page row of
+// the shell whose pattern has no parameter, except the areas a person only
+// reaches through their own flow or their own menu (onboarding, the
+// developer pages, team switching, the settings and the account's end).
+const QSet<QString>& linkablePages()
+{
+    static const QSet<QString> pages = [] {
+        static const QLatin1String closed[] = { QLatin1String("/onboarding"), QLatin1String("/_dev"),
+            QLatin1String("/debug"), QLatin1String("/switching"), QLatin1String("/team-selector"),
+            QLatin1String("/settings"), QLatin1String("/delete-account") };
+        QSet<QString> out;
+        QStringList stack;
+        for (const RouteDeclaration& row : routeDeclarations()) {
+            while (stack.size() > row.depth)
+                stack.removeLast();
+            QString full = row.pattern;
+            if (row.depth > 0 && !row.pattern.startsWith(QLatin1Char('/')))
+                full = stack.last() + QLatin1Char('/') + row.pattern;
+            stack << full;
+            if (row.placement != RoutePlacement::shell || full.contains(QLatin1Char(':')))
+                continue;
+            const bool shut = std::any_of(std::begin(closed), std::end(closed), [&full](QLatin1String area) {
+                return full == area || full.startsWith(area + QLatin1Char('/'));
+            });
+            if (!shut)
+                out.insert(full);
+        }
+        return out;
+    }();
+    return pages;
+}
+
+// A link naming one of those pages (with or without a closing slash; a
+// query or fragment is dropped): that page.
+std::optional<QString> linkablePageOf(const QString& href)
+{
+    QString path = href.section(QLatin1Char('#'), 0, 0).section(QLatin1Char('?'), 0, 0);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (linkablePages().contains(path))
+        return path;
+    return std::nullopt;
+}
+
+// A link that names a record kind's list or a page of the shell.
+std::optional<QString> listOrPageOf(const QString& href)
+{
+    if (std::optional<QString> list = recordListOf(href))
+        return list;
+    return linkablePageOf(href);
+}
+
 } // namespace
 
 std::optional<QString> inAppLinkLocation(const QString& href)
@@ -128,9 +184,9 @@ std::optional<QString> inAppLinkLocation(const QString& href)
     const LinkClassification link = classifyLink(trimmed);
     const char* page = link.isEntity() ? recordPagePrefix(link.kind) : nullptr;
     if (!page || !link.entityId)
-        return recordListOf(trimmed);
+        return listOrPageOf(trimmed);
     const QString id = route_location::decodePathComponent(*link.entityId);
     if (id.isEmpty())
-        return recordListOf(trimmed);
+        return listOrPageOf(trimmed);
     return QString::fromLatin1(page) + url_utils::pathSegment(id);
 }

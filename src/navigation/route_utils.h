@@ -58,10 +58,12 @@ std::optional<QString> drillRouteFor(
     const DrillTile& tile, const std::function<bool(const QString&)>& resolves);
 
 // The in-app location of a link in an assistant reply or a document, or none.
-// Only links to a record (classifyLink gives its kind and id) or to a record
-// kind's list ("/input-streams") lead anywhere: the location is rebuilt from
-// the kind's page and the id as one encoded path segment ("/tasks/7"), or is
-// the list alone, so a link never names a query, a page that acts when it
-// opens (sending, switching team) or any other location. Whether the
-// location is shown is still the route table's decision (Router::canMatch).
+// Only links to a record (classifyLink gives its kind and id), to a record
+// kind's list ("/input-streams") or to a page of the shell named by its path
+// alone ("/mentions") lead anywhere: the location is rebuilt from the kind's
+// page and the id as one encoded path segment ("/tasks/7"), or is the list or
+// the page alone, so a link never names a query, a page that acts when it
+// opens (sending, switching team), a flow's step (onboarding), the settings
+// or any other location. Whether the location is shown is still the route
+// table's decision (Router::canMatch) and the page's guard.
 std::optional<QString> inAppLinkLocation(const QString& href);

@@ -145,6 +145,15 @@ private Q_SLOTS:
             << "/subjects/?x=1" << route << "/subjects";
         QTest::newRow("a list's neighbour") << "/input-streams-x" << inert << "";
         QTest::newRow("unknown") << "/nowhere/7" << inert << "";
+        QTest::newRow("a page of the shell") << "/mentions" << route << "/mentions";
+        QTest::newRow("a page with a query and a fragment: the page alone")
+            << "/amplify/?tab=2#top" << route << "/amplify";
+        QTest::newRow("a nested page") << "/profile/playbooks" << route << "/profile/playbooks";
+        QTest::newRow("a page's neighbour") << "/mentions-x" << inert << "";
+        QTest::newRow("a step of onboarding") << "/onboarding/goals" << inert << "";
+        QTest::newRow("a settings page") << "/settings/privacy" << inert << "";
+        QTest::newRow("the account's end") << "/delete-account" << inert << "";
+        QTest::newRow("a developer page") << "/_dev/brand-kit" << inert << "";
     }
     void markdownLinksGoThroughTheRouter()
     {

@@ -111,9 +111,11 @@ void PlainHyperlink::open()
 {
     if (_target.startsWith(QLatin1Char('/'))) {
         const LinkClassification c = classifyLink(_target);
-        if (!ChatCardIntents::instance().openEntity(c.kind, c.entityId.value_or(QString())))
-            debugPrint(QStringLiteral("[LinkCardRouter] in-app push failed for ")
-                + url_utils::loggable(QUrl(_target)) + QStringLiteral(": not a page of a record"));
+        if (c.isEntity() && ChatCardIntents::instance().openEntity(c.kind, c.entityId.value_or(QString())))
+            return;
+        // Any other in-app link follows the one rule of markdown links: the
+        // page it names opens, or the person is told why not.
+        MarkdownLinkHandler::instance().handle(_target, this);
         return;
     }
     if (!ChatCardIntents::instance().openExternal(QUrl(_target)))

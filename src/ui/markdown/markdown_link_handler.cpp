@@ -47,8 +47,12 @@ MarkdownLinkHandler::Outcome MarkdownLinkHandler::decide(const QString& rawHref,
             Q_EMIT routeRequested(href);
             return Outcome::route;
         }
-        debugPrint(QStringLiteral("[MarkdownLink] in-app push failed for ") + href
-            + QStringLiteral(": no route matches"));
+        debugPrint(QStringLiteral("[MarkdownLink] in-app push failed for ") + url_utils::loggable(QUrl(href))
+            + QStringLiteral(": not a page a link can open"));
+        // Drawn as a link, so the tap is answered: the person learns why
+        // nothing opened.
+        if (source && source->isVisible())
+            showInfo(source, QString::fromLatin1(refusedLinkTitle), QString::fromLatin1(refusedLinkMessage));
         return Outcome::inert;
     }
 

@@ -25,7 +25,8 @@ Q_DECLARE_METATYPE(MarkdownDocumentRequest)
 // 1. A link that starts with a single "/" is an in-app location: it is
 //    handed to the installed route check and, when that accepts it,
 //    routeRequested() asks the application to push it. Refused (or with no
-//    check installed) it does nothing.
+//    check installed) it opens nothing and an information toast over the
+//    view that was tapped says so (refusedLinkTitle, refusedLinkMessage).
 // 2. An http or https link on a window of the expanded width class whose
 //    document format the installed format check names goes to the artifact
 //    panel through documentRequested().
@@ -40,6 +41,10 @@ class MarkdownLinkHandler : public QObject {
 public:
     enum class Outcome { route, document, external, inert };
     Q_ENUM(Outcome)
+
+    // The toast of an in-app link that leads to no page a link can open.
+    static constexpr const char* refusedLinkTitle = "This link can't be opened here";
+    static constexpr const char* refusedLinkMessage = "It doesn't lead to a page you can open from a link.";
 
     using RouteCheck = std::function<bool(const QString& location)>;
     // The document format of a URL ("pdf", "csv", ...), empty when the panel

@@ -144,8 +144,49 @@ private slots:
         QCOMPARE(handler.handle(QStringLiteral("/tasks/7"), nullptr), Outcome::inert);
         QCOMPARE(routes.size(), 0);
         QCOMPARE(debug.lines,
-            QStringList {
-                QStringLiteral("[MarkdownLink] in-app push failed for /tasks/7: no route matches") });
+            QStringList { QStringLiteral(
+                "[MarkdownLink] in-app push failed for /tasks/7: not a page a link can open") });
+    }
+
+    // An in-app link drawn as a link always answers its tap: one the route
+    // check refuses says so over the view it was tapped in (no query or
+    // fragment in the log); one it accepts opens its page without a word.
+    void refusedInAppLinkSaysWhy_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("refused") << false
+                                 << QStringList { QString::fromLatin1(MarkdownLinkHandler::refusedLinkTitle)
+                                        + QLatin1Char('|')
+                                        + QString::fromLatin1(MarkdownLinkHandler::refusedLinkMessage) };
+        QTest::newRow("accepted") << true << QStringList {};
+    }
+    void refusedInAppLinkSaysWhy()
+    {
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, toasts);
+        QWidget window;
+        window.resize(1000, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverlayHost* host = OverlayHost::install(&window);
+        auto* source = new QWidget(&window);
+        source->show();
+        MarkdownLinkHandler handler;
+        handler.setRouteCheck([accepted](const QString&) { return accepted; });
+        DebugCapture debug;
+        handler.handle(QStringLiteral("/settings/privacy?token=SECRET#x"), source);
+        QStringList shown;
+        if (host->hasToastStack()) {
+            QList<ToastItem> items;
+            for (AnimatedToast* toast : host->toastStack()->toasts())
+                items << toast->item();
+            items << host->toastStack()->waiting();
+            for (const ToastItem& item : items)
+                shown << item.title + QLatin1Char('|') + item.message;
+        }
+        QCOMPARE(shown, toasts);
+        QVERIFY(!debug.lines.join(u' ').contains(QStringLiteral("SECRET")));
     }
 
     void documentRequestCarriesTitleAndSource()
