@@ -2,6 +2,7 @@
 
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
+#include "workspace/floating_composer_policy.h"
 
 FloatingComposerSession::FloatingComposerSession(QObject* parent)
     : QObject(parent)
@@ -116,6 +117,8 @@ void FloatingComposerSession::release(const QObject* holder)
 
 void FloatingComposerSession::clearDraft()
 {
+    _prefillText.reset();
+    _prefillRoute.reset();
     if (_draft.isEmpty())
         return;
     _draft.clear();
@@ -124,11 +127,40 @@ void FloatingComposerSession::clearDraft()
 
 void FloatingComposerSession::focus(std::optional<QString> seed)
 {
+    if (seed && _elsewhere && _routeSource
+        && policyForRoute(_routeSource()) != FloatingComposerPolicy::always) {
+        // No composer on this page: the seed would wait out of sight.
+        const auto opener = _elsewhere;
+        opener(*seed);
+        return;
+    }
     if (seed)
-        setDraft(*seed);
+        prefill(*seed);
     ++_focusRequests;
     if (!_disposed)
         Q_EMIT focusRequestsChanged(_focusRequests);
+}
+
+void FloatingComposerSession::prefill(const QString& text)
+{
+    setDraft(text);
+    _prefillText.reset();
+    _prefillRoute.reset();
+    if (!_routeSource)
+        return;
+    _prefillText = text;
+    _prefillRoute = _routeSource();
+}
+
+void FloatingComposerSession::followRoute(const QString& path)
+{
+    if (!_prefillRoute || *_prefillRoute == path)
+        return;
+    const bool untouched = _prefillText && *_prefillText == _draft;
+    _prefillText.reset();
+    _prefillRoute.reset();
+    if (untouched)
+        clearDraft();
 }
 
 void FloatingComposerSession::declareCapabilities(ComposerCapabilities::Ptr capabilities)

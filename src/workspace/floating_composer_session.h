@@ -80,8 +80,28 @@ public:
 
     void setDraft(const QString& text);
     void clearDraft();
-    // Replaces the draft with `seed` when given, then asks for focus.
+    // Replaces the draft with `seed` when given (as a prefill), then asks
+    // for focus. Where the route in view shows no composer, a seed goes to
+    // the opener of setElsewhere() instead (the application's opens a new
+    // conversation with it as the draft), so that the action visibly does
+    // what it says; without an opener it stays a prefill here.
     void focus(std::optional<QString> seed = std::nullopt);
+
+    // A draft the application wrote for the person (an action's seed, a
+    // suggested prompt, a hand-off's draft) rather than one they typed. It
+    // belongs to the route in view when it was made: followRoute() to
+    // another route drops it while it is still the text as written. An
+    // edited prefill is the person's own draft and stays.
+    void prefill(const QString& text);
+    const std::optional<QString>& prefillRoute() const { return _prefillRoute; }
+    // The route path in view (without its query) is now `path`; the host
+    // calls it on every route change.
+    void followRoute(const QString& path);
+    // The route path in view, read when a prefill is made and by focus().
+    // Unset: no route is known, so a prefill is a plain draft and every
+    // route counts as showing the composer.
+    void setRouteSource(std::function<QString()> source) { _routeSource = std::move(source); }
+    void setElsewhere(std::function<void(const QString& seed)> opener) { _elsewhere = std::move(opener); }
 
     // Stores the screen's capabilities and switches to their default mode,
     // unless they are the ones declared already.
@@ -113,6 +133,11 @@ private:
     std::optional<QString> _conversationId;
     PickFromLibrary _onPickFromLibrary;
     QString _draft;
+    // The untouched prefill's text and route while one is in the draft.
+    std::optional<QString> _prefillText;
+    std::optional<QString> _prefillRoute;
+    std::function<QString()> _routeSource;
+    std::function<void(const QString&)> _elsewhere;
     ComposerCapabilities::Ptr _capabilities = ComposerCapabilities::aiOnly();
     ComposerMode _mode = ComposerMode::youPlusAiRefine;
     std::optional<QString> _activePaId;

@@ -1,8 +1,11 @@
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "fake_wait.h"
+#include "navigation/router.h"
 #include "net/dio_client.h"
 #include "test_environment.h"
+#include "workspace/app_state.h"
+#include "workspace/conversation_handoff.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
 #include "workspace/floating_composer_session.h"
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -340,6 +344,134 @@ private Q_SLOTS:
         s.bindActivePa(QStringLiteral("pa"));
         s.bindActivePa(QStringLiteral("pa"));
         QCOMPARE(changed.count(), 4);
+    }
+
+    // A prefill is the application's text for the route it was made on: it
+    // does not follow the person to another route unless they made it theirs.
+    void aPrefillStaysOnItsRoute_data()
+    {
+        QTest::addColumn<QString>("typed"); // typed into it before leaving; empty: nothing
+        QTest::addColumn<QString>("nextRoute");
+        QTest::addColumn<QString>("draft");
+        const QString seed = QStringLiteral("I'd like to add a rule: ");
+        QTest::newRow("untouched, to another page") << ""
+                                                    << "/mentions"
+                                                    << "";
+        QTest::newRow("untouched, same page") << ""
+                                              << "/decisions" << seed;
+        QTest::newRow("edited: the person's own draft")
+            << "stop on Sundays"
+            << "/mentions" << seed + QStringLiteral("stop on Sundays");
+    }
+    void aPrefillStaysOnItsRoute()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, nextRoute);
+        QFETCH(QString, draft);
+        FloatingComposerSession s;
+        QString route = QStringLiteral("/decisions");
+        s.setRouteSource([&route] { return route; });
+        s.focus(QStringLiteral("I'd like to add a rule: "));
+        QCOMPARE(s.prefillRoute(), std::optional<QString>(QStringLiteral("/decisions")));
+        if (!typed.isEmpty())
+            s.setDraft(s.draft() + typed);
+        route = nextRoute;
+        s.followRoute(nextRoute);
+        QCOMPARE(s.draft(), draft);
+        // Once left, the route is forgotten: coming back brings nothing back,
+        // and a later route change does not take what stayed.
+        route = QStringLiteral("/decisions");
+        s.followRoute(route);
+        QCOMPARE(s.draft(), draft);
+    }
+
+    // Only prefills go with their route: a draft the person typed, a prefill
+    // they cleared and typed over, and every draft of a session that knows
+    // no route stay wherever the person goes.
+    void typedDraftsFollowThePerson()
+    {
+        FloatingComposerSession s;
+        QString route = QStringLiteral("/dashboard");
+        s.setRouteSource([&route] { return route; });
+        s.setDraft(QStringLiteral("typed by hand"));
+        route = QStringLiteral("/mentions");
+        s.followRoute(route);
+        QCOMPARE(s.draft(), QStringLiteral("typed by hand"));
+
+        s.prefill(QStringLiteral("Suggested prompt"));
+        s.clearDraft();
+        s.setDraft(QStringLiteral("Suggested prompt"));
+        route = QStringLiteral("/tasks");
+        s.followRoute(route);
+        QCOMPARE(s.draft(), QStringLiteral("Suggested prompt"));
+
+        FloatingComposerSession routeless;
+        routeless.prefill(QStringLiteral("a seed"));
+        routeless.followRoute(QStringLiteral("/mentions"));
+        QCOMPARE(routeless.draft(), QStringLiteral("a seed"));
+    }
+
+    // A seed asked for where the route shows no composer goes to the opener
+    // (it would otherwise wait out of sight); where the composer shows it is
+    // the draft and the composer takes the focus.
+    void aSeedWithoutAComposerOpensElsewhere_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("requests to amplify") << "/amplify" << true;
+        QTest::newRow("settings") << "/settings/accounts" << true;
+        QTest::newRow("approvals") << "/approvals" << false;
+        QTest::newRow("playbooks") << "/profile/playbooks" << false;
+    }
+    void aSeedWithoutAComposerOpensElsewhere()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, elsewhere);
+        FloatingComposerSession s;
+        s.setRouteSource([route] { return route; });
+        QStringList opened;
+        s.setElsewhere([&opened](const QString& seed) { opened << seed; });
+        s.setDraft(QStringLiteral("typed earlier"));
+        const QString seed = QStringLiteral("About the draft \"Broadcast post\": here's what I'd change — ");
+        s.focus(seed);
+        QCOMPARE(opened, elsewhere ? QStringList { seed } : QStringList());
+        QCOMPARE(s.draft(), elsewhere ? QStringLiteral("typed earlier") : seed);
+        QCOMPARE(s.focusRequests(), elsewhere ? 0 : 1);
+        // A plain focus request never goes elsewhere.
+        s.focus();
+        QCOMPARE(opened.size(), elsewhere ? 1 : 0);
+    }
+
+    // The application's session opens a new conversation over the page with
+    // the seed as its draft, and drops that draft when the person goes back
+    // without touching it.
+    void theApplicationsSeedOpensANewConversation()
+    {
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/amplify");
+        for (const char* path : { "/amplify", "/conversation/:id" })
+            options.routes.push_back(
+                Route::page(QString::fromLatin1(path), [](const RouteState&) { return new QWidget; }));
+        Router router(std::move(options));
+        setAppRouter(&router);
+        const auto restore = qScopeGuard([] {
+            AppState::composerSession().clearDraft();
+            setAppRouter(nullptr);
+        });
+        FloatingComposerSession& session = AppState::composerSession();
+        const QString seed = QStringLiteral("About the draft \"Broadcast post\": here's what I'd change — ");
+        session.focus(seed);
+        QTRY_COMPARE(router.currentLocation(), QStringLiteral("/conversation/new"));
+        const ConversationHandoff handoff = ConversationHandoff::fromExtra(router.currentState().extra);
+        QCOMPARE(handoff.draftText, std::optional<QString>(seed));
+        QVERIFY(session.draft().isEmpty());
+        // The new chat puts it into the composer as its prefill.
+        session.prefill(seed);
+        QCOMPARE(session.prefillRoute(), std::optional<QString>(QStringLiteral("/conversation/new")));
+        router.pop();
+        QTRY_COMPARE(router.currentLocation(), QStringLiteral("/amplify"));
+        session.followRoute(QStringLiteral("/amplify"));
+        QVERIFY(session.draft().isEmpty());
     }
 
     void changesDuringAFrameAreAnnouncedOnceAfterIt()

@@ -381,7 +381,7 @@ void ChatView::start()
         guard->attachSession();
         if (guard->_inputs.initialDraft && !guard->_inputs.initialDraft->isEmpty()
             && guard->_services.composer().chatService() == guard->_chat)
-            guard->_services.composer().setDraft(*guard->_inputs.initialDraft);
+            guard->_services.composer().prefill(*guard->_inputs.initialDraft);
     });
 }
 
@@ -531,7 +531,7 @@ void ChatView::handlePresetTap(const QString& prompt)
     if (_voice)
         _voice->setTypedText(prompt);
     else
-        _services.composer().setDraft(prompt);
+        _services.composer().prefill(prompt);
 }
 
 // --- Voice mode ------------------------------------------------------------------

@@ -808,7 +808,7 @@ void MobileHomePage::focusComposer()
 
 void MobileHomePage::choosePrompt(const InteractionPreset& preset)
 {
-    _services.composerSession().setDraft(preset.prompt);
+    _services.composerSession().prefill(preset.prompt);
 }
 
 void MobileHomePage::refresh()

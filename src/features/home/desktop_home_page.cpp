@@ -185,7 +185,7 @@ qreal DesktopHomePage::zoom() const
 void DesktopHomePage::onPromptTap(const InteractionPreset& preset)
 {
     if (_session)
-        _session->setDraft(preset.prompt);
+        _session->prefill(preset.prompt);
 }
 
 void DesktopHomePage::relayout()

@@ -285,6 +285,8 @@ void FloatingComposerHost::sync()
         });
     }
     _lastPath = path;
+    // A prefill made on another route does not follow the person here.
+    session().followRoute(path);
     const bool show = policyForRoute(path) == FloatingComposerPolicy::always
         && ModalPresence::instance().count() == 0 && !session().isHeldBack();
     _surface->setVisible(show);

@@ -195,6 +195,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!_session->capabilities()->literalBinding());
     }
 
+    // The host tells the session every route it shows: a prefill left
+    // untouched leaves the field when the person moves on, a typed draft
+    // stays in it.
+    void aPrefillLeavesTheFieldWithItsRoute()
+    {
+        _path = QStringLiteral("/approvals");
+        _session->setRouteSource([this] { return _path; });
+        auto host = makeHost();
+        InputBar* bar = host->composer()->bar();
+        _session->focus(QStringLiteral("About the draft \"Post\": here's what I'd change — "));
+        QTRY_COMPARE(bar->text(), QStringLiteral("About the draft \"Post\": here's what I'd change — "));
+        _path = QStringLiteral("/mentions");
+        host->sync();
+        QTRY_COMPARE(bar->text(), QString());
+        QCOMPARE(_session->draft(), QString());
+
+        QTest::keyClicks(bar->field(), QStringLiteral("my own words"));
+        _path = QStringLiteral("/profile/playbooks");
+        host->sync();
+        QVERIFY(fakeSettle());
+        QCOMPARE(bar->text(), QStringLiteral("my own words"));
+    }
+
     // A screen with its own input holds the composer back until it lets go
     // or goes away.
     void aHoldingScreenHidesTheComposer()
