@@ -18,6 +18,7 @@
 #include "shell/desktop_shell.h"
 #include "shell/not_found_page.h"
 #include "shell/onboarding_flow.h"
+#include "shell/overlays_follow_page.h"
 #include "shell/update_notices.h"
 #include "shell/windows_caption_overlay.h"
 
@@ -97,6 +98,8 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     auto* router = new Router(std::move(options));
     router->setParent(frame);
     setAppRouter(router);
+    // The page an action opens comes to the front, over the sheet it came from.
+    closeOverlaysWhenThePageChanges(router);
     router->refreshOn(&authState(), &AuthState::changed);
     holderLayout->addWidget(router->rootNavigator());
 

@@ -3,6 +3,7 @@
 // location is worked out from the window the frame sits in.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "fake_wait.h"
@@ -17,14 +18,19 @@
 #include "shell/left_rail.h"
 #include "shell/not_found_page.h"
 #include "shell/onboarding_flow.h"
+#include "shell/overlays_follow_page.h"
 #include "shell/shell_slots.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
+#include "ui/kit/overlays/elegant_sheet.h"
+#include "ui/kit/overlays/overlay_entry.h"
+#include "ui/kit/overlays/overlay_host.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -63,6 +69,90 @@ private Q_SLOTS:
         authState().setAuthenticated(false);
         TeamContextViewModel::instance().clearAndNavigateToPersonal();
         RouteRegistry::clearForTesting();
+    }
+
+    // The page an action opens comes to the front: a sheet of the page it
+    // was opened over closes (the pipeline's row panel under its toast's
+    // "Reconnect"); a navigation that keeps the page in front keeps the
+    // sheet, and so does a sheet that waits for its answer.
+    void aPageOpenedFromASheetComesToTheFront_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("dismissible");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("push a page") << "push" << true << false;
+        QTest::newRow("go to a page") << "go" << true << false;
+        QTest::newRow("push a page without a location") << "pushPage" << true << false;
+        QTest::newRow("the same page again") << "same" << true << true;
+        QTest::newRow("a sheet waiting for its answer") << "push" << false << true;
+    }
+    void aPageOpenedFromASheetComesToTheFront()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, dismissible);
+        QFETCH(bool, staysOpen);
+        const auto label = [](const RouteState& state) -> QWidget* { return new QLabel(state.location); };
+        std::vector<Route> pages;
+        for (const char* path : { "/pipeline", "/settings/accounts", "/tasks" })
+            pages.push_back(Route::page(QString::fromLatin1(path), label));
+        RouterOptions options;
+        options.initialLocation = QStringLiteral("/pipeline");
+        options.routes.push_back(Route::shell(
+            QStringLiteral("shell"),
+            [](const RouteState&, RouterNavigator* navigator) {
+                auto* shell = new QWidget;
+                (new QVBoxLayout(shell))->addWidget(navigator);
+                return shell;
+            },
+            std::move(pages)));
+        QWidget window;
+        window.resize(1000, 700);
+        OverlayHost* host = OverlayHost::install(&window);
+        auto router = std::make_unique<Router>(std::move(options));
+        (new QVBoxLayout(&window))->addWidget(router->rootNavigator());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        closeOverlaysWhenThePageChanges(router.get());
+        QWidget* pipeline = frontPageOf(router.get());
+        QVERIFY(pipeline);
+        QCOMPARE(qobject_cast<QLabel*>(pipeline)->text(), QStringLiteral("/pipeline"));
+
+        auto sheet = showElegantSheet<bool>(
+            pipeline, [](const OverlayCloser<bool>&) { return new QLabel(QStringLiteral("Row")); });
+        QPointer<OverlayEntry> entry = host->topEntry();
+        QVERIFY(entry);
+        entry->setDismissible(dismissible);
+        if (how == u"push")
+            runDetached(router->push(QStringLiteral("/settings/accounts")));
+        else if (how == u"go")
+            router->go(QStringLiteral("/tasks"));
+        else if (how == u"pushPage")
+            runDetached(router->pushPage(new QLabel(QStringLiteral("studio"))));
+        else
+            router->go(QStringLiteral("/pipeline"));
+        QCoreApplication::processEvents();
+        QCOMPARE(entry && entry->isOpen(), staysOpen);
+        QCOMPARE(frontPageOf(router.get()) == pipeline, how == u"same");
+        if (entry) {
+            entry->setDismissible(true);
+            entry->dismiss();
+        }
+        QTRY_VERIFY(sheet.isReady());
+        // A sheet opened over the new page is that page's: it stays until
+        // the pages change again.
+        if (how != u"same") {
+            auto next = showElegantSheet<bool>(
+                frontPageOf(router.get()), [](const OverlayCloser<bool>&) { return new QLabel; });
+            QPointer<OverlayEntry> nextEntry = host->topEntry();
+            QVERIFY(nextEntry);
+            QVERIFY(fakeSettle());
+            QVERIFY(nextEntry && nextEntry->isOpen());
+            router->go(QStringLiteral("/pipeline"));
+            QCoreApplication::processEvents();
+            QVERIFY(!nextEntry || !nextEntry->isOpen());
+            QTRY_VERIFY(next.isReady());
+        }
+        router.reset();
     }
 
     void unbuiltRootLocationsShowTheNotFoundPage_data()
