@@ -24,7 +24,8 @@ namespace {
 // told over `context`'s window (download card, latest-version or failure toast).
 void runUpdateCheck(QWidget* context)
 {
-    runDetached(runUserInitiatedUpdateCheck(QPointer<QWidget>(context)));
+    const QPointer<QWidget> place(context);
+    runDetached(runUserInitiatedUpdateCheck(place));
 }
 
 std::function<void(QWidget*)>& updateCheck()
