@@ -106,13 +106,22 @@ const QRE& keywordPattern()
     return pattern;
 }
 
-// Control characters but tab and line feed, the soft hyphen, zero-width
-// characters, directional marks, the word joiner and the invisible
-// operators, and the byte-order mark.
+// Control characters but the tab and the line breaks, the soft hyphen,
+// zero-width characters, directional marks, the word joiner and the
+// invisible operators, and the byte-order mark.
 bool isInvisible(char16_t u)
 {
-    return (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
+    return (u <= 0x08) || (u >= 0x0E && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
         || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF;
+}
+
+// The line breaks other than the line feed (carriage return, vertical tab,
+// form feed, next line, line and paragraph separators): read as a blank,
+// so that what stood on either side is not glued together (a card and its
+// expiry). A carriage return before a line feed is part of the line break.
+bool isOtherLineBreak(char16_t u)
+{
+    return u == 0x0B || u == 0x0C || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 QString digitsOnly(const QString& text)
@@ -158,10 +167,13 @@ QString bracketed(const QString& label)
 }
 
 // A match's replacement and the replacements it holds (a run of digits may
-// hold two card numbers).
+// hold two card numbers). A pattern that reads its value in a lookahead
+// (and so resumes right after the name when the value is no secret) says
+// where the replaced text ends.
 struct Replaced {
     QString text;
     int count = 1;
+    qsizetype end = -1; // in the subject; the match's end when negative
 };
 
 // How a match of the subject is replaced: nothing (the match stays), or
@@ -180,13 +192,15 @@ std::optional<QString> replaceAll(const QString& text, const QRE& pattern, const
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < last)
+            continue; // inside a value replaced already
         const std::optional<Replaced> replacement = replacer(m, text);
         if (!replacement)
             continue;
         any = true;
         out += QStringView(text).mid(last, m.capturedStart() - last);
         out += replacement->text;
-        last = m.capturedEnd();
+        last = replacement->end >= 0 ? replacement->end : m.capturedEnd();
         addCount(counts, label, replacement->count);
     }
     // The iterator holds the attempt after the last match: a failed one
@@ -220,6 +234,207 @@ Replacer keepPrefix(const QString& label)
     return [text](const QRegularExpressionMatch& m, QStringView) {
         return std::optional<Replaced>(Replaced { m.captured(1) + m.captured(2) + text });
     };
+}
+
+// What a name bears, read from its last word: nothing; a secret only in a
+// syntax of code (a query string, a quoted name, an arrow, a markup element
+// or attribute, a command-line option); a token, which in prose must look
+// like one; a secret; a secret that runs to the end of the line.
+enum class SecretName { none, weak, token, strong, wholeLine };
+
+// A name's words, in lower case: split at blanks, underscores, hyphens and
+// dots, and where a lower-case letter or a digit meets an upper-case one.
+QStringList nameWords(QStringView name)
+{
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('_') || c == QLatin1Char('-')
+            || c == QLatin1Char('.')) {
+            if (!word.isEmpty())
+                words << std::exchange(word, QString());
+            continue;
+        }
+        if (c.isUpper() && i > 0 && (name[i - 1].isLower() || isAsciiDigit(name[i - 1])) && !word.isEmpty())
+            words << std::exchange(word, QString());
+        word += c.toLower();
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+SecretName secretName(QStringView name)
+{
+    const QStringList words = nameWords(name);
+    if (words.isEmpty())
+        return SecretName::none;
+    const QString& last = words.back();
+    const bool compound = words.size() > 1;
+    const auto endsWith = [&last](const char* word) { return last.endsWith(QLatin1String(word)); };
+    if (last == QLatin1String("cookie") || endsWith("passphrase"))
+        return SecretName::wholeLine;
+    if (endsWith("password") || endsWith("passwd") || endsWith("secret") || endsWith("sessid")
+        || endsWith("sessionid") || endsWith("apikey") || last == QLatin1String("pwd")
+        || last == QLatin1String("passcode") || last == QLatin1String("bearer")
+        || last == QLatin1String("authorization"))
+        return SecretName::strong;
+    if (last == QLatin1String("id"))
+        return compound && words.at(words.size() - 2) == QLatin1String("session") ? SecretName::strong
+                                                                                  : SecretName::none;
+    if (last == QLatin1String("token"))
+        return compound ? SecretName::strong : SecretName::token;
+    if (endsWith("token"))
+        return SecretName::strong; // accesstoken, authtoken
+    static const QStringList weakAlone { QStringLiteral("pass"), QStringLiteral("auth"),
+        QStringLiteral("sig"), QStringLiteral("session"), QStringLiteral("signature"),
+        QStringLiteral("credential"), QStringLiteral("credentials") };
+    if (weakAlone.contains(last))
+        return compound ? SecretName::strong : SecretName::weak;
+    if (last == QLatin1String("key")) {
+        if (!compound)
+            return SecretName::weak;
+        // A key that opens something (SORT_KEY, PUBLIC_KEY, CACHE_KEY open nothing).
+        static const QStringList opening { QStringLiteral("api"), QStringLiteral("secret"),
+            QStringLiteral("private"), QStringLiteral("auth"), QStringLiteral("client"),
+            QStringLiteral("encryption"), QStringLiteral("signing"), QStringLiteral("master"),
+            QStringLiteral("session") };
+        for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+            if (opening.contains(words.at(k)))
+                return SecretName::strong;
+        }
+    }
+    return SecretName::none;
+}
+
+// Whether a value written in prose ("password is ...", "token: ...") looks
+// like a secret rather than a word: six characters or more, letters with a
+// digit or a sign a word has not.
+bool looksLikeASecret(QStringView value)
+{
+    while (!value.isEmpty() && QStringView(u".,;:!?)").contains(value.back()))
+        value.chop(1);
+    if (value.size() < 6)
+        return false;
+    bool letter = false;
+    bool digitOrSign = false;
+    for (const QChar c : value) {
+        if (c.isLetter())
+            letter = true;
+        else if (isAsciiDigit(c) || !QStringView(u"-'\u2019.,").contains(c))
+            digitOrSign = true;
+    }
+    return letter && digitOrSign;
+}
+
+// The length of the quoted string at the start of `rest` (its quotes
+// included; a quote escaped with a backslash is inside it), or of the
+// whole of `rest` when the string is not closed on its line. A string
+// quoted with escaped quotes (JSON inside a JSON string) ends at the next
+// escaped quote.
+qsizetype quotedLength(QStringView rest)
+{
+    const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
+    const QChar quote = rest[escapedQuotes ? 1 : 0];
+    for (qsizetype i = escapedQuotes ? 2 : 1; i < rest.size(); ++i) {
+        if (escapedQuotes) {
+            if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
+                return i + 2;
+        } else if (rest[i] == QLatin1Char('\\')) {
+            ++i;
+        } else if (rest[i] == quote) {
+            return i + 1;
+        }
+    }
+    return rest.size();
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// The replacer of the secret-bearing names: groups 1 to 4 are the name,
+// the quote that closes it, the separator and the rest of the line.
+std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringView subject)
+{
+    const QStringView name = m.capturedView(1);
+    const SecretName kind = secretName(name);
+    if (kind == SecretName::none)
+        return std::nullopt;
+    const qsizetype nameStart = m.capturedStart(1);
+    const QChar before = nameStart > 0 ? subject[nameStart - 1] : QChar();
+    const bool quotedName = !m.capturedView(2).isEmpty();
+    const QStringView separator = m.capturedView(3);
+    const QStringView mark = separator.trimmed();
+    const QStringView rest = m.capturedView(4);
+
+    // The syntax the separator and what stands around the name make.
+    bool code = quotedName || name.startsWith(QLatin1Char('-')) || mark == QLatin1String("=>");
+    bool prose = false;
+    bool query = false;
+    bool element = false;
+    if (separator == QLatin1String(">")) {
+        if (before != QLatin1Char('<'))
+            return std::nullopt;
+        element = code = true;
+    } else if (mark.startsWith(QLatin1String("value"), Qt::CaseInsensitive)) {
+        if (!quotedName)
+            return std::nullopt; // key="..." value="..." and name="..." value="..."
+    } else if (mark.isEmpty() ? !separator.contains(QLatin1Char('\t'))
+                              : mark.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
+        if (quotedName)
+            return std::nullopt; // an attribute, then the next one
+        prose = !code; // a command-line option takes its value after a blank
+    } else if (separator == QLatin1String("=")
+        && (before == QLatin1Char('?') || before == QLatin1Char('&'))) {
+        query = code = true;
+    }
+    if (kind == SecretName::weak && !code)
+        return std::nullopt;
+
+    // Where the value ends.
+    if (rest.isEmpty() || rest.startsWith(QLatin1String("[REDACTED")) || rest.startsWith(QLatin1Char('{'))
+        || rest.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    qsizetype length = 0;
+    bool quotedValue = false;
+    if (element) {
+        length = rest.indexOf(QLatin1Char('<'));
+        if (length < 0) {
+            // Closed on a later line, or cut off at the end of the text.
+            if (m.capturedEnd(4) != subject.size())
+                return std::nullopt;
+            length = rest.size();
+        } else if (!rest.mid(length).startsWith(QLatin1String("</"))) {
+            return std::nullopt;
+        }
+    } else if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
+        length = quotedLength(rest);
+        quotedValue = true;
+    } else if (kind == SecretName::wholeLine) {
+        length = rest.size();
+        while (length > 0 && rest[length - 1].isSpace())
+            --length;
+    } else {
+        const auto ends = [query](QChar c) {
+            return c.isSpace()
+                || (query
+                    && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
+                        || c == QLatin1Char('>')));
+        };
+        while (length < rest.size() && !ends(rest[length]))
+            ++length;
+    }
+    if (length == 0)
+        return std::nullopt;
+    const QStringView value = rest.left(length);
+    if (!quotedValue && (prose || (kind == SecretName::token && !code)) && !looksLikeASecret(value))
+        return std::nullopt;
+    Replaced out { m.captured(0) + bracketed(QStringLiteral("REDACTED-SECRET")) };
+    out.end = m.capturedStart(4) + length;
+    return out;
 }
 
 // Whether digit groups of these sizes are written as cards are: in fours
@@ -349,9 +564,21 @@ const std::vector<Rule>& rules()
         const QString cardText = bracketed(card);
         const QString idText = bracketed(id);
         std::vector<Rule> r;
-        r.push_back({ QRE(QStringLiteral("-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY-----[\\s\\S]*?"
-                                         "-----END (?:[A-Z0-9]+ )*PRIVATE KEY-----")),
+        // A private key from its BEGIN line to its END line, or to the end
+        // of the text when the END line was cut off or is off screen (PEM,
+        // OpenSSH, PGP blocks, the four-dash SSH2 form).
+        const QString keyMarker = QStringLiteral(" (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)? ?-{4,5}");
+        r.push_back({ QRE(QStringLiteral("-{4,5} ?BEGIN") + keyMarker
+                          + QStringLiteral("[\\s\\S]*?(?:-{4,5} ?END") + keyMarker + QStringLiteral("|\\z)")),
             privateKey, whole(privateKey) });
+        // The END line of a key whose BEGIN line is off screen, with the
+        // lines of its body above it (base64, each a long one or one with a
+        // digit or a sign a word has not).
+        r.push_back(
+            { QRE(QStringLiteral("(?:^(?=[^\\n]{16}|[^\\n]*[0-9+/=])(?>[A-Za-z0-9+/=]+)\\n)+-{4,5} ?END")
+                      + keyMarker,
+                  QRE::MultilineOption),
+                privateKey, whole(privateKey) });
         r.push_back({ QRE(QStringLiteral("\\b(?:AKIA|ASIA)[A-Z0-9]{16}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\beyJ[A-Za-z0-9_-]{2,}\\.[A-Za-z0-9_-]{5,}\\.[A-Za-z0-9_-]{5,}")),
             token, whole(token) });
@@ -364,6 +591,23 @@ const std::vector<Rule>& rules()
             { QRE(QStringLiteral("\\b(?:sk|pk|rk)_(?:live|test)_[A-Za-z0-9]{10,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bsk-(?:ant-)?[A-Za-z0-9_-]{20,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bAIza[A-Za-z0-9_-]{35}\\b")), key, whole(key) });
+        // The password of a URL's user information (postgres://user:pw@host,
+        // redis://:pw@host, https://user:pw@git...); the user information
+        // ends at the last at sign of the authority.
+        r.push_back({ ci(QStringLiteral("\\b([a-z][a-z0-9+.-]*://[^\\s:/?#@\\[\\]\"'<>]*:)"
+                                        "((?!\\[REDACTED)[^\\s/?#\"'<>]+)@")),
+            secret,
+            [text = bracketed(secret)](
+                const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
+                return Replaced { m.captured(1) + text + QLatin1Char('@') };
+            } });
+        // A user and password given to curl (-u, --user, and the proxy's).
+        r.push_back({ ci(QStringLiteral(
+                          "(\\bcurl\\b[^\\n]*?\\s(?:-u|--user|--proxy-user)(?:\\s+|=)[\"']?[^\\s:\"']*:)"
+                          "((?!\\[REDACTED)[^\\s\"']+)")),
+            secret,
+            [text = bracketed(secret)](const QRegularExpressionMatch& m,
+                QStringView) -> std::optional<Replaced> { return Replaced { m.captured(1) + text }; } });
         // The labels of a secret. A two-word label is written with an
         // underscore, a hyphen, a blank or nothing between its words.
         const QString labels = QStringLiteral(
@@ -373,41 +617,35 @@ const std::vector<Rule>& rules()
         // (JSON, a dictionary), blanks, a colon (full-width too) or an
         // equals sign, blanks.
         const QString separator = QStringLiteral("([\"']?\\s*[:=\\x{FF1A}]\\s*)");
-        const QString value = QStringLiteral("(\"[^\"]*\"|'[^']*'|(?!\\[REDACTED)\\S+)");
         // An authorization value is a scheme and its credential: the
-        // labelled-secret rule below would take the scheme word alone.
+        // secret-bearing names below would take the scheme word alone.
         const QString schemes = QStringLiteral("(?:bearer|basic|token|digest|negotiate|ntlm|dpop|hoba|mutual|"
                                                "oauth|jwt|key|api-?key|ssws)\\s+");
         r.push_back({ ci(QStringLiteral("(authorization|auth)") + separator + QStringLiteral("(\"") + schemes
                           + QStringLiteral("[^\"]*\"|'") + schemes + QStringLiteral("[^']*'|[\"']?") + schemes
                           + QStringLiteral("\\S+)")),
             secret, keepPrefix(secret) });
-        r.push_back({ ci(QLatin1Char('(') + labels + QLatin1Char(')') + separator + value), secret,
-            keepPrefix(secret) });
-        // A name that ends in a label, as environment files and shell
-        // profiles write them (DB_PASSWORD, GITHUB_TOKEN); one that ends in
-        // _KEY names a secret when it holds SECRET (AWS_SECRET_ACCESS_KEY).
-        // The match begins at the label's underscore, the name before it is
-        // read back from the subject.
-        r.push_back({ ci(QStringLiteral("(_(?:secret|password|passwd|pwd|token|key))(?![A-Za-z0-9_])")
-                          + separator + value),
-            secret,
-            [text = bracketed(secret)](
-                const QRegularExpressionMatch& m, QStringView subject) -> std::optional<Replaced> {
-                if (m.capturedView(1).compare(QLatin1String("_key"), Qt::CaseInsensitive) == 0) {
-                    const auto inName = [](QChar c) {
-                        return isAsciiDigit(c) || c == QLatin1Char('_')
-                            || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
-                    };
-                    qsizetype begin = m.capturedStart();
-                    while (begin > 0 && inName(subject[begin - 1]))
-                        --begin;
-                    if (!subject.mid(begin, m.capturedStart() - begin)
-                             .contains(QLatin1String("secret"), Qt::CaseInsensitive))
-                        return std::nullopt;
-                }
-                return Replaced { m.captured(1) + m.captured(2) + text };
-            } });
+        // A secret-bearing name, a separator and a value, in every syntax
+        // people paste: what the name bears and where the value ends are read
+        // by namedSecret(). The value is read in a lookahead, so that after
+        // a name whose value is no secret the search goes on right after the
+        // separator.
+        r.push_back(
+            { ci(QStringLiteral("(?<![A-Za-z0-9_.])(?<![A-Za-z0-9_.]-)"
+                                // 1: the name, a two-word one with a blank between its words
+                                "((?:(?:api|access|refresh|auth|client|private|secret|session|signing|"
+                                "encryption) )?[A-Za-z0-9_.-]*?"
+                                "(?:password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
+                                "authorization|bearer|sig|signature|session|sessid|session[_.-]?id|cookie|"
+                                "credentials?|apikey))(?![A-Za-z0-9_.-])"
+                                // 2: the quote that closes a quoted name, escaped in a JSON string
+                                "((?:\\\\?[\"'])?)"
+                                // 3: the separator
+                                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
+                                "[ ]+is[ ]+|[ ]+)"
+                                // 4: the rest of the line, where the value begins
+                                "(?=([^\\n]*))")),
+                secret, namedSecret });
         // A label and its value in two nodes of a form, each on its line.
         r.push_back(
             { QRE(QStringLiteral("^(") + labels + QStringLiteral(")(\\n)((?!\\[REDACTED)(?![•*]+$)\\S+)$"),
@@ -434,12 +672,17 @@ const std::vector<Rule>& rules()
                 } });
         r.push_back({ ci(QStringLiteral("(cvv2?|cvc2?|security code)(\\s*[:=]?\\s*)(\\d{3,4})\\b")), plain,
             keepPrefix(plain) });
-        r.push_back({ QRE(QStringLiteral("\\b[2-9]\\d{3}[ -]?\\d{4}[ -]?\\d{4}\\b")), id,
+        // An identity number; the match is its first group and the rest is
+        // read in a lookahead, so that after a number that fails its check
+        // (a year before the real one) the search goes on at the next group.
+        r.push_back({ QRE(QStringLiteral("\\b[2-9]\\d{3}(?=([ -]?\\d{4}[ -]?\\d{4})\\b)")), id,
             [idText](const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
-                const QString digits = digitsOnly(m.captured(0));
+                const QString digits = digitsOnly(m.captured(0) + m.captured(1));
                 if (digits.size() != 12 || !desktop_text::verhoeffValid(digits))
                     return std::nullopt;
-                return Replaced { idText };
+                Replaced out { idText };
+                out.end = m.capturedEnd(1);
+                return out;
             } });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{5}\\d{4}[A-Z]\\b")), id, whole(id) });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{4}0[A-Z0-9]{6}\\b")), id, whole(id) });
@@ -526,18 +769,21 @@ QString foldForMatching(const QString& text)
     if (text.isEmpty())
         return text;
     // One pass: full-width digits made ASCII, the characters of
-    // isInvisible() dropped.
+    // isInvisible() dropped, other line breaks made blanks.
     const QString valid = withoutLoneSurrogates(text);
     QString out;
     out.reserve(valid.size());
-    for (const QChar c : valid) {
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid.at(i);
         const char16_t u = c.unicode();
         if (u >= 0xFF10 && u <= 0xFF19) {
             out += QChar(char16_t(u'0' + (u - 0xFF10)));
-            continue;
-        }
-        if (!isInvisible(u))
+        } else if (isOtherLineBreak(u)) {
+            if (u != u'\r' || i + 1 == valid.size() || valid.at(i + 1) != QLatin1Char('\n'))
+                out += QLatin1Char(' ');
+        } else if (!isInvisible(u)) {
             out += c;
+        }
     }
     return out;
 }
@@ -547,7 +793,7 @@ QString normalize(const QString& text, std::optional<int> maxLength)
     if (text.isEmpty())
         return text;
     // One pass, written in place: each line folded (as foldForMatching()),
-    // its runs of blanks and tabs made one blank and the line trimmed, then
+    // its runs of blanks, tabs and other line breaks made one blank and the line trimmed, then
     // kept unless it is the fourth of a kind in a row.
     const QString valid = withoutLoneSurrogates(text);
     QString out;
@@ -569,7 +815,7 @@ QString normalize(const QString& text, std::optional<int> maxLength)
             if (u >= 0xFF10 && u <= 0xFF19) {
                 o[n++] = QChar(char16_t(u'0' + (u - 0xFF10)));
                 inRun = false;
-            } else if (u == u' ' || u == u'\t') {
+            } else if (u == u' ' || u == u'\t' || isOtherLineBreak(u)) {
                 if (!inRun)
                     o[n++] = QLatin1Char(' ');
                 inRun = true;
@@ -650,15 +896,23 @@ QString cutAtWord(const QString& normalized, int maxLength)
     return cut;
 }
 
+QString foldTitle(const QString& title)
+{
+    QString folded = foldForMatching(title).normalized(QString::NormalizationForm_KC);
+    for (QChar& c : folded) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2010 && u <= 0x2015) || u == 0x2212)
+            c = QLatin1Char('-');
+    }
+    return folded.simplified();
+}
+
 Sensitivity classify(
     const std::optional<QString>& host, const std::optional<QString>& tabTitle, const QString& windowTitle)
 {
     const QString joined = windowTitle + QLatin1Char(' ') + host.value_or(QString()) + QLatin1Char(' ')
         + tabTitle.value_or(QString());
-    // Titles are matched as read: invisible characters dropped, full-width
-    // letters and the other spaces (no-break, thin...) made plain, runs of
-    // blanks made one.
-    const QString folded = foldForMatching(joined).normalized(QString::NormalizationForm_KC).simplified();
+    const QString folded = foldTitle(joined);
     if (folded.isEmpty())
         return Sensitivity::normal;
     const QRegularExpressionMatch found = keywordPattern().match(folded);
