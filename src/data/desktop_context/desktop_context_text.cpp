@@ -167,12 +167,13 @@ QString bracketed(const QString& label)
 }
 
 // A match's replacement and the replacements it holds (a run of digits may
-// hold two card numbers). A pattern that reads its value in a lookahead
-// (and so resumes right after the name when the value is no secret) says
-// where the replaced text ends.
+// hold two card numbers). A replacer that reads what it replaces from the
+// subject around the match (so that the search resumes right after the
+// match when it is no secret) says where the replaced text begins and ends.
 struct Replaced {
     QString text;
     int count = 1;
+    qsizetype begin = -1; // in the subject; the match's start when negative
     qsizetype end = -1; // in the subject; the match's end when negative
 };
 
@@ -198,7 +199,9 @@ std::optional<QString> replaceAll(const QString& text, const QRE& pattern, const
         if (!replacement)
             continue;
         any = true;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
+        const qsizetype begin
+            = replacement->begin >= 0 ? std::max(last, replacement->begin) : m.capturedStart();
+        out += QStringView(text).mid(last, begin - last);
         out += replacement->text;
         last = replacement->end >= 0 ? replacement->end : m.capturedEnd();
         addCount(counts, label, replacement->count);
@@ -234,6 +237,33 @@ Replacer keepPrefix(const QString& label)
     return [text](const QRegularExpressionMatch& m, QStringView) {
         return std::optional<Replaced>(Replaced { m.captured(1) + m.captured(2) + text });
     };
+}
+
+// Where the body of a key ends at `end` (the start of its END line) begins:
+// the lines above it that are base64, each a long one or one with a digit
+// or a sign a word has not; `end` when there is none.
+qsizetype keyBodyAbove(QStringView subject, qsizetype end)
+{
+    const auto isBase64 = [](QChar c) {
+        return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('+')
+            || c == QLatin1Char('/') || c == QLatin1Char('=');
+    };
+    qsizetype begin = end;
+    while (begin > 0 && subject[begin - 1] == QLatin1Char('\n')) {
+        qsizetype lineStart = begin - 1;
+        bool wordless = false; // a digit or a sign
+        while (lineStart > 0 && isBase64(subject[lineStart - 1])) {
+            --lineStart;
+            wordless = wordless || !subject[lineStart].isLetter();
+        }
+        const qsizetype length = begin - 1 - lineStart;
+        if (length == 0 || (lineStart > 0 && subject[lineStart - 1] != QLatin1Char('\n'))
+            || (length < 16 && !wordless))
+            break;
+        begin = lineStart;
+    }
+    return begin;
 }
 
 // What a name bears, read from its last word: nothing; a secret only in a
@@ -329,25 +359,27 @@ bool looksLikeASecret(QStringView value)
 }
 
 // The length of the quoted string at the start of `rest` (its quotes
-// included; a quote escaped with a backslash is inside it), or of the
-// whole of `rest` when the string is not closed on its line. A string
-// quoted with escaped quotes (JSON inside a JSON string) ends at the next
-// escaped quote.
+// included; a quote escaped with a backslash is inside it), or of the rest
+// of its line when the string is not closed on it. A string quoted with
+// escaped quotes (JSON inside a JSON string) ends at the next escaped
+// quote.
 qsizetype quotedLength(QStringView rest)
 {
     const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
     const QChar quote = rest[escapedQuotes ? 1 : 0];
-    for (qsizetype i = escapedQuotes ? 2 : 1; i < rest.size(); ++i) {
+    qsizetype i = escapedQuotes ? 2 : 1;
+    for (; i < rest.size() && rest[i] != QLatin1Char('\n'); ++i) {
         if (escapedQuotes) {
             if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
                 return i + 2;
         } else if (rest[i] == QLatin1Char('\\')) {
-            ++i;
+            if (i + 1 < rest.size() && rest[i + 1] != QLatin1Char('\n'))
+                ++i;
         } else if (rest[i] == quote) {
             return i + 1;
         }
     }
-    return rest.size();
+    return std::min(i, rest.size());
 }
 
 bool isQuote(QChar c)
@@ -355,9 +387,40 @@ bool isQuote(QChar c)
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
-// The replacer of the secret-bearing names: groups 1 to 4 are the name,
-// the quote that closes it, the separator and the rest of the line.
-std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringView subject)
+// A secret-bearing name, a separator and a value, in every syntax people
+// paste: what the name bears and where the value ends are read by
+// namedSecret(). The match ends at the separator and the value is read from
+// the subject, so that after a name whose value is no secret the search goes
+// on right after the separator.
+const QRE& namedSecretPattern()
+{
+    static const QRE pattern = [] {
+        QRE re(QStringLiteral("(?<![A-Za-z0-9_.-])"
+                              // 1: the name, a two-word one with a blank between its words, or
+                              // a command-line option
+                              "((?:--?)?(?:(?:api|access|refresh|auth|client|private|secret|session|"
+                              "signing|encryption) )?(?=[A-Za-z0-9_])[A-Za-z0-9_.-]*?"
+                              "(?:password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
+                              "authorization|bearer|sig|signature|session|sessid|session[_.-]?id|cookie|"
+                              "credentials?|apikey))(?![A-Za-z0-9_.-])"
+                              // 2: the quote that closes a quoted name, escaped in a JSON string
+                              "((?:\\\\?[\"'])?)"
+                              // 3: the separator
+                              "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
+                              "[ ]+is[ ]+|[ ]+)"),
+            QRE::CaseInsensitiveOption);
+        re.optimize();
+        return re;
+    }();
+    return pattern;
+}
+
+// The replacer of the secret-bearing names: groups 1 to 3 are the name,
+// the quote that closes it and the separator; the value is read from the
+// subject after the match, as far as its end. A value that is itself a
+// secret-bearing name with its value is no value (`lookInside`).
+std::optional<Replaced> readNamedSecret(
+    const QRegularExpressionMatch& m, QStringView subject, bool lookInside)
 {
     const QStringView name = m.capturedView(1);
     const SecretName kind = secretName(name);
@@ -368,7 +431,7 @@ std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringVie
     const bool quotedName = !m.capturedView(2).isEmpty();
     const QStringView separator = m.capturedView(3);
     const QStringView mark = separator.trimmed();
-    const QStringView rest = m.capturedView(4);
+    const QStringView rest = subject.mid(m.capturedEnd());
 
     // The syntax the separator and what stands around the name make.
     bool code = quotedName || name.startsWith(QLatin1Char('-')) || mark == QLatin1String("=>");
@@ -398,25 +461,22 @@ std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringVie
     if (rest.isEmpty() || rest.startsWith(QLatin1String("[REDACTED")) || rest.startsWith(QLatin1Char('{'))
         || rest.startsWith(QLatin1Char('[')))
         return std::nullopt;
+    // Each value is read no further than it must be: a value turned down
+    // is searched again for names from its start on.
     qsizetype length = 0;
-    bool quotedValue = false;
+    const auto isLineFeed = [](QChar c) { return c == QLatin1Char('\n'); };
     if (element) {
-        length = rest.indexOf(QLatin1Char('<'));
-        if (length < 0) {
+        while (length < rest.size() && rest[length] != QLatin1Char('<') && !isLineFeed(rest[length]))
+            ++length;
+        if (length == rest.size() || isLineFeed(rest[length])) {
             // Closed on a later line, or cut off at the end of the text.
-            if (m.capturedEnd(4) != subject.size())
+            if (length != rest.size())
                 return std::nullopt;
-            length = rest.size();
         } else if (!rest.mid(length).startsWith(QLatin1String("</"))) {
             return std::nullopt;
         }
     } else if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
         length = quotedLength(rest);
-        quotedValue = true;
-    } else if (kind == SecretName::wholeLine) {
-        length = rest.size();
-        while (length > 0 && rest[length - 1].isSpace())
-            --length;
     } else {
         const auto ends = [query](QChar c) {
             return c.isSpace()
@@ -424,17 +484,48 @@ std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringVie
                     && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
                         || c == QLatin1Char('>')));
         };
-        while (length < rest.size() && !ends(rest[length]))
-            ++length;
+        // What an unquoted value in prose looks like is read from its first
+        // characters.
+        if (prose || (kind == SecretName::token && !code)) {
+            qsizetype n = 0;
+            while (n < rest.size() && n < 64 && !ends(rest[n]))
+                ++n;
+            if (!looksLikeASecret(rest.left(n)))
+                return std::nullopt;
+        }
+        if (kind == SecretName::wholeLine) {
+            while (length < rest.size() && !isLineFeed(rest[length]))
+                ++length;
+            while (length > 0 && rest[length - 1].isSpace())
+                --length;
+        } else {
+            while (length < rest.size() && !ends(rest[length]))
+                ++length;
+        }
     }
     if (length == 0)
         return std::nullopt;
-    const QStringView value = rest.left(length);
-    if (!quotedValue && (prose || (kind == SecretName::token && !code)) && !looksLikeASecret(value))
-        return std::nullopt;
+    if (lookInside) {
+        // "password 'password' => '...'", "password:\n  secret: ...": the
+        // pair after the separator is read on its own.
+        qsizetype at = m.capturedEnd();
+        if (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))
+            at += 2;
+        else if (isQuote(rest[0]) || rest[0] == QLatin1Char(':'))
+            at += 1;
+        const QRegularExpressionMatch inner = namedSecretPattern().match(
+            subject, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (inner.hasMatch() && readNamedSecret(inner, subject, false))
+            return std::nullopt;
+    }
     Replaced out { m.captured(0) + bracketed(QStringLiteral("REDACTED-SECRET")) };
-    out.end = m.capturedStart(4) + length;
+    out.end = m.capturedEnd() + length;
     return out;
+}
+
+std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringView subject)
+{
+    return readNamedSecret(m, subject, true);
 }
 
 // Whether digit groups of these sizes are written as cards are: in fours
@@ -572,13 +663,17 @@ const std::vector<Rule>& rules()
                           + QStringLiteral("[\\s\\S]*?(?:-{4,5} ?END") + keyMarker + QStringLiteral("|\\z)")),
             privateKey, whole(privateKey) });
         // The END line of a key whose BEGIN line is off screen, with the
-        // lines of its body above it (base64, each a long one or one with a
-        // digit or a sign a word has not).
-        r.push_back(
-            { QRE(QStringLiteral("(?:^(?=[^\\n]{16}|[^\\n]*[0-9+/=])(?>[A-Za-z0-9+/=]+)\\n)+-{4,5} ?END")
-                      + keyMarker,
-                  QRE::MultilineOption),
-                privateKey, whole(privateKey) });
+        // lines of its body above it, read back from the subject.
+        r.push_back({ QRE(QStringLiteral("^-{4,5} ?END") + keyMarker, QRE::MultilineOption), privateKey,
+            [text = bracketed(privateKey)](
+                const QRegularExpressionMatch& m, QStringView subject) -> std::optional<Replaced> {
+                const qsizetype begin = keyBodyAbove(subject, m.capturedStart());
+                if (begin == m.capturedStart())
+                    return std::nullopt;
+                Replaced out { text };
+                out.begin = begin;
+                return out;
+            } });
         r.push_back({ QRE(QStringLiteral("\\b(?:AKIA|ASIA)[A-Z0-9]{16}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\beyJ[A-Za-z0-9_-]{2,}\\.[A-Za-z0-9_-]{5,}\\.[A-Za-z0-9_-]{5,}")),
             token, whole(token) });
@@ -594,7 +689,7 @@ const std::vector<Rule>& rules()
         // The password of a URL's user information (postgres://user:pw@host,
         // redis://:pw@host, https://user:pw@git...); the user information
         // ends at the last at sign of the authority.
-        r.push_back({ ci(QStringLiteral("\\b([a-z][a-z0-9+.-]*://[^\\s:/?#@\\[\\]\"'<>]*:)"
+        r.push_back({ ci(QStringLiteral("(?<![a-z0-9+.-])([a-z][a-z0-9+.-]*+://[^\\s:/?#@\\[\\]\"'<>]*+:)"
                                         "((?!\\[REDACTED)[^\\s/?#\"'<>]+)@")),
             secret,
             [text = bracketed(secret)](
@@ -602,12 +697,13 @@ const std::vector<Rule>& rules()
                 return Replaced { m.captured(1) + text + QLatin1Char('@') };
             } });
         // A user and password given to curl (-u, --user, and the proxy's).
-        r.push_back({ ci(QStringLiteral(
-                          "(\\bcurl\\b[^\\n]*?\\s(?:-u|--user|--proxy-user)(?:\\s+|=)[\"']?[^\\s:\"']*:)"
-                          "((?!\\[REDACTED)[^\\s\"']+)")),
-            secret,
-            [text = bracketed(secret)](const QRegularExpressionMatch& m,
-                QStringView) -> std::optional<Replaced> { return Replaced { m.captured(1) + text }; } });
+        r.push_back(
+            { ci(QStringLiteral(
+                  "(\\bcurl\\b[^\\n]{0,1000}?\\s(?:-u|--user|--proxy-user)(?:\\s+|=)[\"']?[^\\s:\"']*:)"
+                  "((?!\\[REDACTED)[^\\s\"']+)")),
+                secret,
+                [text = bracketed(secret)](const QRegularExpressionMatch& m,
+                    QStringView) -> std::optional<Replaced> { return Replaced { m.captured(1) + text }; } });
         // The labels of a secret. A two-word label is written with an
         // underscore, a hyphen, a blank or nothing between its words.
         const QString labels = QStringLiteral(
@@ -626,26 +722,8 @@ const std::vector<Rule>& rules()
                           + QStringLiteral("\\S+)")),
             secret, keepPrefix(secret) });
         // A secret-bearing name, a separator and a value, in every syntax
-        // people paste: what the name bears and where the value ends are read
-        // by namedSecret(). The value is read in a lookahead, so that after
-        // a name whose value is no secret the search goes on right after the
-        // separator.
-        r.push_back(
-            { ci(QStringLiteral("(?<![A-Za-z0-9_.])(?<![A-Za-z0-9_.]-)"
-                                // 1: the name, a two-word one with a blank between its words
-                                "((?:(?:api|access|refresh|auth|client|private|secret|session|signing|"
-                                "encryption) )?[A-Za-z0-9_.-]*?"
-                                "(?:password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
-                                "authorization|bearer|sig|signature|session|sessid|session[_.-]?id|cookie|"
-                                "credentials?|apikey))(?![A-Za-z0-9_.-])"
-                                // 2: the quote that closes a quoted name, escaped in a JSON string
-                                "((?:\\\\?[\"'])?)"
-                                // 3: the separator
-                                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
-                                "[ ]+is[ ]+|[ ]+)"
-                                // 4: the rest of the line, where the value begins
-                                "(?=([^\\n]*))")),
-                secret, namedSecret });
+        // people paste (namedSecretPattern(), namedSecret()).
+        r.push_back({ namedSecretPattern(), secret, namedSecret });
         // A label and its value in two nodes of a form, each on its line.
         r.push_back(
             { QRE(QStringLiteral("^(") + labels + QStringLiteral(")(\\n)((?!\\[REDACTED)(?![•*]+$)\\S+)$"),

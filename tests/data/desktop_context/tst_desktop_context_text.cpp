@@ -391,6 +391,11 @@ private Q_SLOTS:
         QTest::newRow("a rejected name does not hide the next one")
             << "note: password: Hunter2Secret!"
             << "note: password: [REDACTED-SECRET]" << 1;
+        QTest::newRow("a name in prose before a quoted pair")
+            << "password 'password' => 'Hunter2Secret!'"
+            << "password 'password' => [REDACTED-SECRET]" << 1;
+        QTest::newRow("a nested mapping under a name") << "password:\n  secret: Hunter2Secret!"
+                                                       << "password:\n  secret: [REDACTED-SECRET]" << 1;
     }
     void secretBearingNamesInEverySyntax()
     {
@@ -400,6 +405,34 @@ private Q_SLOTS:
         const RedactionResult result = redact(input);
         QCOMPARE(result.text, output);
         QCOMPARE(result.count(QStringLiteral("REDACTED-SECRET")), count);
+    }
+
+    // Every syntax with ordinary words, other names and markup on either
+    // side: the value never survives its neighbours.
+    void plantedSecretsNeverSurviveTheirNeighbours()
+    {
+        const QString secret = QStringLiteral("Zq81x9kW");
+        const QStringList forms { "password=%1", "password: %1", "\"password\": \"%1\"", "'password' => '%1'",
+            ":password => \"%1\"", "<password>%1</password>", "<add key=\"Password\" value=\"%1\" />",
+            "curl -u alice:%1 https://api.example.com", "DB_PASS=%1", "password\t%1", "my password is %1",
+            "X-Auth-Token: %1", "Cookie: session=%1; theme=dark", "passphrase: %1",
+            "https://h.example/r?token=%1&u=1", "postgres://admin:%1@db:5432/app", "redis://:%1@cache:6379",
+            "{\"password\":\"a\\\"%1\"}", "token: %1", "GITHUB_TOKEN=%1", "api key: %1",
+            "https://h.example/f?X-Amz-Signature=%1", "-----BEGIN OPENSSH PRIVATE KEY-----\n%1" };
+        const QStringList neighbours { "", "hello world", "09:30", "key: value", "token", "password",
+            "Room 1204", "<b>x</b>", "a=b", "https://example.com/a?b=c", "--", "\"q\"", "is",
+            "Password\nForgot" };
+        for (const QString& form : forms) {
+            for (const QString& before : neighbours) {
+                for (const QString& after : neighbours) {
+                    for (const QString& join : { QStringLiteral(" "), QStringLiteral("\n") }) {
+                        const QString text = before + join + form.arg(secret) + join + after;
+                        const RedactionResult result = redact(text);
+                        QVERIFY2(!result.text.contains(secret), qPrintable(text + " -> " + result.text));
+                    }
+                }
+            }
+        }
     }
 
     // After a number that fails its check, the next one may begin at the
