@@ -399,15 +399,15 @@ const QRE& namedSecretPattern()
                               // 1: the name, a two-word one with a blank between its words, or
                               // a command-line option
                               "((?:--?)?(?:(?:api|access|refresh|auth|client|private|secret|session|"
-                              "signing|encryption) )?(?=[A-Za-z0-9_])[A-Za-z0-9_.-]*?"
-                              "(?:password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
-                              "authorization|bearer|sig|signature|session|sessid|session[_.-]?id|cookie|"
-                              "credentials?|apikey))(?![A-Za-z0-9_.-])"
+                              "signing|encryption) )?(?=[A-Za-z0-9_])[A-Za-z0-9_.-]++"
+                              "(?<=password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
+                              "authorization|bearer|sig|signature|session|sessid|session_id|session-id|"
+                              "session\\.id|sessionid|cookie|credential|credentials|apikey))"
                               // 2: the quote that closes a quoted name, escaped in a JSON string
                               "((?:\\\\?[\"'])?)"
                               // 3: the separator
                               "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
-                              "[ ]+is[ ]+|[ ]+)"),
+                              "[ ]+is(?:[ ]*:)?[ ]+|[ ]+)"),
             QRE::CaseInsensitiveOption);
         re.optimize();
         return re;
@@ -418,9 +418,10 @@ const QRE& namedSecretPattern()
 // The replacer of the secret-bearing names: groups 1 to 3 are the name,
 // the quote that closes it and the separator; the value is read from the
 // subject after the match, as far as its end. A value that is itself a
-// secret-bearing name with its value is no value (`lookInside`).
-std::optional<Replaced> readNamedSecret(
-    const QRegularExpressionMatch& m, QStringView subject, bool lookInside)
+// secret-bearing name with its value is no value; `nested` asks only
+// whether such a name inside a value takes its own value (an empty
+// replacement when it does).
+std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStringView subject, bool nested)
 {
     const QStringView name = m.capturedView(1);
     const SecretName kind = secretName(name);
@@ -446,7 +447,7 @@ std::optional<Replaced> readNamedSecret(
         if (!quotedName)
             return std::nullopt; // key="..." value="..." and name="..." value="..."
     } else if (mark.isEmpty() ? !separator.contains(QLatin1Char('\t'))
-                              : mark.compare(QLatin1String("is"), Qt::CaseInsensitive) == 0) {
+                              : mark.startsWith(QLatin1String("is"), Qt::CaseInsensitive)) {
         if (quotedName)
             return std::nullopt; // an attribute, then the next one
         prose = !code; // a command-line option takes its value after a blank
@@ -457,15 +458,26 @@ std::optional<Replaced> readNamedSecret(
     if (kind == SecretName::weak && !code)
         return std::nullopt;
 
-    // Where the value ends.
+    // The value: whether it is taken is read from its first characters, and
+    // only a value taken is read to its end, so that a value turned down
+    // (searched again for names from its start on) is not read again and
+    // again.
     if (rest.isEmpty() || rest.startsWith(QLatin1String("[REDACTED")) || rest.startsWith(QLatin1Char('{'))
         || rest.startsWith(QLatin1Char('[')))
         return std::nullopt;
-    // Each value is read no further than it must be: a value turned down
-    // is searched again for names from its start on.
-    qsizetype length = 0;
     const auto isLineFeed = [](QChar c) { return c == QLatin1Char('\n'); };
+    const auto ends = [query](QChar c) {
+        return c.isSpace()
+            || (query
+                && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
+                    || c == QLatin1Char('>')));
+    };
+    const bool quotedValue
+        = isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]));
+    qsizetype length = 0;
     if (element) {
+        // To the closing tag; it is looked for no further than the next
+        // opening angle bracket.
         while (length < rest.size() && rest[length] != QLatin1Char('<') && !isLineFeed(rest[length]))
             ++length;
         if (length == rest.size() || isLineFeed(rest[length])) {
@@ -475,15 +487,11 @@ std::optional<Replaced> readNamedSecret(
         } else if (!rest.mid(length).startsWith(QLatin1String("</"))) {
             return std::nullopt;
         }
-    } else if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
-        length = quotedLength(rest);
-    } else {
-        const auto ends = [query](QChar c) {
-            return c.isSpace()
-                || (query
-                    && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
-                        || c == QLatin1Char('>')));
-        };
+        if (length == 0)
+            return std::nullopt;
+    } else if (!quotedValue) {
+        if (ends(rest[0]))
+            return std::nullopt;
         // What an unquoted value in prose looks like is read from its first
         // characters.
         if (prose || (kind == SecretName::token && !code)) {
@@ -493,30 +501,33 @@ std::optional<Replaced> readNamedSecret(
             if (!looksLikeASecret(rest.left(n)))
                 return std::nullopt;
         }
-        if (kind == SecretName::wholeLine) {
-            while (length < rest.size() && !isLineFeed(rest[length]))
-                ++length;
-            while (length > 0 && rest[length - 1].isSpace())
-                --length;
-        } else {
-            while (length < rest.size() && !ends(rest[length]))
-                ++length;
-        }
     }
-    if (length == 0)
+    if (nested)
+        return Replaced {};
+    // "password 'password' => '...'", "password:\n  secret: ...": the pair
+    // after the separator is read on its own.
+    qsizetype at = m.capturedEnd();
+    if (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))
+        at += 2;
+    else if (isQuote(rest[0]) || rest[0] == QLatin1Char(':'))
+        at += 1;
+    const QRegularExpressionMatch inner = namedSecretPattern().match(
+        subject, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (inner.hasMatch() && readNamedSecret(inner, subject, true))
         return std::nullopt;
-    if (lookInside) {
-        // "password 'password' => '...'", "password:\n  secret: ...": the
-        // pair after the separator is read on its own.
-        qsizetype at = m.capturedEnd();
-        if (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))
-            at += 2;
-        else if (isQuote(rest[0]) || rest[0] == QLatin1Char(':'))
-            at += 1;
-        const QRegularExpressionMatch inner = namedSecretPattern().match(
-            subject, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (inner.hasMatch() && readNamedSecret(inner, subject, false))
-            return std::nullopt;
+
+    if (element) {
+        // Its length was read above.
+    } else if (quotedValue) {
+        length = quotedLength(rest);
+    } else if (kind == SecretName::wholeLine) {
+        while (length < rest.size() && !isLineFeed(rest[length]))
+            ++length;
+        while (length > 0 && rest[length - 1].isSpace())
+            --length;
+    } else {
+        while (length < rest.size() && !ends(rest[length]))
+            ++length;
     }
     Replaced out { m.captured(0) + bracketed(QStringLiteral("REDACTED-SECRET")) };
     out.end = m.capturedEnd() + length;
@@ -525,7 +536,7 @@ std::optional<Replaced> readNamedSecret(
 
 std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringView subject)
 {
-    return readNamedSecret(m, subject, true);
+    return readNamedSecret(m, subject, false);
 }
 
 // Whether digit groups of these sizes are written as cards are: in fours

@@ -375,6 +375,8 @@ private Q_SLOTS:
             << "{\\\"password\\\":[REDACTED-SECRET],\\\"user\\\":\\\"al\\\"}" << 1;
         QTest::newRow("in prose") << "my password is Hunter2Secret!"
                                   << "my password is [REDACTED-SECRET]" << 1;
+        QTest::newRow("in prose, with a colon") << "The new password is: Hunter2Secret!"
+                                                << "The new password is: [REDACTED-SECRET]" << 1;
         QTest::newRow("X-Auth-Token header") << "X-Auth-Token: 9f8e7d6c5b4a3f2e"
                                              << "X-Auth-Token: [REDACTED-SECRET]" << 1;
         QTest::newRow("cookie header, the whole value")
