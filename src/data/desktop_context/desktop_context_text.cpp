@@ -388,26 +388,25 @@ bool isQuote(QChar c)
 }
 
 // A secret-bearing name, a separator and a value, in every syntax people
-// paste: what the name bears and where the value ends are read by
+// paste. The pattern finds the word a secret-bearing name ends with, the
+// quote that closes a quoted name and the separator; the name is read back
+// from the subject, what it bears and where its value ends are read by
 // namedSecret(). The match ends at the separator and the value is read from
-// the subject, so that after a name whose value is no secret the search goes
-// on right after the separator.
+// the subject, so that after a name whose value is no secret the search
+// goes on right after the separator.
 const QRE& namedSecretPattern()
 {
     static const QRE pattern = [] {
-        QRE re(QStringLiteral("(?<![A-Za-z0-9_.-])"
-                              // 1: the name, a two-word one with a blank between its words, or
-                              // a command-line option
-                              "((?:--?)?(?:(?:api|access|refresh|auth|client|private|secret|session|"
-                              "signing|encryption) )?(?=[A-Za-z0-9_])[A-Za-z0-9_.-]++"
-                              "(?<=password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|"
-                              "authorization|bearer|sig|signature|session|sessid|session_id|session-id|"
-                              "session\\.id|sessionid|cookie|credential|credentials|apikey))"
-                              // 2: the quote that closes a quoted name, escaped in a JSON string
-                              "((?:\\\\?[\"'])?)"
-                              // 3: the separator
-                              "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
-                              "[ ]+is(?:[ ]*:)?[ ]+|[ ]+)"),
+        QRE re(
+            QStringLiteral(
+                // 1: the word the name ends with
+                "(password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|authorization|bearer|"
+                "sig|signature|session|sessid|session[_.-]?id|cookie|credentials?|apikey)(?![A-Za-z0-9_.-])"
+                // 2: the quote that closes a quoted name, escaped in a JSON string
+                "((?:\\\\?[\"'])?)"
+                // 3: the separator
+                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
+                "[ ]+is(?:[ ]*:)?[ ]+|[ ]+)"),
             QRE::CaseInsensitiveOption);
         re.optimize();
         return re;
@@ -415,20 +414,52 @@ const QRE& namedSecretPattern()
     return pattern;
 }
 
-// The replacer of the secret-bearing names: groups 1 to 3 are the name,
-// the quote that closes it and the separator; the value is read from the
+bool isNameCharacter(QChar c)
+{
+    return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || c == QLatin1Char('-')
+        || c == QLatin1Char('.');
+}
+
+// Where the name that ends with the word at `word` begins: the run of name
+// characters before it, and a word before that and a blank when the two are
+// a two-word name ("api key", "access token", "client secret").
+qsizetype nameStart(QStringView subject, qsizetype word)
+{
+    qsizetype start = word;
+    while (start > 0 && isNameCharacter(subject[start - 1]))
+        --start;
+    if (start > 1 && subject[start - 1] == QLatin1Char(' ')) {
+        qsizetype first = start - 1;
+        while (first > 0 && subject[first - 1].isLetter() && subject[first - 1].unicode() < 0x80)
+            --first;
+        static const QStringList qualifiers { QStringLiteral("api"), QStringLiteral("access"),
+            QStringLiteral("refresh"), QStringLiteral("auth"), QStringLiteral("client"),
+            QStringLiteral("private"), QStringLiteral("secret"), QStringLiteral("session"),
+            QStringLiteral("signing"), QStringLiteral("encryption") };
+        const QStringView qualifier = subject.mid(first, start - 1 - first);
+        if ((first == 0 || !isNameCharacter(subject[first - 1]))
+            && std::any_of(qualifiers.begin(), qualifiers.end(),
+                [&qualifier](const QString& q) { return qualifier.compare(q, Qt::CaseInsensitive) == 0; }))
+            start = first;
+    }
+    return start;
+}
+
+// The replacer of the secret-bearing names: groups 1 to 3 are the word
+// the name ends with, the quote that closes it and the separator; the value is read from the
 // subject after the match, as far as its end. A value that is itself a
 // secret-bearing name with its value is no value; `nested` asks only
 // whether such a name inside a value takes its own value (an empty
 // replacement when it does).
 std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStringView subject, bool nested)
 {
-    const QStringView name = m.capturedView(1);
+    const qsizetype start = nameStart(subject, m.capturedStart(1));
+    const QStringView name = subject.mid(start, m.capturedEnd(1) - start);
     const SecretName kind = secretName(name);
     if (kind == SecretName::none)
         return std::nullopt;
-    const qsizetype nameStart = m.capturedStart(1);
-    const QChar before = nameStart > 0 ? subject[nameStart - 1] : QChar();
+    const QChar before = start > 0 ? subject[start - 1] : QChar();
     const bool quotedName = !m.capturedView(2).isEmpty();
     const QStringView separator = m.capturedView(3);
     const QStringView mark = separator.trimmed();
@@ -511,10 +542,19 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
         at += 2;
     else if (isQuote(rest[0]) || rest[0] == QLatin1Char(':'))
         at += 1;
-    const QRegularExpressionMatch inner = namedSecretPattern().match(
-        subject, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (inner.hasMatch() && readNamedSecret(inner, subject, true))
-        return std::nullopt;
+    qsizetype innerEnd = at;
+    while (innerEnd < subject.size() && isNameCharacter(subject[innerEnd]))
+        ++innerEnd;
+    // The word a name ends with is 3 to 13 characters long.
+    for (qsizetype word = std::max(at, innerEnd - 13); word + 3 <= innerEnd; ++word) {
+        const QRegularExpressionMatch inner = namedSecretPattern().match(
+            subject, word, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (inner.hasMatch() && inner.capturedEnd(1) == innerEnd) {
+            if (readNamedSecret(inner, subject, true))
+                return std::nullopt;
+            break;
+        }
+    }
 
     if (element) {
         // Its length was read above.
@@ -865,7 +905,9 @@ QString foldForMatching(const QString& text)
     for (qsizetype i = 0; i < valid.size(); ++i) {
         const QChar c = valid.at(i);
         const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19) {
+        if (u >= u' ' && u < 0x7F) { // printable ASCII, most of any text
+            out += c;
+        } else if (u >= 0xFF10 && u <= 0xFF19) {
             out += QChar(char16_t(u'0' + (u - 0xFF10)));
         } else if (isOtherLineBreak(u)) {
             if (u != u'\r' || i + 1 == valid.size() || valid.at(i + 1) != QLatin1Char('\n'))
@@ -901,7 +943,10 @@ QString normalize(const QString& text, std::optional<int> maxLength)
         bool inRun = false;
         for (; in != inEnd && *in != QLatin1Char('\n'); ++in) {
             const char16_t u = in->unicode();
-            if (u >= 0xFF10 && u <= 0xFF19) {
+            if (u > u' ' && u < 0x7F) { // printable ASCII, most of any text
+                o[n++] = *in;
+                inRun = false;
+            } else if (u >= 0xFF10 && u <= 0xFF19) {
                 o[n++] = QChar(char16_t(u'0' + (u - 0xFF10)));
                 inRun = false;
             } else if (u == u' ' || u == u'\t' || isOtherLineBreak(u)) {
