@@ -269,8 +269,9 @@ qsizetype keyBodyAbove(QStringView subject, qsizetype end)
 // What a name bears, read from its last word: nothing; a secret only in a
 // syntax of code (a query string, a quoted name, an arrow, a markup element
 // or attribute, a command-line option); a token, which in prose must look
-// like one; a secret; a secret that runs to the end of the line.
-enum class SecretName { none, weak, token, strong, wholeLine };
+// like one; a secret; a secret that runs to the end of the line; cookies,
+// name and value pairs to the end of the line.
+enum class SecretName { none, weak, token, strong, wholeLine, cookies };
 
 // A name's words, in lower case: split at blanks, underscores, hyphens and
 // dots, and where a lower-case letter or a digit meets an upper-case one.
@@ -303,7 +304,9 @@ SecretName secretName(QStringView name)
     const QString& last = words.back();
     const bool compound = words.size() > 1;
     const auto endsWith = [&last](const char* word) { return last.endsWith(QLatin1String(word)); };
-    if (last == QLatin1String("cookie") || endsWith("passphrase"))
+    if (last == QLatin1String("cookie"))
+        return SecretName::cookies;
+    if (endsWith("passphrase"))
         return SecretName::wholeLine;
     if (endsWith("password") || endsWith("passwd") || endsWith("secret") || endsWith("sessid")
         || endsWith("sessionid") || endsWith("apikey") || last == QLatin1String("pwd")
@@ -446,12 +449,12 @@ qsizetype nameStart(QStringView subject, qsizetype word)
     return start;
 }
 
-// The replacer of the secret-bearing names: groups 1 to 3 are the word
-// the name ends with, the quote that closes it and the separator; the value is read from the
-// subject after the match, as far as its end. A value that is itself a
-// secret-bearing name with its value is no value; `nested` asks only
-// whether such a name inside a value takes its own value (an empty
-// replacement when it does).
+// The replacer of the secret-bearing names: groups 1 to 3 are the word the
+// name ends with, the quote that closes the name and the separator; the
+// value is read from the subject after the match, as far as its end. A
+// value that is itself a secret-bearing name with its value is no value;
+// `nested` asks only whether such a name inside a value takes its own value
+// (an empty replacement when it does).
 std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStringView subject, bool nested)
 {
     const qsizetype start = nameStart(subject, m.capturedStart(1));
@@ -532,6 +535,15 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
             if (!looksLikeASecret(rest.left(n)))
                 return std::nullopt;
         }
+        // A cookie header's value is pairs ("Cookie: session=..."), not a
+        // word about cookies.
+        if (kind == SecretName::cookies) {
+            qsizetype n = 0;
+            while (n < rest.size() && n < 64 && !isLineFeed(rest[n]) && rest[n] != QLatin1Char('='))
+                ++n;
+            if (n == rest.size() || rest[n] != QLatin1Char('='))
+                return std::nullopt;
+        }
     }
     if (nested)
         return Replaced {};
@@ -560,7 +572,7 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
         // Its length was read above.
     } else if (quotedValue) {
         length = quotedLength(rest);
-    } else if (kind == SecretName::wholeLine) {
+    } else if (kind == SecretName::wholeLine || kind == SecretName::cookies) {
         while (length < rest.size() && !isLineFeed(rest[length]))
             ++length;
         while (length > 0 && rest[length - 1].isSpace())
@@ -755,11 +767,6 @@ const std::vector<Rule>& rules()
                 secret,
                 [text = bracketed(secret)](const QRegularExpressionMatch& m,
                     QStringView) -> std::optional<Replaced> { return Replaced { m.captured(1) + text }; } });
-        // The labels of a secret. A two-word label is written with an
-        // underscore, a hyphen, a blank or nothing between its words.
-        const QString labels = QStringLiteral(
-            "password|passwd|pwd|secret|api[_ -]?key|x-api-key|access[_ -]?token|refresh[_ -]?token|bearer|"
-            "authorization|client[_ -]?secret|private[_ -]?key");
         // Between a label and its value: the quote that closes a quoted key
         // (JSON, a dictionary), blanks, a colon (full-width too) or an
         // equals sign, blanks.
@@ -775,7 +782,12 @@ const std::vector<Rule>& rules()
         // A secret-bearing name, a separator and a value, in every syntax
         // people paste (namedSecretPattern(), namedSecret()).
         r.push_back({ namedSecretPattern(), secret, namedSecret });
-        // A label and its value in two nodes of a form, each on its line.
+        // A label and its value in two nodes of a form, each on its line. A
+        // two-word label is written with an underscore, a hyphen, a blank or
+        // nothing between its words.
+        const QString labels = QStringLiteral(
+            "password|passwd|pwd|secret|api[_ -]?key|x-api-key|access[_ -]?token|refresh[_ -]?token|bearer|"
+            "authorization|client[_ -]?secret|private[_ -]?key");
         r.push_back(
             { QRE(QStringLiteral("^(") + labels + QStringLiteral(")(\\n)((?!\\[REDACTED)(?![•*]+$)\\S+)$"),
                   QRE::CaseInsensitiveOption | QRE::MultilineOption),

@@ -515,6 +515,8 @@ private Q_SLOTS:
         QTest::newRow("a user and group id") << "docker run -u 1000:1000 app";
         QTest::newRow("words that end in a name") << "Monkey: 42, compass=north, bypass: on";
         QTest::newRow("a signature line") << "Signature: J. Smith, 15/01/2027";
+        QTest::newRow("a cookie banner")
+            << "Cookie settings: accept all\nCookie: we use them to remember you";
         QTest::newRow("an invoice number in a URL")
             << "https://billing.example.com/invoices?id=INV-2027-000123";
     }
