@@ -857,18 +857,28 @@ std::optional<QString> redactHighEntropyBlobs(
         text, blob, label,
         [&text, &replacement, &hintFailed](
             const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
-            if (desktop_text::shannonEntropy(m.captured(0)) <= 3.6)
+            const auto hinted = [&hintFailed](const QString& window) {
+                const QRegularExpressionMatch found = hint.match(window);
+                if (!found.isValid())
+                    hintFailed = true;
+                return found.hasMatch();
+            };
+            const QString run = m.captured(0);
+            if (desktop_text::shannonEntropy(run) > 3.6) {
+                // The window may begin inside a surrogate pair.
+                const qsizetype start = std::max<qsizetype>(0, m.capturedStart() - 40);
+                if (hinted(desktop_text::withoutLoneSurrogates(text.mid(start, m.capturedStart() - start))))
+                    return Replaced { replacement };
+            }
+            // A name glued to its value by an equals sign is part of the run
+            // (x_token_v2=...): the hint is looked for in the name, the value
+            // is what must look random, and the name stays.
+            const qsizetype equals = run.indexOf(QLatin1Char('='));
+            if (equals <= 0 || equals + 1 == run.size() || run.at(equals + 1) == QLatin1Char('='))
                 return std::nullopt;
-            // The window may begin inside a surrogate pair.
-            const qsizetype start = std::max<qsizetype>(0, m.capturedStart() - 40);
-            const QString window
-                = desktop_text::withoutLoneSurrogates(text.mid(start, m.capturedStart() - start));
-            const QRegularExpressionMatch found = hint.match(window);
-            if (!found.isValid())
-                hintFailed = true;
-            if (found.hasMatch())
-                return Replaced { replacement };
-            return std::nullopt;
+            if (desktop_text::shannonEntropy(run.mid(equals + 1)) <= 3.6 || !hinted(run.left(equals)))
+                return std::nullopt;
+            return Replaced { run.left(equals + 1) + replacement };
         },
         counts);
     if (hintFailed)

@@ -86,6 +86,14 @@ private Q_SLOTS:
         QTest::newRow("entropy blob after a key word") << "key: x Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                        << "key: x [REDACTED-SECRET]"
                                                        << "REDACTED-SECRET" << 1;
+        QTest::newRow("entropy blob glued to a name that holds the hint")
+            << "x_token_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "x_token_v2=[REDACTED-SECRET]"
+            << "REDACTED-SECRET" << 1;
+        QTest::newRow("entropy blob glued to a name without a hint")
+            << "build_ref_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "build_ref_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "REDACTED-SECRET" << 0;
         QTest::newRow("entropy blob without a hint") << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "REDACTED-SECRET" << 0;
