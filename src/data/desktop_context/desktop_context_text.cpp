@@ -320,9 +320,13 @@ SecretName secretName(QStringView name)
         return compound ? SecretName::strong : SecretName::token;
     if (endsWith("token"))
         return SecretName::strong; // accesstoken, authtoken
+    // A session names a counter or a setting as often as a cookie: only in
+    // code (?session=..., "session": ...) is its value taken.
+    if (last == QLatin1String("session"))
+        return SecretName::weak;
     static const QStringList weakAlone { QStringLiteral("pass"), QStringLiteral("auth"),
-        QStringLiteral("sig"), QStringLiteral("session"), QStringLiteral("signature"),
-        QStringLiteral("credential"), QStringLiteral("credentials") };
+        QStringLiteral("sig"), QStringLiteral("signature"), QStringLiteral("credential"),
+        QStringLiteral("credentials") };
     if (weakAlone.contains(last))
         return compound ? SecretName::strong : SecretName::weak;
     if (last == QLatin1String("key")) {
@@ -342,11 +346,14 @@ SecretName secretName(QStringView name)
 }
 
 // Whether a value written in prose ("password is ...", "token: ...") looks
-// like a secret rather than a word: six characters or more, letters with a
-// digit or a sign a word has not.
+// like a secret rather than a word: six characters or more once the marks
+// around a word are taken off, letters with a digit or a sign a word (or an
+// identifier) has not.
 bool looksLikeASecret(QStringView value)
 {
-    while (!value.isEmpty() && QStringView(u".,;:!?)").contains(value.back()))
+    while (!value.isEmpty() && QStringView(u"([{<\"'").contains(value.front()))
+        value = value.mid(1);
+    while (!value.isEmpty() && QStringView(u".,;:!?)]}>\"'").contains(value.back()))
         value.chop(1);
     if (value.size() < 6)
         return false;
@@ -355,7 +362,7 @@ bool looksLikeASecret(QStringView value)
     for (const QChar c : value) {
         if (c.isLetter())
             letter = true;
-        else if (isAsciiDigit(c) || !QStringView(u"-'\u2019.,").contains(c))
+        else if (isAsciiDigit(c) || !QStringView(u"-_'\u2019.,").contains(c))
             digitOrSign = true;
     }
     return letter && digitOrSign;
@@ -390,6 +397,12 @@ bool isQuote(QChar c)
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
 }
 
+// A value may be quoted as a name is, or in backticks (a literal in prose).
+bool opensValue(QChar c)
+{
+    return isQuote(c) || c == QLatin1Char('`');
+}
+
 // A secret-bearing name, a separator and a value, in every syntax people
 // paste. The pattern finds the word a secret-bearing name ends with, the
 // quote that closes a quoted name and the separator; the name is read back
@@ -408,7 +421,7 @@ const QRE& namedSecretPattern()
                 // 2: the quote that closes a quoted name, escaped in a JSON string
                 "((?:\\\\?[\"'])?)"
                 // 3: the separator
-                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
+                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:|//))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
                 "[ ]+is(?:[ ]*:)?[ ]+|[ ]+)"),
             QRE::CaseInsensitiveOption);
         re.optimize();
@@ -469,7 +482,8 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
     const QStringView rest = subject.mid(m.capturedEnd());
 
     // The syntax the separator and what stands around the name make.
-    bool code = quotedName || name.startsWith(QLatin1Char('-')) || mark == QLatin1String("=>");
+    const bool option = name.startsWith(QLatin1Char('-')) && (start == 0 || subject[start - 1].isSpace());
+    bool code = quotedName || option || mark == QLatin1String("=>");
     bool prose = false;
     bool query = false;
     bool element = false;
@@ -506,8 +520,13 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
                 && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
                     || c == QLatin1Char('>')));
     };
-    const bool quotedValue
-        = isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]));
+    bool quotedValue
+        = opensValue(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]));
+    if (quotedValue && prose) {
+        // In prose a quote left open ("Bearer " + token) opens no value.
+        const qsizetype quoted = quotedLength(rest.left(128));
+        quotedValue = quoted > 1 && rest[quoted - 1] == rest[0];
+    }
     qsizetype length = 0;
     if (element) {
         // To the closing tag; it is looked for no further than the next
@@ -552,7 +571,7 @@ std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStrin
     qsizetype at = m.capturedEnd();
     if (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))
         at += 2;
-    else if (isQuote(rest[0]) || rest[0] == QLatin1Char(':'))
+    else if (opensValue(rest[0]) || rest[0] == QLatin1Char(':'))
         at += 1;
     qsizetype innerEnd = at;
     while (innerEnd < subject.size() && isNameCharacter(subject[innerEnd]))

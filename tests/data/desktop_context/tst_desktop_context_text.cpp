@@ -383,6 +383,8 @@ private Q_SLOTS:
             << "{\\\"password\\\":[REDACTED-SECRET],\\\"user\\\":\\\"al\\\"}" << 1;
         QTest::newRow("in prose") << "my password is Hunter2Secret!"
                                   << "my password is [REDACTED-SECRET]" << 1;
+        QTest::newRow("in prose, a literal in backticks") << "using the password `qwerty`:"
+                                                          << "using the password [REDACTED-SECRET]:" << 1;
         QTest::newRow("in prose, with a colon") << "The new password is: Hunter2Secret!"
                                                 << "The new password is: [REDACTED-SECRET]" << 1;
         QTest::newRow("X-Auth-Token header") << "X-Auth-Token: 9f8e7d6c5b4a3f2e"
@@ -523,6 +525,12 @@ private Q_SLOTS:
         QTest::newRow("a user and group id") << "docker run -u 1000:1000 app";
         QTest::newRow("words that end in a name") << "Monkey: 42, compass=north, bypass: on";
         QTest::newRow("a signature line") << "Signature: J. Smith, 15/01/2027";
+        QTest::newRow("prose in quotes and brackets")
+            << "\"The refresh token is invalid\" (the password is wrong) [password updated]";
+        QTest::newRow("a string left open before a name")
+            << "setHeader(\"Authorization\", \"Bearer \" + token)";
+        QTest::newRow("a scheme ending in a name") << "open vesk-auth://callback or token://x";
+        QTest::newRow("a session counter") << "int nextSetupSession = 0; user_session: 3 of 5";
         QTest::newRow("a cookie banner")
             << "Cookie settings: accept all\nCookie: we use them to remember you";
         QTest::newRow("an invoice number in a URL")
