@@ -106,13 +106,22 @@ const QRE& keywordPattern()
     return pattern;
 }
 
-// Control characters but tab and line feed, the soft hyphen, zero-width
-// characters, directional marks, the word joiner and the invisible
-// operators, and the byte-order mark.
+// Control characters but the tab and the line breaks, the soft hyphen,
+// zero-width characters, directional marks, the word joiner and the
+// invisible operators, and the byte-order mark.
 bool isInvisible(char16_t u)
 {
-    return (u <= 0x08) || (u >= 0x0B && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
+    return (u <= 0x08) || (u >= 0x0E && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
         || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF;
+}
+
+// The line breaks other than the line feed (carriage return, vertical tab,
+// form feed, next line, line and paragraph separators): read as a blank,
+// so that what stood on either side is not glued together (a card and its
+// expiry). A carriage return before a line feed is part of the line break.
+bool isOtherLineBreak(char16_t u)
+{
+    return u == 0x0B || u == 0x0C || u == 0x0D || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 QString digitsOnly(const QString& text)
@@ -158,10 +167,14 @@ QString bracketed(const QString& label)
 }
 
 // A match's replacement and the replacements it holds (a run of digits may
-// hold two card numbers).
+// hold two card numbers). A replacer that reads what it replaces from the
+// subject around the match (so that the search resumes right after the
+// match when it is no secret) says where the replaced text begins and ends.
 struct Replaced {
     QString text;
     int count = 1;
+    qsizetype begin = -1; // in the subject; the match's start when negative
+    qsizetype end = -1; // in the subject; the match's end when negative
 };
 
 // How a match of the subject is replaced: nothing (the match stays), or
@@ -180,13 +193,17 @@ std::optional<QString> replaceAll(const QString& text, const QRE& pattern, const
     QRegularExpressionMatchIterator it = pattern.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < last)
+            continue; // inside a value replaced already
         const std::optional<Replaced> replacement = replacer(m, text);
         if (!replacement)
             continue;
         any = true;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
+        const qsizetype begin
+            = replacement->begin >= 0 ? std::max(last, replacement->begin) : m.capturedStart();
+        out += QStringView(text).mid(last, begin - last);
         out += replacement->text;
-        last = m.capturedEnd();
+        last = replacement->end >= 0 ? replacement->end : m.capturedEnd();
         addCount(counts, label, replacement->count);
     }
     // The iterator holds the attempt after the last match: a failed one
@@ -220,6 +237,377 @@ Replacer keepPrefix(const QString& label)
     return [text](const QRegularExpressionMatch& m, QStringView) {
         return std::optional<Replaced>(Replaced { m.captured(1) + m.captured(2) + text });
     };
+}
+
+// Where the body of a key ends at `end` (the start of its END line) begins:
+// the lines above it that are base64, each a long one or one with a digit
+// or a sign a word has not; `end` when there is none.
+qsizetype keyBodyAbove(QStringView subject, qsizetype end)
+{
+    const auto isBase64 = [](QChar c) {
+        return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('+')
+            || c == QLatin1Char('/') || c == QLatin1Char('=');
+    };
+    qsizetype begin = end;
+    while (begin > 0 && subject[begin - 1] == QLatin1Char('\n')) {
+        qsizetype lineStart = begin - 1;
+        bool wordless = false; // a digit or a sign
+        while (lineStart > 0 && isBase64(subject[lineStart - 1])) {
+            --lineStart;
+            wordless = wordless || !subject[lineStart].isLetter();
+        }
+        const qsizetype length = begin - 1 - lineStart;
+        if (length == 0 || (lineStart > 0 && subject[lineStart - 1] != QLatin1Char('\n'))
+            || (length < 16 && !wordless))
+            break;
+        begin = lineStart;
+    }
+    return begin;
+}
+
+// What a name bears, read from its last word: nothing; a secret only in a
+// syntax of code (a query string, a quoted name, an arrow, a markup element
+// or attribute, a command-line option); a token, which in prose must look
+// like one; a secret; a secret that runs to the end of the line; cookies,
+// name and value pairs to the end of the line.
+enum class SecretName { none, weak, token, strong, wholeLine, cookies };
+
+// A name's words, in lower case: split at blanks, underscores, hyphens and
+// dots, and where a lower-case letter or a digit meets an upper-case one.
+QStringList nameWords(QStringView name)
+{
+    QStringList words;
+    QString word;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QLatin1Char(' ') || c == QLatin1Char('_') || c == QLatin1Char('-')
+            || c == QLatin1Char('.')) {
+            if (!word.isEmpty())
+                words << std::exchange(word, QString());
+            continue;
+        }
+        if (c.isUpper() && i > 0 && (name[i - 1].isLower() || isAsciiDigit(name[i - 1])) && !word.isEmpty())
+            words << std::exchange(word, QString());
+        word += c.toLower();
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+SecretName secretName(QStringView name)
+{
+    const QStringList words = nameWords(name);
+    if (words.isEmpty())
+        return SecretName::none;
+    const QString& last = words.back();
+    const bool compound = words.size() > 1;
+    const auto endsWith = [&last](const char* word) { return last.endsWith(QLatin1String(word)); };
+    if (last == QLatin1String("cookie"))
+        return SecretName::cookies;
+    if (endsWith("passphrase"))
+        return SecretName::wholeLine;
+    if (endsWith("password") || endsWith("passwd") || endsWith("secret") || endsWith("sessid")
+        || endsWith("sessionid") || endsWith("apikey") || last == QLatin1String("pwd")
+        || last == QLatin1String("passcode") || last == QLatin1String("bearer")
+        || last == QLatin1String("authorization"))
+        return SecretName::strong;
+    if (last == QLatin1String("id"))
+        return compound && words.at(words.size() - 2) == QLatin1String("session") ? SecretName::strong
+                                                                                  : SecretName::none;
+    if (last == QLatin1String("token"))
+        return compound ? SecretName::strong : SecretName::token;
+    if (endsWith("token"))
+        return SecretName::strong; // accesstoken, authtoken
+    // A session names a counter or a setting as often as a cookie: only in
+    // code (?session=..., "session": ...) is its value taken.
+    if (last == QLatin1String("session"))
+        return SecretName::weak;
+    static const QStringList weakAlone { QStringLiteral("pass"), QStringLiteral("auth"),
+        QStringLiteral("sig"), QStringLiteral("signature"), QStringLiteral("credential"),
+        QStringLiteral("credentials") };
+    if (weakAlone.contains(last))
+        return compound ? SecretName::strong : SecretName::weak;
+    if (last == QLatin1String("key")) {
+        if (!compound)
+            return SecretName::weak;
+        // A key that opens something (SORT_KEY, PUBLIC_KEY, CACHE_KEY open nothing).
+        static const QStringList opening { QStringLiteral("api"), QStringLiteral("secret"),
+            QStringLiteral("private"), QStringLiteral("auth"), QStringLiteral("client"),
+            QStringLiteral("encryption"), QStringLiteral("signing"), QStringLiteral("master"),
+            QStringLiteral("session") };
+        for (qsizetype k = 0; k + 1 < words.size(); ++k) {
+            if (opening.contains(words.at(k)))
+                return SecretName::strong;
+        }
+    }
+    return SecretName::none;
+}
+
+// Whether a value written in prose ("password is ...", "token: ...") looks
+// like a secret rather than a word: six characters or more once the marks
+// around a word are taken off, letters with a digit or a sign a word (or an
+// identifier) has not.
+bool looksLikeASecret(QStringView value)
+{
+    while (!value.isEmpty() && QStringView(u"([{<\"'").contains(value.front()))
+        value = value.mid(1);
+    while (!value.isEmpty() && QStringView(u".,;:!?)]}>\"'").contains(value.back()))
+        value.chop(1);
+    if (value.size() < 6)
+        return false;
+    bool letter = false;
+    bool digitOrSign = false;
+    for (const QChar c : value) {
+        if (c.isLetter())
+            letter = true;
+        else if (isAsciiDigit(c) || !QStringView(u"-_'\u2019.,").contains(c))
+            digitOrSign = true;
+    }
+    return letter && digitOrSign;
+}
+
+// The length of the quoted string at the start of `rest` (its quotes
+// included; a quote escaped with a backslash is inside it), or of the rest
+// of its line when the string is not closed on it. A string quoted with
+// escaped quotes (JSON inside a JSON string) ends at the next escaped
+// quote.
+qsizetype quotedLength(QStringView rest)
+{
+    const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
+    const QChar quote = rest[escapedQuotes ? 1 : 0];
+    qsizetype i = escapedQuotes ? 2 : 1;
+    for (; i < rest.size() && rest[i] != QLatin1Char('\n'); ++i) {
+        if (escapedQuotes) {
+            if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
+                return i + 2;
+        } else if (rest[i] == QLatin1Char('\\')) {
+            if (i + 1 < rest.size() && rest[i + 1] != QLatin1Char('\n'))
+                ++i;
+        } else if (rest[i] == quote) {
+            return i + 1;
+        }
+    }
+    return std::min(i, rest.size());
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// A value may be quoted as a name is, or in backticks (a literal in prose).
+bool opensValue(QChar c)
+{
+    return isQuote(c) || c == QLatin1Char('`');
+}
+
+// A secret-bearing name, a separator and a value, in every syntax people
+// paste. The pattern finds the word a secret-bearing name ends with, the
+// quote that closes a quoted name and the separator; the name is read back
+// from the subject, what it bears and where its value ends are read by
+// namedSecret(). The match ends at the separator and the value is read from
+// the subject, so that after a name whose value is no secret the search
+// goes on right after the separator.
+const QRE& namedSecretPattern()
+{
+    static const QRE pattern = [] {
+        QRE re(
+            QStringLiteral(
+                // 1: the word the name ends with
+                "(password|passwd|pwd|pass|passphrase|passcode|secret|token|key|auth|authorization|bearer|"
+                "sig|signature|session|sessid|session[_.-]?id|cookie|credentials?|apikey)(?![A-Za-z0-9_.-])"
+                // 2: the quote that closes a quoted name, escaped in a JSON string
+                "((?:\\\\?[\"'])?)"
+                // 3: the separator
+                "(\\s*(?:=>|:=|={1,3}|[:\\x{FF1A}](?!:|//))\\s*|>|\\t+|\\s+value\\s*=\\s*|"
+                "[ ]+is(?:[ ]*:)?[ ]+|[ ]+)"),
+            QRE::CaseInsensitiveOption);
+        re.optimize();
+        return re;
+    }();
+    return pattern;
+}
+
+bool isNameCharacter(QChar c)
+{
+    return isAsciiDigit(c) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('_') || c == QLatin1Char('-')
+        || c == QLatin1Char('.');
+}
+
+// Where the name that ends with the word at `word` begins: the run of name
+// characters before it, and a word before that and a blank when the two are
+// a two-word name ("api key", "access token", "client secret").
+qsizetype nameStart(QStringView subject, qsizetype word)
+{
+    qsizetype start = word;
+    while (start > 0 && isNameCharacter(subject[start - 1]))
+        --start;
+    if (start > 1 && subject[start - 1] == QLatin1Char(' ')) {
+        qsizetype first = start - 1;
+        while (first > 0 && subject[first - 1].isLetter() && subject[first - 1].unicode() < 0x80)
+            --first;
+        static const QStringList qualifiers { QStringLiteral("api"), QStringLiteral("access"),
+            QStringLiteral("refresh"), QStringLiteral("auth"), QStringLiteral("client"),
+            QStringLiteral("private"), QStringLiteral("secret"), QStringLiteral("session"),
+            QStringLiteral("signing"), QStringLiteral("encryption") };
+        const QStringView qualifier = subject.mid(first, start - 1 - first);
+        if ((first == 0 || !isNameCharacter(subject[first - 1]))
+            && std::any_of(qualifiers.begin(), qualifiers.end(),
+                [&qualifier](const QString& q) { return qualifier.compare(q, Qt::CaseInsensitive) == 0; }))
+            start = first;
+    }
+    return start;
+}
+
+// The replacer of the secret-bearing names: groups 1 to 3 are the word the
+// name ends with, the quote that closes the name and the separator; the
+// value is read from the subject after the match, as far as its end. A
+// value that is itself a secret-bearing name with its value is no value;
+// `nested` asks only whether such a name inside a value takes its own value
+// (an empty replacement when it does).
+std::optional<Replaced> readNamedSecret(const QRegularExpressionMatch& m, QStringView subject, bool nested)
+{
+    const qsizetype start = nameStart(subject, m.capturedStart(1));
+    const QStringView name = subject.mid(start, m.capturedEnd(1) - start);
+    const SecretName kind = secretName(name);
+    if (kind == SecretName::none)
+        return std::nullopt;
+    const QChar before = start > 0 ? subject[start - 1] : QChar();
+    const bool quotedName = !m.capturedView(2).isEmpty();
+    const QStringView separator = m.capturedView(3);
+    const QStringView mark = separator.trimmed();
+    const QStringView rest = subject.mid(m.capturedEnd());
+
+    // The syntax the separator and what stands around the name make.
+    const bool option = name.startsWith(QLatin1Char('-')) && (start == 0 || subject[start - 1].isSpace());
+    bool code = quotedName || option || mark == QLatin1String("=>");
+    bool prose = false;
+    bool query = false;
+    bool element = false;
+    if (separator == QLatin1String(">")) {
+        if (before != QLatin1Char('<'))
+            return std::nullopt;
+        element = code = true;
+    } else if (mark.startsWith(QLatin1String("value"), Qt::CaseInsensitive)) {
+        if (!quotedName)
+            return std::nullopt; // key="..." value="..." and name="..." value="..."
+    } else if (mark.isEmpty() ? !separator.contains(QLatin1Char('\t'))
+                              : mark.startsWith(QLatin1String("is"), Qt::CaseInsensitive)) {
+        if (quotedName)
+            return std::nullopt; // an attribute, then the next one
+        prose = !code; // a command-line option takes its value after a blank
+    } else if (separator == QLatin1String("=")
+        && (before == QLatin1Char('?') || before == QLatin1Char('&'))) {
+        query = code = true;
+    }
+    if (kind == SecretName::weak && !code)
+        return std::nullopt;
+
+    // The value: whether it is taken is read from its first characters, and
+    // only a value taken is read to its end, so that a value turned down
+    // (searched again for names from its start on) is not read again and
+    // again.
+    if (rest.isEmpty() || rest.startsWith(QLatin1String("[REDACTED")) || rest.startsWith(QLatin1Char('{'))
+        || rest.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const auto isLineFeed = [](QChar c) { return c == QLatin1Char('\n'); };
+    const auto ends = [query](QChar c) {
+        return c.isSpace()
+            || (query
+                && (c == QLatin1Char('&') || c == QLatin1Char('#') || isQuote(c) || c == QLatin1Char('<')
+                    || c == QLatin1Char('>')));
+    };
+    bool quotedValue
+        = opensValue(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]));
+    if (quotedValue && prose) {
+        // In prose a quote left open ("Bearer " + token) opens no value.
+        const qsizetype quoted = quotedLength(rest.left(128));
+        quotedValue = quoted > 1 && rest[quoted - 1] == rest[0];
+    }
+    qsizetype length = 0;
+    if (element) {
+        // To the closing tag; it is looked for no further than the next
+        // opening angle bracket.
+        while (length < rest.size() && rest[length] != QLatin1Char('<') && !isLineFeed(rest[length]))
+            ++length;
+        if (length == rest.size() || isLineFeed(rest[length])) {
+            // Closed on a later line, or cut off at the end of the text.
+            if (length != rest.size())
+                return std::nullopt;
+        } else if (!rest.mid(length).startsWith(QLatin1String("</"))) {
+            return std::nullopt;
+        }
+        if (length == 0)
+            return std::nullopt;
+    } else if (!quotedValue) {
+        if (ends(rest[0]))
+            return std::nullopt;
+        // What an unquoted value in prose looks like is read from its first
+        // characters.
+        if (prose || (kind == SecretName::token && !code)) {
+            qsizetype n = 0;
+            while (n < rest.size() && n < 64 && !ends(rest[n]))
+                ++n;
+            if (!looksLikeASecret(rest.left(n)))
+                return std::nullopt;
+        }
+        // A cookie header's value is pairs ("Cookie: session=..."), not a
+        // word about cookies.
+        if (kind == SecretName::cookies) {
+            qsizetype n = 0;
+            while (n < rest.size() && n < 64 && !isLineFeed(rest[n]) && rest[n] != QLatin1Char('='))
+                ++n;
+            if (n == rest.size() || rest[n] != QLatin1Char('='))
+                return std::nullopt;
+        }
+    }
+    if (nested)
+        return Replaced {};
+    // "password 'password' => '...'", "password:\n  secret: ...": the pair
+    // after the separator is read on its own.
+    qsizetype at = m.capturedEnd();
+    if (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))
+        at += 2;
+    else if (opensValue(rest[0]) || rest[0] == QLatin1Char(':'))
+        at += 1;
+    qsizetype innerEnd = at;
+    while (innerEnd < subject.size() && isNameCharacter(subject[innerEnd]))
+        ++innerEnd;
+    // The word a name ends with is 3 to 13 characters long.
+    for (qsizetype word = std::max(at, innerEnd - 13); word + 3 <= innerEnd; ++word) {
+        const QRegularExpressionMatch inner = namedSecretPattern().match(
+            subject, word, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (inner.hasMatch() && inner.capturedEnd(1) == innerEnd) {
+            if (readNamedSecret(inner, subject, true))
+                return std::nullopt;
+            break;
+        }
+    }
+
+    if (element) {
+        // Its length was read above.
+    } else if (quotedValue) {
+        length = quotedLength(rest);
+    } else if (kind == SecretName::wholeLine || kind == SecretName::cookies) {
+        while (length < rest.size() && !isLineFeed(rest[length]))
+            ++length;
+        while (length > 0 && rest[length - 1].isSpace())
+            --length;
+    } else {
+        while (length < rest.size() && !ends(rest[length]))
+            ++length;
+    }
+    Replaced out { m.captured(0) + bracketed(QStringLiteral("REDACTED-SECRET")) };
+    out.end = m.capturedEnd() + length;
+    return out;
+}
+
+std::optional<Replaced> namedSecret(const QRegularExpressionMatch& m, QStringView subject)
+{
+    return readNamedSecret(m, subject, false);
 }
 
 // Whether digit groups of these sizes are written as cards are: in fours
@@ -349,9 +737,25 @@ const std::vector<Rule>& rules()
         const QString cardText = bracketed(card);
         const QString idText = bracketed(id);
         std::vector<Rule> r;
-        r.push_back({ QRE(QStringLiteral("-----BEGIN (?:[A-Z0-9]+ )*PRIVATE KEY-----[\\s\\S]*?"
-                                         "-----END (?:[A-Z0-9]+ )*PRIVATE KEY-----")),
+        // A private key from its BEGIN line to its END line, or to the end
+        // of the text when the END line was cut off or is off screen (PEM,
+        // OpenSSH, PGP blocks, the four-dash SSH2 form).
+        const QString keyMarker = QStringLiteral(" (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)? ?-{4,5}");
+        r.push_back({ QRE(QStringLiteral("-{4,5} ?BEGIN") + keyMarker
+                          + QStringLiteral("[\\s\\S]*?(?:-{4,5} ?END") + keyMarker + QStringLiteral("|\\z)")),
             privateKey, whole(privateKey) });
+        // The END line of a key whose BEGIN line is off screen, with the
+        // lines of its body above it, read back from the subject.
+        r.push_back({ QRE(QStringLiteral("^-{4,5} ?END") + keyMarker, QRE::MultilineOption), privateKey,
+            [text = bracketed(privateKey)](
+                const QRegularExpressionMatch& m, QStringView subject) -> std::optional<Replaced> {
+                const qsizetype begin = keyBodyAbove(subject, m.capturedStart());
+                if (begin == m.capturedStart())
+                    return std::nullopt;
+                Replaced out { text };
+                out.begin = begin;
+                return out;
+            } });
         r.push_back({ QRE(QStringLiteral("\\b(?:AKIA|ASIA)[A-Z0-9]{16}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\beyJ[A-Za-z0-9_-]{2,}\\.[A-Za-z0-9_-]{5,}\\.[A-Za-z0-9_-]{5,}")),
             token, whole(token) });
@@ -364,51 +768,45 @@ const std::vector<Rule>& rules()
             { QRE(QStringLiteral("\\b(?:sk|pk|rk)_(?:live|test)_[A-Za-z0-9]{10,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bsk-(?:ant-)?[A-Za-z0-9_-]{20,}\\b")), key, whole(key) });
         r.push_back({ QRE(QStringLiteral("\\bAIza[A-Za-z0-9_-]{35}\\b")), key, whole(key) });
-        // The labels of a secret. A two-word label is written with an
-        // underscore, a hyphen, a blank or nothing between its words.
-        const QString labels = QStringLiteral(
-            "password|passwd|pwd|secret|api[_ -]?key|x-api-key|access[_ -]?token|refresh[_ -]?token|bearer|"
-            "authorization|client[_ -]?secret|private[_ -]?key");
+        // The password of a URL's user information (postgres://user:pw@host,
+        // redis://:pw@host, https://user:pw@git...); the user information
+        // ends at the last at sign of the authority.
+        r.push_back({ ci(QStringLiteral("(?<![a-z0-9+.-])([a-z][a-z0-9+.-]*+://[^\\s:/?#@\\[\\]\"'<>]*+:)"
+                                        "((?!\\[REDACTED)[^\\s/?#\"'<>]+)@")),
+            secret,
+            [text = bracketed(secret)](
+                const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
+                return Replaced { m.captured(1) + text + QLatin1Char('@') };
+            } });
+        // A user and password given to curl (-u, --user, and the proxy's).
+        r.push_back(
+            { ci(QStringLiteral(
+                  "(\\bcurl\\b[^\\n]{0,1000}?\\s(?:-u|--user|--proxy-user)(?:\\s+|=)[\"']?[^\\s:\"']*:)"
+                  "((?!\\[REDACTED)[^\\s\"']+)")),
+                secret,
+                [text = bracketed(secret)](const QRegularExpressionMatch& m,
+                    QStringView) -> std::optional<Replaced> { return Replaced { m.captured(1) + text }; } });
         // Between a label and its value: the quote that closes a quoted key
         // (JSON, a dictionary), blanks, a colon (full-width too) or an
         // equals sign, blanks.
         const QString separator = QStringLiteral("([\"']?\\s*[:=\\x{FF1A}]\\s*)");
-        const QString value = QStringLiteral("(\"[^\"]*\"|'[^']*'|(?!\\[REDACTED)\\S+)");
         // An authorization value is a scheme and its credential: the
-        // labelled-secret rule below would take the scheme word alone.
+        // secret-bearing names below would take the scheme word alone.
         const QString schemes = QStringLiteral("(?:bearer|basic|token|digest|negotiate|ntlm|dpop|hoba|mutual|"
                                                "oauth|jwt|key|api-?key|ssws)\\s+");
         r.push_back({ ci(QStringLiteral("(authorization|auth)") + separator + QStringLiteral("(\"") + schemes
                           + QStringLiteral("[^\"]*\"|'") + schemes + QStringLiteral("[^']*'|[\"']?") + schemes
                           + QStringLiteral("\\S+)")),
             secret, keepPrefix(secret) });
-        r.push_back({ ci(QLatin1Char('(') + labels + QLatin1Char(')') + separator + value), secret,
-            keepPrefix(secret) });
-        // A name that ends in a label, as environment files and shell
-        // profiles write them (DB_PASSWORD, GITHUB_TOKEN); one that ends in
-        // _KEY names a secret when it holds SECRET (AWS_SECRET_ACCESS_KEY).
-        // The match begins at the label's underscore, the name before it is
-        // read back from the subject.
-        r.push_back({ ci(QStringLiteral("(_(?:secret|password|passwd|pwd|token|key))(?![A-Za-z0-9_])")
-                          + separator + value),
-            secret,
-            [text = bracketed(secret)](
-                const QRegularExpressionMatch& m, QStringView subject) -> std::optional<Replaced> {
-                if (m.capturedView(1).compare(QLatin1String("_key"), Qt::CaseInsensitive) == 0) {
-                    const auto inName = [](QChar c) {
-                        return isAsciiDigit(c) || c == QLatin1Char('_')
-                            || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('z'));
-                    };
-                    qsizetype begin = m.capturedStart();
-                    while (begin > 0 && inName(subject[begin - 1]))
-                        --begin;
-                    if (!subject.mid(begin, m.capturedStart() - begin)
-                             .contains(QLatin1String("secret"), Qt::CaseInsensitive))
-                        return std::nullopt;
-                }
-                return Replaced { m.captured(1) + m.captured(2) + text };
-            } });
-        // A label and its value in two nodes of a form, each on its line.
+        // A secret-bearing name, a separator and a value, in every syntax
+        // people paste (namedSecretPattern(), namedSecret()).
+        r.push_back({ namedSecretPattern(), secret, namedSecret });
+        // A label and its value in two nodes of a form, each on its line. A
+        // two-word label is written with an underscore, a hyphen, a blank or
+        // nothing between its words.
+        const QString labels = QStringLiteral(
+            "password|passwd|pwd|secret|api[_ -]?key|x-api-key|access[_ -]?token|refresh[_ -]?token|bearer|"
+            "authorization|client[_ -]?secret|private[_ -]?key");
         r.push_back(
             { QRE(QStringLiteral("^(") + labels + QStringLiteral(")(\\n)((?!\\[REDACTED)(?![•*]+$)\\S+)$"),
                   QRE::CaseInsensitiveOption | QRE::MultilineOption),
@@ -434,12 +832,17 @@ const std::vector<Rule>& rules()
                 } });
         r.push_back({ ci(QStringLiteral("(cvv2?|cvc2?|security code)(\\s*[:=]?\\s*)(\\d{3,4})\\b")), plain,
             keepPrefix(plain) });
-        r.push_back({ QRE(QStringLiteral("\\b[2-9]\\d{3}[ -]?\\d{4}[ -]?\\d{4}\\b")), id,
+        // An identity number; the match is its first group and the rest is
+        // read in a lookahead, so that after a number that fails its check
+        // (a year before the real one) the search goes on at the next group.
+        r.push_back({ QRE(QStringLiteral("\\b[2-9]\\d{3}(?=([ -]?\\d{4}[ -]?\\d{4})\\b)")), id,
             [idText](const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
-                const QString digits = digitsOnly(m.captured(0));
+                const QString digits = digitsOnly(m.captured(0) + m.captured(1));
                 if (digits.size() != 12 || !desktop_text::verhoeffValid(digits))
                     return std::nullopt;
-                return Replaced { idText };
+                Replaced out { idText };
+                out.end = m.capturedEnd(1);
+                return out;
             } });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{5}\\d{4}[A-Z]\\b")), id, whole(id) });
         r.push_back({ QRE(QStringLiteral("\\b[A-Z]{4}0[A-Z0-9]{6}\\b")), id, whole(id) });
@@ -473,18 +876,28 @@ std::optional<QString> redactHighEntropyBlobs(
         text, blob, label,
         [&text, &replacement, &hintFailed](
             const QRegularExpressionMatch& m, QStringView) -> std::optional<Replaced> {
-            if (desktop_text::shannonEntropy(m.captured(0)) <= 3.6)
+            const auto hinted = [&hintFailed](const QString& window) {
+                const QRegularExpressionMatch found = hint.match(window);
+                if (!found.isValid())
+                    hintFailed = true;
+                return found.hasMatch();
+            };
+            const QString run = m.captured(0);
+            if (desktop_text::shannonEntropy(run) > 3.6) {
+                // The window may begin inside a surrogate pair.
+                const qsizetype start = std::max<qsizetype>(0, m.capturedStart() - 40);
+                if (hinted(desktop_text::withoutLoneSurrogates(text.mid(start, m.capturedStart() - start))))
+                    return Replaced { replacement };
+            }
+            // A name glued to its value by an equals sign is part of the run
+            // (x_token_v2=...): the hint is looked for in the name, the value
+            // is what must look random, and the name stays.
+            const qsizetype equals = run.indexOf(QLatin1Char('='));
+            if (equals <= 0 || equals + 1 == run.size() || run.at(equals + 1) == QLatin1Char('='))
                 return std::nullopt;
-            // The window may begin inside a surrogate pair.
-            const qsizetype start = std::max<qsizetype>(0, m.capturedStart() - 40);
-            const QString window
-                = desktop_text::withoutLoneSurrogates(text.mid(start, m.capturedStart() - start));
-            const QRegularExpressionMatch found = hint.match(window);
-            if (!found.isValid())
-                hintFailed = true;
-            if (found.hasMatch())
-                return Replaced { replacement };
-            return std::nullopt;
+            if (desktop_text::shannonEntropy(run.mid(equals + 1)) <= 3.6 || !hinted(run.left(equals)))
+                return std::nullopt;
+            return Replaced { run.left(equals + 1) + replacement };
         },
         counts);
     if (hintFailed)
@@ -526,18 +939,23 @@ QString foldForMatching(const QString& text)
     if (text.isEmpty())
         return text;
     // One pass: full-width digits made ASCII, the characters of
-    // isInvisible() dropped.
+    // isInvisible() dropped, other line breaks made blanks.
     const QString valid = withoutLoneSurrogates(text);
     QString out;
     out.reserve(valid.size());
-    for (const QChar c : valid) {
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid.at(i);
         const char16_t u = c.unicode();
-        if (u >= 0xFF10 && u <= 0xFF19) {
-            out += QChar(char16_t(u'0' + (u - 0xFF10)));
-            continue;
-        }
-        if (!isInvisible(u))
+        if (u >= u' ' && u < 0x7F) { // printable ASCII, most of any text
             out += c;
+        } else if (u >= 0xFF10 && u <= 0xFF19) {
+            out += QChar(char16_t(u'0' + (u - 0xFF10)));
+        } else if (isOtherLineBreak(u)) {
+            if (u != u'\r' || i + 1 == valid.size() || valid.at(i + 1) != QLatin1Char('\n'))
+                out += QLatin1Char(' ');
+        } else if (!isInvisible(u)) {
+            out += c;
+        }
     }
     return out;
 }
@@ -547,7 +965,7 @@ QString normalize(const QString& text, std::optional<int> maxLength)
     if (text.isEmpty())
         return text;
     // One pass, written in place: each line folded (as foldForMatching()),
-    // its runs of blanks and tabs made one blank and the line trimmed, then
+    // its runs of blanks, tabs and other line breaks made one blank and the line trimmed, then
     // kept unless it is the fourth of a kind in a row.
     const QString valid = withoutLoneSurrogates(text);
     QString out;
@@ -566,10 +984,13 @@ QString normalize(const QString& text, std::optional<int> maxLength)
         bool inRun = false;
         for (; in != inEnd && *in != QLatin1Char('\n'); ++in) {
             const char16_t u = in->unicode();
-            if (u >= 0xFF10 && u <= 0xFF19) {
+            if (u > u' ' && u < 0x7F) { // printable ASCII, most of any text
+                o[n++] = *in;
+                inRun = false;
+            } else if (u >= 0xFF10 && u <= 0xFF19) {
                 o[n++] = QChar(char16_t(u'0' + (u - 0xFF10)));
                 inRun = false;
-            } else if (u == u' ' || u == u'\t') {
+            } else if (u == u' ' || u == u'\t' || isOtherLineBreak(u)) {
                 if (!inRun)
                     o[n++] = QLatin1Char(' ');
                 inRun = true;
@@ -650,15 +1071,23 @@ QString cutAtWord(const QString& normalized, int maxLength)
     return cut;
 }
 
+QString foldTitle(const QString& title)
+{
+    QString folded = foldForMatching(title).normalized(QString::NormalizationForm_KC);
+    for (QChar& c : folded) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2010 && u <= 0x2015) || u == 0x2212)
+            c = QLatin1Char('-');
+    }
+    return folded.simplified();
+}
+
 Sensitivity classify(
     const std::optional<QString>& host, const std::optional<QString>& tabTitle, const QString& windowTitle)
 {
     const QString joined = windowTitle + QLatin1Char(' ') + host.value_or(QString()) + QLatin1Char(' ')
         + tabTitle.value_or(QString());
-    // Titles are matched as read: invisible characters dropped, full-width
-    // letters and the other spaces (no-break, thin...) made plain, runs of
-    // blanks made one.
-    const QString folded = foldForMatching(joined).normalized(QString::NormalizationForm_KC).simplified();
+    const QString folded = foldTitle(joined);
     if (folded.isEmpty())
         return Sensitivity::normal;
     const QRegularExpressionMatch found = keywordPattern().match(folded);

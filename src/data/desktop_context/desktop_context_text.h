@@ -32,10 +32,13 @@ struct RedactionResult {
 // nothing in a text that is not valid UTF-16, so every text is made valid
 // before a pattern runs over it.
 QString withoutLoneSurrogates(const QString& text);
-// Full-width digits made ASCII, control characters (but tab and line feed),
-// the soft hyphen, zero-width characters, directional marks, the word
-// joiner and invisible operators, and the byte-order mark removed;
-// unpaired surrogates replaced as withoutLoneSurrogates() does.
+// Full-width digits made ASCII; control characters (but tab and the line
+// breaks), the soft hyphen, zero-width characters, directional marks, the
+// word joiner and invisible operators, and the byte-order mark removed;
+// the line breaks other than the line feed (carriage return, vertical tab,
+// form feed, next line, line and paragraph separators) made blanks, but a
+// carriage return before a line feed, which goes; unpaired surrogates
+// replaced as withoutLoneSurrogates() does.
 QString foldForMatching(const QString& text);
 // Folded, runs of blanks made one, lines trimmed, a line repeated at most
 // three times in a row, the whole trimmed; cut at a word boundary to at
@@ -44,6 +47,10 @@ QString foldForMatching(const QString& text);
 QString normalize(const QString& text, std::optional<int> maxLength = std::nullopt);
 // A normalised text cut as normalize() cuts it.
 QString cutAtWord(const QString& normalized, int maxLength);
+// A title as it is matched: folded, full-width letters and every kind of
+// space made plain (compatibility form), every kind of hyphen and dash made
+// a hyphen-minus, runs of blanks made one, trimmed.
+QString foldTitle(const QString& title);
 // Sensitive when the window title, the host or the tab title holds one of
 // the sensitive keywords as a whole word, in any case, once folded (and
 // full-width letters and every kind of space made plain); sensitive too

@@ -188,7 +188,7 @@ bool isAuthWindowTitle(const QString& title)
         return false;
     static const QRegularExpression pattern(
         QStringLiteral("\\b(sign[\\s-]?in|log[\\s-]?in)\\b"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch found = pattern.match(desktop_text::withoutLoneSurrogates(title));
+    const QRegularExpressionMatch found = pattern.match(desktop_text::foldTitle(title));
     // A title that cannot be searched is kept out like a sign-in window.
     return !found.isValid() || found.hasMatch();
 }

@@ -39,7 +39,7 @@ private:
 
 namespace desktop_context {
 // A title that holds the words sign in or log in (apart, together or with a
-// hyphen) as whole words.
+// hyphen) as whole words, read as desktop_text::foldTitle() folds it.
 bool isAuthWindowTitle(const QString& title);
 DesktopApplicationType guessApplicationType(const QString& applicationId, const QString& name);
 } // namespace desktop_context

@@ -86,6 +86,14 @@ private Q_SLOTS:
         QTest::newRow("entropy blob after a key word") << "key: x Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                        << "key: x [REDACTED-SECRET]"
                                                        << "REDACTED-SECRET" << 1;
+        QTest::newRow("entropy blob glued to a name that holds the hint")
+            << "x_token_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "x_token_v2=[REDACTED-SECRET]"
+            << "REDACTED-SECRET" << 1;
+        QTest::newRow("entropy blob glued to a name without a hint")
+            << "build_ref_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "build_ref_v2=Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
+            << "REDACTED-SECRET" << 0;
         QTest::newRow("entropy blob without a hint") << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "ref Zq8v1LmN3pR7tY2wK9bH4cJ6dF0gS5aX"
                                                      << "REDACTED-SECRET" << 0;
@@ -194,6 +202,300 @@ private Q_SLOTS:
         QCOMPARE(result.count(label), count);
     }
 
+    // A private key goes from its BEGIN line to its END line, or to the end
+    // of the text when the END line was cut off or is off screen; the body
+    // of a key whose BEGIN line is off screen goes with its END line.
+    void privateKeysGoWholeWithOrWithoutTheirEnd_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("count");
+        QTest::newRow("openssh key, three lines, no end")
+            << "my key\n-----BEGIN OPENSSH PRIVATE KEY-----\n"
+               "b3BlbnNzaC1rZXktdjEAAAAABG5vbmUAAAAEbm9uZQAAAAAAAAABAAAAMwAAAAtzc2gtZW\n"
+               "QyNTUxOQAAACDo1K9tZ1Qm5pJkLb3EX2Zc8N0m9sWq7hLr4aVbT2rT0gAAAJgAAAAAAAAA"
+            << "my key\n[REDACTED-PRIVATE-KEY]" << 1;
+        QTest::newRow("pgp block with its end")
+            << "a\n-----BEGIN PGP PRIVATE KEY BLOCK-----\n\nlQOYBGF0ZXN0AQgAuQ5p\n=Ab3x\n"
+               "-----END PGP PRIVATE KEY BLOCK-----\nb"
+            << "a\n[REDACTED-PRIVATE-KEY]\nb" << 1;
+        QTest::newRow("pgp block, no end") << "-----BEGIN PGP PRIVATE KEY BLOCK-----\nVersion: GnuPG v2\n\n"
+                                              "lQOYBGF0ZXN0AQgAuQ5p"
+                                           << "[REDACTED-PRIVATE-KEY]" << 1;
+        QTest::newRow("encrypted key, prose after it stays")
+            << "-----BEGIN ENCRYPTED PRIVATE KEY-----\nMIIFHDBOBgkqhkiG9w0BBQ0wQTAp\n"
+               "-----END ENCRYPTED PRIVATE KEY-----\nsee you"
+            << "[REDACTED-PRIVATE-KEY]\nsee you" << 1;
+        QTest::newRow("a whole key, then one cut off")
+            << "-----BEGIN EC PRIVATE KEY-----\nMHcCAQEEIBkg\n-----END EC PRIVATE KEY-----\nand\n"
+               "-----BEGIN RSA PRIVATE KEY-----\nMIIEpAIBAAKCAQEA"
+            << "[REDACTED-PRIVATE-KEY]\nand\n[REDACTED-PRIVATE-KEY]" << 2;
+        QTest::newRow("ssh.com format")
+            << "---- BEGIN SSH2 ENCRYPTED PRIVATE KEY ----\nComment: \"rsa-key\"\n"
+               "P2/56wAAA+8AAAA3aWYtbW9k"
+            << "[REDACTED-PRIVATE-KEY]" << 1;
+        QTest::newRow("begin line inside a line of prose")
+            << "key: -----BEGIN PRIVATE KEY----- MIIEvQIBADANBgkqhkiG9w0BAQEFAASC"
+            << "key: [REDACTED-PRIVATE-KEY]" << 1;
+        QTest::newRow("the end of a key whose beginning is off screen")
+            << "above\nMIIEvQIBADANBgkqhkiG9w0BAQEFAASCBKcwggSjAgEAAoIBAQC7\nVJTUt9Us8cKjMzEfYyjiWA4R4\n"
+               "-----END PRIVATE KEY-----\nbelow"
+            << "above\n[REDACTED-PRIVATE-KEY]\nbelow" << 1;
+        QTest::newRow("a public key is no secret")
+            << "-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----"
+            << "-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----" << 0;
+        QTest::newRow("a lone end line, no body above it") << "Done\n-----END RSA PRIVATE KEY-----"
+                                                           << "Done\n-----END RSA PRIVATE KEY-----" << 0;
+    }
+    void privateKeysGoWholeWithOrWithoutTheirEnd()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(int, count);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, output);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-PRIVATE-KEY")), count);
+    }
+
+    // A key after a long text loses its END line (and its last lines) to the
+    // length limit: none of the lines that remain leaves the device.
+    void aKeyCutByTheLengthLimitGoesWhole()
+    {
+        QString prose;
+        while (prose.size() < 7400)
+            prose += QStringLiteral("quarterly plan notes ");
+        prose = prose.trimmed();
+        QStringList lines { QStringLiteral("-----BEGIN RSA PRIVATE KEY-----") };
+        for (int k = 0; k < 25; ++k)
+            lines << QStringLiteral("MIIEow%1").arg(k, 2, 10, QLatin1Char('0'))
+                    + QString(56, QChar(u'A' + k));
+        lines << QStringLiteral("-----END RSA PRIVATE KEY-----");
+        const QString cut
+            = normalize(prose + QLatin1Char('\n') + lines.join(QLatin1Char('\n')), maxVisibleText);
+        QVERIFY(cut.contains(lines.at(3))); // the cut falls inside the key
+        QVERIFY(!cut.contains(lines.constLast()));
+        const RedactionResult result = redact(cut);
+        QCOMPARE(result.text, prose + QStringLiteral("\n[REDACTED-PRIVATE-KEY]"));
+        QCOMPARE(result.count(QStringLiteral("REDACTED-PRIVATE-KEY")), 1);
+    }
+
+    // The password in a URL's user information, whatever the scheme and
+    // wherever the URL stands.
+    void passwordsInUrls_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("count");
+        QTest::newRow("postgres") << "postgres://admin:S3cr3tPass@db.example.com:5432/app"
+                                  << "postgres://admin:[REDACTED-SECRET]@db.example.com:5432/app" << 1;
+        QTest::newRow("mongodb+srv")
+            << "mongodb+srv://root:Mongo2024pw@cluster0.example.net/?retryWrites=true"
+            << "mongodb+srv://root:[REDACTED-SECRET]@cluster0.example.net/?retryWrites=true" << 1;
+        QTest::newRow("redis, no user") << "redis://:R3disPass@cache:6379/0"
+                                        << "redis://:[REDACTED-SECRET]@cache:6379/0" << 1;
+        QTest::newRow("amqp and mysql on one line")
+            << "amqp://guest:guestpw@mq.local// mysql://app:My5qlPw@10.0.0.5/shop"
+            << "amqp://guest:[REDACTED-SECRET]@mq.local// mysql://app:[REDACTED-SECRET]@10.0.0.5/shop" << 2;
+        QTest::newRow("git clone over https")
+            << "git clone https://alice:Passw0rd2024@git.example.com/team/app.git"
+            << "git clone https://alice:[REDACTED-SECRET]@git.example.com/team/app.git" << 1;
+        QTest::newRow("after DATABASE_URL=")
+            << "DATABASE_URL=postgres://admin:S3cr3tPass@db:5432/app"
+            << "DATABASE_URL=postgres://admin:[REDACTED-SECRET]@db:5432/app" << 1;
+        QTest::newRow("an at sign inside the password") << "\"redis://u:p@ss:w0rd@cache/0\""
+                                                        << "\"redis://u:[REDACTED-SECRET]@cache/0\"" << 1;
+        QTest::newRow("a token as the password is counted once")
+            << "https://x-access-token:ghp_abcdefghijklmnopqrstuvwxyz12@github.com/o/r"
+            << "https://x-access-token:[REDACTED-TOKEN]@github.com/o/r" << 0;
+        QTest::newRow("a user and no password stays") << "ssh://alice@git.example.com/app.git"
+                                                      << "ssh://alice@git.example.com/app.git" << 0;
+        QTest::newRow("a port and an at sign in the path stay") << "http://localhost:8080/users/@alice"
+                                                                << "http://localhost:8080/users/@alice" << 0;
+    }
+    void passwordsInUrls()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(int, count);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, output);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-SECRET")), count);
+    }
+
+    // A secret-bearing name, a separator of any of the syntaxes people paste,
+    // and its value: the value goes, the name and the separator stay.
+    void secretBearingNamesInEverySyntax_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("count");
+        QTest::newRow("password-reset link, ?token=")
+            << "Reset: https://app.example.com/reset?token=8f14e45fceea167a5a36dedd4bea2543&uid=7"
+            << "Reset: https://app.example.com/reset?token=[REDACTED-SECRET]&uid=7" << 1;
+        QTest::newRow("?key= and ?auth=")
+            << "https://maps.example.com/js?key=AbC123xYz789&callback=init "
+               "wss://rt.example.com/?auth=f00dBabe42"
+            << "https://maps.example.com/js?key=[REDACTED-SECRET]&callback=init "
+               "wss://rt.example.com/?auth=[REDACTED-"
+               "SECRET]"
+            << 2;
+        QTest::newRow("?session_id= before a fragment")
+            << "https://shop.example.com/cart?session_id=a1b2c3d4e5#top"
+            << "https://shop.example.com/cart?session_id=[REDACTED-SECRET]#top" << 1;
+        QTest::newRow("&X-Amz-Signature= and &sig=")
+            << "https://b.s3.example.com/f.pdf?X-Amz-Expires=900&X-Amz-Signature=3f2a9c0b7e1d&sig=Zx9Kq2"
+            << "https://b.s3.example.com/"
+               "f.pdf?X-Amz-Expires=900&X-Amz-Signature=[REDACTED-SECRET]&sig=[REDACTED-"
+               "SECRET]"
+            << 2;
+        QTest::newRow("a query value stops at a quote")
+            << "<a href=\"/dl?token=abc123def\">get</a>"
+            << "<a href=\"/dl?token=[REDACTED-SECRET]\">get</a>" << 1;
+        QTest::newRow("yaml token") << "github:\ntoken: abcDEF123ghiJKL456"
+                                    << "github:\ntoken: [REDACTED-SECRET]" << 1;
+        QTest::newRow("php arrow") << "'password' => 'Hunter2Secret!',"
+                                   << "'password' => [REDACTED-SECRET]," << 1;
+        QTest::newRow("ruby arrow") << ":password => \"Hunter2Secret!\""
+                                    << ":password => [REDACTED-SECRET]" << 1;
+        QTest::newRow("xml element") << "<password>Hunter2Secret!</password>"
+                                     << "<password>[REDACTED-SECRET]</password>" << 1;
+        QTest::newRow("xml key and value attributes")
+            << "<add key=\"Password\" value=\"Hunter2Secret!\" />"
+            << "<add key=\"Password\" value=[REDACTED-SECRET] />" << 1;
+        QTest::newRow("html input with a value") << "<input name=\"pwd\" value=\"Hunter2Secret!\">"
+                                                 << "<input name=\"pwd\" value=[REDACTED-SECRET]>" << 1;
+        QTest::newRow("curl -u") << "curl -u alice:Passw0rd2024 https://api.example.com"
+                                 << "curl -u alice:[REDACTED-SECRET] https://api.example.com" << 1;
+        QTest::newRow("curl --user, quoted")
+            << "curl --user 'alice:Passw0rd2024' https://api.example.com"
+            << "curl --user 'alice:[REDACTED-SECRET]' https://api.example.com" << 1;
+        QTest::newRow("DB_PASS=") << "DB_PASS=Hunter2Secret\nDB_HOST=db"
+                                  << "DB_PASS=[REDACTED-SECRET]\nDB_HOST=db" << 1;
+        QTest::newRow("tab separator") << "password\tHunter2Secret!"
+                                       << "password\t[REDACTED-SECRET]" << 1;
+        QTest::newRow("a table row once its tab became a blank")
+            << "Username alice\nPassword Hunter2Secret!"
+            << "Username alice\nPassword [REDACTED-SECRET]" << 1;
+        QTest::newRow("json, an escaped quote inside the value") << "{\"password\":\"a\\\"Hunter2Secret!\"}"
+                                                                 << R"({"password":[REDACTED-SECRET]})" << 1;
+        QTest::newRow("json inside a json string")
+            << "{\\\"password\\\":\\\"Hunter2Secret!\\\",\\\"user\\\":\\\"al\\\"}"
+            << "{\\\"password\\\":[REDACTED-SECRET],\\\"user\\\":\\\"al\\\"}" << 1;
+        QTest::newRow("in prose") << "my password is Hunter2Secret!"
+                                  << "my password is [REDACTED-SECRET]" << 1;
+        QTest::newRow("in prose, a literal in backticks") << "using the password `qwerty`:"
+                                                          << "using the password [REDACTED-SECRET]:" << 1;
+        QTest::newRow("in prose, with a colon") << "The new password is: Hunter2Secret!"
+                                                << "The new password is: [REDACTED-SECRET]" << 1;
+        QTest::newRow("X-Auth-Token header") << "X-Auth-Token: 9f8e7d6c5b4a3f2e"
+                                             << "X-Auth-Token: [REDACTED-SECRET]" << 1;
+        QTest::newRow("cookie header, the whole value")
+            << "Cookie: session=Zx81kLm20; theme=dark\nAccept: */*"
+            << "Cookie: [REDACTED-SECRET]\nAccept: */*" << 1;
+        QTest::newRow("passphrase, the rest of the line") << "passphrase: correct horse battery staple\nok"
+                                                          << "passphrase: [REDACTED-SECRET]\nok" << 1;
+        QTest::newRow("camel case name") << "const accessToken = 'abc123def456';"
+                                         << "const accessToken = [REDACTED-SECRET];" << 1;
+        QTest::newRow("command-line option") << "mysqldump --password=Hunter2Secret shop"
+                                             << "mysqldump --password=[REDACTED-SECRET] shop" << 1;
+        QTest::newRow("a short token in quotes") << R"({"token": "t0k"})"
+                                                 << R"({"token": [REDACTED-SECRET]})" << 1;
+        QTest::newRow("a rejected name does not hide the next one")
+            << "note: password: Hunter2Secret!"
+            << "note: password: [REDACTED-SECRET]" << 1;
+        QTest::newRow("a name in prose before a quoted pair")
+            << "password 'password' => 'Hunter2Secret!'"
+            << "password 'password' => [REDACTED-SECRET]" << 1;
+        QTest::newRow("a nested mapping under a name") << "password:\n  secret: Hunter2Secret!"
+                                                       << "password:\n  secret: [REDACTED-SECRET]" << 1;
+    }
+    void secretBearingNamesInEverySyntax()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QFETCH(int, count);
+        const RedactionResult result = redact(input);
+        QCOMPARE(result.text, output);
+        QCOMPARE(result.count(QStringLiteral("REDACTED-SECRET")), count);
+    }
+
+    // Every syntax with ordinary words, other names and markup on either
+    // side: the value never survives its neighbours.
+    void plantedSecretsNeverSurviveTheirNeighbours()
+    {
+        const QString secret = QStringLiteral("Zq81x9kW");
+        const QStringList forms { "password=%1", "password: %1", "\"password\": \"%1\"", "'password' => '%1'",
+            ":password => \"%1\"", "<password>%1</password>", "<add key=\"Password\" value=\"%1\" />",
+            "curl -u alice:%1 https://api.example.com", "DB_PASS=%1", "password\t%1", "my password is %1",
+            "X-Auth-Token: %1", "Cookie: session=%1; theme=dark", "passphrase: %1",
+            "https://h.example/r?token=%1&u=1", "postgres://admin:%1@db:5432/app", "redis://:%1@cache:6379",
+            "{\"password\":\"a\\\"%1\"}", "token: %1", "GITHUB_TOKEN=%1", "api key: %1",
+            "https://h.example/f?X-Amz-Signature=%1", "-----BEGIN OPENSSH PRIVATE KEY-----\n%1" };
+        const QStringList neighbours { "", "hello world", "09:30", "key: value", "token", "password",
+            "Room 1204", "<b>x</b>", "a=b", "https://example.com/a?b=c", "--", "\"q\"", "is",
+            "Password\nForgot" };
+        for (const QString& form : forms) {
+            for (const QString& before : neighbours) {
+                for (const QString& after : neighbours) {
+                    for (const QString& join : { QStringLiteral(" "), QStringLiteral("\n") }) {
+                        const QString text = before + join + form.arg(secret) + join + after;
+                        const RedactionResult result = redact(text);
+                        QVERIFY2(!result.text.contains(secret), qPrintable(text + " -> " + result.text));
+                    }
+                }
+            }
+        }
+    }
+
+    // After a number that fails its check, the next one may begin at the
+    // next digit group: a year before an identity number does not hide it.
+    void anIdentityNumberAfterOtherDigits_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a year before it") << "since 2024 4991 1866 5246"
+                                          << "since 2024 [REDACTED-ID]";
+        QTest::newRow("a year after it") << "id " + aadhaar + " 2024"
+                                         << "id [REDACTED-ID] 2024";
+        QTest::newRow("hyphens") << "2024-4991-1866-5246"
+                                 << "2024-[REDACTED-ID]";
+        QTest::newRow("none valid") << "2024 4991 1866 5247"
+                                    << "2024 4991 1866 5247";
+    }
+    void anIdentityNumberAfterOtherDigits()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(redact(input).text, output);
+    }
+
+    // A carriage return, a vertical tab, a form feed or a Unicode line or
+    // paragraph separator is a blank, not nothing: a card and its expiry
+    // are not glued into one run of digits. A carriage return before a
+    // line feed is part of the line break.
+    void otherLineBreaksAreBlanks_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("carriage return") << QStringLiteral("\r");
+        QTest::newRow("vertical tab") << QStringLiteral("\v");
+        QTest::newRow("form feed") << QStringLiteral("\f");
+        QTest::newRow("next line") << QStringLiteral("\u0085");
+        QTest::newRow("line separator") << QStringLiteral("\u2028");
+        QTest::newRow("paragraph separator") << QStringLiteral("\u2029");
+    }
+    void otherLineBreaksAreBlanks()
+    {
+        QFETCH(QString, separator);
+        const QString text = card + separator + QStringLiteral("12/27 ok");
+        QCOMPARE(normalize(text), card + QStringLiteral(" 12/27 ok"));
+        QCOMPARE(foldForMatching(text), card + QStringLiteral(" 12/27 ok"));
+        const RedactionResult result = redact(text);
+        QCOMPARE(result.text, QStringLiteral("[REDACTED-CARD] 12/27 ok"));
+        QCOMPARE(result.count(QStringLiteral("REDACTED-CARD")), 1);
+        QCOMPARE(
+            normalize(QStringLiteral("a") + separator + QStringLiteral("\r\nb")), QStringLiteral("a\nb"));
+    }
+
     // What people write every day, numbers beside numbers included, is no
     // secret: it comes out as it went in.
     void leavesOrdinaryTextAlone_data()
@@ -208,6 +510,31 @@ private Q_SLOTS:
         QTest::newRow("a column of numbers, no card label") << "Year\n2019\n2020\n2021\n2022\n2023";
         QTest::newRow("a label in prose") << "Password\nForgot your password?";
         QTest::newRow("a name with a key that is none") << "SORT_KEY=created_at PUBLIC_KEY_ID=7";
+        // Near misses of the secret-bearing names and of URLs.
+        QTest::newRow("a password rule in prose")
+            << "The password is required and must be 12 characters long.";
+        QTest::newRow("names in prose") << "Passwords are case-sensitive; the token expires in 10 minutes.";
+        QTest::newRow("keys that open nothing")
+            << "Shortcut key: Ctrl+Shift+P, room key: 1204, key=value pairs";
+        QTest::newRow("a session and a token in an agenda")
+            << "Session: 09:30-10:15, token: see the next slide";
+        QTest::newRow("names inside a query's values")
+            << "https://example.com/search?q=token+key&page=2&sort=date";
+        QTest::newRow("urls without a password")
+            << "git clone https://git.example.com/team/app.git or ssh://alice@git.example.com/app";
+        QTest::newRow("a user and group id") << "docker run -u 1000:1000 app";
+        QTest::newRow("words that end in a name") << "Monkey: 42, compass=north, bypass: on";
+        QTest::newRow("a signature line") << "Signature: J. Smith, 15/01/2027";
+        QTest::newRow("prose in quotes and brackets")
+            << "\"The refresh token is invalid\" (the password is wrong) [password updated]";
+        QTest::newRow("a string left open before a name")
+            << "setHeader(\"Authorization\", \"Bearer \" + token)";
+        QTest::newRow("a scheme ending in a name") << "open vesk-auth://callback or token://x";
+        QTest::newRow("a session counter") << "int nextSetupSession = 0; user_session: 3 of 5";
+        QTest::newRow("a cookie banner")
+            << "Cookie settings: accept all\nCookie: we use them to remember you";
+        QTest::newRow("an invoice number in a URL")
+            << "https://billing.example.com/invoices?id=INV-2027-000123";
     }
     void leavesOrdinaryTextAlone()
     {
@@ -548,6 +875,34 @@ private Q_SLOTS:
         const ExclusionMatcher m(s);
         QCOMPARE(m.isDomainExcluded(host), excluded);
         QCOMPARE(m.isDomainAllowed(host), allowed);
+    }
+
+    // A sign-in title is read as classify() reads a title: folded, every
+    // kind of space and hyphen made plain.
+    void signInTitlesAreFoldedAsClassifyFoldsThem_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<bool>("sensitive");
+        QTest::newRow("non-breaking hyphen")
+            << QStringLiteral("Sign\u2011in \u2013 Example Bank") << true << true;
+        QTest::newRow("hyphen") << QStringLiteral("Sign\u2010in") << true << true;
+        QTest::newRow("full-width hyphen-minus") << QStringLiteral("Sign\uFF0Din") << true << true;
+        QTest::newRow("no-break space") << QStringLiteral("Sign\u00A0in") << true << true;
+        QTest::newRow("full-width letters")
+            << QStringLiteral("\uFF33\uFF29\uFF27\uFF2E \uFF29\uFF2E") << true << true;
+        QTest::newRow("soft hyphen") << QStringLiteral("Log\u00ADin") << true << true;
+        QTest::newRow("other keyword, non-breaking hyphen")
+            << QStringLiteral("Two\u2011factor setup") << false << true;
+        QTest::newRow("sign-up") << QStringLiteral("Sign\u2011up \u2014 Example") << false << false;
+    }
+    void signInTitlesAreFoldedAsClassifyFoldsThem()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, signIn);
+        QFETCH(bool, sensitive);
+        QCOMPARE(desktop_context::isAuthWindowTitle(title), signIn);
+        QCOMPARE(classify(std::nullopt, std::nullopt, title) == Sensitivity::sensitive, sensitive);
     }
 
     void signInTitlesAndApplicationKinds()
