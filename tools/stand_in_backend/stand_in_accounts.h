@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +19,9 @@ struct StandInAccount {
     QString registrationBrand; // empty: accepted on every brand
     QString password;
     Json sessionContext; // the "data" of GET "/auth/me"
+    // The areas a leader set up in onboarding (empty: every area); the
+    // dashboard shows their tiles.
+    QStringList areas;
 
     Json userJson() const;
 };
