@@ -75,6 +75,22 @@ QString segment(const QString& id)
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
+// The records of a list reply, wherever its envelope keeps them ("data",
+// "data.items", "items", "rows").
+Json listedRecords(const Json& body)
+{
+    if (body.is_array())
+        return body;
+    if (!body.is_object())
+        return Json::array();
+    for (const char* key : { "items", "rows", "data" }) {
+        const Json* inner = json::find(body, key);
+        if (inner && (inner->is_array() || inner->is_object()))
+            return listedRecords(*inner);
+    }
+    return Json::array();
+}
+
 // The data events of a server-sent event stream, by event name.
 QList<std::pair<QString, Json>> events(const QByteArray& stream)
 {
@@ -98,6 +114,7 @@ class TestStandInCrawl : public QObject {
     QHash<QString, QString> _tokens; // e-mail: access token
     QStringList _bareTitles; // every bare-key title a reply carried
     QStringList _unknownIds; // "list → detail: status" for an id a list gave
+    QStringList _mismatches; // a detail that is not of the row it was opened from
 
     Reply call(const Who& who, const QByteArray& method, const QString& pathAndQuery,
         const Json& body = Json(), Host host = Host::api)
@@ -146,6 +163,13 @@ class TestStandInCrawl : public QObject {
         return reply;
     }
 
+    void expectSame(const QString& what, const QString& detail, const QString& listed)
+    {
+        if (detail != listed)
+            _mismatches << what + QStringLiteral(": listed \"") + listed + QStringLiteral("\", detail \"")
+                    + detail + u'"';
+    }
+
     void addAccounts()
     {
         QTest::addColumn<QString>("email");
@@ -192,6 +216,7 @@ private Q_SLOTS:
     {
         _bareTitles.clear();
         _unknownIds.clear();
+        _mismatches.clear();
     }
 
     // Every id a list route hands out is known to the routes that take it.
@@ -235,10 +260,12 @@ private Q_SLOTS:
                 QStringLiteral("/dashboard/pipeline/row/%1/%2?name=%3&kind=%4")
                     .arg(segment(text(row, "storeId")), segment(text(row, "sourceRecordId")),
                         segment(text(row, "name")), text(row, "entityKind")));
-            QCOMPARE(text(detail.body, "name"), text(row, "name"));
+            expectSame(
+                text(row, "id") + QStringLiteral(" name"), text(detail.body, "name"), text(row, "name"));
             const Json& vesk = detail.body.value("vesk", Json::object());
             if (!text(vesk, "contactId").isEmpty()) {
-                QCOMPARE(text(vesk, "contactId"), text(row, "contactId"));
+                expectSame(text(row, "id") + QStringLiteral(" contact"), text(vesk, "contactId"),
+                    text(row, "contactId"));
                 expectKnown(who, QStringLiteral("pipeline record"),
                     QStringLiteral("/contacts/") + segment(text(vesk, "contactId")));
             }
@@ -270,7 +297,33 @@ private Q_SLOTS:
                 continue;
             const Reply doc
                 = expectKnown(who, QStringLiteral("projects"), QStringLiteral("/documents/") + segment(file));
-            QVERIFY2(!text(doc.body.value("data", Json()), "documentUrl").isEmpty(), qPrintable(file));
+            if (text(doc.body.value("data", Json()), "documentUrl").isEmpty())
+                _mismatches << file + QStringLiteral(": a project's manuscript that never opens");
+        }
+
+        // The work items: each list's ids open their record, and what hangs off it.
+        struct Family {
+            const char* list;
+            QStringList details; // "%1" is the id
+        };
+        const Family families[] = {
+            { "/decisions?limit=100",
+                { QStringLiteral("/decisions/%1"), QStringLiteral("/decisions/%1/executions") } },
+            { "/goals", { QStringLiteral("/goals/%1") } },
+            { "/strategies", { QStringLiteral("/strategies/%1") } },
+            { "/projects", { QStringLiteral("/projects/%1"), QStringLiteral("/projects/%1/members") } },
+            { "/sequences",
+                { QStringLiteral("/sequences/%1"), QStringLiteral("/sequences/%1/enrollments") } },
+            { "/notes?limit=100", { QStringLiteral("/notes/%1") } },
+        };
+        for (const Family& family : families) {
+            const Reply listed = call(who, "GET", QString::fromLatin1(family.list));
+            if (listed.status != 200)
+                continue; // not this account's to see
+            for (const Json& item : listedRecords(listed.body)) {
+                for (const QString& detail : family.details)
+                    expectKnown(who, QString::fromLatin1(family.list), detail.arg(segment(text(item, "id"))));
+            }
         }
 
         // Reviews.
@@ -317,8 +370,9 @@ private Q_SLOTS:
             expectKnown(who, QStringLiteral("widget catalog"),
                 QStringLiteral("/dashboard/layout/layout.") + segment(text(entry, "moduleId")));
 
-        QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
         QVERIFY2(_bareTitles.isEmpty(), qPrintable(_bareTitles.join(u'\n')));
+        QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
+        QVERIFY2(_mismatches.isEmpty(), qPrintable(_mismatches.join(u'\n')));
     }
 
     // A change the stand-in answers as saved reads back changed.

@@ -918,9 +918,16 @@ void registerPlanningRoutes(StandInBackend& backend)
         page["statusCounts"] = counts;
         return success(page);
     });
-    on("GET", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
-        return goal ? success(*goal) : notFound();
+    on("GET", QStringLiteral("/goals/:id"), [owned, store](auto& caller, const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (const Json* goal = owned(caller, QStringLiteral("goals"), id))
+            return success(*goal);
+        // The goals another account lists (the planner's) open as well.
+        for (const Json& goal : itemsFor(caller, *store, QStringLiteral("goals"))) {
+            if (goal.value("id", std::string()) == id.toStdString())
+                return success(goal);
+        }
+        return notFound();
     });
 
     // Strategies: paged "data"; transitions answer the moved strategy.
