@@ -1,7 +1,9 @@
 #include "base/json.h"
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
+#include "test_environment.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -529,5 +531,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStandInCrawl)
+VESK_TEST_MAIN(TestStandInCrawl)
 #include "tst_stand_in_crawl.moc"
