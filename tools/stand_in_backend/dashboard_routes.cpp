@@ -2,9 +2,10 @@
 // one module for every tile the client knows (preview rows, a series or a
 // stat grid, an action queue, an analysis), the one-module refresh, the
 // freshness beacon, the areas, the layout configuration with its edits, the
-// widget catalog and the layout drill-down. Only an account with a
-// workspace of its own (the owner) gets modules; the others get an empty
-// dashboard. State is kept in memory per account.
+// widget catalog and the layout drill-down, every module and row titled in
+// words. Only an account with a workspace of its own (the owner) gets
+// modules, those of the areas it set up in onboarding; the others get an
+// empty dashboard. State is kept in memory per account.
 
 #include "stand_in_audio.h"
 #include "stand_in_backend.h"

@@ -1,6 +1,7 @@
 // Seeded outside data for the owner (general API and social media hosts):
 // ads, social analytics, connected accounts with their posts, trackers,
-// watched content, reports, competitors, audits and mentions dossiers.
+// watched content, reports, competitors, audits and mentions dossiers, and
+// the world tracking cards, whose watch pauses and resumes.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"

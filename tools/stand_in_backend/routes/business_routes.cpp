@@ -1,9 +1,11 @@
-// The business pages for the seeded accounts: the resolved pipeline with its
-// row details, stage options and stage writes (refused on keywords, one per
-// reason), 45 reviews across three providers with their drafted replies as
-// pending actions, bookings (live for the owner, a sample salon for anyone
-// else), customers by bucket, open invoices, the cash position (in INR for
-// the owner, quiet books for anyone else) and the contact-us lead.
+// The business pages for the seeded accounts: the resolved pipeline of each
+// leader with each row's own record, stage options and stage writes (kept,
+// or refused on keywords, one per reason), 45 reviews across three
+// providers with their drafted replies as pending actions, bookings (live
+// for the owner, a sample salon for anyone else), customers by bucket
+// (contacts of the leader's address book), open invoices, the cash position
+// (in INR for the owner, quiet books for anyone else) and the contact-us
+// lead.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"

@@ -5,7 +5,8 @@
 // with routing payloads; marking read changes them for the life of the
 // backend. Also the connection health report of the system alerts: two
 // accounts of one service failing, a custom system, an access about to
-// expire and sources gone quiet.
+// expire and sources gone quiet; a connection made since (a reconnect)
+// takes its service's issues off that account's report.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
