@@ -495,8 +495,9 @@ private Q_SLOTS:
         QVERIFY(!taskIds(forOwner).contains(id));
     }
 
-    // The interview a research gap opens asks about that gap, and a
-    // connection it asks for is one the client connects in place.
+    // The interview a research gap opens asks about that gap, a connection
+    // it asks for is one the client connects in place, and a gap told about
+    // leaves the list.
     void interviewsFitTheirGaps()
     {
         const Who leader { QStringLiteral("newleader@vesk.local"), QString() };
@@ -520,10 +521,18 @@ private Q_SLOTS:
             const QString provider = text(second, "requiredConnection");
             QVERIFY2(
                 QaInterviewModel::providerFor(provider).has_value(), qPrintable(substep + u": " + provider));
+            call(leader, "POST", QStringLiteral("/onboarding/qa/answer"),
+                Json { { "stepId", "research" }, { "substepId", json::toStd(substep) },
+                    { "answer", { { "provider", json::toStd(provider) }, { "connected", true } } } });
         }
         QVERIFY(questions.size() >= 2);
         QCOMPARE(QSet<QString>(questions.begin(), questions.end()).size(), questions.size());
         QVERIFY(!questions.contains(u"Who are your customers?"_qs));
+        // A gap told about is listed no more.
+        const Json after
+            = call(leader, "GET", QStringLiteral("/onboarding/research/gaps")).body.value("data", Json());
+        for (const Json& gap : array(after, "gaps"))
+            QVERIFY2(text(gap, "substepId").isEmpty(), qPrintable(text(gap, "substepId")));
         // The interview of no gap is the walk's own, untouched by the gaps' answers.
         const Json own
             = call(leader, "GET", QStringLiteral("/onboarding/qa/next")).body.value("data", Json());

@@ -1117,6 +1117,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             account.sessionContext["ownWorkspace"] = ownerWorkspace(false);
             account.areas.clear();
+            account.toldGaps.clear();
             walk = startingWalk(account);
             backend.print(QStringLiteral("[stand-in] Onboarding reset for ") + account.email);
             return statusReply(walk, account.id);
@@ -1957,13 +1958,17 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "extractedData", interview.extracted } });
         });
     on("POST", QStringLiteral("/onboarding/qa/answer"),
-        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+        [](StandInAccount& account, Walk& walk, const StandInRequest& request) {
             const Json body = request.json();
             if (!body.contains("answer"))
                 return refusal(400, "An answer is required.");
             const QaInterview& interview
                 = qaInterviewFor(QString::fromStdString(body.value("substepId", std::string())));
-            return data(Json { { "qaHistoryLength", ++walk.qaAnswers[interview.substepId] } });
+            const int answered = ++walk.qaAnswers[interview.substepId];
+            // Both questions answered: the gap is told.
+            if (answered >= 2 && !interview.substepId.isEmpty())
+                account.toldGaps.insert(interview.substepId);
+            return data(Json { { "qaHistoryLength", answered } });
         });
     // A goal the focus step inferred takes changes (its category, above all)
     // like any goal; other goals are the planning routes' (404 there).

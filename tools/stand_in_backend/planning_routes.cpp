@@ -1015,10 +1015,17 @@ void registerPlanningRoutes(StandInBackend& backend)
         if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
             return StandInReply::passOn();
         return StandInReply::json(200,
-            Json { { "data",
-                { { "summary", "Seasonal menu with four new pastries." },
-                    { "files",
-                        Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
+            // Each project's own context: the brochure's is its platters.
+            request.params.value(QStringLiteral("id")) == u"proj-2"
+                ? Json { { "data",
+                    { { "summary", "A brochure of the catering platters, for offices and parties." },
+                        { "files",
+                            Json::array(
+                                { Json { { "id", "f-2" }, { "name", "platter-photos.zip" } } }) } } } }
+                : Json { { "data",
+                    { { "summary", "Seasonal menu with four new pastries." },
+                        { "files",
+                            Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
     });
     on("GET", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* project

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct StandInAccount {
     // The areas a leader set up in onboarding (empty: every area); the
     // dashboard shows their tiles.
     QStringList areas;
+    // The research gaps the leader has told about in an interview; the
+    // gaps list leaves them out.
+    QSet<QString> toldGaps;
 
     Json userJson() const;
 };
