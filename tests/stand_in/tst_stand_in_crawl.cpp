@@ -277,6 +277,10 @@ private Q_SLOTS:
         for (const QString& id : taskIds(who)) {
             const Reply task
                 = expectKnown(who, QStringLiteral("tasks"), QStringLiteral("/tasks/") + segment(id));
+            const QString assignee = text(task.body.value("data", Json()), "assignedTo");
+            if (!assignee.isEmpty())
+                expectKnown(who, QStringLiteral("task assignees"),
+                    QStringLiteral("/teams/members/") + segment(assignee));
             for (const Json& step : array(task.body.value("data", Json()), "childTasks"))
                 expectKnown(
                     who, QStringLiteral("task steps"), QStringLiteral("/tasks/") + segment(text(step, "id")));
@@ -307,6 +311,7 @@ private Q_SLOTS:
         struct Family {
             const char* list;
             QStringList details; // "%1" is the id
+            const char* idField = "id";
         };
         const Family families[] = {
             { "/decisions?limit=100",
@@ -317,6 +322,9 @@ private Q_SLOTS:
             { "/sequences",
                 { QStringLiteral("/sequences/%1"), QStringLiteral("/sequences/%1/enrollments") } },
             { "/notes?limit=100", { QStringLiteral("/notes/%1") } },
+            { "/conversations?limit=100", { QStringLiteral("/conversations/%1") } },
+            { "/inbox/threads?limit=100", { QStringLiteral("/inbox/threads/%1") }, "threadKey" },
+            { "/teams/members", { QStringLiteral("/teams/members/%1") }, "userId" },
         };
         for (const Family& family : families) {
             const Reply listed = call(who, "GET", QString::fromLatin1(family.list));
@@ -324,7 +332,8 @@ private Q_SLOTS:
                 continue; // not this account's to see
             for (const Json& item : listedRecords(listed.body)) {
                 for (const QString& detail : family.details)
-                    expectKnown(who, QString::fromLatin1(family.list), detail.arg(segment(text(item, "id"))));
+                    expectKnown(who, QString::fromLatin1(family.list),
+                        detail.arg(segment(text(item, family.idField))));
             }
         }
 
