@@ -22,6 +22,8 @@
 namespace {
 
 struct ContactsStore {
+    std::string leader = "user-owner"; // whose book; what is made here is theirs
+    std::string idPrefix; // ids of one leader's records never name another's ("salon-")
     std::vector<Json> contacts;
     std::vector<Json> lists;
     std::vector<std::pair<std::string, std::string>> members; // list id, contact id (repeats kept)
@@ -273,10 +275,13 @@ void registerContactsRoutes(StandInBackend& backend)
         std::shared_ptr<ContactsStore>& book = (*books)[leader];
         if (!book) {
             book = std::make_shared<ContactsStore>();
-            if (leader == u"leader-noor")
+            book->leader = leader.toStdString();
+            if (leader == u"leader-noor") {
+                book->idPrefix = "salon-";
                 seedSalon(*book);
-            else
+            } else {
                 seed(*book);
+            }
         }
         return *book;
     };
@@ -328,8 +333,8 @@ void registerContactsRoutes(StandInBackend& backend)
             return bad(400, "Contact name is required");
         if (body.value("description", std::string()).empty())
             return bad(400, "Contact description is required");
-        body["id"] = "ct-" + std::to_string(++s.nextId);
-        body["ownerId"] = "user-owner";
+        body["id"] = s.idPrefix + "ct-" + std::to_string(++s.nextId);
+        body["ownerId"] = s.leader;
         body["recordStatus"] = "active";
         body["createdAt"] = nowText();
         body["updatedAt"] = nowText();
@@ -381,8 +386,8 @@ void registerContactsRoutes(StandInBackend& backend)
         Json body = request.json();
         if (body.value("name", std::string()).empty())
             return bad(400, "List name is required");
-        body["id"] = "lst-" + std::to_string(++s.nextId);
-        body["ownerId"] = "user-owner";
+        body["id"] = s.idPrefix + "lst-" + std::to_string(++s.nextId);
+        body["ownerId"] = s.leader;
         body["recordStatus"] = "active";
         body["createdAt"] = nowText();
         body["updatedAt"] = nowText();

@@ -78,6 +78,8 @@ QList<TaskPerson> taskPeople()
 }
 
 struct TaskStore {
+    std::string leader = "user-owner"; // whose tasks; what is made here is theirs
+    std::string idPrefix = "task-"; // ids of one leader's tasks never name another's
     Json tasks = Json::array(); // every task, steps included, flat
     int nextId = 100;
     int nextUpload = 1;
@@ -383,7 +385,9 @@ void registerTasksRoutes(StandInBackend& backend)
                   std::shared_ptr<TaskStore>& store = (*stores)[leader];
                   if (!store) {
                       store = std::make_shared<TaskStore>();
+                      store->leader = leader.toStdString();
                       if (leader == u"leader-noor") {
+                          store->idPrefix = "salon-task-";
                           seedSalonTasks(*store);
                       } else {
                           seedTasks(*store, backend.baseUrl(Host::api));
@@ -414,13 +418,13 @@ void registerTasksRoutes(StandInBackend& backend)
     });
     on("POST", QStringLiteral("/tasks"), [](const StandInRequest& request, TaskStore& s) {
         const Json body = request.json();
-        const std::string id = "task-" + std::to_string(s.nextId++);
+        const std::string id = s.idPrefix + std::to_string(s.nextId++);
         const Json parent = body.value("parentTaskId", Json());
         Json t { { "id", id }, { "title", body.value("title", std::string("Untitled")) },
             { "description", nullptr }, { "status", body.value("status", std::string("PENDING")) },
             { "priority", body.value("priority", std::string("MEDIUM")) }, { "dueDate", nullptr },
-            { "assignedTo", nullptr }, { "assignedToName", nullptr }, { "assignedBy", "user-owner" },
-            { "ownerId", "user-owner" }, { "createdAt", hoursAgo(0) }, { "updatedAt", hoursAgo(0) },
+            { "assignedTo", nullptr }, { "assignedToName", nullptr }, { "assignedBy", s.leader },
+            { "ownerId", s.leader }, { "createdAt", hoursAgo(0) }, { "updatedAt", hoursAgo(0) },
             { "parentTaskId", parent.is_string() && !parent.get<std::string>().empty() ? parent : Json() },
             { "depth", parent.is_string() ? 1 : 0 }, { "completionPercent", 0 }, { "childCount", 0 },
             { "tags", Json::array() }, { "effectiveTags", Json::array() }, { "attachments", Json::array() },
