@@ -32,10 +32,11 @@ struct Reply {
     QByteArray raw;
 };
 
-// A title that is a key ("cloud_spend", "google_workspace_gmail"), not words.
+// A title that is a key ("cloud_spend", "google_workspace_gmail") or has
+// one among its words ("Stand-in summary of cloud_spend"), not words alone.
 bool isBareKey(const QString& text)
 {
-    static const QRegularExpression key(QStringLiteral("^[a-z0-9]+(_[a-z0-9]+)+$"));
+    static const QRegularExpression key(QStringLiteral("(^|\\s)[a-z0-9]+(_[a-z0-9]+)+($|\\s)"));
     return key.match(text.trimmed()).hasMatch();
 }
 
@@ -362,6 +363,7 @@ private Q_SLOTS:
             if (event != u"module-update")
                 continue;
             const QString module = text(data, "module");
+            collectBareTitles(data, QStringLiteral("stream ") + module, _bareTitles);
             const QList<std::pair<QString, Json>> refreshed
                 = events(call(who, "GET", QStringLiteral("/dashboard/refresh/") + module).raw);
             QVERIFY2(!refreshed.isEmpty() && refreshed.first().first == u"module-update", qPrintable(module));
