@@ -207,7 +207,7 @@ QString magazinePage()
 {
     return QStringLiteral("<!doctype html><html><head><meta charset='utf-8'><title>Issue</title><style>"
                           "body{font-family:Georgia,serif;max-width:640px;margin:32px auto;line-height:1.6}"
-                          "</style></head><body><h1>The Corner Bakery Quarterly</h1><p>Spring brings a new "
+                          "</style></head><body><h1>The Spring Table</h1><p>Spring brings a new "
                           "sourdough, longer Saturday hours and a thank-you to everyone who voted.</p>"
                           "<p><a href='https://example.com/menu'>See the menu</a></p></body></html>");
 }

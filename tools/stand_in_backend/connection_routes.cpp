@@ -150,6 +150,35 @@ Json productConnectionsJson(const QList<StandInConnection>& connections)
     return out;
 }
 
+// A provider or product key as a person reads it ("google_workspace_gmail":
+// "Gmail"); a key this table lacks has its words capitalised.
+QString wordsFor(const QString& key)
+{
+    static const QHash<QString, QString> names { { QStringLiteral("google_workspace"),
+                                                     QStringLiteral("Google Workspace") },
+        { QStringLiteral("google_workspace_gmail"), QStringLiteral("Gmail") },
+        { QStringLiteral("google_workspace_calendar"), QStringLiteral("Google Calendar") },
+        { QStringLiteral("google_business_profile"), QStringLiteral("Google Business Profile") },
+        { QStringLiteral("google_youtube"), QStringLiteral("YouTube") },
+        { QStringLiteral("google"), QStringLiteral("Google") },
+        { QStringLiteral("meta_facebook"), QStringLiteral("Facebook") },
+        { QStringLiteral("meta_instagram"), QStringLiteral("Instagram") },
+        { QStringLiteral("facebook"), QStringLiteral("Facebook") },
+        { QStringLiteral("instagram"), QStringLiteral("Instagram") },
+        { QStringLiteral("twitter"), QStringLiteral("X") }, { QStringLiteral("x"), QStringLiteral("X") },
+        { QStringLiteral("linkedin"), QStringLiteral("LinkedIn") },
+        { QStringLiteral("youtube"), QStringLiteral("YouTube") },
+        { QStringLiteral("zoho_crm"), QStringLiteral("Zoho CRM") },
+        { QStringLiteral("hubspot"), QStringLiteral("HubSpot") } };
+    const auto found = names.constFind(key.toLower());
+    if (found != names.constEnd())
+        return *found;
+    QStringList words = key.split(QRegularExpression(QStringLiteral("[_\\s-]+")), Qt::SkipEmptyParts);
+    for (QString& word : words)
+        word[0] = word[0].toUpper();
+    return words.isEmpty() ? QStringLiteral("this account") : words.join(u' ');
+}
+
 QString escapedText(const QString& text)
 {
     return text.toHtmlEscaped();
@@ -175,7 +204,7 @@ StandInReply consentPage(ConnectionBook& book, const StandInRequest& request)
     return StandInReply::html(200,
         QStringLiteral("<!doctype html><html><head><title>Stand-in consent</title></head><body>"
                        "<h1>Connect ")
-            + escapedText(what)
+            + escapedText(wordsFor(what))
             + QStringLiteral(
                 "</h1><p>The stand-in provider asks whether the assistant may use this account.</p>"
                 "<p><a href=\"")
@@ -207,8 +236,8 @@ StandInReply answerConsent(
     connection.provider = consent.provider;
     connection.product = consent.product;
     connection.providerAccountId = QStringLiteral("acct-") + connection.id;
-    connection.label
-        = (consent.product.isEmpty() ? consent.provider : consent.product) + QStringLiteral(" account");
+    connection.label = wordsFor(consent.product.isEmpty() ? consent.provider : consent.product)
+        + QStringLiteral(" account");
     connection.pendingSelection = choosesPages(consent.provider);
     book.byAccount[consent.accountId].append(connection);
     if (connection.pendingSelection)
@@ -216,6 +245,7 @@ StandInReply answerConsent(
             consent.accountId + QLatin1Char('/') + consent.provider, samplePages(consent.provider));
     backend.print(QStringLiteral("[stand-in] connected ") + connection.label + QStringLiteral(" (")
         + connection.id + QLatin1Char(')'));
+    backend.connectionMade(consent.accountId, consent.provider, consent.product);
     QList<QPair<QString, QString>> items { { QStringLiteral("status"), QStringLiteral("success") },
         { QStringLiteral("message"), QStringLiteral("Connected") },
         { QStringLiteral("provider"), consent.provider }, { QStringLiteral("connectionId"), connection.id },

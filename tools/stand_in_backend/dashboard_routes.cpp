@@ -2,9 +2,10 @@
 // one module for every tile the client knows (preview rows, a series or a
 // stat grid, an action queue, an analysis), the one-module refresh, the
 // freshness beacon, the areas, the layout configuration with its edits, the
-// widget catalog and the layout drill-down. Only an account with a
-// workspace of its own (the owner) gets modules; the others get an empty
-// dashboard. State is kept in memory per account.
+// widget catalog and the layout drill-down, every module and row titled in
+// words. Only an account with a workspace of its own (the owner) gets
+// modules, those of the areas it set up in onboarding; the others get an
+// empty dashboard. State is kept in memory per account.
 
 #include "stand_in_audio.h"
 #include "stand_in_backend.h"
@@ -17,6 +18,7 @@
 #include <QtEndian>
 #include <QtMath>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -50,13 +52,94 @@ QString areaOf(const std::string& module)
     return areas.value(QString::fromStdString(module), QStringLiteral("ops"));
 }
 
+// The dashboard's areas in their order, with their labels.
+const std::pair<const char*, const char*> kAreaLabels[] = { { "money", "Money" }, { "sales", "Sales" },
+    { "customers", "Customers" }, { "messaging", "Messages" }, { "reputation", "Reputation" },
+    { "marketing", "Marketing" }, { "ops", "Operations" }, { "market", "Market" } };
+
+std::string areaLabel(const QString& key)
+{
+    for (const auto& [area, label] : kAreaLabels) {
+        if (key == QLatin1String(area))
+            return label;
+    }
+    return "this area";
+}
+
+// A module's title and the rows its tile previews, in words.
+struct ModuleWords {
+    const char* module;
+    const char* title;
+    const char* rows[3];
+};
+
+const ModuleWords& wordsOf(const std::string& module)
+{
+    static const ModuleWords table[] = {
+        { "tasks", "Tasks", { "Send the invoice", "Call the supplier", "Order more flour" } },
+        { "calendar", "Calendar", { "Supplier visit", "Staff meeting", "Tasting evening" } },
+        { "analytics", "Social analytics", { "Instagram reach", "Facebook followers", "Post engagement" } },
+        { "conversations", "Conversations",
+            { "A story about the street", "A post about the queue", "A video of the new menu" } },
+        { "goals", "Goals", { "Grow weekend revenue", "Hire two bakers", "Open the second shop" } },
+        { "competitors", "Competitors", { "Crumb & Co", "Rise Bakehouse", "Loaf Lab" } },
+        { "mentions_dossier", "Mentions", { "Local paper", "Food blog", "Neighbourhood forum" } },
+        { "party_constituency_heat_map", "Constituency heat map", { "Ward 12", "Ward 7", "Ward 3" } },
+        { "leads_funnel", "Leads funnel", { "Priya Nair", "Arjun Mehta", "Sana Qureshi" } },
+        { "customers", "Customers", { "Nair Foods", "Rao & Sons", "Meera Iyer" } },
+        { "party_voter_concerns_inbox", "Voter concerns",
+            { "Street lights", "Bus timetable", "Park benches" } },
+        { "party_issue_pulse", "Issue pulse", { "Housing", "Transport", "Schools" } },
+        { "marketing_signal", "Marketing signals",
+            { "Sourdough searches up", "Brunch posts trending", "A local food fair" } },
+        { "news_watch", "News watch", { "Morning briefing", "High street works", "Flour prices" } },
+        { "cloud_spend", "Cloud spend", { "Storage", "Compute", "Data transfer" } },
+        { "engagement_queue", "Comments to answer",
+            { "A question on Instagram", "A thank-you on Facebook", "A complaint on X" } },
+        { "messaging_queue", "Messages to answer",
+            { "WhatsApp order", "Catering question", "Opening hours" } },
+        { "reviews_queue", "Reviews to answer",
+            { "Four stars on Google", "One star on Google", "Five stars on Google" } },
+        { "inbox_queue", "Inbox", { "Invoice reminder", "Catering quote", "Supplier offer" } },
+        { "invoices", "Invoices", { "Nair Foods", "Rao & Sons", "Meera Iyer" } },
+        { "cash_position", "Cash position", { "Balance", "Money owed to you", "Money you owe" } },
+        { "vendor_health", "Supplier health", { "Flour mill", "Dairy", "Packaging" } },
+        { "poultry_production", "Egg production", { "Shed A", "Shed B", "Shed C" } },
+        { "poultry_mortality", "Flock losses", { "Shed A", "Shed B", "Shed C" } },
+        { "poultry_inventory", "Feed and stock", { "Layer feed", "Vaccines", "Egg trays" } },
+        { "restaurant_staff", "Staff on shift", { "Kitchen", "Front of house", "Deliveries" } },
+        { "restaurant_inventory", "Kitchen stock", { "Flour", "Butter", "Eggs" } },
+        { "restaurant_revenue", "Restaurant revenue", { "Lunch", "Dinner", "Takeaway" } },
+        { "retail_bills", "Bills", { "Rent", "Electricity", "Card fees" } },
+        { "retail_inventory", "Shop stock", { "Bread", "Pastries", "Coffee beans" } },
+        { "retail_attendance", "Staff attendance", { "Morning shift", "Afternoon shift", "Weekend shift" } },
+        { "hospital_census", "Bed census", { "Ward A", "Ward B", "Intensive care" } },
+        { "hospital_pharmacy_inventory", "Pharmacy stock", { "Antibiotics", "Saline", "Bandages" } },
+        { "salon_retail_shelf", "Salon shelf", { "Shampoo", "Conditioner", "Hair oil" } },
+        { "bookings", "Bookings", { "Today", "Tomorrow", "This weekend" } },
+        { "floor_pulse", "Floor pulse", { "Counter", "Seating", "Kitchen" } },
+    };
+    for (const ModuleWords& words : table) {
+        if (module == words.module)
+            return words;
+    }
+    static const ModuleWords other { "", "Overview", { "What changed", "What to watch", "What is next" } };
+    return other;
+}
+
+std::string titleOf(const std::string& module)
+{
+    return wordsOf(module).title;
+}
+
 Json previewItems(const std::string& module, int n)
 {
     Json items = Json::array();
+    const ModuleWords& words = wordsOf(module);
     for (int i = 1; i <= n; ++i) {
         const std::string id = module + "-item-" + std::to_string(i);
-        items.push_back(Json { { "id", id }, { "title", "Item " + std::to_string(i) },
-            { "subtitle", "Stand-in preview row" },
+        items.push_back(Json { { "id", id }, { "title", words.rows[(i - 1) % 3] },
+            { "subtitle", i == 1 ? "Changed today" : "Steady this week" },
             { "trailing", { { "kind", "count" }, { "value", i * 3 } } },
             { "marker", { { "tone", i == 1 ? "warning" : "neutral" } } },
             { "meta", { { "audioPlayable", module == "news_watch" && i == 1 } } },
@@ -190,7 +273,7 @@ Json moduleData(const std::string& module)
         { "suggestedActions",
             Json::array({ Json { { "title", "Take a look" }, { "route", "/tasks" }, { "tone", "info" } } }) },
         { "analysis",
-            { { "headline", "Stand-in summary of " + module },
+            { { "headline", titleOf(module) + ": one thing moved this week" },
                 { "bullets", Json::array({ "One thing moved", "Another stayed" }) } } },
         { "drillTarget", { { "layoutId", "layout." + module } } } };
     if (module == "tasks")
@@ -275,11 +358,30 @@ bool isOwner(const StandInAccount& account)
     return own && own->is_boolean() && own->get<bool>();
 }
 
-Json defaultCustomizations()
+// The modules of the areas a leader set up in onboarding (every module for
+// a leader who set up none). The onboarding's areas name the dashboard's:
+// reviews are its reputation, finance its money.
+QList<const char*> modulesOf(const StandInAccount& account)
+{
+    QList<const char*> modules;
+    QStringList areas;
+    for (const QString& area : account.areas) {
+        areas << (area == u"reviews" ? QStringLiteral("reputation")
+                : area == u"finance" ? QStringLiteral("money")
+                                     : area);
+    }
+    for (const char* module : kModules) {
+        if (areas.isEmpty() || areas.contains(areaOf(module)))
+            modules << module;
+    }
+    return modules;
+}
+
+Json defaultCustomizations(const StandInAccount& account)
 {
     Json list = Json::array();
     int order = 0;
-    for (const char* module : kModules)
+    for (const char* module : modulesOf(account))
         list.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "size", "medium" },
             { "order", order++ }, { "hidden", false } });
     return list;
@@ -300,13 +402,13 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (isOwner(*caller.account)) {
             const QStringList wanted
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const char* module : kModules) {
+            for (const char* module : modulesOf(*caller.account)) {
                 if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
                     body += moduleEvent(module);
             }
             body += sseEvent("module-error",
                 Json { { "module", "weather_watch" }, { "title", "Weather watch" },
-                    { "error", "The stand-in has no weather." } });
+                    { "error", "The weather service did not answer. Try again in a few minutes." } });
         }
         body += sseEvent("complete", Json::object());
         return eventStream(body);
@@ -364,10 +466,7 @@ void registerDashboardRoutes(StandInBackend& backend)
     api.on("GET", QStringLiteral("/dashboard/areas"), [](const StandInRequest&) {
         Json areas = Json::array();
         int order = 0;
-        for (const auto& [key, label] : std::initializer_list<std::pair<const char*, const char*>> {
-                 { "money", "Money" }, { "sales", "Sales" }, { "customers", "Customers" },
-                 { "messaging", "Messages" }, { "reputation", "Reputation" }, { "marketing", "Marketing" },
-                 { "ops", "Operations" }, { "market", "Market" } })
+        for (const auto& [key, label] : kAreaLabels)
             areas.push_back(Json { { "key", key }, { "label", label }, { "order", order++ } });
         return StandInReply::json(200, Json { { "areas", areas } });
     });
@@ -376,7 +475,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const Json customizations = state->customizations.value(caller.account->id, defaultCustomizations());
+        const Json customizations
+            = state->customizations.value(caller.account->id, defaultCustomizations(*caller.account));
         return StandInReply::json(200,
             Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
                 { "canEdit", isOwner(*caller.account) } });
@@ -414,8 +514,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         Json entries = Json::array();
         for (const char* module : kModules)
             entries.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "moduleId", module },
-                { "title", module }, { "group", "operating" }, { "areaKey", json::toStd(areaOf(module)) },
-                { "hasDataNow", true } });
+                { "title", titleOf(module) }, { "group", "operating" },
+                { "areaKey", json::toStd(areaOf(module)) }, { "hasDataNow", true } });
         return StandInReply::json(200, Json { { "entries", entries } });
     });
 
@@ -424,12 +524,19 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (caller.refusal)
             return *caller.refusal;
         const QString id = request.params.value(QStringLiteral("id"));
-        // An area's layout holds that area's modules; any other layout three
-        // fixed ones, the first of them large.
+        // An area's layout holds that area's modules; a module's own layout
+        // ("layout.<module>") that module first, then the others of its
+        // area; any other layout three fixed ones, the first of them large.
         QList<std::string> modules;
-        if (id.startsWith(u"area.")) {
+        const std::string own = id.startsWith(u"layout.") ? json::toStd(id.mid(7)) : std::string();
+        const bool ownKnown = std::any_of(
+            std::begin(kModules), std::end(kModules), [&own](const char* module) { return own == module; });
+        if (id.startsWith(u"area.") || ownKnown) {
+            const QString area = ownKnown ? areaOf(own) : id.mid(5);
+            if (ownKnown)
+                modules << own;
             for (const char* module : kModules) {
-                if (areaOf(module) == id.mid(5))
+                if (areaOf(module) == area && module != own)
                     modules << module;
             }
         } else {
@@ -439,12 +546,13 @@ void registerDashboardRoutes(StandInBackend& backend)
         for (const std::string& module : modules) {
             Json data = moduleData(module);
             data.erase("drillTarget");
-            sections.push_back(Json { { "module", module }, { "shapeId", module + ".default" },
-                { "title", module }, { "size", sections.empty() ? "large" : "medium" }, { "data", data } });
+            sections.push_back(
+                Json { { "module", module }, { "shapeId", module + ".default" }, { "title", titleOf(module) },
+                    { "size", sections.empty() ? "large" : "medium" }, { "data", data } });
         }
         Json layout { { "layoutId", json::toStd(id) }, { "modules", sections } };
         if (id.startsWith(u"area."))
-            layout["intro"] = Json { { "title", "Everything in " + json::toStd(id.mid(5)) },
+            layout["intro"] = Json { { "title", "Everything in " + areaLabel(id.mid(5)) },
                 { "body", "The tiles of this area, with every row." }, { "prefix", nullptr },
                 { "example", nullptr } };
         return StandInReply::json(200, layout);
@@ -482,7 +590,7 @@ void registerDashboardRoutes(StandInBackend& backend)
                 json::toStd(QDateTime::currentDateTimeUtc().addSecs(-5400).toString(Qt::ISODate)) },
             { "content", "• Two tasks closed\n• One invoice paid late\n• Nothing else moved" } };
         if (!module.isEmpty())
-            data["title"] = json::toStd(module) + " this period";
+            data["title"] = titleOf(json::toStd(module)) + " this period";
         return StandInReply::json(200, Json { { "data", data } });
     });
 

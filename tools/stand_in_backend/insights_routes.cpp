@@ -1,6 +1,7 @@
 // Seeded outside data for the owner (general API and social media hosts):
 // ads, social analytics, connected accounts with their posts, trackers,
-// watched content, reports, competitors, audits and mentions dossiers.
+// watched content, reports, competitors, audits and mentions dossiers, and
+// the world tracking cards, whose watch pauses and resumes.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -475,20 +476,58 @@ void registerInsightsRoutes(StandInBackend& backend)
                                 { "createdAt", isoDaysAgo(1) } },
                             Json { { "platform", "news" }, { "title", "  " },
                                 { "snippet", "A short mention in a list." } } }) } } } });
-    seed(backend, Host::api, "GET", QStringLiteral("/bios/world-tracking"),
-        Json { { "status", "ok" },
-            { "data",
-                { { "platforms",
-                    Json::array(
-                        { Json { { "platform", "reddit" }, { "label", "Reddit" }, { "globallyOn", true },
-                              { "streamCount", 2 }, { "activeStreamCount", 1 }, { "state", "on" },
-                              { "detail",
-                                  { { "watches",
-                                        Json::array({ Json { { "streamId", "stream-1" },
-                                            { "term", "specialty coffee" }, { "active", true } } }) },
-                                      { "rules", Json::array() } } } },
-                            Json { { "platform", "youtube" }, { "label", "YouTube" }, { "streamCount", 0 },
-                                { "state", "off" } } }) } } } });
+    // The world tracking cards: Reddit watches one term, YouTube nothing.
+    // Pausing or resuming a watch (its input stream's status) is kept per
+    // account, so the card reads back what was set.
+    auto worldPaused = std::make_shared<QSet<QString>>();
+    static const char* const kWorldStream = "stream-1";
+    const auto worldKey = [](const StandInBackend::Caller& caller) { return caller.account->id; };
+    backend.router(Host::api).on("GET", QStringLiteral("/bios/world-tracking"),
+        [&backend, worldPaused, worldKey](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const bool active = !worldPaused->contains(worldKey(caller));
+            return StandInReply::json(200,
+                Json { { "status", "ok" },
+                    { "data",
+                        { { "platforms",
+                            Json::array({ Json { { "platform", "reddit" }, { "label", "Reddit" },
+                                              { "globallyOn", true }, { "streamCount", 1 },
+                                              { "activeStreamCount", active ? 1 : 0 },
+                                              { "state", active ? "on" : "off" },
+                                              { "detail",
+                                                  { { "watches",
+                                                        Json::array({ Json { { "streamId", kWorldStream },
+                                                            { "term", "specialty coffee" },
+                                                            { "active", active } } }) },
+                                                      { "rules", Json::array() } } } },
+                                Json { { "platform", "youtube" }, { "label", "YouTube" },
+                                    { "streamCount", 0 }, { "state", "off" } } }) } } } });
+        });
+    // The watch's stream; other streams are the planning and connection
+    // routes' own.
+    backend.router(Host::api).on("PATCH", QStringLiteral("/bios/input-streams/:id"),
+        [&backend, worldPaused, worldKey](const StandInRequest& request) {
+            if (request.params.value(QStringLiteral("id")) != QLatin1String(kWorldStream))
+                return StandInReply::passOn();
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const std::string status = request.json().value("status", std::string());
+            if (status != "ACTIVE" && status != "PAUSED")
+                return StandInReply::error(
+                    400, QStringLiteral("bad_request"), QStringLiteral("status must be ACTIVE or PAUSED."));
+            if (status == "PAUSED")
+                worldPaused->insert(worldKey(caller));
+            else
+                worldPaused->remove(worldKey(caller));
+            return StandInReply::json(200,
+                Json { { "status", "ok" },
+                    { "data",
+                        { { "id", kWorldStream }, { "provider", "reddit" }, { "status", status },
+                            { "nodeLabel", "specialty coffee" } } } });
+        });
     // The daily view ("view=days"), paged by "before" over more than one
     // page with gaps between days; the grouped list otherwise.
     backend.router(Host::api).on(

@@ -30,13 +30,13 @@
 // The seeded new leader walks the walker's own substeps instead (a
 // single-select, a multi-select behind an inner configuration whose commit
 // asks to confirm a goal category, a text question, a pasted key (refused
-// unless it starts with "sk_"), a file (refused without a name) and one
+// unless it starts with "rzp_"), a file (refused without a name) and one
 // answer type the client does not know; the words "goal", "strategy" and
 // "oauth" in the story bring a goal proposal, a strategy proposal and a
 // LinkedIn connect), then the areas of the module picker, then the team
 // invites, then completes. The key and the file can wait: a skipped commit
-// passes over them, and a leader who goes home while the walk waits on one
-// finds the walk past them on coming back. A reset starts the new leader's
+// passes over one, and a leader who goes home while the walk waits on one
+// finds the walk past that one on coming back. A reset starts the new leader's
 // walk over as it began. An Admin
 // invitation from an account without a workspace of its own is refused.
 // Everything lives in memory for the life of the backend.
@@ -48,8 +48,10 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <memory>
+#include <vector>
 
 // The connect beats' seeds (routes/onboarding_connect_beat_routes.cpp).
 Json connectBeatSubjectsConfig();
@@ -167,7 +169,7 @@ Json planSheetSeedRows(const QString& sheetId)
         return out;
     };
     if (sheetId == QLatin1String("sheet-content"))
-        return Json::array({ row("cadence", "threshold", "Posts a week", 3, true),
+        return Json::array({ row("cadence", "threshold", "Posts a week", 1, true),
             row("channel", "choice", "Main channel", "Instagram", false),
             row("primary_channel", "choice", "Paid or organic", "organic social", true),
             row("voice", "binding", "Voice", "Warm and personal", false),
@@ -242,14 +244,21 @@ struct Walk {
         { QStringLiteral("sg-regulars"), QStringLiteral("not_started") } };
     QHash<QString, QString> reviewCrons;
     // The time zone the watch plan's times are given in (PUT /user/profile).
-    QString timezone = QStringLiteral("Europe/Paris");
+    // The leader's time zone: the seeded businesses are in India, priced in rupees.
+    QString timezone = QStringLiteral("Asia/Kolkata");
+    // The areas ticked in the module picker (the picker's default until then).
+    QStringList areas { QStringLiteral("marketing") };
+    // The categories the leader asked the team to set up ("pos").
+    QSet<QString> assistedAsked;
     // The LinkedIn page chosen to be read (none until the leader picks one).
     QString linkedInPage;
     // The step-based onboarding.
     QHash<QString, StepState> steps;
     bool stepsCompleted = false;
     QString stepsStartedAt;
-    int qaAnswers = 0;
+    // Answers given in each interview, by the substep it is about ("" for
+    // the walk's own).
+    QHash<QString, int> qaAnswers;
     bool completed = false;
 
     bool atBeat(const char* id) const { return beat < kBeatCount && QLatin1String(kBeats[beat].id) == id; }
@@ -379,8 +388,8 @@ Json substepFor(const Walk& walk, int index)
                 { { "maxLocations", 3 }, { "description", "Research found these places under your name." },
                     { "prefilled", true },
                     { "locations",
-                        Json::array({ Json { { "name", "Market Street, Lyon" }, { "isHq", true } },
-                            Json { { "name", "Croix-Rousse, Lyon" } } }) } } },
+                        Json::array({ Json { { "name", "FC Road, Pune" }, { "isHq", true } },
+                            Json { { "name", "Koregaon Park, Pune" } } }) } } },
             { "competitorProposals",
                 Json::array({ Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },
                                   { "angle", "The other bakery on your street." },
@@ -503,12 +512,15 @@ QList<Json> walkerOwnSubsteps()
                 { { "question", "In a sentence or two, what does your business do?" },
                     { "placeholder", "We bake sourdough for the neighbourhood…" }, { "minLines", 3 },
                     { "maxLines", 5 } } } },
-        Json { { "moduleId", "payments" }, { "substepId", "stripe-key" }, { "kind", "module" },
+        // A provider the leader can give the key to later, in Setup under
+        // Your Business.
+        Json { { "moduleId", "payments" }, { "substepId", "razorpay-key" }, { "kind", "module" },
             { "answerType", "api-key-paste" }, { "title", "Your payments" },
             { "config",
-                { { "providerLabel", "Stripe" },
+                { { "providerLabel", "Razorpay" },
                     { "rationale",
-                        "A restricted key that starts with sk_ lets the assistant read your sales." } } } },
+                        "A key that starts with rzp_ lets the assistant read your payments and "
+                        "refunds." } } } },
         Json { { "moduleId", "menu" }, { "substepId", "upload" }, { "kind", "module" },
             { "answerType", "file-upload" }, { "title", "Your menu" },
             { "config",
@@ -529,11 +541,11 @@ bool canWait(const Json& substep)
 }
 
 // The leader is back after going home at a substep that can wait: the walk
-// passes over it, and over those that can wait right after it, as skipped.
+// passes over that one substep as skipped, and shows the next.
 void passOverWhatCanWait(Walk& walk, const StandInBackend& backend, const QString& email)
 {
     walk.leftWhileWaiting = false;
-    while (!walk.ownSubsteps.isEmpty() && canWait(walk.ownSubsteps.first())) {
+    if (!walk.ownSubsteps.isEmpty() && canWait(walk.ownSubsteps.first())) {
         const Json substep = walk.ownSubsteps.takeFirst();
         backend.print(QStringLiteral("[stand-in] Skipped ")
             + json::lenientString(substep, "moduleId").value_or(QString()) + u'/'
@@ -629,6 +641,58 @@ StandInReply refusal(int status, const char* message)
     return StandInReply::json(status, Json { { "status", "error" }, { "message", message } });
 }
 
+// When the first morning report goes out: 8:00 tomorrow in the leader's
+// time zone, as an instant in UTC.
+QString firstMorningReport(const QString& zoneId)
+{
+    QTimeZone zone(zoneId.toUtf8());
+    if (!zone.isValid())
+        zone = QTimeZone::utc();
+    const QDate tomorrow = QDateTime::currentDateTimeUtc().toTimeZone(zone).date().addDays(1);
+    return QDateTime(tomorrow, QTime(8, 0), zone).toUTC().toString(Qt::ISODateWithMs);
+}
+
+// The questions of one interview.
+struct QaInterview {
+    QString substepId;
+    const char* question;
+    std::vector<std::string> options;
+    const char* rationale;
+    const char* connectQuestion;
+    const char* provider; // one the client connects in place: x, linkedin or meta
+    const char* summary;
+    Json extracted;
+};
+
+const QaInterview& qaInterviewFor(const QString& substepId)
+{
+    static const QList<QaInterview> interviews {
+        { QString(), "Who are your customers?", { "Families", "Offices", "Tourists" }, "Shapes the tone.",
+            "Connect your Facebook and Instagram so I can read how they talk to you.", "meta",
+            "Families, mostly on Instagram.", Json { { "audience", "families" } } },
+        { QStringLiteral("personal_background"), "Where did you grow up and learn your trade?",
+            { "Here in town", "Elsewhere in the country", "Abroad" },
+            "Your story is part of what customers come back for.",
+            "Connect LinkedIn so I can read where you trained and worked.", "linkedin",
+            "Grew up here; trained in a family bakery.",
+            Json { { "grewUp", "here in town" }, { "trainedAt", "a family bakery" } } },
+        { QStringLiteral("business_goals"), "What do you want most from next year?",
+            { "More regular customers", "A second shop", "Fewer hours for me" },
+            "Your goals decide what I look after first.",
+            "Connect your Facebook and Instagram so I can see where new customers find you.", "meta",
+            "More regulars next year, found on Instagram.", Json { { "nextYear", "more regulars" } } },
+        { QStringLiteral("family"), "Who at home is part of the business?",
+            { "Nobody", "My partner", "My children" }, "So I know who may answer for you.",
+            "Connect LinkedIn so I can tell the people you work with apart.", "linkedin",
+            "A family business.", Json { { "family", "in the business" } } },
+    };
+    for (const QaInterview& interview : interviews) {
+        if (interview.substepId == substepId)
+            return interview;
+    }
+    return interviews.first();
+}
+
 // ----- The step-based onboarding.
 
 void startSteps(Walk& walk)
@@ -638,7 +702,7 @@ void startSteps(Walk& walk)
         walk.steps.insert(QString::fromLatin1(step.id), StepState {});
     walk.stepsCompleted = false;
     walk.stepsStartedAt.clear();
-    walk.qaAnswers = 0;
+    walk.qaAnswers.clear();
 }
 
 // Moves the steps in progress on: in progress for one read, then completed.
@@ -714,6 +778,7 @@ StandInReply statusReply(const Walk& walk, const QString& accountId)
 QString zoneLabel(const QString& zone)
 {
     static const QHash<QString, QString> labels {
+        { QStringLiteral("Asia/Kolkata"), QStringLiteral("India (IST)") },
         { QStringLiteral("Europe/Paris"), QStringLiteral("Paris") },
         { QStringLiteral("Europe/London"), QStringLiteral("UK (GMT/BST)") },
         { QStringLiteral("America/New_York"), QStringLiteral("US Eastern (EST/EDT)") },
@@ -835,7 +900,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 // A pasted key the stand-in does not take, and a file answer
                 // that names no file, are refused: the client only claims them.
                 if (!skipped && module == QLatin1String("payments")
-                    && !json::lenientString(*outputs, "apiKey").value_or(QString()).startsWith(u"sk_"))
+                    && !json::lenientString(*outputs, "apiKey").value_or(QString()).startsWith(u"rzp_"))
                     return refusal(422, "That key was not accepted.");
                 if (!skipped && module == QLatin1String("menu")
                     && json::lenientString(*outputs, "fileName").value_or(QString()).isEmpty())
@@ -923,6 +988,18 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const int index = beatIndex(module);
             if (index < 0)
                 return refusal(404, "No such module.");
+            if (module == QLatin1String("module-picker")) {
+                const Json body = request.json();
+                const Json* outputs = json::find(body, "editedOutputs");
+                const Json* picked = outputs ? json::find(*outputs, "areas") : nullptr;
+                if (picked && picked->is_array()) {
+                    walk.areas.clear();
+                    for (const Json& key : *picked) {
+                        if (key.is_string())
+                            walk.areas << QString::fromStdString(key.get<std::string>());
+                    }
+                }
+            }
             if (walk.walkerOnly && index == walk.beat && module == QLatin1String("module-picker")) {
                 // The new leader's walk goes from the areas straight to the team.
                 walk.beat = beatIndex(QStringLiteral("team-invites"));
@@ -1017,7 +1094,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "pamperingHooks", Json::array({ Json { { "text", "Your reviews are glowing." } } }) },
                 { "summary", "Found on your site and in the local press." },
                 { "operatesCandidates",
-                    { { "cities", Json::array({ "Lyon" }) }, { "countries", Json::array({ "FR" }) } } },
+                    { { "cities", Json::array({ "Pune" }) }, { "countries", Json::array({ "IN" }) } } },
                 { "source", "stand-in" }, { "autoSkipped", false }, { "extractedData", Json::object() } });
         });
     on("POST", QStringLiteral("/onboarding/complete"),
@@ -1026,15 +1103,21 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return refusal(409, "Onboarding still has steps left.");
             walk.completed = true;
             account.sessionContext["ownWorkspace"] = ownerWorkspace(true);
-            return ok(Json { { "modulesActivated", Json::array({ "marketing", "reviews" }) },
-                { "decisionsCount", 3 }, { "mandatesCount", 3 }, { "subjectsCount", 2 },
-                { "streamsCount", 4 }, { "connectionsCount", 1 },
-                { "firstBriefingAt",
-                    json::toStd(QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODateWithMs)) } });
+            // The dashboard shows the areas the leader set up.
+            account.areas = walk.areas;
+            Json activated = Json::array();
+            for (const QString& area : std::as_const(walk.areas))
+                activated.push_back(json::toStd(area));
+            return ok(
+                Json { { "modulesActivated", activated }, { "decisionsCount", 3 }, { "mandatesCount", 3 },
+                    { "subjectsCount", 2 }, { "streamsCount", 4 }, { "connectionsCount", 1 },
+                    { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) } });
         });
     on("POST", QStringLiteral("/onboarding/reset"),
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             account.sessionContext["ownWorkspace"] = ownerWorkspace(false);
+            account.areas.clear();
+            account.toldGaps.clear();
             walk = startingWalk(account);
             backend.print(QStringLiteral("[stand-in] Onboarding reset for ") + account.email);
             return statusReply(walk, account.id);
@@ -1093,9 +1176,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return StandInReply::json(202, Json { { "status", "queued" } });
         });
     on("POST", QStringLiteral("/onboarding/assisted-connect"),
-        [](StandInAccount&, Walk&, const StandInRequest& request) {
-            if (request.json().value("category", std::string()).empty())
+        [](StandInAccount&, Walk& walk, const StandInRequest& request) {
+            const std::string category = request.json().value("category", std::string());
+            if (category.empty())
                 return refusal(400, "A category is required.");
+            walk.assistedAsked.insert(QString::fromStdString(category));
             return ok(Json { { "requested", true } });
         });
     // Learning from the connected sources: queued, learning, then done.
@@ -1222,8 +1307,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                         { Json { { "key", "news" }, { "title", "In the news" }, { "kind", "news" },
                               { "rows",
                                   Json::array(
-                                      { Json { { "candidateId", "wc-1" }, { "label", "Lyon food press" },
-                                            { "identifier", "lyon food" }, { "rationale", "Local coverage." },
+                                      { Json { { "candidateId", "wc-1" }, { "label", "Pune food press" },
+                                            { "identifier", "pune food" }, { "rationale", "Local coverage." },
                                             { "defaultCadenceMinutes", 360 },
                                             { "cadenceOptions",
                                                 Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
@@ -1232,12 +1317,12 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                             { "forGoalIds", Json::array({ "sg-growth" }) } },
                                           Json { { "candidateId", "wc-2" },
                                               { "label", "Competitor openings" },
-                                              { "identifier", "bakery opening lyon" } } }) } },
+                                              { "identifier", "bakery opening pune" } } }) } },
                             Json { { "key", "x" }, { "title", "Accounts on X" }, { "kind", "twitter" },
                                 { "rows",
                                     Json::array(
                                         { Json { { "candidateId", "wc-3" }, { "label", "" },
-                                              { "identifier", "@lyonfoodie" },
+                                              { "identifier", "@punefoodie" },
                                               { "rationale", "Reviews bakeries in your area." },
                                               { "defaultCadenceMinutes", 720 },
                                               { "cadenceOptions",
@@ -1296,7 +1381,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return Json { { "provider", key }, { "displayName", name },
                     { "connected", backend.hasConnection(account.id, QString::fromLatin1(key)) } };
             };
-            return data(Json { { "timezone", { { "label", "Paris" }, { "iana", "Europe/Paris" } } },
+            return data(Json { { "timezone",
+                                   { { "label", json::toStd(zoneLabel(walk.timezone)) },
+                                       { "iana", json::toStd(walk.timezone) } } },
                 { "sections",
                     Json::array({ Json { { "key", "social" }, { "title", "Social" },
                                       { "helpsWith",
@@ -1334,11 +1421,15 @@ void registerOnboardingRoutes(StandInBackend& backend)
                             { "rows",
                                 Json::array({ Json { { "rowId", "d-1" }, { "title", "Shop anniversary" },
                                     { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
+                // What the team was already asked to set up is not offered again.
                 { "catalog",
-                    Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
-                                      { "line", "What customers say" }, { "mode", "connect" } },
-                        Json { { "key", "pos" }, { "title", "Till system" },
-                            { "line", "Sales by day, set up by our team" }, { "mode", "fde" } } }) },
+                    walk.assistedAsked.contains(QStringLiteral("pos"))
+                        ? Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
+                            { "line", "What customers say" }, { "mode", "connect" } } })
+                        : Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
+                                            { "line", "What customers say" }, { "mode", "connect" } },
+                            Json { { "key", "pos" }, { "title", "Till system" },
+                                { "line", "Sales by day, set up by our team" }, { "mode", "fde" } } }) },
                 { "warming", false } });
         });
     on("POST", QStringLiteral("/onboarding/tracking-plan/commit"),
@@ -1412,17 +1503,17 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return data(Json {
                 { "floor", { { "label", "Always" }, { "items", Json::array({ "Keep you in the loop" }) } } },
                 { "groups",
-                    Json::array(
-                        { Json { { "key", "customers" }, { "title", "Customers" },
-                              { "rows",
-                                  Json::array({ Json { { "rowKey", "dr-1" },
-                                                    { "condition", "A customer asks for a refund" },
-                                                    { "severity", "important" },
-                                                    { "streams", Json::array({ "instagram" }) },
-                                                    { "actions", Json::array({ "Draft a reply" }) } },
-                                      Json { { "rowKey", "dr-2" }, { "condition", "A regular orders again" },
-                                          { "ticked", false } } }) } },
-                            reviews, orders }) },
+                    Json::array({ Json { { "key", "customers" }, { "title", "Customers" },
+                                      { "rows",
+                                          Json::array({ Json { { "rowKey", "dr-1" },
+                                                            { "condition", "A customer asks for a refund" },
+                                                            { "severity", "important" },
+                                                            { "streams", Json::array({ "instagram" }) },
+                                                            { "actions", Json::array({ "Draft a reply" }) } },
+                                              Json { { "rowKey", "dr-2" },
+                                                  { "condition", "A regular customer orders again" },
+                                                  { "ticked", false } } }) } },
+                        reviews, orders }) },
                 { "judgeText", "Small refunds can be approved on your behalf." }, { "degraded", false },
                 { "generating", false } });
         });
@@ -1848,23 +1939,36 @@ void registerOnboardingRoutes(StandInBackend& backend)
             account.sessionContext["ownWorkspace"] = ownerWorkspace(true);
             return statusReply(walk, account.id);
         });
-    on("GET", QStringLiteral("/onboarding/qa/next"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
-        if (walk.qaAnswers == 0)
-            return data(Json { { "done", false }, { "question", "Who are your customers?" },
-                { "answerType", "single-select" }, { "options", Json::array({ "Families", "Offices", 3 }) },
-                { "allowFreeText", true }, { "rationale", "Shapes the tone." } });
-        if (walk.qaAnswers == 1)
-            return data(Json { { "done", false }, { "question", "Connect your Instagram so we can read it." },
-                { "answerType", "oauth" }, { "requiredConnection", "instagram" },
-                { "allowFreeText", false } });
-        return data(Json { { "done", true }, { "summary", "Families, mostly on Instagram." },
-            { "extractedData", { { "audience", "families" } } } });
-    });
-    on("POST", QStringLiteral("/onboarding/qa/answer"),
+    // Each interview asks two questions about its substep (a research gap's,
+    // or the walk's audience when none is named): a choice, then a
+    // connection of a provider the client can connect in place.
+    on("GET", QStringLiteral("/onboarding/qa/next"),
         [](StandInAccount&, Walk& walk, const StandInRequest& request) {
-            if (!request.json().contains("answer"))
+            const QaInterview& interview = qaInterviewFor(request.queryValue(QStringLiteral("substepId")));
+            const int answered = walk.qaAnswers.value(interview.substepId);
+            if (answered == 0)
+                return data(Json { { "done", false }, { "question", interview.question },
+                    { "answerType", "single-select" }, { "options", Json(interview.options) },
+                    { "allowFreeText", true }, { "rationale", interview.rationale } });
+            if (answered == 1)
+                return data(Json { { "done", false }, { "question", interview.connectQuestion },
+                    { "answerType", "oauth" }, { "requiredConnection", interview.provider },
+                    { "allowFreeText", false } });
+            return data(Json { { "done", true }, { "summary", interview.summary },
+                { "extractedData", interview.extracted } });
+        });
+    on("POST", QStringLiteral("/onboarding/qa/answer"),
+        [](StandInAccount& account, Walk& walk, const StandInRequest& request) {
+            const Json body = request.json();
+            if (!body.contains("answer"))
                 return refusal(400, "An answer is required.");
-            return data(Json { { "qaHistoryLength", ++walk.qaAnswers } });
+            const QaInterview& interview
+                = qaInterviewFor(QString::fromStdString(body.value("substepId", std::string())));
+            const int answered = ++walk.qaAnswers[interview.substepId];
+            // Both questions answered: the gap is told.
+            if (answered >= 2 && !interview.substepId.isEmpty())
+                account.toldGaps.insert(interview.substepId);
+            return data(Json { { "qaHistoryLength", answered } });
         });
     // A goal the focus step inferred takes changes (its category, above all)
     // like any goal; other goals are the planning routes' (404 there).

@@ -918,9 +918,16 @@ void registerPlanningRoutes(StandInBackend& backend)
         page["statusCounts"] = counts;
         return success(page);
     });
-    on("GET", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
-        return goal ? success(*goal) : notFound();
+    on("GET", QStringLiteral("/goals/:id"), [owned, store](auto& caller, const StandInRequest& request) {
+        const QString id = request.params.value(QStringLiteral("id"));
+        if (const Json* goal = owned(caller, QStringLiteral("goals"), id))
+            return success(*goal);
+        // The goals another account lists (the planner's) open as well.
+        for (const Json& goal : itemsFor(caller, *store, QStringLiteral("goals"))) {
+            if (goal.value("id", std::string()) == id.toStdString())
+                return success(goal);
+        }
+        return notFound();
     });
 
     // Strategies: paged "data"; transitions answer the moved strategy.
@@ -1008,10 +1015,17 @@ void registerPlanningRoutes(StandInBackend& backend)
         if (!owned(caller, QStringLiteral("projects"), request.params.value(QStringLiteral("id"))))
             return StandInReply::passOn();
         return StandInReply::json(200,
-            Json { { "data",
-                { { "summary", "Seasonal menu with four new pastries." },
-                    { "files",
-                        Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
+            // Each project's own context: the brochure's is its platters.
+            request.params.value(QStringLiteral("id")) == u"proj-2"
+                ? Json { { "data",
+                    { { "summary", "A brochure of the catering platters, for offices and parties." },
+                        { "files",
+                            Json::array(
+                                { Json { { "id", "f-2" }, { "name", "platter-photos.zip" } } }) } } } }
+                : Json { { "data",
+                    { { "summary", "Seasonal menu with four new pastries." },
+                        { "files",
+                            Json::array({ Json { { "id", "f-1" }, { "name", "menu-draft.docx" } } }) } } } });
     });
     on("GET", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
         const Json* project

@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,6 +20,12 @@ struct StandInAccount {
     QString registrationBrand; // empty: accepted on every brand
     QString password;
     Json sessionContext; // the "data" of GET "/auth/me"
+    // The areas a leader set up in onboarding (empty: every area); the
+    // dashboard shows their tiles.
+    QStringList areas;
+    // The research gaps the leader has told about in an interview; the
+    // gaps list leaves them out.
+    QSet<QString> toldGaps;
 
     Json userJson() const;
 };

@@ -303,3 +303,20 @@ StandInBackend::Caller StandInBackend::authenticate(const StandInRequest& reques
     caller.session = *session;
     return caller;
 }
+
+QString StandInBackend::leaderFor(const Caller& caller, const StandInRequest& request)
+{
+    if (!caller.account)
+        return QString();
+    const std::string effected = request.header("X-Tarvenix-Effected-Id").toStdString();
+    if (effected.empty() || QString::fromStdString(effected) == caller.account->id)
+        return caller.account->id;
+    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
+    if (memberships && memberships->is_array()) {
+        for (const Json& membership : *memberships) {
+            if (membership.is_object() && membership.value("leaderId", std::string()) == effected)
+                return QString::fromStdString(effected);
+        }
+    }
+    return caller.account->id;
+}

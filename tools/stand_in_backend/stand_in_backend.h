@@ -72,6 +72,12 @@ public:
         std::optional<StandInReply> refusal;
     };
     Caller authenticate(const StandInRequest& request);
+    // Whose workspace a signed-in caller's request reaches: the leader its
+    // acting-for header names when the caller is on that leader's team,
+    // else the caller's own. Routes that keep a leader's records (tasks,
+    // contacts) keep them under this id, so acting for one leader never
+    // shows another's.
+    static QString leaderFor(const Caller& caller, const StandInRequest& request);
 
     // Whether `account` holds a finished connection to `provider`: the
     // connection routes answer it, so other routes can check what a client
@@ -125,8 +131,24 @@ public:
             listener(account, fields);
     }
 
+    // Told of every OAuth connection a consent made (a connect or a
+    // reconnect), so routes that report on connections (the health issues)
+    // follow it. `product` is empty for a provider-wide connection.
+    using ConnectionListener
+        = std::function<void(const QString& account, const QString& provider, const QString& product)>;
+    void addConnectionListener(ConnectionListener listener)
+    {
+        _connectionListeners.append(std::move(listener));
+    }
+    void connectionMade(const QString& account, const QString& provider, const QString& product) const
+    {
+        for (const ConnectionListener& listener : _connectionListeners)
+            listener(account, provider, product);
+    }
+
 private:
     QList<ProfileListener> _profileListeners;
+    QList<ConnectionListener> _connectionListeners;
     ConnectionLookup _connectionLookup;
     ConnectionFiler _connectionFiler;
     ConversationOpener _conversationOpener;

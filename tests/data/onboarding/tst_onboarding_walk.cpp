@@ -304,7 +304,8 @@ private Q_SLOTS:
             QStringLiteral("team-invites"));
         const WalkerCompletion completion = runTask(walker.complete());
         QCOMPARE(completion.mandatesCount, 3);
-        QCOMPARE(completion.modulesActivated.size(), 2);
+        // The picker's commit named no areas: its default one is what was set up.
+        QCOMPARE(completion.modulesActivated, QStringList { QStringLiteral("marketing") });
     }
 
     // The older step-based onboarding through its provider: a kicked-off
@@ -354,7 +355,9 @@ private Q_SLOTS:
         const step_onboarding::QANextResponse question
             = runTask(repository.getQANext(QStringLiteral("discovery"), QStringLiteral("qa")));
         QCOMPARE(question.answerType, step_onboarding::QAAnswerType::singleSelect);
-        QCOMPARE(question.options.value_or(QStringList()).last(), QStringLiteral("3"));
+        QCOMPARE(question.options.value_or(QStringList()),
+            QStringList(
+                { QStringLiteral("Families"), QStringLiteral("Offices"), QStringLiteral("Tourists") }));
         QCOMPARE(runTask(repository.submitQAAnswer(Json("Families"), QStringLiteral("answer"), std::nullopt,
                      QStringLiteral("discovery"), QStringLiteral("qa"))),
             1);

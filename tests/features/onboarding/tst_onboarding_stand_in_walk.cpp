@@ -13,7 +13,9 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QTest>
+#include <QTimeZone>
 
 // The seeded new leader walked through the stand-in with the application's
 // clients: the walker's own cards, a category review, the unknown answer
@@ -114,7 +116,7 @@ private Q_SLOTS:
             model->state().shownError().value_or(QString()), QStringLiteral("That key was not accepted."));
         model->retry();
         QTRY_VERIFY(model->view() == WalkerView::substep);
-        model->commit(outputs(Json { { "apiKey", "sk_test_1" } }));
+        model->commit(outputs(Json { { "apiKey", "rzp_test_1" } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"menu" && !model->state().busy);
         model->commit(outputs(Json { { "fileName", "menu.pdf" }, { "size", 2048 } }));
         QTRY_VERIFY(model->currentSubstep()->moduleId == u"quiz" && !model->state().busy);
@@ -163,23 +165,34 @@ private Q_SLOTS:
         QCOMPARE(recorder.navigations.last(), u"/onboarding/complete"_qs);
         const WalkerCompletion* completion = recorder.extras.last().get<WalkerCompletion>();
         QVERIFY(completion);
+        // What was ticked, and a morning report at 8:00 in the leader's zone.
+        QCOMPARE(completion->modulesActivated, QStringList { u"marketing"_qs });
         QVERIFY(completion->firstBriefingAt.has_value());
+        const QDateTime briefing = QDateTime::fromString(*completion->firstBriefingAt, Qt::ISODateWithMs)
+                                       .toTimeZone(QTimeZone("Asia/Kolkata"));
+        QCOMPARE(briefing.time(), QTime(8, 0));
+        QVERIFY(briefing > QDateTime::currentDateTimeUtc());
     }
 
     // The key and the file can wait: the walker's skipped commit passes over
     // one, and a leader who goes home ("Skip for now" shows the dashboard)
-    // while the walk waits on one finds the walk past them on coming back.
+    // while the walk waits on one finds the walk past that one alone on
+    // coming back.
     void whatCanWaitIsPassedOverOnceTheLeaderIsBack_data()
     {
         QTest::addColumn<bool>("skipTheKey");
         QTest::addColumn<QString>("leftAt");
-        QTest::newRow("gone home at the key") << false << u"payments"_qs;
-        QTest::newRow("key skipped, gone home at the file") << true << u"menu"_qs;
+        QTest::addColumn<QString>("backAt");
+        QTest::addColumn<int>("completed");
+        QTest::newRow("gone home at the key") << false << u"payments"_qs << u"menu"_qs << 4;
+        QTest::newRow("key skipped, gone home at the file") << true << u"menu"_qs << u"quiz"_qs << 5;
     }
     void whatCanWaitIsPassedOverOnceTheLeaderIsBack()
     {
         QFETCH(bool, skipTheKey);
         QFETCH(QString, leftAt);
+        QFETCH(QString, backAt);
+        QFETCH(int, completed);
         QVERIFY(_session->signIn(QStringLiteral("newleader@vesk.local")));
         DioClient& client = DioClient::instance();
         QCOMPARE(
@@ -218,9 +231,8 @@ private Q_SLOTS:
         QVERIFY(goHome());
         reopen(model);
         QTRY_COMPARE(int(model->view()), int(WalkerView::substep));
-        QCOMPARE(model->currentSubstep()->moduleId, u"quiz"_qs);
-        QCOMPARE(int(model->rendering()->rendering), int(walker::Rendering::unknownBanner));
-        QCOMPARE(model->state().walker->progress.completed, 5);
+        QCOMPARE(model->currentSubstep()->moduleId, backAt);
+        QCOMPARE(model->state().walker->progress.completed, completed);
         QCOMPARE(model->state().walker->progress.total, 8);
         QVERIFY(recorder.navigations.isEmpty());
     }

@@ -1,16 +1,21 @@
-// The business pages for the seeded accounts: the resolved pipeline with its
-// row details, stage options and stage writes (refused on keywords, one per
-// reason), 45 reviews across three providers with their drafted replies as
-// pending actions, bookings (live for the owner, a sample salon for anyone
-// else), customers by bucket, open invoices, the cash position (in INR for
-// the owner, quiet books for anyone else) and the contact-us lead.
+// The business pages for the seeded accounts: the resolved pipeline of each
+// leader with each row's own record, stage options and stage writes (kept,
+// or refused on keywords, one per reason), 45 reviews across three
+// providers with their drafted replies as pending actions, bookings (live
+// for the owner, a sample salon for anyone else), customers by bucket
+// (contacts of the leader's address book), open invoices, the cash position
+// (in INR for the owner, quiet books for anyone else) and the contact-us
+// lead.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -27,39 +32,126 @@ std::string dayIn(int days)
     return QDate::currentDate().addDays(days).toString(Qt::ISODate).toStdString();
 }
 
-Json pipelineBody()
+// One row of the pipeline: the list's fields and what its CRM record holds.
+struct PipelineRow {
+    const char* id;
+    const char* name;
+    const char* kind; // deal, lead
+    const char* store;
+    const char* record;
+    QString stage; // the CRM's value ("" for none)
+    const char* contactId;
+    const char* email;
+};
+
+// The CRM's stage values and the funnel's stage for each.
+const char* canonicalOf(const QString& stage)
 {
-    Json rows = Json::array();
-    rows.push_back({ { "id", "row-1" }, { "name", "Priya Nair" }, { "stageCanonical", "PROPOSAL" },
-        { "entityKind", "deal" }, { "storeId", "zoho-main" }, { "sourceRecordId", "rec/42" },
-        { "needsAttention", true }, { "nextActionAt", isoIn(-25) }, { "contactId", "contact-priya" },
-        { "chase",
-            { { "lastTouchAt", isoIn(-36) },
-                { "leadMeta", { { "closeProbability", 0.62 }, { "sentiment", "warm" } } } } } });
-    rows.push_back({ { "id", "row-2" }, { "name", "Arjun Mehta" }, { "stageCanonical", "NEGOTIATING" },
-        { "entityKind", "deal" }, { "storeId", "zoho-main" }, { "sourceRecordId", "rec-43" },
-        { "closeToClosing", true }, { "nextActionAt", isoIn(49) },
-        { "chase", { { "leadMeta", { { "closeProbability", 0.875 } } } } } });
-    rows.push_back({ { "id", "row-3" }, { "name", "Sana Qureshi" }, { "stageCanonical", "NURTURING" },
-        { "entityKind", "lead" }, { "storeId", "zoho-main" }, { "sourceRecordId", "lead-7" },
-        { "stalled", true }, { "needsAttention", true }, { "chase", { { "lastTouchAt", isoIn(-2) } } } });
-    rows.push_back({ { "id", "row-4" }, { "name", "Kabir Rao" }, { "stageCanonical", "NEW" },
-        { "entityKind", "lead" }, { "source", "chase-only" }, { "storeId", "ignored" },
-        { "chase", { { "leadMeta", { { "sentiment", "curious" } } } } } });
-    rows.push_back({ { "id", "row-5" }, { "name", "Meera Iyer" }, { "stageCanonical", "CALL_SCHEDULED" },
-        { "entityKind", "lead" }, { "storeId", "zoho-main" }, { "sourceRecordId", "lead-9" },
-        { "nextActionAt", isoIn(3) } });
-    rows.push_back({ { "id", "row-6" }, { "name", "Dev Malhotra" }, { "entityKind", "lead" },
-        { "storeId", "zoho-main" }, { "sourceRecordId", "lead-11" } });
+    static const QHash<QString, const char*> stages { { QStringLiteral("Qualification"), "NURTURING" },
+        { QStringLiteral("Proposal"), "PROPOSAL" }, { QStringLiteral("Negotiation"), "NEGOTIATING" },
+        { QStringLiteral("Closed Won"), "WON" }, { QStringLiteral("New"), "NEW" },
+        { QStringLiteral("Contacted"), "NURTURING" }, { QStringLiteral("Qualified"), "CALL_SCHEDULED" } };
+    return stages.value(stage, nullptr);
+}
+
+// The pipeline of `leader`: Noor Haddad's salon has two leads of its own
+// customers; every other leader's starts as the owner's.
+QList<PipelineRow> seededPipeline(const QString& leader)
+{
+    if (leader == u"leader-noor")
+        return {
+            { "salon-row-1", "Lina Farah", "lead", "zoho-main", "salon-lead-1", QStringLiteral("Contacted"),
+                "salon-ct-1", "" },
+            { "salon-row-2", "Rania Aziz", "lead", "zoho-main", "salon-lead-2", QStringLiteral("New"),
+                "salon-ct-3", "" },
+        };
+    return {
+        { "row-1", "Priya Nair", "deal", "zoho-main", "rec/42", QStringLiteral("Proposal"), "contact-priya",
+            "priya@example.in" },
+        { "row-2", "Arjun Mehta", "deal", "zoho-main", "rec-43", QStringLiteral("Negotiation"),
+            "contact-arjun", "arjun@example.in" },
+        { "row-3", "Sana Qureshi", "lead", "zoho-main", "lead-7", QStringLiteral("Contacted"), "contact/sana",
+            "sana@example.in" },
+        { "row-4", "Kabir Rao", "lead", "chase-only", "", QStringLiteral("New"), "contact-kabir", "" },
+        { "row-5", "Meera Iyer", "lead", "zoho-main", "lead-9", QStringLiteral("Qualified"), "contact-meera",
+            "meera@example.in" },
+        { "row-6", "Dev Malhotra", "lead", "zoho-main", "lead-11", QString(), "", "" },
+    };
+}
+
+// The pipeline of each leader, stage changes kept.
+struct PipelineStore {
+    QHash<QString, QList<PipelineRow>> byLeader;
+
+    QList<PipelineRow>& rowsOf(const QString& leader)
+    {
+        auto found = byLeader.find(leader);
+        if (found == byLeader.end())
+            found = byLeader.insert(leader, seededPipeline(leader));
+        return *found;
+    }
+    static PipelineRow* find(QList<PipelineRow>& rows, const QString& store, const QString& record)
+    {
+        for (PipelineRow& row : rows) {
+            if (store == QLatin1String(row.store) && record == QLatin1String(row.record))
+                return &row;
+        }
+        return nullptr;
+    }
+};
+
+Json pipelineBody(const QList<PipelineRow>& rows)
+{
+    Json list = Json::array();
+    for (const PipelineRow& row : rows) {
+        Json r { { "id", row.id }, { "name", row.name }, { "entityKind", row.kind } };
+        if (const char* canonical = canonicalOf(row.stage))
+            r["stageCanonical"] = canonical;
+        if (row.contactId[0])
+            r["contactId"] = row.contactId;
+        const QString id = QLatin1String(row.id);
+        if (id == u"row-4") {
+            r["source"] = "chase-only";
+            r["storeId"] = "ignored";
+            r["chase"] = { { "leadMeta", { { "sentiment", "curious" } } } };
+        } else {
+            r["storeId"] = row.store;
+            r["sourceRecordId"] = row.record;
+        }
+        if (id == u"row-1") {
+            r["needsAttention"] = true;
+            r["nextActionAt"] = isoIn(-25);
+            r["chase"] = { { "lastTouchAt", isoIn(-36) },
+                { "leadMeta", { { "closeProbability", 0.62 }, { "sentiment", "warm" } } } };
+        } else if (id == u"row-2") {
+            r["closeToClosing"] = true;
+            r["nextActionAt"] = isoIn(49);
+            r["chase"] = { { "leadMeta", { { "closeProbability", 0.875 } } } };
+        } else if (id == u"row-3") {
+            r["stalled"] = true;
+            r["needsAttention"] = true;
+            r["chase"] = { { "lastTouchAt", isoIn(-2) } };
+        } else if (id == u"row-5") {
+            r["nextActionAt"] = isoIn(3);
+        }
+        list.push_back(r);
+    }
+    // The counts of the rows as they now are.
+    const auto count = [&list](const std::function<bool(const Json&)>& test) {
+        return std::count_if(list.begin(), list.end(), test);
+    };
+    const Json counts { { "totalInFunnel", list.size() },
+        { "needsAttentionCount", count([](const Json& r) { return r.value("needsAttention", false); }) },
+        { "closeToClosingCount", count([](const Json& r) { return r.value("closeToClosing", false); }) },
+        { "callScheduledCount", count([](const Json& r) {
+             return r.value("stageCanonical", std::string()) == "CALL_SCHEDULED";
+         }) },
+        { "stalledCount", count([](const Json& r) { return r.value("stalled", false); }) } };
     return Json {
         { "stores",
             Json::array({ Json { { "storeId", "zoho-main" }, { "kind", "crm" }, { "label", "Zoho CRM" } },
                 Json { { "storeId", "sheet-leads" }, { "kind", "list" }, { "status", "unavailable" } } }) },
-        { "rows", rows },
-        { "counts",
-            { { "totalInFunnel", 6 }, { "needsAttentionCount", 2 }, { "closeToClosingCount", 1 },
-                { "callScheduledCount", 1 }, { "stalledCount", 1 } } },
-        { "outOfFunnelCount", 2 }
+        { "rows", list }, { "counts", counts }, { "outOfFunnelCount", 2 }
     };
 }
 
@@ -80,7 +172,7 @@ Json stageOptions(const QString& store, const QString& kind)
     return Json { { "options", options } };
 }
 
-Json rowDetail(const QString& store, const QString& record, const QString& name)
+Json rowDetail(const QString& store, const QString& record, const QString& name, const PipelineRow* row)
 {
     if (store == QLatin1String("chase-only")) {
         return Json { { "name", name.toStdString() }, { "kind", "lead" },
@@ -98,24 +190,31 @@ Json rowDetail(const QString& store, const QString& record, const QString& name)
         return Json { { "name", name.toStdString() }, { "storeId", store.toStdString() },
             { "recordId", record.toStdString() }, { "vendorUnavailableReason", "unreachable" } };
     }
-    const bool deal = record.startsWith(QLatin1String("rec"));
-    return Json { { "name", name.toStdString() }, { "storeId", store.toStdString() },
+    const bool deal = row ? QLatin1String(row->kind) == u"deal" : record.startsWith(QLatin1String("rec"));
+    const std::string shownName = row ? std::string(row->name) : name.toStdString();
+    const QString stage
+        = row ? row->stage : (deal ? QStringLiteral("Proposal") : QStringLiteral("Contacted"));
+    Json vesk { { "contactName", shownName },
+        { "chase",
+            { { "status", "Active" }, { "sequenceName", deal ? "Proposal nudge" : "New lead welcome" },
+                { "lastTouchAt", isoIn(-36) } } },
+        { "recentNotes",
+            Json::array({ Json { { "id", "note-" + record.toStdString() },
+                { "title", deal ? "Asked for a payment plan" : "Asked for the price list" },
+                { "at", isoIn(-24 * 2) } } }) } };
+    if (row && row->contactId[0])
+        vesk["contactId"] = row->contactId;
+    if (row && row->email[0])
+        vesk["email"] = row->email;
+    return Json { { "name", shownName }, { "storeId", store.toStdString() },
         { "recordId", record.toStdString() }, { "kind", deal ? "deal" : "lead" },
         { "fields",
             Json::array({ Json { { "key", deal ? "Stage" : "Lead_Status" }, { "label", "Stage" },
-                              { "value", deal ? "Proposal" : "Contacted" }, { "editable", true } },
-                Json {
-                    { "key", "Amount" }, { "label", "Amount" }, { "value", deal ? "₹4,50,000" : nullptr } },
+                              { "value", stage.toStdString() }, { "editable", true } },
+                Json { { "key", "Amount" }, { "label", "Amount" },
+                    { "value", deal ? Json("₹4,50,000") : Json() } },
                 Json { { "key", "Owner" }, { "label", "Owner" }, { "value", "Olivia Owner" } } }) },
-        { "vesk",
-            { { "contactId", "contact-priya" }, { "contactName", name.toStdString() },
-                { "email", "priya@example.in" }, { "phone", "+91 98765 43210" },
-                { "chase",
-                    { { "status", "Active" }, { "sequenceName", "Proposal nudge" },
-                        { "lastTouchAt", isoIn(-36) } } },
-                { "recentNotes",
-                    Json::array({ Json { { "id", "note-7" }, { "title", "Asked for a payment plan" },
-                        { "at", isoIn(-24 * 2) } } }) } } } };
+        { "vesk", vesk } };
 }
 
 Json writeResult(const QString& value)
@@ -223,18 +322,25 @@ void registerBusinessRoutes(StandInBackend& backend)
         };
     };
 
+    auto pipeline = std::make_shared<PipelineStore>();
+    const auto leaderOf = [&backend](const StandInRequest& request) {
+        return StandInBackend::leaderFor(backend.authenticate(request), request);
+    };
     api.on("GET", QStringLiteral("/dashboard/pipeline/resolved"),
-        signedIn([](const StandInRequest&) { return StandInReply::json(200, pipelineBody()); }));
+        signedIn([pipeline, leaderOf](const StandInRequest& request) {
+            return StandInReply::json(200, pipelineBody(pipeline->rowsOf(leaderOf(request))));
+        }));
     api.on("GET", QStringLiteral("/dashboard/pipeline/stage-options/:store"),
         signedIn([](const StandInRequest& request) {
             return StandInReply::json(200,
                 stageOptions(request.params.value(QStringLiteral("store")),
                     request.queryValue(QStringLiteral("kind"))));
         }));
-    const auto detail = [](const StandInRequest& request, const QString& record) {
-        return StandInReply::json(200,
-            rowDetail(request.params.value(QStringLiteral("store")), record,
-                request.queryValue(QStringLiteral("name"))));
+    const auto detail = [pipeline, leaderOf](const StandInRequest& request, const QString& record) {
+        const QString store = request.params.value(QStringLiteral("store"));
+        const PipelineRow* row = PipelineStore::find(pipeline->rowsOf(leaderOf(request)), store, record);
+        return StandInReply::json(
+            200, rowDetail(store, record, request.queryValue(QStringLiteral("name")), row));
     };
     api.on("GET", QStringLiteral("/dashboard/pipeline/row/:store/:record"),
         signedIn([detail](const StandInRequest& request) {
@@ -247,7 +353,8 @@ void registerBusinessRoutes(StandInBackend& backend)
                 request.params.value(QStringLiteral("a")) + QLatin1Char('/')
                     + request.params.value(QStringLiteral("b")));
         }));
-    const auto write = [](const StandInRequest& request) {
+    // A stage written is kept: the record and the list read it back.
+    const auto write = [pipeline, leaderOf](const StandInRequest& request, const QString& record) {
         const Json body = request.json();
         QString value;
         if (body.contains("changes") && body["changes"].is_object()) {
@@ -256,10 +363,26 @@ void registerBusinessRoutes(StandInBackend& backend)
                     value = QString::fromStdString(it.value().get<std::string>());
             }
         }
-        return StandInReply::json(200, writeResult(value));
+        const Json result = writeResult(value);
+        if (result.value("ok", false)) {
+            PipelineRow* row = PipelineStore::find(
+                pipeline->rowsOf(leaderOf(request)), request.params.value(QStringLiteral("store")), record);
+            if (!row || !canonicalOf(value))
+                return StandInReply::json(200, Json { { "ok", false }, { "reason", "field-not-writable" } });
+            row->stage = value;
+        }
+        return StandInReply::json(200, result);
     };
-    api.on("PATCH", QStringLiteral("/dashboard/pipeline/row/:store/:record"), signedIn(write));
-    api.on("PATCH", QStringLiteral("/dashboard/pipeline/row/:store/:a/:b"), signedIn(write));
+    api.on("PATCH", QStringLiteral("/dashboard/pipeline/row/:store/:record"),
+        signedIn([write](const StandInRequest& request) {
+            return write(request, request.params.value(QStringLiteral("record")));
+        }));
+    api.on("PATCH", QStringLiteral("/dashboard/pipeline/row/:store/:a/:b"),
+        signedIn([write](const StandInRequest& request) {
+            return write(request,
+                request.params.value(QStringLiteral("a")) + QLatin1Char('/')
+                    + request.params.value(QStringLiteral("b")));
+        }));
 
     api.on("GET", QStringLiteral("/reviews"), signedIn([reviews](const StandInRequest& request) {
         const QString state = request.queryValue(QStringLiteral("state"));
@@ -354,22 +477,32 @@ void registerBusinessRoutes(StandInBackend& backend)
         return StandInReply::json(200, body);
     }));
 
-    api.on("GET", QStringLiteral("/dashboard/customers"), signedIn([](const StandInRequest& request) {
+    // The customers are contacts of the leader's book (contacts_routes.cpp).
+    api.on("GET", QStringLiteral("/dashboard/customers"), signedIn([leaderOf](const StandInRequest& request) {
         const QString bucket = request.queryValue(QStringLiteral("bucket"));
-        Json all = Json::array({
-            Json { { "id", "contact-priya" }, { "name", "Priya Nair" }, { "status", "active" },
-                { "organization", "Nair Foods" }, { "daysToRenewal", 12 }, { "acvLabel", "₹2.4L" },
-                { "churnRisk", "low" }, { "bucket", "renewal" } },
-            Json { { "id", "contact-arjun" }, { "name", "Arjun Mehta" }, { "status", "active" },
-                { "churnRisk", "high" }, { "daysToRenewal", 1 }, { "upcomingAmountLabel", "₹40,000" },
-                { "bucket", "at-risk" } },
-            Json { { "id", "contact/sana" }, { "name", "Sana Qureshi" }, { "status", "inactive" },
-                { "bucket", "inactive" } },
-            Json { { "id", "contact-kabir" }, { "name", "Kabir Rao" }, { "organization", "Rao & Sons" },
-                { "bucket", "one-time" } },
-            Json { { "id", "contact-meera" }, { "name", "Meera Iyer" }, { "status", "active" },
-                { "daysToRenewal", -3 }, { "acvLabel", "₹90K" }, { "bucket", "renewal" } },
-        });
+        const bool salon = leaderOf(request) == u"leader-noor";
+        Json all = salon
+            ? Json::array({
+                Json { { "id", "salon-ct-1" }, { "name", "Lina Farah" }, { "status", "active" },
+                    { "bucket", "renewal" }, { "daysToRenewal", 4 }, { "churnRisk", "low" } },
+                Json { { "id", "salon-ct-2" }, { "name", "Omar Said" }, { "status", "active" },
+                    { "bucket", "at-risk" }, { "churnRisk", "high" } },
+                Json { { "id", "salon-ct-3" }, { "name", "Rania Aziz" }, { "bucket", "one-time" } },
+            })
+            : Json::array({
+                Json { { "id", "contact-priya" }, { "name", "Priya Nair" }, { "status", "active" },
+                    { "organization", "Nair Foods" }, { "daysToRenewal", 12 }, { "acvLabel", "₹2.4L" },
+                    { "churnRisk", "low" }, { "bucket", "renewal" } },
+                Json { { "id", "contact-arjun" }, { "name", "Arjun Mehta" }, { "status", "active" },
+                    { "churnRisk", "high" }, { "daysToRenewal", 1 }, { "upcomingAmountLabel", "₹40,000" },
+                    { "bucket", "at-risk" } },
+                Json { { "id", "contact/sana" }, { "name", "Sana Qureshi" }, { "status", "inactive" },
+                    { "bucket", "inactive" } },
+                Json { { "id", "contact-kabir" }, { "name", "Kabir Rao" }, { "organization", "Rao & Sons" },
+                    { "bucket", "one-time" } },
+                Json { { "id", "contact-meera" }, { "name", "Meera Iyer" }, { "status", "active" },
+                    { "daysToRenewal", -3 }, { "acvLabel", "₹90K" }, { "bucket", "renewal" } },
+            });
         Json rows = Json::array();
         for (const Json& row : all) {
             const std::string b = row["bucket"];
@@ -377,12 +510,21 @@ void registerBusinessRoutes(StandInBackend& backend)
                 || (bucket == QLatin1String("active") && row.value("status", "") == "active"))
                 rows.push_back(row);
         }
+        Json counts { { "active", 0 }, { "oneTime", 0 }, { "renewal", 0 }, { "inactive", 0 },
+            { "atRisk", 0 } };
+        for (const Json& row : all) {
+            const std::string b = row["bucket"];
+            const char* key = b == "one-time" ? "oneTime" : b == "at-risk" ? "atRisk" : nullptr;
+            if (key)
+                counts[key] = counts[key].get<int>() + 1;
+            else if (counts.contains(b))
+                counts[b] = counts[b].get<int>() + 1;
+            if (row.value("status", "") == "active")
+                counts["active"] = counts["active"].get<int>() + 1;
+        }
         return StandInReply::json(200,
-            Json { { "rows", rows },
-                { "counts",
-                    { { "active", 3 }, { "oneTime", 1 }, { "renewal", 2 }, { "inactive", 1 },
-                        { "atRisk", 1 } } },
-                { "scanned", 200 }, { "trueCount", 348 } });
+            Json { { "rows", rows }, { "counts", counts }, { "scanned", salon ? 3 : 200 },
+                { "trueCount", salon ? 3 : 348 } });
     }));
 
     api.on("GET", QStringLiteral("/dashboard/invoices"), signedIn([](const StandInRequest& request) {

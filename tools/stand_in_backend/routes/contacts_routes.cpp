@@ -1,4 +1,6 @@
-// The address book for every account: about sixty contacts, private and
+// The address book of each leader (a member acting for a leader reaches that
+// leader's; Noor Haddad's salon has a small book of its own, every other
+// leader's starts as the owner's): about sixty contacts, private and
 // public, with every kind of row a contact's page shows (addresses,
 // websites, profiles of several networks and an unknown one, special days
 // soon and far off, tags, list memberships), and eight lists, one with
@@ -11,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <memory>
@@ -19,6 +22,8 @@
 namespace {
 
 struct ContactsStore {
+    std::string leader = "user-owner"; // whose book; what is made here is theirs
+    std::string idPrefix; // ids of one leader's records never name another's ("salon-")
     std::vector<Json> contacts;
     std::vector<Json> lists;
     std::vector<std::pair<std::string, std::string>> members; // list id, contact id (repeats kept)
@@ -129,6 +134,53 @@ void seed(ContactsStore& store)
             store.members.emplace_back(l.id, "ct-" + std::to_string(l.from + i + 1));
     }
     store.members.emplace_back("lst-ward12", "ct-3"); // a repeated contact
+    // The people the business pages and the dashboard name by id: the
+    // customers (and the pipeline's rows), and the recipients of the
+    // dashboard's drafted replies.
+    const struct {
+        const char* id;
+        const char* name;
+        const char* organization;
+        const char* email;
+    } named[] = { { "contact-priya", "Priya Nair", "Nair Foods", "priya@example.in" },
+        { "contact-arjun", "Arjun Mehta", "", "arjun@example.in" },
+        { "contact/sana", "Sana Qureshi", "", "sana@example.in" },
+        { "contact-kabir", "Kabir Rao", "Rao & Sons", "kabir@raoandsons.example.in" },
+        { "contact-meera", "Meera Iyer", "", "meera@example.in" },
+        { "contact-sam", "Sam Okafor", "", "sam@okafor.example" },
+        { "contact-northwind", "Northwind Accounts", "Northwind Ltd", "accounts@northwind.example" } };
+    for (const auto& n : named) {
+        Json c { { "id", n.id }, { "ownerId", "user-owner" }, { "type", "PRIVATE" }, { "name", n.name },
+            { "description", "A customer of the bakery." }, { "email", n.email },
+            { "tags", Json::array({ "customer" }) }, { "recordStatus", "active" }, { "createdAt", nowText() },
+            { "updatedAt", nowText() } };
+        if (n.organization[0])
+            c["organization"] = n.organization;
+        store.contacts.push_back(std::move(c));
+    }
+}
+
+// Noor Haddad's salon: a small book of its own, with the customers its
+// business pages name.
+void seedSalon(ContactsStore& store)
+{
+    const struct {
+        const char* id;
+        const char* name;
+        const char* description;
+    } people[] = { { "salon-ct-1", "Lina Farah", "Colour every six weeks." },
+        { "salon-ct-2", "Omar Said", "Beard trim on Fridays." },
+        { "salon-ct-3", "Rania Aziz", "Booked the bridal party for Saturday." },
+        { "salon-ct-4", "Yusuf Kamal", "Supplier of the colour range." } };
+    for (const auto& p : people)
+        store.contacts.push_back(Json { { "id", p.id }, { "ownerId", "leader-noor" }, { "type", "PRIVATE" },
+            { "name", p.name }, { "description", p.description }, { "tags", Json::array() },
+            { "recordStatus", "active" }, { "createdAt", nowText() }, { "updatedAt", nowText() } });
+    store.lists.push_back(Json { { "id", "salon-lst-regulars" }, { "ownerId", "leader-noor" },
+        { "type", "PRIVATE" }, { "name", "Regulars" }, { "tags", Json::array() },
+        { "recordStatus", "active" }, { "createdAt", nowText() }, { "updatedAt", nowText() } });
+    store.members.emplace_back("salon-lst-regulars", "salon-ct-1");
+    store.members.emplace_back("salon-lst-regulars", "salon-ct-2");
 }
 
 Json* findIn(std::vector<Json>& records, const std::string& id)
@@ -216,78 +268,95 @@ StandInReply bad(int status, const char* message)
 
 void registerContactsRoutes(StandInBackend& backend)
 {
-    auto store = std::make_shared<ContactsStore>();
-    seed(*store);
-    StandInRouter& api = backend.router(StandInBackend::Host::api);
-    using Handler = std::function<StandInReply(const StandInRequest&)>;
-    const auto on = [&api, &backend](const QByteArray& method, const QString& pattern, Handler handler) {
-        api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
-            StandInBackend::Caller caller = backend.authenticate(request);
-            if (caller.refusal)
-                return *caller.refusal;
-            return handler(request);
-        });
+    // Each leader's book (see StandInBackend::leaderFor()), seeded when
+    // first reached.
+    auto books = std::make_shared<QHash<QString, std::shared_ptr<ContactsStore>>>();
+    const auto bookOf = [books](const QString& leader) -> ContactsStore& {
+        std::shared_ptr<ContactsStore>& book = (*books)[leader];
+        if (!book) {
+            book = std::make_shared<ContactsStore>();
+            book->leader = leader.toStdString();
+            if (leader == u"leader-noor") {
+                book->idPrefix = "salon-";
+                seedSalon(*book);
+            } else {
+                seed(*book);
+            }
+        }
+        return *book;
     };
+    StandInRouter& api = backend.router(StandInBackend::Host::api);
+    using Handler = std::function<StandInReply(const StandInRequest&, ContactsStore&)>;
+    const auto on
+        = [&api, &backend, bookOf](const QByteArray& method, const QString& pattern, Handler handler) {
+              api.on(method, pattern, [&backend, bookOf, handler](const StandInRequest& request) {
+                  StandInBackend::Caller caller = backend.authenticate(request);
+                  if (caller.refusal)
+                      return *caller.refusal;
+                  return handler(request, bookOf(StandInBackend::leaderFor(caller, request)));
+              });
+          };
 
     for (const char* scope : { "mine", "public", "combined" }) {
         const std::string which = scope;
         on("GET", QStringLiteral("/contacts/") + QLatin1String(scope),
-            [store, which](const StandInRequest& request) {
+            [which](const StandInRequest& request, ContactsStore& s) {
                 const QString search = request.queryValue(QStringLiteral("search")).trimmed();
                 std::vector<Json> rows;
-                for (const Json& c : store->contacts) {
+                for (const Json& c : s.contacts) {
                     const std::string type = c.value("type", std::string("PUBLIC"));
                     if ((which == "mine" && type != "PRIVATE") || (which == "public" && type != "PUBLIC"))
                         continue;
                     if (matches(c, search))
-                        rows.push_back(withLists(*store, c));
+                        rows.push_back(withLists(s, c));
                 }
                 return pageOf(request, rows);
             });
         on("GET", QStringLiteral("/contact-lists/") + QLatin1String(scope),
-            [store, which](const StandInRequest& request) {
+            [which](const StandInRequest& request, ContactsStore& s) {
                 const QString search = request.queryValue(QStringLiteral("search")).trimmed();
                 std::vector<Json> rows;
-                for (const Json& l : store->lists) {
+                for (const Json& l : s.lists) {
                     const std::string type = l.value("type", std::string("PRIVATE"));
                     if ((which == "mine" && type != "PRIVATE") || (which == "public" && type != "PUBLIC"))
                         continue;
                     if (matches(l, search))
-                        rows.push_back(withCount(*store, l));
+                        rows.push_back(withCount(s, l));
                 }
                 return pageOf(request, rows);
             });
     }
 
-    on("POST", QStringLiteral("/contacts"), [store](const StandInRequest& request) {
+    on("POST", QStringLiteral("/contacts"), [](const StandInRequest& request, ContactsStore& s) {
         Json body = request.json();
         if (body.value("name", std::string()).empty())
             return bad(400, "Contact name is required");
         if (body.value("description", std::string()).empty())
             return bad(400, "Contact description is required");
-        body["id"] = "ct-" + std::to_string(++store->nextId);
-        body["ownerId"] = "user-owner";
+        body["id"] = s.idPrefix + "ct-" + std::to_string(++s.nextId);
+        body["ownerId"] = s.leader;
         body["recordStatus"] = "active";
         body["createdAt"] = nowText();
         body["updatedAt"] = nowText();
-        store->contacts.insert(store->contacts.begin(), body);
-        return StandInReply::json(201, Json { { "status", "success" }, { "data", withLists(*store, body) } });
+        s.contacts.insert(s.contacts.begin(), body);
+        return StandInReply::json(201, Json { { "status", "success" }, { "data", withLists(s, body) } });
     });
-    on("GET", QStringLiteral("/contacts/:id"), [store](const StandInRequest& request) {
-        Json* c = findIn(store->contacts, request.params.value(QStringLiteral("id")).toStdString());
+    on("GET", QStringLiteral("/contacts/:id"), [](const StandInRequest& request, ContactsStore& s) {
+        Json* c = findIn(s.contacts, request.params.value(QStringLiteral("id")).toStdString());
         if (!c)
             return bad(404, "Contact not found");
-        return ok(withLists(*store, *c));
+        return ok(withLists(s, *c));
     });
     // Contacts of this book are changed here; any other id is left to the
     // routes after this one (the pending actions' recipients).
-    api.on("PUT", QStringLiteral("/contacts/:id"), [&backend, store](const StandInRequest& request) {
-        Json* c = findIn(store->contacts, request.params.value(QStringLiteral("id")).toStdString());
-        if (!c)
-            return StandInReply::passOn();
+    api.on("PUT", QStringLiteral("/contacts/:id"), [&backend, bookOf](const StandInRequest& request) {
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
-            return *caller.refusal;
+            return StandInReply::passOn();
+        ContactsStore& s = bookOf(StandInBackend::leaderFor(caller, request));
+        Json* c = findIn(s.contacts, request.params.value(QStringLiteral("id")).toStdString());
+        if (!c)
+            return StandInReply::passOn();
         const Json body = request.json();
         if (body.contains("name") && body["name"].is_string() && body["name"].get<std::string>().empty())
             return bad(400, "Contact name cannot be empty");
@@ -300,100 +369,101 @@ void registerContactsRoutes(StandInBackend& backend)
                 (*c)[it.key()] = it.value();
         }
         (*c)["updatedAt"] = nowText();
-        return ok(withLists(*store, *c));
+        return ok(withLists(s, *c));
     });
-    on("DELETE", QStringLiteral("/contacts/:id"), [store](const StandInRequest& request) {
+    on("DELETE", QStringLiteral("/contacts/:id"), [](const StandInRequest& request, ContactsStore& s) {
         const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-        auto& rows = store->contacts;
+        auto& rows = s.contacts;
         const auto before = rows.size();
         std::erase_if(rows, [&id](const Json& c) { return c.value("id", std::string()) == id; });
         if (rows.size() == before)
             return bad(404, "Contact not found");
-        std::erase_if(store->members, [&id](const auto& m) { return m.second == id; });
+        std::erase_if(s.members, [&id](const auto& m) { return m.second == id; });
         return ok(Json::object());
     });
 
-    on("POST", QStringLiteral("/contact-lists"), [store](const StandInRequest& request) {
+    on("POST", QStringLiteral("/contact-lists"), [](const StandInRequest& request, ContactsStore& s) {
         Json body = request.json();
         if (body.value("name", std::string()).empty())
             return bad(400, "List name is required");
-        body["id"] = "lst-" + std::to_string(++store->nextId);
-        body["ownerId"] = "user-owner";
+        body["id"] = s.idPrefix + "lst-" + std::to_string(++s.nextId);
+        body["ownerId"] = s.leader;
         body["recordStatus"] = "active";
         body["createdAt"] = nowText();
         body["updatedAt"] = nowText();
-        store->lists.insert(store->lists.begin(), body);
-        return StandInReply::json(201, Json { { "status", "success" }, { "data", withCount(*store, body) } });
+        s.lists.insert(s.lists.begin(), body);
+        return StandInReply::json(201, Json { { "status", "success" }, { "data", withCount(s, body) } });
     });
-    on("GET", QStringLiteral("/contact-lists/:id"), [store](const StandInRequest& request) {
-        Json* l = findIn(store->lists, request.params.value(QStringLiteral("id")).toStdString());
+    on("GET", QStringLiteral("/contact-lists/:id"), [](const StandInRequest& request, ContactsStore& s) {
+        Json* l = findIn(s.lists, request.params.value(QStringLiteral("id")).toStdString());
         if (!l)
             return bad(404, "Contact list not found");
-        return ok(withCount(*store, *l));
+        return ok(withCount(s, *l));
     });
-    on("DELETE", QStringLiteral("/contact-lists/:id"), [store](const StandInRequest& request) {
+    on("DELETE", QStringLiteral("/contact-lists/:id"), [](const StandInRequest& request, ContactsStore& s) {
         const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-        const auto before = store->lists.size();
-        std::erase_if(store->lists, [&id](const Json& l) { return l.value("id", std::string()) == id; });
-        if (store->lists.size() == before)
+        const auto before = s.lists.size();
+        std::erase_if(s.lists, [&id](const Json& l) { return l.value("id", std::string()) == id; });
+        if (s.lists.size() == before)
             return bad(404, "Contact list not found");
-        std::erase_if(store->members, [&id](const auto& m) { return m.first == id; });
+        std::erase_if(s.members, [&id](const auto& m) { return m.first == id; });
         return ok(Json::object());
     });
-    on("GET", QStringLiteral("/contact-lists/:id/members"), [store](const StandInRequest& request) {
-        const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-        if (!findIn(store->lists, id))
-            return bad(404, "Contact list not found");
-        const QString search = request.queryValue(QStringLiteral("search")).trimmed();
-        std::vector<Json> rows;
-        int n = 0;
-        for (const auto& [listId, contactId] : store->members) {
-            if (listId != id)
-                continue;
-            Json* c = findIn(store->contacts, contactId);
-            if (!c || !matches(*c, search))
-                continue;
-            rows.push_back(
-                Json { { "id", "mem-" + listId + "-" + std::to_string(++n) }, { "contactListId", listId },
-                    { "contactId", contactId }, { "contact", *c }, { "addedAt", nowText() } });
-        }
-        return pageOf(request, rows);
-    });
-    const auto addOne = [store](const std::string& listId, const std::string& contactId) {
-        store->members.emplace_back(listId, contactId);
-        return Json { { "id", "mem-" + std::to_string(++store->nextId) }, { "contactListId", listId },
+    on("GET", QStringLiteral("/contact-lists/:id/members"),
+        [](const StandInRequest& request, ContactsStore& s) {
+            const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+            if (!findIn(s.lists, id))
+                return bad(404, "Contact list not found");
+            const QString search = request.queryValue(QStringLiteral("search")).trimmed();
+            std::vector<Json> rows;
+            int n = 0;
+            for (const auto& [listId, contactId] : s.members) {
+                if (listId != id)
+                    continue;
+                Json* c = findIn(s.contacts, contactId);
+                if (!c || !matches(*c, search))
+                    continue;
+                rows.push_back(
+                    Json { { "id", "mem-" + listId + "-" + std::to_string(++n) }, { "contactListId", listId },
+                        { "contactId", contactId }, { "contact", *c }, { "addedAt", nowText() } });
+            }
+            return pageOf(request, rows);
+        });
+    const auto addOne = [](ContactsStore& s, const std::string& listId, const std::string& contactId) {
+        s.members.emplace_back(listId, contactId);
+        return Json { { "id", "mem-" + std::to_string(++s.nextId) }, { "contactListId", listId },
             { "contactId", contactId }, { "addedAt", nowText() } };
     };
-    on("POST", QStringLiteral("/contact-lists/:id/members"), [store, addOne](const StandInRequest& request) {
-        const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-        const std::string contactId = request.json().value("contactId", std::string());
-        if (!findIn(store->lists, id))
-            return bad(404, "Contact list not found");
-        if (!findIn(store->contacts, contactId))
-            return bad(400, "Unknown contact");
-        for (const auto& m : store->members) {
-            if (m.first == id && m.second == contactId)
-                return bad(409, "Contact is already in this list");
-        }
-        return StandInReply::json(201, addOne(id, contactId));
-    });
+    on("POST", QStringLiteral("/contact-lists/:id/members"),
+        [addOne](const StandInRequest& request, ContactsStore& s) {
+            const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+            const std::string contactId = request.json().value("contactId", std::string());
+            if (!findIn(s.lists, id))
+                return bad(404, "Contact list not found");
+            if (!findIn(s.contacts, contactId))
+                return bad(400, "Unknown contact");
+            for (const auto& m : s.members) {
+                if (m.first == id && m.second == contactId)
+                    return bad(409, "Contact is already in this list");
+            }
+            return StandInReply::json(201, addOne(s, id, contactId));
+        });
     on("DELETE", QStringLiteral("/contact-lists/:id/members/:contactId"),
-        [store](const StandInRequest& request) {
+        [](const StandInRequest& request, ContactsStore& s) {
             const std::string id = request.params.value(QStringLiteral("id")).toStdString();
             const std::string contactId = request.params.value(QStringLiteral("contactId")).toStdString();
-            std::erase_if(
-                store->members, [&](const auto& m) { return m.first == id && m.second == contactId; });
+            std::erase_if(s.members, [&](const auto& m) { return m.first == id && m.second == contactId; });
             return ok(Json::object());
         });
     for (const bool adding : { true, false }) {
         on("POST",
             adding ? QStringLiteral("/contact-lists/:id/members/bulk")
                    : QStringLiteral("/contact-lists/:id/members/bulk/remove"),
-            [store, adding](const StandInRequest& request) {
+            [adding](const StandInRequest& request, ContactsStore& s) {
                 const std::string id = request.params.value(QStringLiteral("id")).toStdString();
                 if (id == "lst-legacy")
                     return bad(404, "Not found");
-                if (!findIn(store->lists, id))
+                if (!findIn(s.lists, id))
                     return bad(404, "Contact list not found");
                 const Json ids = request.json().value("contactIds", Json::array());
                 if (!ids.is_array() || ids.empty())
@@ -403,14 +473,14 @@ void registerContactsRoutes(StandInBackend& backend)
                     const std::string contactId
                         = value.is_string() ? value.get<std::string>() : std::string();
                     bool present = false;
-                    for (const auto& m : store->members)
+                    for (const auto& m : s.members)
                         present = present || (m.first == id && m.second == contactId);
-                    if (adding && !present && findIn(store->contacts, contactId)) {
-                        store->members.emplace_back(id, contactId);
+                    if (adding && !present && findIn(s.contacts, contactId)) {
+                        s.members.emplace_back(id, contactId);
                         ++changed;
                     } else if (!adding && present) {
-                        std::erase_if(store->members,
-                            [&](const auto& m) { return m.first == id && m.second == contactId; });
+                        std::erase_if(
+                            s.members, [&](const auto& m) { return m.first == id && m.second == contactId; });
                         ++changed;
                     }
                 }

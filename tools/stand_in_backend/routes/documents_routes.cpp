@@ -1,9 +1,9 @@
 // The documents library for every signed-in account: about 75 documents of
 // every format (JSON, YAML, log and zip among them), two failed and one
-// processing, both origins, several uploaders and tags; filtered and paged
-// as the library asks, with its counts. The record read (a project's
-// manuscript, savable notes with a content hash, one record that answers
-// 404), the files themselves, delete, the project context and a team of 70
+// processing (ready a few seconds later, as after a reprocess), both
+// origins, several uploaders and tags; filtered and paged as the library
+// asks, with its counts. The record read (two projects' manuscripts,
+// savable notes with a content hash), the files themselves, delete, the project context and a team of 70
 // members of whom a few may see the files, with the batch read. Two decks
 // in the library open in the deck editor: their pages expose the slides to
 // the editor's scripts, a save is checked against the hash of the version
@@ -39,6 +39,9 @@ struct LibraryDoc {
     int hoursAgo = 0;
     bool canSave = false;
     bool manuscript = false;
+    QString projectId; // a manuscript's project
+    // When a PROCESSING document is READY (ms since the epoch).
+    qint64 readyAtMs = 0;
     QByteArray body;
     // A deck's slides and its version (saves count up); decks only.
     QStringList slides;
@@ -46,9 +49,22 @@ struct LibraryDoc {
     bool isDeck() const { return fileType == u"deck"; }
 };
 
+// How long an upload or a reprocess takes to finish processing.
+constexpr qint64 kProcessingMs = 3000;
+
 struct Library {
     QList<LibraryDoc> docs;
     QSet<QString> deleted;
+
+    // Documents whose processing time is over are READY.
+    void settle()
+    {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (LibraryDoc& doc : docs) {
+            if (doc.status == u"PROCESSING" && doc.readyAtMs <= now)
+                doc.status = QStringLiteral("READY");
+        }
+    }
 };
 
 QByteArray textFor(const QString& name, int n)
@@ -171,6 +187,7 @@ Library seedLibrary()
     library.docs[0].fileType = QStringLiteral("markdown");
     library.docs[0].mimeType = QStringLiteral("text/markdown");
     library.docs[0].manuscript = true;
+    library.docs[0].projectId = QStringLiteral("proj-road");
     library.docs[0].canSave = true;
     library.docs[0].body = QByteArrayLiteral(
         "# The long road\n\n## Chapter one\n\nIt began on a Tuesday.\n\n## Chapter two\n\n"
@@ -180,6 +197,17 @@ Library seedLibrary()
     library.docs[5].status = QStringLiteral("FAILED");
     library.docs[5].error = QStringLiteral("   ");
     library.docs[7].status = QStringLiteral("PROCESSING");
+    library.docs[7].readyAtMs = QDateTime::currentMSecsSinceEpoch() + kProcessingMs;
+    // The manuscript of the planning routes' "Catering brochure" project.
+    LibraryDoc brochure = library.docs[0];
+    brochure.id = QStringLiteral("file-77");
+    brochure.fileName = QStringLiteral("Catering brochure.md");
+    brochure.projectId = QStringLiteral("proj-2");
+    brochure.hoursAgo = 26;
+    brochure.body
+        = QByteArrayLiteral("# Catering brochure\n\n## Platters\n\nSweet and savoury, for ten or "
+                            "for a hundred.\n\n## Ordering\n\nTwo days ahead, by phone or online.\n");
+    library.docs << brochure;
     // Two decks for the deck editor.
     const struct {
         const char* id;
@@ -248,7 +276,7 @@ Json recordOf(const LibraryDoc& doc, const QString& base)
     Json metadata = Json::object();
     if (doc.manuscript) {
         metadata["manuscript"] = true;
-        metadata["projectId"] = "proj-road";
+        metadata["projectId"] = json::toStd(doc.projectId);
     }
     record["metadata"] = metadata;
     return record;
@@ -273,6 +301,7 @@ void registerDocumentsRoutes(StandInBackend& backend)
         const QStringList formats
             = query.queryItemValue(QStringLiteral("formats")).split(u',', Qt::SkipEmptyParts);
         const QString origin = query.queryItemValue(QStringLiteral("origin"));
+        library->settle();
         QList<const LibraryDoc*> matching;
         Json counts { { "total", 0 }, { "uploads", 0 }, { "createdInChat", 0 }, { "needsAttention", 0 } };
         for (const LibraryDoc& doc : library->docs) {
@@ -316,8 +345,8 @@ void registerDocumentsRoutes(StandInBackend& backend)
         if (caller.refusal)
             return *caller.refusal;
         const QString id = request.params.value(QStringLiteral("id"));
-        // One listed record the server no longer finds.
-        if (id == u"lib-13" || library->deleted.contains(id))
+        library->settle();
+        if (library->deleted.contains(id))
             return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
         for (const LibraryDoc& doc : library->docs) {
             if (doc.id == id)
@@ -357,6 +386,7 @@ void registerDocumentsRoutes(StandInBackend& backend)
             for (LibraryDoc& doc : library->docs) {
                 if (doc.id == request.params.value(QStringLiteral("id"))) {
                     doc.status = QStringLiteral("PROCESSING");
+                    doc.readyAtMs = QDateTime::currentMSecsSinceEpoch() + kProcessingMs;
                     doc.error.clear();
                     return StandInReply::json(200, Json { { "status", "success" } });
                 }

@@ -5,12 +5,15 @@
 // with routing payloads; marking read changes them for the life of the
 // backend. Also the connection health report of the system alerts: two
 // accounts of one service failing, a custom system, an access about to
-// expire and sources gone quiet.
+// expire and sources gone quiet; a connection made since (a reconnect)
+// takes its service's issues off that account's report.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -113,9 +116,11 @@ std::shared_ptr<InboxStore> seedInbox()
     return store;
 }
 
-Json healthReport()
+// The health report: the seeded issues, less those a connection made since
+// has mended (`mended`: "provider" or "provider/product" keys).
+Json healthReport(const QSet<QString>& mended)
 {
-    const Json issues = Json::array({
+    const Json seeded = Json::array({
         Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
             { "providerAccountId", "northwind.coffee" }, { "bucket", "broken" },
             { "reasonCode", "expired_and_failing" }, { "failureCount", 4 } },
@@ -128,6 +133,14 @@ Json healthReport()
             { "productKey", "google_workspace_gmail" }, { "providerAccountId", "orders@vesk.local" },
             { "action", "reconnect" }, { "bucket", "degraded" }, { "reasonCode", "expiring_soon" } },
     });
+    Json issues = Json::array();
+    for (const Json& issue : seeded) {
+        const QString provider = QString::fromStdString(issue.value("provider", std::string()));
+        const QString product = QString::fromStdString(issue.value("productKey", std::string()));
+        if (mended.contains(provider) || (!product.isEmpty() && mended.contains(provider + u'/' + product)))
+            continue;
+        issues.push_back(issue);
+    }
     const Json quiet = Json::array({
         Json { { "id", "stream-rss" }, { "title", "Roasters' trade news" }, { "subtitle", "RSS feed" },
             { "trailing", { { "value", "9d quiet" } } },
@@ -186,8 +199,19 @@ void registerInboxRoutes(StandInBackend& backend)
         }
         return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such thread"));
     }));
+    // A reconnect mends the issues of what it connected, for that account.
+    auto mended = std::make_shared<QHash<QString, QSet<QString>>>();
+    backend.addConnectionListener(
+        [mended](const QString& account, const QString& provider, const QString& product) {
+            (*mended)[account].insert(product.isEmpty() ? provider : provider + u'/' + product);
+        });
     api.on("GET", QStringLiteral("/bios/connections/health-issues"),
-        signedIn([](const StandInRequest&) { return StandInReply::json(200, healthReport()); }));
+        [&backend, mended](const StandInRequest& request) {
+            const StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            return StandInReply::json(200, healthReport(mended->value(caller.account->id)));
+        });
     api.on("POST", QStringLiteral("/inbox/resync"), signedIn([](const StandInRequest&) {
         return StandInReply::json(200, Json { { "success", true }, { "data", { { "streamCount", 2 } } } });
     }));

@@ -109,15 +109,19 @@ void registerProfileRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        return StandInReply::json(200,
-            Json { { "status", "success" },
-                { "data",
-                    { { "gaps",
-                        Json::array({ Json { { "substepId", "personal_background" },
-                                          { "title", "Where you grew up and trained" } },
-                            Json {
-                                { "substepId", "business_goals" }, { "title", "What you want next year" } },
-                            Json { { "substepId", "family" } }, "not a gap" }) } } } });
+        // A gap the leader has told about in its interview is no gap.
+        const Json seeded = Json::array(
+            { Json { { "substepId", "personal_background" }, { "title", "Where you grew up and trained" } },
+                Json { { "substepId", "business_goals" }, { "title", "What you want next year" } },
+                Json { { "substepId", "family" } }, "not a gap" });
+        Json gaps = Json::array();
+        for (const Json& gap : seeded) {
+            if (!gap.is_object()
+                || !caller.account->toldGaps.contains(
+                    QString::fromStdString(gap.value("substepId", std::string()))))
+                gaps.push_back(gap);
+        }
+        return StandInReply::json(200, Json { { "status", "success" }, { "data", { { "gaps", gaps } } } });
     });
 
     // Kept in the order they were made; the client sorts them.

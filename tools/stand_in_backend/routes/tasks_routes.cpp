@@ -1,4 +1,6 @@
-// Tasks for the owner's workspace: about forty tasks of every status (with
+// Tasks, kept per leader (a member acting for a leader reaches that
+// leader's): Noor Haddad's salon has a handful; every other leader's
+// workspace starts as the owner's does: about forty tasks of every status (with
 // "DONE" and an unknown "ON_HOLD"), priorities, tags, assignees and due
 // dates around today, steps two levels deep, dependencies both ways, files
 // of every kind (a picture, a video, served audio, a PDF and one with an
@@ -12,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -75,6 +78,8 @@ QList<TaskPerson> taskPeople()
 }
 
 struct TaskStore {
+    std::string leader = "user-owner"; // whose tasks; what is made here is theirs
+    std::string idPrefix = "task-"; // ids of one leader's tasks never name another's
     Json tasks = Json::array(); // every task, steps included, flat
     int nextId = 100;
     int nextUpload = 1;
@@ -107,17 +112,52 @@ Json history(TaskStore& store, const char* type, Json oldValue, Json newValue, c
         { "comment", comment ? Json(comment) : Json() }, { "createdAt", hoursAgo(hours) } };
 }
 
+struct Seed {
+    const char* title;
+    const char* status;
+    const char* priority;
+    std::optional<int> dueDays;
+    int person; // -1: unassigned
+    QStringList tags;
+};
+
+// The few tasks of Noor Haddad's salon, the member's other team: nothing of
+// the owner's.
+void seedSalonTasks(TaskStore& store)
+{
+    const QList<Seed> seeds {
+        { "Restock the colour range", "PENDING", "HIGH", 1, 0, { "stock" } },
+        { "Call back the bride's party about Saturday", "IN_PROGRESS", "URGENT", 0, 0, { "bookings" } },
+        { "Fix the dryer in chair 3", "BLOCKED", "MEDIUM", 2, -1, { "repairs" } },
+        { "Post the summer offers", "COMPLETED", "LOW", -2, 0, { "social" } },
+        { "Train the new junior stylist", "PENDING", "MEDIUM", 7, -1, { "team" } },
+    };
+    int n = 0;
+    for (const Seed& s : seeds) {
+        const std::string id = "salon-task-" + std::to_string(++n);
+        Json tags = Json::array();
+        for (const QString& tag : s.tags)
+            tags.push_back(tag.toStdString());
+        const bool assigned = s.person >= 0;
+        store.tasks.push_back(Json { { "id", id }, { "title", s.title }, { "description", nullptr },
+            { "status", s.status }, { "priority", s.priority },
+            { "dueDate", s.dueDays ? Json(dueIn(*s.dueDays)) : Json() }, { "assignedBy", "leader-noor" },
+            { "assignedTo", assigned ? Json("user-member") : Json() },
+            { "assignedToName", assigned ? Json("Milo Member") : Json() }, { "ownerId", "leader-noor" },
+            { "recordStatus", "ACTIVE" }, { "createdAt", hoursAgo(200 - n * 9) },
+            { "updatedAt", hoursAgo(n * 5) }, { "parentTaskId", nullptr }, { "depth", 0 },
+            { "completionPercent", 0 }, { "childCount", 0 }, { "attachments", Json::array() },
+            { "childTasks", Json::array() }, { "dependsOn", Json::array() }, { "blocking", Json::array() },
+            { "tags", tags }, { "effectiveTags", tags },
+            { "history",
+                Json::array(
+                    { history(store, "created", Json(), Json(s.title), "Noor Haddad", 190 - n * 9) }) } });
+    }
+}
+
 void seedTasks(TaskStore& store, const QUrl& base)
 {
     const QList<TaskPerson> people = taskPeople();
-    struct Seed {
-        const char* title;
-        const char* status;
-        const char* priority;
-        std::optional<int> dueDays;
-        int person; // -1: unassigned
-        QStringList tags;
-    };
     const QList<Seed> seeds {
         { "Call the printing vendor about the Friday hoardings", "IN_PROGRESS", "HIGH", 0, 1,
             { "events", "print" } },
@@ -330,24 +370,33 @@ QByteArray toneWav()
 
 void registerTasksRoutes(StandInBackend& backend)
 {
-    auto store = std::make_shared<TaskStore>();
-    seedTasks(*store, backend.baseUrl(Host::api));
-    auto filesNamed = std::make_shared<bool>(false);
+    // Each leader's tasks (see StandInBackend::leaderFor()), seeded on the
+    // first request that reaches them, when the api host's port is known.
+    auto stores = std::make_shared<QHash<QString, std::shared_ptr<TaskStore>>>();
     StandInRouter& api = backend.router(Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, TaskStore&)>;
-    const auto on = [&api, &backend, store, filesNamed](
-                        const QByteArray& method, const QString& pattern, Handler handler) {
-        api.on(method, pattern, [&backend, store, filesNamed, handler](const StandInRequest& request) {
-            StandInBackend::Caller caller = backend.authenticate(request);
-            if (caller.refusal)
-                return *caller.refusal;
-            if (!*filesNamed) {
-                *filesNamed = true;
-                seedTaskFiles(*store, backend.baseUrl(Host::api));
-            }
-            return handler(request, *store);
-        });
-    };
+    const auto on
+        = [&api, &backend, stores](const QByteArray& method, const QString& pattern, Handler handler) {
+              api.on(method, pattern, [&backend, stores, handler](const StandInRequest& request) {
+                  StandInBackend::Caller caller = backend.authenticate(request);
+                  if (caller.refusal)
+                      return *caller.refusal;
+                  const QString leader = StandInBackend::leaderFor(caller, request);
+                  std::shared_ptr<TaskStore>& store = (*stores)[leader];
+                  if (!store) {
+                      store = std::make_shared<TaskStore>();
+                      store->leader = leader.toStdString();
+                      if (leader == u"leader-noor") {
+                          store->idPrefix = "salon-task-";
+                          seedSalonTasks(*store);
+                      } else {
+                          seedTasks(*store, backend.baseUrl(Host::api));
+                          seedTaskFiles(*store, backend.baseUrl(Host::api));
+                      }
+                  }
+                  return handler(request, *store);
+              });
+          };
     const auto notFound = [] {
         return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such task"));
     };
@@ -369,13 +418,13 @@ void registerTasksRoutes(StandInBackend& backend)
     });
     on("POST", QStringLiteral("/tasks"), [](const StandInRequest& request, TaskStore& s) {
         const Json body = request.json();
-        const std::string id = "task-" + std::to_string(s.nextId++);
+        const std::string id = s.idPrefix + std::to_string(s.nextId++);
         const Json parent = body.value("parentTaskId", Json());
         Json t { { "id", id }, { "title", body.value("title", std::string("Untitled")) },
             { "description", nullptr }, { "status", body.value("status", std::string("PENDING")) },
             { "priority", body.value("priority", std::string("MEDIUM")) }, { "dueDate", nullptr },
-            { "assignedTo", nullptr }, { "assignedToName", nullptr }, { "assignedBy", "user-owner" },
-            { "ownerId", "user-owner" }, { "createdAt", hoursAgo(0) }, { "updatedAt", hoursAgo(0) },
+            { "assignedTo", nullptr }, { "assignedToName", nullptr }, { "assignedBy", s.leader },
+            { "ownerId", s.leader }, { "createdAt", hoursAgo(0) }, { "updatedAt", hoursAgo(0) },
             { "parentTaskId", parent.is_string() && !parent.get<std::string>().empty() ? parent : Json() },
             { "depth", parent.is_string() ? 1 : 0 }, { "completionPercent", 0 }, { "childCount", 0 },
             { "tags", Json::array() }, { "effectiveTags", Json::array() }, { "attachments", Json::array() },

@@ -1,0 +1,555 @@
+#include "base/json.h"
+#include "features/onboarding_discovery/qa_interview.h"
+#include "stand_in_backend.h"
+#include "test_environment.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <functional>
+#include <memory>
+
+// The stand-in walked as the client walks it, for every seeded account (the
+// member once for each leader it acts for): every id a list hands out is
+// answered by its detail and action routes, a change answered as saved
+// reads back changed, and no title it sends is a bare key. Requests go to
+// the hosts' routers directly, with the headers the client sends.
+namespace {
+
+using Host = StandInBackend::Host;
+
+struct Who {
+    QString email;
+    QString actingFor; // the acting-for header; empty: none
+};
+
+struct Reply {
+    int status = 0;
+    Json body;
+    QByteArray raw;
+};
+
+// A title that is a key ("cloud_spend", "google_workspace_gmail") or has
+// one among its words ("Stand-in summary of cloud_spend"), not words alone.
+bool isBareKey(const QString& text)
+{
+    static const QRegularExpression key(QStringLiteral("(^|\\s)[a-z0-9]+(_[a-z0-9]+)+($|\\s)"));
+    return key.match(text.trimmed()).hasMatch();
+}
+
+// Where in `json` a title, label, heading or display name is a bare key.
+void collectBareTitles(const Json& json, const QString& at, QStringList& out)
+{
+    if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const QString where = at + u'.' + QString::fromStdString(it.key());
+            static const QStringList titled { QStringLiteral("title"), QStringLiteral("label"),
+                QStringLiteral("displayName"), QStringLiteral("headline") };
+            if (it->is_string() && titled.contains(QString::fromStdString(it.key()))
+                && isBareKey(QString::fromStdString(it->get<std::string>())))
+                out << where + QStringLiteral(" = ") + QString::fromStdString(it->get<std::string>());
+            else
+                collectBareTitles(*it, where, out);
+        }
+    } else if (json.is_array()) {
+        for (std::size_t i = 0; i < json.size(); ++i)
+            collectBareTitles(json[i], at + QStringLiteral("[%1]").arg(i), out);
+    }
+}
+
+QString text(const Json& json, const char* key)
+{
+    const Json* value = json.is_object() ? json::find(json, key) : nullptr;
+    return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
+}
+
+// A copy, so that a loop over the array of a reply made in its head is safe.
+Json array(const Json& json, const char* key)
+{
+    const Json* value = json.is_object() ? json::find(json, key) : nullptr;
+    return value && value->is_array() ? *value : Json::array();
+}
+
+QString segment(const QString& id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+// The records of a list reply, wherever its envelope keeps them ("data",
+// "data.items", "items", "rows").
+Json listedRecords(const Json& body)
+{
+    if (body.is_array())
+        return body;
+    if (!body.is_object())
+        return Json::array();
+    for (const char* key : { "items", "rows", "data" }) {
+        const Json* inner = json::find(body, key);
+        if (inner && (inner->is_array() || inner->is_object()))
+            return listedRecords(*inner);
+    }
+    return Json::array();
+}
+
+// The data events of a server-sent event stream, by event name.
+QList<std::pair<QString, Json>> events(const QByteArray& stream)
+{
+    QList<std::pair<QString, Json>> out;
+    QString name;
+    for (const QByteArray& block : stream.split('\n')) {
+        if (block.startsWith("event: "))
+            name = QString::fromUtf8(block.mid(7));
+        else if (block.startsWith("data: "))
+            out.append({ name, json::parse(block.mid(6)).value_or(Json()) });
+    }
+    return out;
+}
+
+} // namespace
+
+class TestStandInCrawl : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInBackend> _backend;
+    QHash<QString, QString> _tokens; // e-mail: access token
+    QStringList _bareTitles; // every bare-key title a reply carried
+    QStringList _unknownIds; // "list → detail: status" for an id a list gave
+    QStringList _mismatches; // a detail that is not of the row it was opened from
+
+    Reply call(const Who& who, const QByteArray& method, const QString& pathAndQuery,
+        const Json& body = Json(), Host host = Host::api)
+    {
+        StandInRequest request;
+        request.method = method;
+        const qsizetype question = pathAndQuery.indexOf(u'?');
+        request.encodedPath = question < 0 ? pathAndQuery : pathAndQuery.left(question);
+        request.path = QUrl::fromPercentEncoding(request.encodedPath.toUtf8());
+        if (question >= 0)
+            request.query = QUrlQuery(pathAndQuery.mid(question + 1));
+        if (!who.email.isEmpty())
+            request.headers.append({ QByteArray("Authorization"), "Bearer " + token(who.email).toUtf8() });
+        if (!who.actingFor.isEmpty())
+            request.headers.append({ QByteArray("X-Tarvenix-Effected-Id"), who.actingFor.toUtf8() });
+        if (!body.is_null()) {
+            request.headers.append({ QByteArray("Content-Type"), QByteArray("application/json") });
+            request.body = json::dump(body);
+        }
+        const StandInReply reply = _backend->router(host).dispatch(request);
+        Reply out { reply.status, Json(), reply.streamed ? reply.pieces.join() : reply.body };
+        if (reply.contentType.startsWith("application/json"))
+            out.body = json::parse(out.raw).value_or(Json());
+        collectBareTitles(out.body, QString::fromUtf8(method) + u' ' + pathAndQuery, _bareTitles);
+        return out;
+    }
+
+    QString token(const QString& email)
+    {
+        if (!_tokens.contains(email)) {
+            StandInAccount* account = _backend->accounts().byEmail(email);
+            _tokens.insert(
+                email, account ? _backend->accounts().issue(account->id, QString()).accessToken : QString());
+        }
+        return _tokens.value(email);
+    }
+
+    // Asks for `detail` of an id `list` gave; anything but 200 is noted.
+    Reply expectKnown(const Who& who, const QString& list, const QString& detail,
+        const QByteArray& method = "GET", const Json& body = Json(), Host host = Host::api)
+    {
+        const Reply reply = call(who, method, detail, body, host);
+        if (reply.status != 200)
+            _unknownIds << list + QStringLiteral(" → ") + QString::fromUtf8(method) + u' ' + detail
+                    + QStringLiteral(": %1").arg(reply.status);
+        return reply;
+    }
+
+    void expectSame(const QString& what, const QString& detail, const QString& listed)
+    {
+        if (detail != listed)
+            _mismatches << what + QStringLiteral(": listed \"") + listed + QStringLiteral("\", detail \"")
+                    + detail + u'"';
+    }
+
+    void addAccounts()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        for (const char* email : { "owner@vesk.local", "supporter@vesk.local", "admin@vesk.local",
+                 "newleader@vesk.local", "planner@vesk.local", "farm@vesk.local", "nuvoro-owner@vesk.local" })
+            QTest::newRow(email) << QString::fromLatin1(email) << QString();
+        QTest::newRow("member for the owner") << u"member@vesk.local"_qs << u"user-owner"_qs;
+        QTest::newRow("member for Noor") << u"member@vesk.local"_qs << u"leader-noor"_qs;
+    }
+
+    QStringList contactIds(const Who& who)
+    {
+        QStringList ids;
+        for (int page = 1; page < 20; ++page) {
+            const Reply reply
+                = call(who, "GET", QStringLiteral("/contacts/combined?limit=100&page=%1").arg(page));
+            const Json& data = reply.body.value("data", Json::object());
+            for (const Json& c : array(data, "items"))
+                ids << text(c, "id");
+            if (!data.value("pagination", Json::object()).value("hasMore", false))
+                break;
+        }
+        return ids;
+    }
+
+    QStringList taskIds(const Who& who)
+    {
+        QStringList ids;
+        for (const Json& t : array(call(who, "GET", QStringLiteral("/tasks")).body, "data"))
+            ids << text(t, "id");
+        return ids;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _backend
+            = std::make_unique<StandInBackend>(StandInBackend::Options { .console = [](const QString&) {} });
+        QVERIFY(_backend->start(0));
+    }
+
+    void init()
+    {
+        _bareTitles.clear();
+        _unknownIds.clear();
+        _mismatches.clear();
+    }
+
+    // Every id a list route hands out is known to the routes that take it.
+    void listedIdsAreKnown_data() { addAccounts(); }
+    void listedIdsAreKnown()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+
+        // The address book, its lists and their members.
+        const QStringList contacts = contactIds(who);
+        for (const QString& id : contacts)
+            expectKnown(who, QStringLiteral("contacts"), QStringLiteral("/contacts/") + segment(id));
+        for (const Json& list : array(call(who, "GET", QStringLiteral("/contact-lists/combined?limit=100"))
+                                          .body.value("data", Json()),
+                 "items")) {
+            const QString id = segment(text(list, "id"));
+            expectKnown(who, QStringLiteral("contact lists"), QStringLiteral("/contact-lists/") + id);
+            const Reply members = expectKnown(who, QStringLiteral("contact lists"),
+                QStringLiteral("/contact-lists/%1/members?limit=100").arg(id));
+            for (const Json& m : array(members.body.value("data", Json()), "items"))
+                expectKnown(who, QStringLiteral("list members"),
+                    QStringLiteral("/contacts/") + segment(text(m, "contactId")));
+        }
+
+        // The customers are contacts.
+        for (const Json& row : array(call(who, "GET", QStringLiteral("/dashboard/customers")).body, "rows"))
+            expectKnown(
+                who, QStringLiteral("customers"), QStringLiteral("/contacts/") + segment(text(row, "id")));
+
+        // Each pipeline row opens its own record, whose contact is known.
+        for (const Json& row :
+            array(call(who, "GET", QStringLiteral("/dashboard/pipeline/resolved")).body, "rows")) {
+            if (!text(row, "contactId").isEmpty())
+                expectKnown(who, QStringLiteral("pipeline"),
+                    QStringLiteral("/contacts/") + segment(text(row, "contactId")));
+            if (text(row, "sourceRecordId").isEmpty())
+                continue;
+            const Reply detail = expectKnown(who, QStringLiteral("pipeline"),
+                QStringLiteral("/dashboard/pipeline/row/%1/%2?name=%3&kind=%4")
+                    .arg(segment(text(row, "storeId")), segment(text(row, "sourceRecordId")),
+                        segment(text(row, "name")), text(row, "entityKind")));
+            expectSame(
+                text(row, "id") + QStringLiteral(" name"), text(detail.body, "name"), text(row, "name"));
+            const Json& vesk = detail.body.value("vesk", Json::object());
+            if (!text(vesk, "contactId").isEmpty()) {
+                expectSame(text(row, "id") + QStringLiteral(" contact"), text(vesk, "contactId"),
+                    text(row, "contactId"));
+                expectKnown(who, QStringLiteral("pipeline record"),
+                    QStringLiteral("/contacts/") + segment(text(vesk, "contactId")));
+            }
+        }
+
+        // Tasks and their steps.
+        for (const QString& id : taskIds(who)) {
+            const Reply task
+                = expectKnown(who, QStringLiteral("tasks"), QStringLiteral("/tasks/") + segment(id));
+            const QString assignee = text(task.body.value("data", Json()), "assignedTo");
+            if (!assignee.isEmpty())
+                expectKnown(who, QStringLiteral("task assignees"),
+                    QStringLiteral("/teams/members/") + segment(assignee));
+            for (const Json& step : array(task.body.value("data", Json()), "childTasks"))
+                expectKnown(
+                    who, QStringLiteral("task steps"), QStringLiteral("/tasks/") + segment(text(step, "id")));
+        }
+
+        // The documents library and the projects' manuscripts.
+        for (int page = 1; page < 10; ++page) {
+            const Reply reply
+                = call(who, "GET", QStringLiteral("/documents/available?page=%1&limit=100").arg(page));
+            const Json& data = reply.body.value("data", Json::object());
+            for (const Json& doc : array(data, "items"))
+                expectKnown(who, QStringLiteral("documents"),
+                    QStringLiteral("/documents/") + segment(text(doc, "id")));
+            if (!data.value("pagination", Json::object()).value("hasMore", false))
+                break;
+        }
+        for (const Json& project : array(call(who, "GET", QStringLiteral("/projects")).body, "data")) {
+            const QString file = text(project, "manuscriptFileUploadId");
+            if (file.isEmpty())
+                continue;
+            const Reply doc
+                = expectKnown(who, QStringLiteral("projects"), QStringLiteral("/documents/") + segment(file));
+            if (text(doc.body.value("data", Json()), "documentUrl").isEmpty())
+                _mismatches << file + QStringLiteral(": a project's manuscript that never opens");
+        }
+
+        // The work items: each list's ids open their record, and what hangs off it.
+        struct Family {
+            const char* list;
+            QStringList details; // "%1" is the id
+            const char* idField = "id";
+        };
+        const Family families[] = {
+            { "/decisions?limit=100",
+                { QStringLiteral("/decisions/%1"), QStringLiteral("/decisions/%1/executions") } },
+            { "/goals", { QStringLiteral("/goals/%1") } },
+            { "/strategies", { QStringLiteral("/strategies/%1") } },
+            { "/projects", { QStringLiteral("/projects/%1"), QStringLiteral("/projects/%1/members") } },
+            { "/sequences",
+                { QStringLiteral("/sequences/%1"), QStringLiteral("/sequences/%1/enrollments") } },
+            { "/notes?limit=100", { QStringLiteral("/notes/%1") } },
+            { "/conversations?limit=100", { QStringLiteral("/conversations/%1") } },
+            { "/inbox/threads?limit=100", { QStringLiteral("/inbox/threads/%1") }, "threadKey" },
+            { "/teams/members", { QStringLiteral("/teams/members/%1") }, "userId" },
+        };
+        for (const Family& family : families) {
+            const Reply listed = call(who, "GET", QString::fromLatin1(family.list));
+            if (listed.status != 200)
+                continue; // not this account's to see
+            for (const Json& item : listedRecords(listed.body)) {
+                for (const QString& detail : family.details)
+                    expectKnown(who, QString::fromLatin1(family.list),
+                        detail.arg(segment(text(item, family.idField))));
+            }
+        }
+
+        // Reviews.
+        for (const Json& review :
+            array(call(who, "GET", QStringLiteral("/reviews?state=all&limit=100")).body, "items"))
+            expectKnown(who, QStringLiteral("reviews"),
+                QStringLiteral("/reviews/%1/%2")
+                    .arg(segment(text(review, "provider")), segment(text(review, "reviewId"))));
+
+        // The world tracking cards' watches take their pause and resume.
+        for (const Json& card :
+            array(call(who, "GET", QStringLiteral("/bios/world-tracking")).body.value("data", Json()),
+                "platforms")) {
+            for (const Json& watch : array(card.value("detail", Json::object()), "watches")) {
+                const QString stream
+                    = QStringLiteral("/bios/input-streams/") + segment(text(watch, "streamId"));
+                const char* status = watch.value("active", false) ? "ACTIVE" : "PAUSED";
+                expectKnown(
+                    who, QStringLiteral("world tracking"), stream, "PATCH", Json { { "status", status } });
+            }
+        }
+
+        // The dashboard's tiles refresh, drill down and name known people.
+        for (const auto& [event, data] : events(call(who, "GET", QStringLiteral("/dashboard/stream")).raw)) {
+            if (event != u"module-update")
+                continue;
+            const QString module = text(data, "module");
+            collectBareTitles(data, QStringLiteral("stream ") + module, _bareTitles);
+            const QList<std::pair<QString, Json>> refreshed
+                = events(call(who, "GET", QStringLiteral("/dashboard/refresh/") + module).raw);
+            QVERIFY2(!refreshed.isEmpty() && refreshed.first().first == u"module-update", qPrintable(module));
+            const Json& tile = data.value("data", Json::object());
+            const QString layout = text(tile.value("drillTarget", Json::object()), "layoutId");
+            if (!layout.isEmpty())
+                expectKnown(
+                    who, QStringLiteral("dashboard"), QStringLiteral("/dashboard/layout/") + segment(layout));
+            for (const Json& item : array(tile.value("actionQueue", Json::object()), "items")) {
+                if (!text(item, "recipientContactId").isEmpty())
+                    expectKnown(who, QStringLiteral("dashboard queue"),
+                        QStringLiteral("/contacts/") + segment(text(item, "recipientContactId")));
+            }
+        }
+        for (const Json& entry :
+            array(call(who, "GET", QStringLiteral("/dashboard/widget-catalog")).body, "entries"))
+            expectKnown(who, QStringLiteral("widget catalog"),
+                QStringLiteral("/dashboard/layout/layout.") + segment(text(entry, "moduleId")));
+
+        QVERIFY2(_bareTitles.isEmpty(), qPrintable(_bareTitles.join(u'\n')));
+        QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
+        QVERIFY2(_mismatches.isEmpty(), qPrintable(_mismatches.join(u'\n')));
+    }
+
+    // A change the stand-in answers as saved reads back changed.
+    void savesReadBack()
+    {
+        const Who owner { QStringLiteral("owner@vesk.local"), QString() };
+
+        // A pipeline stage: the record and the list.
+        const QString record
+            = QStringLiteral("/dashboard/pipeline/row/zoho-main/rec-43?name=Arjun%20Mehta&kind=deal");
+        const Json changes { { "changes", { { "Stage", "Proposal" } } }, { "kind", "deal" } };
+        QCOMPARE(call(owner, "PATCH", QStringLiteral("/dashboard/pipeline/row/zoho-main/rec-43"), changes)
+                     .body.value("ok", false),
+            true);
+        QCOMPARE(text(array(call(owner, "GET", record).body, "fields")[0], "value"), u"Proposal"_qs);
+        for (const Json& row :
+            array(call(owner, "GET", QStringLiteral("/dashboard/pipeline/resolved")).body, "rows")) {
+            if (text(row, "id") == u"row-2")
+                QCOMPARE(text(row, "stageCanonical"), u"PROPOSAL"_qs);
+        }
+
+        // A world tracking watch paused, then resumed.
+        const auto redditState = [&] {
+            return text(
+                array(call(owner, "GET", QStringLiteral("/bios/world-tracking")).body.value("data", Json()),
+                    "platforms")[0],
+                "state");
+        };
+        QCOMPARE(redditState(), u"on"_qs);
+        QCOMPARE(call(owner, "PATCH", QStringLiteral("/bios/input-streams/stream-1"),
+                     Json { { "status", "PAUSED" } })
+                     .status,
+            200);
+        QCOMPARE(redditState(), u"off"_qs);
+        call(owner, "PATCH", QStringLiteral("/bios/input-streams/stream-1"), Json { { "status", "ACTIVE" } });
+        QCOMPARE(redditState(), u"on"_qs);
+
+        // A contact and a task.
+        QCOMPARE(call(owner, "PUT", QStringLiteral("/contacts/contact-priya"), Json { { "title", "Buyer" } })
+                     .status,
+            200);
+        QCOMPARE(
+            text(call(owner, "GET", QStringLiteral("/contacts/contact-priya")).body.value("data", Json()),
+                "title"),
+            u"Buyer"_qs);
+        QCOMPARE(
+            call(owner, "PUT", QStringLiteral("/tasks/task-2/status"), Json { { "status", "COMPLETED" } })
+                .status,
+            200);
+        QCOMPARE(
+            text(call(owner, "GET", QStringLiteral("/tasks/task-2")).body.value("data", Json()), "status"),
+            u"COMPLETED"_qs);
+
+        // A reconnect mends its health issues, and only its own.
+        const auto issueProviders = [&] {
+            QStringList providers;
+            for (const Json& issue :
+                array(call(owner, "GET", QStringLiteral("/bios/connections/health-issues"))
+                          .body.value("data", Json()),
+                    "issues"))
+                providers << text(issue, "provider");
+            return providers;
+        };
+        QVERIFY(issueProviders().contains(u"instagram"_qs));
+        const Reply started = call(owner, "POST", QStringLiteral("/oauth/initiate-connection"),
+            Json { { "provider", "instagram" } }, Host::auth);
+        QCOMPARE(started.status, 200);
+        const QString consent = text(started.body, "redirectUrl");
+        QCOMPARE(
+            call({}, "GET", consent + QStringLiteral("/allow?state=s&brand=tarvenix"), Json(), Host::auth)
+                .status,
+            302);
+        QVERIFY(!issueProviders().contains(u"instagram"_qs));
+        QVERIFY(issueProviders().contains(u"google_workspace"_qs));
+
+        // A reprocessed document finishes processing.
+        QCOMPARE(
+            call(owner, "POST", QStringLiteral("/documents/lib-05/reprocess"), Json::object()).status, 200);
+        const auto status = [&] {
+            return text(call(owner, "GET", QStringLiteral("/documents/lib-05")).body.value("data", Json()),
+                "processingStatus");
+        };
+        QCOMPARE(status(), u"PROCESSING"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), u"READY"_qs, 6000);
+    }
+
+    // The web sign-in page names what it connects in words.
+    void consentPageNamesTheProduct()
+    {
+        const Who owner { QStringLiteral("owner@vesk.local"), QString() };
+        const Reply started = call(owner, "POST", QStringLiteral("/oauth/initiate-connection"),
+            Json { { "provider", "google_workspace" }, { "product", "google_workspace_gmail" } }, Host::auth);
+        const QString page
+            = QString::fromUtf8(call({}, "GET", text(started.body, "redirectUrl"), Json(), Host::auth).raw);
+        QVERIFY2(page.contains(u"<h1>Connect Gmail</h1>"_qs), qPrintable(page));
+    }
+
+    // Acting for one leader shows nothing of another's tasks or contacts,
+    // and what is made for one stays with that one.
+    void eachLeaderHasItsOwnWorld()
+    {
+        const Who forOwner { QStringLiteral("member@vesk.local"), QStringLiteral("user-owner") };
+        const Who forNoor { QStringLiteral("member@vesk.local"), QStringLiteral("leader-noor") };
+        const Who owner { QStringLiteral("owner@vesk.local"), QString() };
+        for (const auto& ids : { &TestStandInCrawl::taskIds, &TestStandInCrawl::contactIds }) {
+            const QStringList ownerSide = (this->*ids)(forOwner);
+            const QStringList noorSide = (this->*ids)(forNoor);
+            QVERIFY(!ownerSide.isEmpty() && !noorSide.isEmpty());
+            for (const QString& id : noorSide)
+                QVERIFY2(!ownerSide.contains(id), qPrintable(id));
+            QCOMPARE((this->*ids)(owner), ownerSide);
+        }
+        const Reply made
+            = call(forNoor, "POST", QStringLiteral("/tasks"), Json { { "title", "Order towels" } });
+        const QString id = text(made.body.value("data", Json()), "id");
+        QVERIFY(!id.isEmpty());
+        QVERIFY(taskIds(forNoor).contains(id));
+        QVERIFY(!taskIds(forOwner).contains(id));
+    }
+
+    // The interview a research gap opens asks about that gap, a connection
+    // it asks for is one the client connects in place, and a gap told about
+    // leaves the list.
+    void interviewsFitTheirGaps()
+    {
+        const Who leader { QStringLiteral("newleader@vesk.local"), QString() };
+        QStringList questions;
+        const Json gaps
+            = call(leader, "GET", QStringLiteral("/onboarding/research/gaps")).body.value("data", Json());
+        for (const Json& gap : array(gaps, "gaps")) {
+            const QString substep = text(gap, "substepId");
+            if (substep.isEmpty())
+                continue;
+            const QString query = QStringLiteral("?stepId=research&substepId=") + substep;
+            const Json first = call(leader, "GET", QStringLiteral("/onboarding/qa/next") + query)
+                                   .body.value("data", Json());
+            questions << text(first, "question");
+            for (const Json& option : array(first, "options"))
+                QVERIFY2(option.is_string(), qPrintable(substep));
+            call(leader, "POST", QStringLiteral("/onboarding/qa/answer"),
+                Json { { "stepId", "research" }, { "substepId", json::toStd(substep) }, { "answer", "x" } });
+            const Json second = call(leader, "GET", QStringLiteral("/onboarding/qa/next") + query)
+                                    .body.value("data", Json());
+            const QString provider = text(second, "requiredConnection");
+            QVERIFY2(
+                QaInterviewModel::providerFor(provider).has_value(), qPrintable(substep + u": " + provider));
+            call(leader, "POST", QStringLiteral("/onboarding/qa/answer"),
+                Json { { "stepId", "research" }, { "substepId", json::toStd(substep) },
+                    { "answer", { { "provider", json::toStd(provider) }, { "connected", true } } } });
+        }
+        QVERIFY(questions.size() >= 2);
+        QCOMPARE(QSet<QString>(questions.begin(), questions.end()).size(), questions.size());
+        QVERIFY(!questions.contains(u"Who are your customers?"_qs));
+        // A gap told about is listed no more.
+        const Json after
+            = call(leader, "GET", QStringLiteral("/onboarding/research/gaps")).body.value("data", Json());
+        for (const Json& gap : array(after, "gaps"))
+            QVERIFY2(text(gap, "substepId").isEmpty(), qPrintable(text(gap, "substepId")));
+        // The interview of no gap is the walk's own, untouched by the gaps' answers.
+        const Json own
+            = call(leader, "GET", QStringLiteral("/onboarding/qa/next")).body.value("data", Json());
+        QCOMPARE(text(own, "question"), u"Who are your customers?"_qs);
+    }
+};
+
+VESK_TEST_MAIN(TestStandInCrawl)
+#include "tst_stand_in_crawl.moc"
