@@ -15,6 +15,9 @@ profile="$(cd "$build" && pwd)/local-profile"
 mkdir -p -m 700 "$profile/config" "$profile/data" "$profile/cache" "$profile/Documents"
 export XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" XDG_CACHE_HOME="$profile/cache"
 export XDG_DOCUMENTS_DIR="$profile/Documents"
+# Qt reads the documents folder from user-dirs.dirs, not from the variable:
+# without it the boxes and the tile cache would go to ~/Documents.
+printf 'XDG_DOCUMENTS_DIR="%s"\n' "$XDG_DOCUMENTS_DIR" >"$profile/config/user-dirs.dirs"
 
 log="$profile/stand-in.log"
 : >"$log"
