@@ -22,7 +22,10 @@
 // deeper than maxNestingDepth are shown as plain text; tables keep at most
 // maxTableRows body rows, maxTableColumns columns and maxTableCells cells
 // in all (rows beyond are left out); inline text of one
-// block is cut at maxInlineLength characters.
+// block is cut at maxInlineLength characters. The link and image targets of
+// one parse hold at most linkTargetBudgetPerByte bytes per byte parsed (or
+// minLinkTargetBudget): a reference definition names its target for every
+// use, and links past the budget show as text alone.
 class MarkdownDocument {
 public:
     // Where a piece of a long text ends: the end of the paragraph that
@@ -40,6 +43,8 @@ public:
     static constexpr int maxTableColumns = 50;
     static constexpr int maxTableCells = 6000;
     static constexpr int maxInlineLength = 100000;
+    static constexpr qint64 linkTargetBudgetPerByte = 4;
+    static constexpr qint64 minLinkTargetBudget = 4 * 1024 * 1024;
     static constexpr qsizetype wholeParseLimit = 1024 * 1024;
     static constexpr qsizetype parsePiece = 256 * 1024;
 

@@ -207,6 +207,32 @@ QString fromUtf8(const char* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// The link and image targets one parse hands out. cmark copies a target each
+// time it is asked for one, and a reference definition names the same target
+// for every use: a long one used many times would be copied for each. Once
+// the targets given pass the budget, later links show as text alone.
+class LinkTargets {
+public:
+    explicit LinkTargets(qsizetype inputBytes)
+        : _left(std::max<qint64>(MarkdownDocument::minLinkTargetBudget,
+            MarkdownDocument::linkTargetBudgetPerByte * qint64(inputBytes)))
+    { }
+
+    // The target of a link or image node; empty past the budget.
+    QString of(cmark_node* node)
+    {
+        if (_left <= 0)
+            return {};
+        const char* url = cmark_node_get_url(node);
+        const qint64 bytes = url ? qint64(std::strlen(url)) : 0;
+        _left -= bytes;
+        return _left >= 0 ? fromUtf8(url) : QString();
+    }
+
+private:
+    qint64 _left;
+};
+
 bool isType(cmark_node* node, const char* typeString)
 {
     const char* t = cmark_node_get_type_string(node);
@@ -228,7 +254,7 @@ void appendText(MarkdownInline& out, const QString& text)
 
 // Inline content of `parent`'s children, walked without recursion (emphasis
 // and links can nest as deep as the text is long).
-void collectInlines(cmark_node* parent, MarkdownInline& out)
+void collectInlines(cmark_node* parent, MarkdownInline& out, LinkTargets& targets)
 {
     struct Open {
         cmark_node* node;
@@ -286,8 +312,8 @@ void collectInlines(cmark_node* parent, MarkdownInline& out)
                 span.style = MarkdownSpan::bold;
                 break;
             case CMARK_NODE_LINK:
-                span.style = MarkdownSpan::link;
-                span.href = fromUtf8(cmark_node_get_url(node));
+                span.href = targets.of(node);
+                span.style = span.href.isEmpty() ? 0 : MarkdownSpan::link;
                 break;
             case CMARK_NODE_IMAGE: {
                 // An image among text shows its alt text as a link to the picture.
@@ -295,15 +321,16 @@ void collectInlines(cmark_node* parent, MarkdownInline& out)
                     appendText(out, QStringLiteral("image"));
                     span.length = int(out.text.size()) - o.start;
                 }
-                span.style = MarkdownSpan::link | MarkdownSpan::italic;
-                span.href = fromUtf8(cmark_node_get_url(node));
+                span.href = targets.of(node);
+                span.style
+                    = span.href.isEmpty() ? MarkdownSpan::italic : MarkdownSpan::link | MarkdownSpan::italic;
                 break;
             }
             default:
                 span.style = MarkdownSpan::strike;
                 break;
             }
-            if (span.length > 0)
+            if (span.length > 0 && span.style != 0)
                 out.spans.append(span);
         }
     }
@@ -358,6 +385,10 @@ bool isImageOnlyParagraph(cmark_node* paragraph)
 
 class BlockBuilder {
 public:
+    explicit BlockBuilder(LinkTargets& targets)
+        : _targets(targets)
+    { }
+
     // Appends the block(s) that `node` gives to `out`.
     void build(cmark_node* node, int depth, std::vector<MarkdownBlock>& out)
     {
@@ -380,20 +411,20 @@ public:
                         continue;
                     MarkdownBlock image;
                     image.kind = MarkdownBlockKind::image;
-                    image.imageSource = fromUtf8(cmark_node_get_url(c));
-                    collectInlines(c, image.text);
+                    image.imageSource = _targets.of(c);
+                    collectInlines(c, image.text, _targets);
                     image.text.spans.clear();
                     out.push_back(std::move(image));
                 }
                 return;
             }
             b.kind = MarkdownBlockKind::paragraph;
-            collectInlines(node, b.text);
+            collectInlines(node, b.text, _targets);
             break;
         case CMARK_NODE_HEADING:
             b.kind = MarkdownBlockKind::heading;
             b.level = qBound(1, cmark_node_get_heading_level(node), 6);
-            collectInlines(node, b.text);
+            collectInlines(node, b.text, _targets);
             break;
         case CMARK_NODE_CODE_BLOCK:
             b.kind = MarkdownBlockKind::code;
@@ -468,7 +499,7 @@ private:
             for (cmark_node* cell = cmark_node_first_child(row); cell && cells.size() < shownColumns;
                  cell = cmark_node_next(cell)) {
                 MarkdownInline text;
-                collectInlines(cell, text);
+                collectInlines(cell, text, _targets);
                 cells.append(std::move(text));
             }
             while (cells.size() < shownColumns)
@@ -477,6 +508,8 @@ private:
         }
         b.totalRows = bodyRows;
     }
+
+    LinkTargets& _targets;
 };
 
 std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
@@ -484,7 +517,8 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
     CmarkRun run;
     cmark_node* document = run.parse(utf8);
     std::vector<markdown_parser::TopLevelBlock> out;
-    BlockBuilder builder;
+    LinkTargets targets(utf8.size());
+    BlockBuilder builder(targets);
     for (cmark_node* c = cmark_node_first_child(document); c; c = cmark_node_next(c)) {
         markdown_parser::TopLevelBlock top;
         top.startLine = cmark_node_get_start_line(c);

@@ -505,6 +505,34 @@ private slots:
         }
     }
 
+    // A reference definition names its target for every use: the targets
+    // one parse holds stay within the budget, and the uses past it show as
+    // text alone. Ordinary links keep their targets.
+    void linkTargetsStayWithinTheBudget()
+    {
+        const QString target = QStringLiteral("http://x/") + QString(64 * 1024, QLatin1Char('u'));
+        const QString markdown = QStringLiteral("[a]: ") + target + QStringLiteral("\n\n")
+            + QStringLiteral("[a] ").repeated(1000);
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(markdown);
+        QCOMPARE(blocks.size(), size_t(1));
+        const MarkdownInline& text = blocks.front().text;
+        QCOMPARE(text.text.count(QLatin1Char('a')), 1000);
+        qint64 held = 0;
+        for (const MarkdownSpan& span : text.spans) {
+            QCOMPARE(span.href, target);
+            held += span.href.size();
+        }
+        QVERIFY(!text.spans.isEmpty());
+        QVERIFY2(held <= std::max(MarkdownDocument::minLinkTargetBudget,
+                     MarkdownDocument::linkTargetBudgetPerByte * markdown.toUtf8().size()),
+            qPrintable(QString::number(held)));
+
+        const QString links = QStringLiteral("[x](http://example.com/page) ").repeated(5000);
+        const std::vector<MarkdownBlock> ordinary = MarkdownDocument::parse(links);
+        QCOMPARE(ordinary.front().text.spans.size(), qsizetype(5000));
+        QCOMPARE(ordinary.front().text.spans.last().href, QStringLiteral("http://example.com/page"));
+    }
+
     // Hostile input parses (no crash, no hang); what comes out is shown as text.
     void malformedInputParses_data()
     {
