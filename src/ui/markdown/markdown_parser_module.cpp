@@ -213,9 +213,8 @@ QString fromUtf8(const char* s)
 // the targets given pass the budget, later links show as text alone.
 class LinkTargets {
 public:
-    explicit LinkTargets(qsizetype inputBytes)
-        : _left(std::max<qint64>(MarkdownDocument::minLinkTargetBudget,
-            MarkdownDocument::linkTargetBudgetPerByte * qint64(inputBytes)))
+    explicit LinkTargets(qint64 budget)
+        : _left(budget)
     { }
 
     // The target of a link or image node; empty past the budget.
@@ -512,12 +511,95 @@ private:
     LinkTargets& _targets;
 };
 
+qint64 linkTargetBudget(qsizetype inputBytes)
+{
+    return std::max<qint64>(MarkdownDocument::minLinkTargetBudget,
+        MarkdownDocument::linkTargetBudgetPerByte * qint64(inputBytes));
+}
+
+// Where the line at `from` ends (its '\n', or the end).
+qsizetype lineEnd(const QByteArray& text, qsizetype from)
+{
+    const qsizetype end = text.indexOf('\n', from);
+    return end < 0 ? text.size() : end;
+}
+
+// Where a link reference definition's label opens on the line [from, end)
+// ("[label]:" after at most three spaces); -1 when the line is none.
+qsizetype definitionAt(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    qsizetype at = from;
+    while (at < end && at - from < 3 && text[at] == ' ')
+        ++at;
+    if (at >= end || text[at] != '[')
+        return -1;
+    const qsizetype close = text.indexOf(']', at + 1);
+    if (close < 0 || close == at + 1 || close + 1 >= end || text[close + 1] != ':')
+        return -1;
+    return at;
+}
+
+bool isBlankLine(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    return std::all_of(text.begin() + from, text.begin() + end, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// `utf8` with the reference definitions whose uses could pass the link
+// target budget made plain text (a backslash before their '['). cmark copies
+// a definition's target and title into every use as it parses, so a long
+// target used many times would take gigabytes before any budget is looked
+// at. A definition reaches to a blank line or the next definition, and any
+// ']' may end a use: one whose reach times the uses passes the budget is not
+// kept, so that those kept stay within it together.
+QByteArray withAffordableDefinitions(const QByteArray& utf8)
+{
+    const qint64 uses = utf8.count(']');
+    if (uses == 0)
+        return utf8;
+    const qint64 budget = linkTargetBudget(utf8.size());
+    QList<qsizetype> costly;
+    qsizetype from = 0;
+    while (from < utf8.size()) {
+        const qsizetype end = lineEnd(utf8, from);
+        const qsizetype label = definitionAt(utf8, from, end);
+        if (label < 0) {
+            from = end + 1;
+            continue;
+        }
+        qsizetype reach = end;
+        qsizetype next = end + 1;
+        while (next < utf8.size()) {
+            const qsizetype nextEnd = lineEnd(utf8, next);
+            if (isBlankLine(utf8, next, nextEnd) || definitionAt(utf8, next, nextEnd) >= 0)
+                break;
+            reach = nextEnd;
+            next = nextEnd + 1;
+        }
+        if (qint64(reach - label) * uses > budget)
+            costly << label;
+        from = next;
+    }
+    if (costly.isEmpty())
+        return utf8;
+    QByteArray out;
+    out.reserve(utf8.size() + costly.size());
+    qsizetype copied = 0;
+    for (const qsizetype at : costly) {
+        out.append(utf8.constData() + copied, at - copied);
+        out += '\\';
+        copied = at;
+    }
+    out.append(utf8.constData() + copied, utf8.size() - copied);
+    return out;
+}
+
 std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
 {
     CmarkRun run;
-    cmark_node* document = run.parse(utf8);
+    const QByteArray parsed = withAffordableDefinitions(utf8);
+    cmark_node* document = run.parse(parsed);
     std::vector<markdown_parser::TopLevelBlock> out;
-    LinkTargets targets(utf8.size());
+    LinkTargets targets(linkTargetBudget(utf8.size()));
     BlockBuilder builder(targets);
     for (cmark_node* c = cmark_node_first_child(document); c; c = cmark_node_next(c)) {
         markdown_parser::TopLevelBlock top;
