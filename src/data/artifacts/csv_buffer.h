@@ -64,10 +64,11 @@ public:
     // the single column "column_1". Throws CsvReadError (tooLargeMessage)
     // when padding the short rows would pass maxPaddedCells.
     //
-    // What the buffer holds stays within about 3 bytes per byte read plus
-    // some 60 bytes per row, and at most maxPaddedCells bytes of padding: a
-    // file of under 2 MB at most about 200 MiB (the readers' memory bench
-    // measures it).
+    // What the buffer holds stays within about 4 bytes per byte read, some
+    // 80 bytes per row and 24 per column, and at most maxPaddedCells bytes
+    // of padding. The readers' memory bench measures the peaks: about 90 MiB
+    // for a header of a million commas over short rows (within the bound or
+    // refused), 155 MiB for 2 MB of empty lines (two million rows).
     static CsvBuffer* fromBytes(const QByteArray& bytes, QObject* parent = nullptr);
 
     QString kind() const override { return QStringLiteral("csv"); }

@@ -20,7 +20,8 @@ public:
     // The buffer holds the bytes read and their text (2 bytes a character),
     // or the indented text: at most about 3 times the bytes read, or 2 times
     // the indented form's bound. While it reads JSON it also holds the parsed
-    // value, at most about 25 times the bytes read (json::parse).
+    // value: the peak is at most about 35 times the bytes read (many empty
+    // arrays, or many elements nested deep).
     static MarkdownBuffer* fromBytes(const QByteArray& bytes, bool prettyPrintJson = false,
         const std::optional<QString>& sourceLanguage = std::nullopt, QObject* parent = nullptr);
 

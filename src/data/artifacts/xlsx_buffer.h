@@ -30,11 +30,14 @@ public:
 // workbook whose texts pass the budget fails the read with tooLargeMessage.
 //
 // What a read holds therefore stays within fixed bounds, whatever the file's
-// size: the shared strings (at most maxSharedStringChars), the texts of the
-// grids (at most maxHeldChars) and maxCells cells of a few dozen bytes each,
-// plus, while one entry is read, that entry (at most maxEntryBytes) and its
-// text, about 600 MiB at the very worst and some 200 MiB for any workbook
-// under 2 MB (the readers' memory bench measures it).
+// size: the shared strings (at most maxSharedStringChars, as one text and as
+// the strings cells show), the texts of the grids (at most maxHeldChars) and
+// maxCells cells of a few dozen bytes each, plus, while one entry is read,
+// that entry (at most maxEntryBytes) and its text. The readers' memory bench
+// measures the peaks: about 165 MiB for one 16 M-character shared string in
+// 200 cells, 180 to 210 MiB for inline texts at and past the budget, 325 MiB
+// for a sheet entry at maxEntryBytes (each from a file of under 200 KB), and
+// 340 MiB for a million cells of their own shared strings (a 7 MB file).
 class XlsxBuffer : public EditableArtifact {
     Q_OBJECT
 public:
