@@ -56,8 +56,7 @@ public:
     // of a million commas over a million short rows would otherwise hold a
     // terabyte.
     static constexpr qint64 maxPaddedCells = 64LL * 1024 * 1024;
-    static constexpr const char* tooLargeMessage
-        = "This table is too large to open here: its rows are far shorter than its header.";
+    static constexpr const char* tooLargeMessage = "This table is too large to open here.";
 
     // Lenient: malformed UTF-8 is replaced, a byte-order mark dropped, CR LF
     // and CR read as LF, unmatched quotes read to the end. No record gives
