@@ -74,8 +74,23 @@ bool exceedsDepth(const char* begin, const char* end, int limit)
     return false;
 }
 
+namespace {
+
+// The library's reader takes a NUL byte for the end of the text and ignores
+// what follows it. No JSON text holds one (a string escapes it as \u0000):
+// parse() and parseOrThrow() refuse a text that does as malformed, so bytes
+// after a NUL are trailing bytes like any others.
+bool holdsNul(const char* begin, const char* end)
+{
+    return begin != end && std::memchr(begin, 0, size_t(end - begin)) != nullptr;
+}
+
+} // namespace
+
 Json parseOrThrow(const char* begin, const char* end)
 {
+    if (holdsNul(begin, end))
+        throw ParseError(ParseError::Kind::malformed, "a NUL byte in the JSON text");
     if (exceedsDepth(begin, end))
         throw ParseError(
             ParseError::Kind::tooDeep, "JSON nested deeper than " + std::to_string(maxDepth) + " levels");
@@ -95,7 +110,7 @@ std::optional<Json> parse(const QByteArray& bytes)
 {
     const char* begin = bytes.constData();
     const char* end = begin + bytes.size();
-    if (exceedsDepth(begin, end))
+    if (holdsNul(begin, end) || exceedsDepth(begin, end))
         return std::nullopt;
     Json value = Json::parse(begin, end, nullptr, false);
     if (value.is_discarded())

@@ -48,7 +48,10 @@ private:
 // inside strings do not count). Reads the bytes once, without parsing.
 bool exceedsDepth(const char* begin, const char* end, int limit = maxDepth);
 
-// Parses text, checking its depth first. Throws ParseError.
+// Parses text, checking its depth first. Throws ParseError. A NUL byte
+// anywhere makes the text malformed: bytes after it are never ignored. The
+// value holds at most about 18 times the bytes read (a text of many empty
+// arrays or objects; the readers' memory bench measures it).
 Json parseOrThrow(const char* begin, const char* end);
 Json parseOrThrow(const QByteArray& bytes);
 // The same, giving std::nullopt for a malformed or too deeply nested text.

@@ -1,6 +1,7 @@
 #include "logging/console_log_service.h"
 
 #include "base/debug_print.h"
+#include "logging/log_line.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -92,7 +93,8 @@ void ConsoleLogService::clear()
 
 void ConsoleLogService::record(const QString& message, LogLevel level)
 {
-    ConsoleLogEntry entry { message, level, QDateTime::currentDateTime() };
+    // Shown to a person: a bidirectional control would reorder how the line reads.
+    ConsoleLogEntry entry { log_line::withBidiControlsEscaped(message), level, QDateTime::currentDateTime() };
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
             this, [this, entry] { append(entry); }, Qt::QueuedConnection);

@@ -1,4 +1,5 @@
 #include "net/http_error.h"
+#include "net/http_status_of.h"
 
 #include "base/url_utils.h"
 #include "logging/log_redaction.h"
@@ -98,6 +99,28 @@ std::optional<int> HttpError::status() const
     if (!_response)
         return std::nullopt;
     return _response->statusCode();
+}
+
+std::optional<int> httpStatusOf(const std::exception& error)
+{
+    if (const auto* http = dynamic_cast<const HttpError*>(&error))
+        return http->status();
+    if (const auto* carrier = dynamic_cast<const CarriesHttpError*>(&error))
+        return carrier->httpError() ? carrier->httpError()->status() : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<int> httpStatusOf(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return httpStatusOf(e);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 const Json& HttpError::body() const

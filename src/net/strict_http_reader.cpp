@@ -225,14 +225,17 @@ bool StrictHttpReader::endOfHead()
         return broken(QStringLiteral("The HTTP/1.0 answer has a Transfer-Encoding"));
     if (hasCodings && codings.isEmpty())
         return broken(QStringLiteral("The Transfer-Encoding of the answer names no coding"));
+    // The request sends no TE: chunked, once, is the only coding the answer
+    // may use. Any other would hand over its encoded bytes as the body.
+    if (hasCodings && (codings.size() > 1 || codings.first() != "chunked"))
+        return broken(QStringLiteral("The answer uses a transfer coding the request did not ask for"));
     _headReady = true;
     if (_headRequest || _status == 204 || _status == 304) {
         _phase = Phase::done;
         return true;
     }
     if (!codings.isEmpty()) {
-        // Chunked only when it is the last coding; otherwise the close ends the body.
-        _phase = codings.last() == "chunked" ? Phase::chunkSize : Phase::untilClose;
+        _phase = Phase::chunkSize;
         return true;
     }
     if (!lengths.isEmpty()) {

@@ -14,7 +14,9 @@
 // the declared length, or bytes after the end the framing declared is a
 // broken answer, never a shorter (or longer) body. Conflicting framing
 // (Transfer-Encoding beside Content-Length, or in an HTTP/1.0 answer) is
-// broken too. The result does not depend on how the bytes were cut into
+// broken too, and so is any transfer coding but a single chunked: the
+// request asks for none (it sends no TE), so a gzip body would be handed
+// over still encoded. The result does not depend on how the bytes were cut into
 // reads. Knows nothing of sockets: the bytes come from feed().
 class StrictHttpReader {
 public:

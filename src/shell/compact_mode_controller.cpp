@@ -34,7 +34,7 @@ void CompactModeController::restoreWindow(QWidget* window)
     const auto saved = PreferencesStore::instance().getString(restoreBoundsKey);
     if (saved) {
         try {
-            const Json bounds = Json::parse(saved->toStdString());
+            const Json bounds = json::parseOrThrow(saved->toUtf8());
             json::Reader reader(bounds);
             const QRect geometry(int(reader.number("x", 0)), int(reader.number("y", 0)),
                 int(reader.number("width", normalMinimumWidth)),

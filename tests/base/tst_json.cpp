@@ -180,11 +180,19 @@ private Q_SLOTS:
         QTest::newRow("html error page") << QByteArray("<html><body>502</body></html>");
         QTest::newRow("truncated") << QByteArray(R"({"a":[1,2)");
         QTest::newRow("empty") << QByteArray();
+        // The library's reader stops at a NUL; what follows is still text.
+        QTest::newRow("NUL, then another object") << QByteArray("{\"a\":1}\0{\"b\":2}", 15);
+        QTest::newRow("NUL, then garbage") << QByteArray("{\"a\":1}\0garbage", 15);
+        QTest::newRow("NUL at the end") << QByteArray("{\"a\":1}\0", 8);
+        QTest::newRow("NUL inside a string") << QByteArray("{\"a\":\"x\0y\"}", 11);
+        QTest::newRow("NUL alone") << QByteArray(1, '\0');
     }
     void malformedTextGivesNothing()
     {
         QFETCH(QByteArray, text);
         QVERIFY(!json::parse(text));
+        QVERIFY(!json::parse(QString::fromUtf8(text)));
+        QVERIFY_THROWS_EXCEPTION(json::ParseError, json::parseOrThrow(text));
     }
 
     // Documents nested deeper than the limit are refused before parsing,

@@ -55,6 +55,12 @@ private Q_SLOTS:
         QVERIFY(kept.first().timestamp >= before);
         QCOMPARE(kept.first().timestamp.timeSpec(), Qt::LocalTime);
         QVERIFY(!kept.last().message.isNull());
+
+        // A right-to-left override is kept as its escape; what is printed
+        // goes on as it came.
+        debugPrint(QStringLiteral("[DashboardSSE] Refresh of tasks\u202Etxt.exe"));
+        QCOMPARE(
+            console.logs().last().message, QStringLiteral("[DashboardSSE] Refresh of tasks\\u202Etxt.exe"));
     }
 
     void ownLinesCarryTagAndLevelButSkipDebugOutput_data()

@@ -226,6 +226,17 @@ private Q_SLOTS:
                                        << "[TOKEN_REFRESH] refresh_token=***";
         QTest::newRow("harmless") << "[LOGOUT] done"
                                   << "[LOGOUT] done";
+        // Bidirectional controls never reach the file as they are: they would
+        // reorder how the rest of the line reads.
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("[DashboardSSE] Refresh of tasks\u202Etxt.exe failed")
+            << QStringLiteral("[DashboardSSE] Refresh of tasks\\u202Etxt.exe failed");
+        QTest::newRow("embeddings, marks and isolates")
+            << QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De\u200Ef\u200Fg\u061Ch\u2066i\u2067j\u2068k\u2069")
+            << QStringLiteral("a\\u202Ab\\u202Bc\\u202Cd\\u202De\\u200Ef\\u200Fg\\u061Ch\\u2066i\\u2067j\\u20"
+                              "68k\\u2069");
+        QTest::newRow("other right-to-left text kept") << QStringLiteral("name \u05E9\u05DC\u05D5\u05DD")
+                                                       << QStringLiteral("name \u05E9\u05DC\u05D5\u05DD");
     }
     void writtenLinesAreRedacted()
     {

@@ -96,12 +96,17 @@ private Q_SLOTS:
         whole("empty elements around chunked",
             ok + "Transfer-Encoding: , chunked , ,\r\n\r\n5\r\nhello\r\n0\r\n\r\n", "hello");
         whole("chunked in a second field",
-            ok
-                + "Transfer-Encoding: identity-x\r\nTransfer-Encoding: "
-                  "chunked,\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+            ok + "Transfer-Encoding: ,\r\nTransfer-Encoding: chunked,\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
             "hello");
-        whole("chunked not last: read to the close",
-            ok + "Transfer-Encoding: chunked, x-pack\r\n\r\n5\r\nhello", "5\r\nhello");
+        // The request asks for no coding: chunked, once, is the only one an
+        // answer may use, in one field or spread over several.
+        broken("gzip", ok + "Transfer-Encoding: gzip\r\n\r\n\x1f\x8b\x08\x00hello");
+        broken("chunked, then gzip", ok + "Transfer-Encoding: chunked, gzip\r\n\r\n5\r\nhello");
+        broken("gzip, then chunked in a second field",
+            ok + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+        broken("chunked twice",
+            ok + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+        broken("an unknown coding", ok + "Transfer-Encoding: identity-x\r\n\r\nhello");
         broken("no coding named", ok + "Transfer-Encoding: ,\r\n\r\nhello");
         broken("chunked beside a length",
             ok + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n5\r\nhello\r\n0\r\n\r\n");

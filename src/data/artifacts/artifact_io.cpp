@@ -9,6 +9,7 @@
 #include "data/attachments/file_upload_service.h"
 #include "logging/file_logger.h"
 #include "net/dio_client.h"
+#include "net/http_status_of.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -130,6 +131,13 @@ bool ArtifactIO::isExpiredUrlError(const std::exception& error)
 {
     if (const auto* fetch = dynamic_cast<const ArtifactFetchException*>(&error))
         return fetch->isExpiredLink();
+    // A request's failure tells by its answer's status: its text also holds
+    // the server's words. A failure of another kind (a player's) has only
+    // its text.
+    if (dynamic_cast<const HttpError*>(&error) || dynamic_cast<const CarriesHttpError*>(&error)) {
+        const std::optional<int> status = httpStatusOf(error);
+        return status == 401 || status == 403 || status == 410;
+    }
     const QString text = QString::fromUtf8(error.what());
     return text.contains(QLatin1String("HTTP 410")) || text.contains(QLatin1String("HTTP 403"))
         || text.contains(QLatin1String("HTTP 401"));

@@ -87,8 +87,9 @@ public:
     // while unknown) as they arrive.
     QCoro::Task<QByteArray> fetchUrl(QString url, bool skipAuth = false, bool suppressErrorToast = false,
         std::function<void(qint64 received, qint64 total)> onProgress = {}) const;
-    // An expired signed link: a fetch answered 401, 403 or 410, or an error
-    // whose text names one of those statuses.
+    // An expired signed link: a fetch or a request answered 401, 403 or 410
+    // (its answer's status tells, never its text), or a failure of another
+    // kind (a player's) whose text names one of those statuses.
     static bool isExpiredUrlError(const std::exception& error);
     // A fresh link from a vendor refresh address; none on any failure.
     QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl) const;

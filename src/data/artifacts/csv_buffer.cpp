@@ -259,7 +259,7 @@ CsvBuffer::CsvBuffer(const QByteArray& bytes, QObject* parent)
 
 CsvBuffer* CsvBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
 {
-    auto* buffer = new CsvBuffer(bytes, parent);
+    std::unique_ptr<CsvBuffer> buffer(new CsvBuffer(bytes, parent));
     // The bytes are read in place. Malformed UTF-8 reads as the replacement
     // character: such text is decoded once and read re-encoded. A leading
     // byte-order mark is dropped, and a second one right after it too.
@@ -282,6 +282,7 @@ CsvBuffer* CsvBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
 
     bool headerRead = false;
     int width = 0;
+    qint64 paddedCells = 0;
     readCsvRecords(text, [&](std::string& record, int count) {
         const QByteArrayView packed(record.data(), qsizetype(record.size()));
         if (!headerRead) {
@@ -297,6 +298,9 @@ CsvBuffer* CsvBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
         if (count > width) {
             size = packedSizeOf(packed, width);
         } else if (count < width) {
+            paddedCells += width - count;
+            if (paddedCells > maxPaddedCells)
+                throw CsvReadError(tooLargeMessage);
             record.append(size_t(width - count), '\0');
             size = qsizetype(record.size());
         }
@@ -305,10 +309,10 @@ CsvBuffer* CsvBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
     });
     if (!headerRead) {
         buffer->_headers = { QStringLiteral("column_1") };
-        return buffer;
+        return buffer.release();
     }
     buffer->reindex();
-    return buffer;
+    return buffer.release();
 }
 
 QByteArray CsvBuffer::serialize() const

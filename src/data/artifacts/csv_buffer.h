@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/artifact.h"
+#include "data/artifacts/artifact_read_error.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -36,6 +37,12 @@ private:
     std::unique_ptr<char[]> _block;
 };
 
+// A CSV document the buffer does not hold (see CsvBuffer::fromBytes).
+class CsvReadError : public ArtifactReadError {
+public:
+    using ArtifactReadError::ArtifactReadError;
+};
+
 // The editable in-memory form of a CSV document: a header row and data rows,
 // every row exactly as wide as the header. Cells are always text. Edits mark
 // the buffer dirty (notifying once); a view of it updates itself after its
@@ -44,9 +51,23 @@ private:
 class CsvBuffer : public EditableArtifact {
     Q_OBJECT
 public:
+    // The most empty values the rows shorter than the header may be padded
+    // with, in all: each costs a byte held and a comma written, so a header
+    // of a million commas over a million short rows would otherwise hold a
+    // terabyte.
+    static constexpr qint64 maxPaddedCells = 64LL * 1024 * 1024;
+    static constexpr const char* tooLargeMessage = "This table is too large to open here.";
+
     // Lenient: malformed UTF-8 is replaced, a byte-order mark dropped, CR LF
     // and CR read as LF, unmatched quotes read to the end. No record gives
-    // the single column "column_1".
+    // the single column "column_1". Throws CsvReadError (tooLargeMessage)
+    // when padding the short rows would pass maxPaddedCells.
+    //
+    // What the buffer holds stays within about 4 bytes per byte read, some
+    // 80 bytes per row and 24 per column, and at most maxPaddedCells bytes
+    // of padding. The readers' memory bench measures the peaks: about 90 MiB
+    // for a header of a million commas over short rows (within the bound or
+    // refused), 155 MiB for 2 MB of empty lines (two million rows).
     static CsvBuffer* fromBytes(const QByteArray& bytes, QObject* parent = nullptr);
 
     QString kind() const override { return QStringLiteral("csv"); }

@@ -4,6 +4,23 @@
 
 namespace {
 
+// What indenting `value` (at `depth`) by two spaces a level adds to its
+// compact text: a line break and the indent before each element and before
+// each closing bracket. Stops counting once past `most`.
+qint64 indentingAdds(const Json& value, int depth, qint64 most)
+{
+    if (!value.is_structured() || value.empty())
+        return 0;
+    qint64 adds = 1 + 2 * qint64(depth); // before the closing bracket
+    for (const Json& element : value) {
+        adds += 1 + 2 * qint64(depth + 1) + (value.is_object() ? 1 : 0); // ": " for ":"
+        adds += indentingAdds(element, depth + 1, most - adds);
+        if (adds > most)
+            break;
+    }
+    return adds;
+}
+
 QString initialMarkdownText(const QByteArray& bytes, bool prettyPrintJson)
 {
     QString text = QString::fromUtf8(bytes);
@@ -11,6 +28,11 @@ QString initialMarkdownText(const QByteArray& bytes, bool prettyPrintJson)
         return text;
     const std::optional<Json> parsed = json::parse(bytes);
     if (!parsed)
+        return text;
+    // Deep nesting indents every element by its depth: a text whose
+    // indented form would pass the bound is shown as it came.
+    const qint64 most = MarkdownBuffer::maxPrettyGrowth * bytes.size() + MarkdownBuffer::maxPrettyExtraBytes;
+    if (qint64(bytes.size()) + indentingAdds(*parsed, 0, most) > most)
         return text;
     return json::toQString(parsed->dump(2));
 }

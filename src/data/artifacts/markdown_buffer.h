@@ -8,8 +8,20 @@
 class MarkdownBuffer : public EditableArtifact {
     Q_OBJECT
 public:
+    // The indented form of a JSON text is at most this many times its bytes,
+    // plus maxPrettyExtraBytes; a text whose form would be larger (deep
+    // nesting indents every element by its depth) is shown as it came.
+    static constexpr qint64 maxPrettyGrowth = 8;
+    static constexpr qint64 maxPrettyExtraBytes = 1024 * 1024;
+
     // Malformed UTF-8 is replaced; with `prettyPrintJson` text that parses as
-    // JSON is shown indented by two spaces.
+    // JSON is shown indented by two spaces (within maxPrettyGrowth).
+    //
+    // The buffer holds the bytes read and their text (2 bytes a character),
+    // or the indented text: at most about 3 times the bytes read, or 2 times
+    // the indented form's bound. While it reads JSON it also holds the parsed
+    // value: the peak is at most about 35 times the bytes read (many empty
+    // arrays, or many elements nested deep).
     static MarkdownBuffer* fromBytes(const QByteArray& bytes, bool prettyPrintJson = false,
         const std::optional<QString>& sourceLanguage = std::nullopt, QObject* parent = nullptr);
 

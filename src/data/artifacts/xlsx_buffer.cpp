@@ -124,19 +124,43 @@ QHash<QString, QString> readWorkbookRels(const QString& text)
     return rels;
 }
 
+// The characters the grids of a workbook hold, against maxHeldChars: each
+// text counts once, however many cells show it.
+class HeldChars {
+public:
+    // Throws XlsxReadError past the budget.
+    void take(qsizetype chars)
+    {
+        if (chars > _left)
+            throw XlsxReadError(XlsxBuffer::tooLargeMessage);
+        _left -= chars;
+    }
+
+private:
+    qint64 _left = XlsxBuffer::maxHeldChars;
+};
+
 // The shared strings, held as one text and the offsets where each string
 // starts: a table of millions of short strings costs a few bytes each rather
-// than a string object each.
+// than a string object each. A string a cell shows is made once and then
+// shared by every cell that shows it, so a long string shown by many cells
+// is held once (and counted once against the budget).
 class SharedStrings {
 public:
     qsizetype size() const { return _starts.size(); }
-    QString at(qsizetype index) const
+    // Throws XlsxReadError when a string made for the first time passes the
+    // budget.
+    QString at(qsizetype index, HeldChars& held)
     {
         if (index < 0 || index >= size())
             return {};
+        const auto made = _made.constFind(index);
+        if (made != _made.constEnd())
+            return *made;
         const qsizetype start = _starts[index];
         const qsizetype end = index + 1 < size() ? _starts[index + 1] : _text.size();
-        return _text.mid(start, end - start);
+        held.take(end - start);
+        return *_made.insert(index, _text.mid(start, end - start));
     }
     // Throws XlsxReadError past the bounds.
     void append(const QString& text)
@@ -156,6 +180,7 @@ public:
 private:
     QString _text;
     QList<qsizetype> _starts;
+    QHash<qsizetype, QString> _made;
 };
 
 SharedStrings readSharedStrings(const QString& text)
@@ -183,7 +208,9 @@ QString resolveSheetTarget(const QString& target)
 }
 
 // The text of a cell; the reader is on the "c" start and ends on its end.
-QString readCellValue(QXmlStreamReader& xml, const QString& type, const SharedStrings& shared)
+// A shared string is counted against `held` when it is first made; any
+// other text is counted by the caller, when it keeps it.
+QString readCellValue(QXmlStreamReader& xml, const QString& type, SharedStrings& shared, HeldChars& held)
 {
     std::optional<QString> value;
     QString inlineText;
@@ -212,7 +239,7 @@ QString readCellValue(QXmlStreamReader& xml, const QString& type, const SharedSt
     if (type == u"s") {
         bool ok = false;
         const int index = v.toInt(&ok);
-        return ok ? shared.at(index) : QString();
+        return ok ? shared.at(index, held) : QString();
     }
     if (type == u"b")
         return v == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -231,8 +258,9 @@ qint64 cellsOf(const XlsxBuffer::Grid& grid)
     return grid.isEmpty() ? 0 : qint64(grid.size()) * grid.first().size();
 }
 
-// The sheet's grid, holding at most `cellBudget` cells.
-ParsedSheet parseSheetXml(const QString& text, const SharedStrings& shared, qint64 cellBudget)
+// The sheet's grid, holding at most `cellBudget` cells. Throws XlsxReadError
+// when the texts it keeps pass what `held` has left.
+ParsedSheet parseSheetXml(const QString& text, SharedStrings& shared, HeldChars& held, qint64 cellBudget)
 {
     ParsedSheet out;
     std::map<int, QHash<int, QString>> recorded; // row index -> column -> text
@@ -270,7 +298,7 @@ ParsedSheet parseSheetXml(const QString& text, const SharedStrings& shared, qint
                 const QString type = xml.attributes().value(QLatin1String("t")).toString();
                 const int column = reference.isEmpty() ? -1 : XlsxBuffer::columnRefToIndex(reference);
                 const bool pastLastColumn = column < 0 && !reference.isEmpty() && reference[0].isLetter();
-                const QString cellText = readCellValue(xml, type, shared);
+                const QString cellText = readCellValue(xml, type, shared, held);
                 --depth; // readCellValue consumed the end of "c"
                 if (!rowIndex)
                     continue;
@@ -292,6 +320,8 @@ ParsedSheet parseSheetXml(const QString& text, const SharedStrings& shared, qint
                     }
                     ++recordedCells;
                 }
+                if (type != u"s")
+                    held.take(cellText.size());
                 cells.insert(column, cellText);
             }
         } else if (token == QXmlStreamReader::EndElement && inSheetData) {
@@ -377,8 +407,9 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
         = readSheetRefs(archive.text(QStringLiteral("xl/workbook.xml")).value_or(QString()));
     const QHash<QString, QString> rels
         = readWorkbookRels(archive.text(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QString()));
-    const SharedStrings shared
+    SharedStrings shared
         = readSharedStrings(archive.text(QStringLiteral("xl/sharedStrings.xml")).value_or(QString()));
+    HeldChars held;
     // A part named by several sheets is read once and its grid shared; the
     // cells of all distinct parts together stay within maxCells. A single
     // sheet larger than that is cut (and marked truncated); a workbook whose
@@ -396,7 +427,7 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
             const std::optional<QString> text = archive.text(entry);
             if (!text)
                 continue;
-            ParsedSheet fresh = parseSheetXml(*text, shared, maxCells - heldCells);
+            ParsedSheet fresh = parseSheetXml(*text, shared, held, maxCells - heldCells);
             if (fresh.overBudget && heldCells > 0)
                 throw XlsxReadError(tooLargeMessage);
             heldCells += cellsOf(fresh.grid);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/artifact.h"
+#include "data/artifacts/artifact_read_error.h"
 
 #include <QList>
 #include <QStringList>
@@ -9,9 +10,9 @@
 
 // A workbook that cannot be read (not a zip, an entry that does not
 // decompress or is too large, malformed UTF-8 or XML).
-class XlsxReadError : public std::runtime_error {
+class XlsxReadError : public ArtifactReadError {
 public:
-    using std::runtime_error::runtime_error;
+    using ArtifactReadError::ArtifactReadError;
 };
 
 // A spreadsheet workbook read once, every sheet into a dense grid of text
@@ -24,7 +25,19 @@ public:
 // cells: a sheet part named by several sheets is read once and shared, a
 // single sheet larger than that is cut (cells past column maxColumns too) and
 // marked truncated, and a workbook whose sheets together pass it fails the
-// read with tooLargeMessage.
+// read with tooLargeMessage. They hold at most maxHeldChars characters of
+// text: a shared string is held once however many cells show it, and a
+// workbook whose texts pass the budget fails the read with tooLargeMessage.
+//
+// What a read holds therefore stays within fixed bounds, whatever the file's
+// size: the shared strings (at most maxSharedStringChars, as one text and as
+// the strings cells show), the texts of the grids (at most maxHeldChars) and
+// maxCells cells of a few dozen bytes each, plus, while one entry is read,
+// that entry (at most maxEntryBytes) and its text. The readers' memory bench
+// measures the peaks: about 165 MiB for one 16 M-character shared string in
+// 200 cells, 180 to 210 MiB for inline texts at and past the budget, 325 MiB
+// for a sheet entry at maxEntryBytes (each from a file of under 200 KB), and
+// 340 MiB for a million cells of their own shared strings (a 7 MB file).
 class XlsxBuffer : public EditableArtifact {
     Q_OBJECT
 public:
@@ -33,6 +46,7 @@ public:
     static constexpr qint64 maxCells = 1'000'000;
     static constexpr qint64 maxSharedStrings = 1'000'000;
     static constexpr qint64 maxSharedStringChars = 32LL * 1024 * 1024;
+    static constexpr qint64 maxHeldChars = 32LL * 1024 * 1024;
     static constexpr const char* tooLargeMessage = "This workbook is too large to preview.";
 
     using Grid = QList<QStringList>;

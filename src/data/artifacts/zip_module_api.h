@@ -18,7 +18,8 @@ class Archive {
 public:
     virtual ~Archive() = default;
 
-    // The entries' names, as stored.
+    // The entries' names, as stored: about 3 times the bytes of the
+    // archive's directory, which the archive holds.
     virtual QStringList entryNames() const = 0;
 
     enum class ReadError { missing, corrupt, tooLarge };
@@ -27,7 +28,8 @@ public:
         std::optional<ReadError> error;
     };
     // The entry `name` (case-sensitive), decompressed; `tooLarge` as soon as
-    // it holds more than `maxBytes`.
+    // it holds more than `maxBytes`, so an entry that inflates a
+    // thousandfold never holds more than that bound.
     virtual Entry read(const QString& name, qint64 maxBytes) = 0;
 };
 

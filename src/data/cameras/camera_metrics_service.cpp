@@ -1,5 +1,6 @@
 #include "data/cameras/camera_metrics_service.h"
 
+#include "base/json.h"
 #include "config/env_config.h"
 #include "net/reply_finished.h"
 
@@ -48,11 +49,8 @@ QCoro::Task<std::optional<CameraLiveMetrics>> CameraMetricsService::fetch(QStrin
     const QByteArray body = ok ? reply->readAll() : QByteArray();
     if (!ok)
         co_return std::nullopt;
-    Json json;
-    try {
-        json = Json::parse(body.constData(), body.constData() + body.size());
-    } catch (...) {
+    const std::optional<Json> parsed = json::parse(body);
+    if (!parsed)
         co_return std::nullopt;
-    }
-    co_return CameraLiveMetrics::fromJson(json);
+    co_return CameraLiveMetrics::fromJson(*parsed);
 }

@@ -48,6 +48,11 @@ private:
 // (no reply has one) stops the reader: overflowed() then tells the caller to
 // end the stream with an error. The end mark is recognised only as a whole line, so reply text that
 // contains "[DONE]" is an ordinary event.
+//
+// What it holds: the unfinished line (at most maxLineBytes) and the one
+// event being handed over, read where it lies or parsed, about 3 times the
+// longest line at the most; events are handed over one at a time, so a
+// piece of many small ones holds no more than one.
 class ChatStreamReader {
 public:
     using EventHandler = std::function<void(const ChatStreamEvent& event)>;

@@ -4,6 +4,7 @@
 #include "base/url_utils.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
+#include "net/http_status_of.h"
 
 namespace {
 
@@ -82,15 +83,7 @@ ConnectionProposalApi::ConnectionProposalApi(DioClient* client)
 
 bool ConnectionProposalApi::hasStatus(std::exception_ptr error, int status)
 {
-    const QString text = QString::number(status);
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError& http) {
-        if (http.response())
-            return http.status() == status;
-        return QString::fromUtf8(http.what()).contains(text);
-    } catch (...) { }
-    return false;
+    return httpStatusOf(error) == status;
 }
 
 QCoro::Task<ConnectionProposalResponse> ConnectionProposalApi::getProposal(QString connectionId) const

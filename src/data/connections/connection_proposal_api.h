@@ -83,8 +83,8 @@ public:
     // {"groups": [{"rows": [{"rowKey", "ticked"}, ...]}, ...]}: no group key,
     // no rule text, reworded rows included.
     static Json commitBody(const QList<DecisionGroupDto>& groups);
-    // The error's HTTP status when it carries a reply; only for an error
-    // without one, `status` in its text.
+    // Whether the error carries an answer with `status`; a failure without
+    // an answer has none.
     static bool hasStatus(std::exception_ptr error, int status);
 
 private:

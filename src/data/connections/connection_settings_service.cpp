@@ -6,6 +6,7 @@
 #include "data/connections/tracking_surfaces.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
+#include "net/http_status_of.h"
 
 namespace {
 
@@ -223,16 +224,7 @@ AttachedWidget AttachedWidget::fromJson(const Json& value)
 
 bool ConnectionSettingsService::isNotFound(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError& http) {
-        if (http.response())
-            return http.status() == 404;
-        return QString::fromUtf8(http.what()).contains(QLatin1String("404"));
-    } catch (const std::exception& other) {
-        return QString::fromUtf8(other.what()).contains(QLatin1String("404"));
-    } catch (...) { }
-    return false;
+    return httpStatusOf(error) == 404;
 }
 
 QCoro::Task<std::optional<ConnectionStreamSettings>> ConnectionSettingsService::fetchByConnectionId(

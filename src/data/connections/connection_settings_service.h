@@ -101,8 +101,8 @@ public:
     // Throws HttpError, UnexpectedAttachReply or json::TypeError.
     QCoro::Task<AttachedWidget> attachWidget(QString streamId, QString subjectName) const;
 
-    // A failure that means "no such record": the reply's status when the
-    // error carries a reply; only for an error without one, "404" in its text.
+    // A failure that means "no such record": an answer with status 404. A
+    // failure without an answer (a refused connection) is a failure.
     static bool isNotFound(std::exception_ptr error);
 
     // The location-scoped streams, read in pages of 200 (at most 2,000) with

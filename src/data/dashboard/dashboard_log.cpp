@@ -1,5 +1,7 @@
 #include "data/dashboard/dashboard_log.h"
 
+#include "logging/log_line.h"
+
 namespace dashboard_log {
 
 QString serverText(const QString& text)
@@ -12,15 +14,9 @@ QString serverText(const QString& text)
             out += QChar(0x2026);
             break;
         }
-        if (c == QLatin1Char('\n') || c == QChar(0x2028) || c == QChar(0x2029)) {
-            out += QStringLiteral("\\n");
-        } else if (c == QLatin1Char('\r')) {
-            out += QStringLiteral("\\r");
-        } else if (c.category() == QChar::Other_Control) {
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r')
             continue;
-        } else {
-            out += c;
-        }
+        log_line::appendEscaped(out, c);
         ++kept;
     }
     return out;

@@ -57,7 +57,9 @@ struct SseEvent {
 // An unfinished line, or the data of an unfinished block, longer than
 // maxLineBytes (no module is that large) stops the reader: overflowed()
 // then tells the caller to end the stream with an error, and every further
-// byte is ignored.
+// byte is ignored. What it holds: the unfinished line and block (at most
+// maxLineBytes each) and the events of the piece fed, about 6 times the
+// piece's bytes when it is all empty events.
 class SseEventReader {
 public:
     static constexpr qsizetype maxLineBytes = 16 * 1024 * 1024;

@@ -1,11 +1,12 @@
 #include "data/insights/log_excerpt.h"
 
+#include "logging/log_line.h"
+
 QString logExcerpt(const Json& value)
 {
     constexpr qsizetype limit = 200;
     QString text = json::printed(value);
     if (text.size() > limit)
         text = text.left(limit) + QStringLiteral("…");
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\r")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return text;
+    return log_line::escaped(text);
 }

@@ -1,5 +1,6 @@
 #include "data/onboarding_lab/lab_seeds.h"
 
+#include "base/json.h"
 #include "data/onboarding/persona_catalog.h"
 #include "data/onboarding_lab/simulated_session.h"
 
@@ -72,7 +73,7 @@ Json loadSeedResource(const QString& resourcePath, const SeedPlaceholders& place
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(
                 QString(QStringLiteral("lab seed not found: ") + resourcePath).toStdString());
-        Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
+        Json document = json::parse(file.readAll()).value_or(Json());
         if (!document.is_object())
             throw std::runtime_error(
                 QString(QStringLiteral("lab seed is no JSON map: ") + resourcePath).toStdString());

@@ -1,6 +1,7 @@
 #include "features/documents/deck_editor_view_model.h"
 
 #include "base/async.h"
+#include "base/json.h"
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/studio_document_io.h"
 #include "data/artifacts/url_artifacts.h"
@@ -129,7 +130,7 @@ QCoro::Task<> DeckEditorViewModel::save()
         const QString unreadable = QStringLiteral("Couldn't read this presentation's content. Try again.");
         if (!text)
             throw ArtifactIOError(unreadable);
-        const Json document = Json::parse(text->toStdString(), nullptr, false);
+        const Json document = json::parse(*text).value_or(Json());
         if (!document.is_object())
             throw ArtifactIOError(unreadable);
         if (!deck)

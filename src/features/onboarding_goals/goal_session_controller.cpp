@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "net/http_error.h"
+#include "net/http_status_of.h"
 
 #include <QPointer>
 
@@ -122,7 +123,9 @@ QCoro::Task<> GoalSessionController::doStart()
         if (!self || _released)
             co_return;
         const QString text = goalSessionFailureText(e);
-        if (text.contains(u"one-shot-available") || text.contains(u"503"))
+        // The unavailable planner answers 503; its status tells, not a "503"
+        // that the text of another failure may hold.
+        if (text.contains(u"one-shot-available") || httpStatusOf(e) == 503)
             set(GoalSessionState::fallbackAvailable);
         else
             set(GoalSessionState::error, startFailed);

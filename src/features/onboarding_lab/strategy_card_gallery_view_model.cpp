@@ -1,5 +1,6 @@
 #include "features/onboarding_lab/strategy_card_gallery_view_model.h"
 
+#include "base/json.h"
 #include "base/soft_assert.h"
 
 #include <QFile>
@@ -16,7 +17,7 @@ StrategyCardExample galleryExampleFrom(const QString& resource)
     StrategyCardExample example;
     if (!file.open(QIODevice::ReadOnly))
         return example;
-    const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
+    const Json document = json::parse(file.readAll()).value_or(Json());
     if (!document.is_object())
         return example;
     example.label = json::toQString(document.value("label", std::string()));

@@ -5,6 +5,7 @@
 #include "features/supporters/supporters_texts.h"
 #include "net/error_translator.h"
 #include "net/http_error.h"
+#include "net/http_status_of.h"
 #include "platform/platform_folders.h"
 
 #include <QDateTime>
@@ -20,13 +21,7 @@ namespace {
 // port) and the slug or id, where a "404" may stand by chance.
 bool isNotFound(const std::exception_ptr& error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const HttpError& e) {
-        return e.status() == 404;
-    } catch (...) {
-        return false;
-    }
+    return httpStatusOf(error) == 404;
 }
 
 } // namespace

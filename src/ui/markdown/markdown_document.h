@@ -22,7 +22,15 @@
 // deeper than maxNestingDepth are shown as plain text; tables keep at most
 // maxTableRows body rows, maxTableColumns columns and maxTableCells cells
 // in all (rows beyond are left out); inline text of one
-// block is cut at maxInlineLength characters.
+// block is cut at maxInlineLength characters. The link and image targets of
+// one parse hold at most linkTargetBudgetPerByte bytes per byte parsed (or
+// minLinkTargetBudget): a reference definition names its target for every
+// use, and links past the budget show as text alone; a definition whose uses
+// could pass the budget is shown as text, since the parser copies it into
+// each use before any budget is looked at. While a parse runs, its tree
+// takes up to about 250 bytes per byte of the text parsed (nested emphasis
+// and links, a node for every few characters); the blocks built from it
+// hold the text, cut as above, and the targets within the budget.
 class MarkdownDocument {
 public:
     // Where a piece of a long text ends: the end of the paragraph that
@@ -40,6 +48,8 @@ public:
     static constexpr int maxTableColumns = 50;
     static constexpr int maxTableCells = 6000;
     static constexpr int maxInlineLength = 100000;
+    static constexpr qint64 linkTargetBudgetPerByte = 4;
+    static constexpr qint64 minLinkTargetBudget = 4 * 1024 * 1024;
     static constexpr qsizetype wholeParseLimit = 1024 * 1024;
     static constexpr qsizetype parsePiece = 256 * 1024;
 

@@ -207,6 +207,31 @@ QString fromUtf8(const char* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// The link and image targets one parse hands out. cmark copies a target each
+// time it is asked for one, and a reference definition names the same target
+// for every use: a long one used many times would be copied for each. Once
+// the targets given pass the budget, later links show as text alone.
+class LinkTargets {
+public:
+    explicit LinkTargets(qint64 budget)
+        : _left(budget)
+    { }
+
+    // The target of a link or image node; empty past the budget.
+    QString of(cmark_node* node)
+    {
+        if (_left <= 0)
+            return {};
+        const char* url = cmark_node_get_url(node);
+        const qint64 bytes = url ? qint64(std::strlen(url)) : 0;
+        _left -= bytes;
+        return _left >= 0 ? fromUtf8(url) : QString();
+    }
+
+private:
+    qint64 _left;
+};
+
 bool isType(cmark_node* node, const char* typeString)
 {
     const char* t = cmark_node_get_type_string(node);
@@ -228,7 +253,7 @@ void appendText(MarkdownInline& out, const QString& text)
 
 // Inline content of `parent`'s children, walked without recursion (emphasis
 // and links can nest as deep as the text is long).
-void collectInlines(cmark_node* parent, MarkdownInline& out)
+void collectInlines(cmark_node* parent, MarkdownInline& out, LinkTargets& targets)
 {
     struct Open {
         cmark_node* node;
@@ -286,8 +311,8 @@ void collectInlines(cmark_node* parent, MarkdownInline& out)
                 span.style = MarkdownSpan::bold;
                 break;
             case CMARK_NODE_LINK:
-                span.style = MarkdownSpan::link;
-                span.href = fromUtf8(cmark_node_get_url(node));
+                span.href = targets.of(node);
+                span.style = span.href.isEmpty() ? 0 : MarkdownSpan::link;
                 break;
             case CMARK_NODE_IMAGE: {
                 // An image among text shows its alt text as a link to the picture.
@@ -295,15 +320,16 @@ void collectInlines(cmark_node* parent, MarkdownInline& out)
                     appendText(out, QStringLiteral("image"));
                     span.length = int(out.text.size()) - o.start;
                 }
-                span.style = MarkdownSpan::link | MarkdownSpan::italic;
-                span.href = fromUtf8(cmark_node_get_url(node));
+                span.href = targets.of(node);
+                span.style
+                    = span.href.isEmpty() ? MarkdownSpan::italic : MarkdownSpan::link | MarkdownSpan::italic;
                 break;
             }
             default:
                 span.style = MarkdownSpan::strike;
                 break;
             }
-            if (span.length > 0)
+            if (span.length > 0 && span.style != 0)
                 out.spans.append(span);
         }
     }
@@ -358,6 +384,10 @@ bool isImageOnlyParagraph(cmark_node* paragraph)
 
 class BlockBuilder {
 public:
+    explicit BlockBuilder(LinkTargets& targets)
+        : _targets(targets)
+    { }
+
     // Appends the block(s) that `node` gives to `out`.
     void build(cmark_node* node, int depth, std::vector<MarkdownBlock>& out)
     {
@@ -380,20 +410,20 @@ public:
                         continue;
                     MarkdownBlock image;
                     image.kind = MarkdownBlockKind::image;
-                    image.imageSource = fromUtf8(cmark_node_get_url(c));
-                    collectInlines(c, image.text);
+                    image.imageSource = _targets.of(c);
+                    collectInlines(c, image.text, _targets);
                     image.text.spans.clear();
                     out.push_back(std::move(image));
                 }
                 return;
             }
             b.kind = MarkdownBlockKind::paragraph;
-            collectInlines(node, b.text);
+            collectInlines(node, b.text, _targets);
             break;
         case CMARK_NODE_HEADING:
             b.kind = MarkdownBlockKind::heading;
             b.level = qBound(1, cmark_node_get_heading_level(node), 6);
-            collectInlines(node, b.text);
+            collectInlines(node, b.text, _targets);
             break;
         case CMARK_NODE_CODE_BLOCK:
             b.kind = MarkdownBlockKind::code;
@@ -468,7 +498,7 @@ private:
             for (cmark_node* cell = cmark_node_first_child(row); cell && cells.size() < shownColumns;
                  cell = cmark_node_next(cell)) {
                 MarkdownInline text;
-                collectInlines(cell, text);
+                collectInlines(cell, text, _targets);
                 cells.append(std::move(text));
             }
             while (cells.size() < shownColumns)
@@ -477,14 +507,100 @@ private:
         }
         b.totalRows = bodyRows;
     }
+
+    LinkTargets& _targets;
 };
+
+qint64 linkTargetBudget(qsizetype inputBytes)
+{
+    return std::max<qint64>(MarkdownDocument::minLinkTargetBudget,
+        MarkdownDocument::linkTargetBudgetPerByte * qint64(inputBytes));
+}
+
+// Where the line at `from` ends (its '\n', or the end).
+qsizetype lineEnd(const QByteArray& text, qsizetype from)
+{
+    const qsizetype end = text.indexOf('\n', from);
+    return end < 0 ? text.size() : end;
+}
+
+// Where a link reference definition's label opens on the line [from, end)
+// ("[label]:" after at most three spaces); -1 when the line is none.
+qsizetype definitionAt(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    qsizetype at = from;
+    while (at < end && at - from < 3 && text[at] == ' ')
+        ++at;
+    if (at >= end || text[at] != '[')
+        return -1;
+    const qsizetype close = text.indexOf(']', at + 1);
+    if (close < 0 || close == at + 1 || close + 1 >= end || text[close + 1] != ':')
+        return -1;
+    return at;
+}
+
+bool isBlankLine(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    return std::all_of(text.begin() + from, text.begin() + end, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// `utf8` with the reference definitions whose uses could pass the link
+// target budget made plain text (a backslash before their '['). cmark copies
+// a definition's target and title into every use as it parses, so a long
+// target used many times would take gigabytes before any budget is looked
+// at. A definition reaches to a blank line or the next definition, and any
+// ']' may end a use: one whose reach times the uses passes the budget is not
+// kept, so that those kept stay within it together.
+QByteArray withAffordableDefinitions(const QByteArray& utf8)
+{
+    const qint64 uses = utf8.count(']');
+    if (uses == 0)
+        return utf8;
+    const qint64 budget = linkTargetBudget(utf8.size());
+    QList<qsizetype> costly;
+    qsizetype from = 0;
+    while (from < utf8.size()) {
+        const qsizetype end = lineEnd(utf8, from);
+        const qsizetype label = definitionAt(utf8, from, end);
+        if (label < 0) {
+            from = end + 1;
+            continue;
+        }
+        qsizetype reach = end;
+        qsizetype next = end + 1;
+        while (next < utf8.size()) {
+            const qsizetype nextEnd = lineEnd(utf8, next);
+            if (isBlankLine(utf8, next, nextEnd) || definitionAt(utf8, next, nextEnd) >= 0)
+                break;
+            reach = nextEnd;
+            next = nextEnd + 1;
+        }
+        if (qint64(reach - label) * uses > budget)
+            costly << label;
+        from = next;
+    }
+    if (costly.isEmpty())
+        return utf8;
+    QByteArray out;
+    out.reserve(utf8.size() + costly.size());
+    qsizetype copied = 0;
+    for (const qsizetype at : costly) {
+        out.append(utf8.constData() + copied, at - copied);
+        out += '\\';
+        copied = at;
+    }
+    out.append(utf8.constData() + copied, utf8.size() - copied);
+    return out;
+}
 
 std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
 {
     CmarkRun run;
-    cmark_node* document = run.parse(utf8);
+    const QByteArray parsed = withAffordableDefinitions(utf8);
+    cmark_node* document = run.parse(parsed);
     std::vector<markdown_parser::TopLevelBlock> out;
-    BlockBuilder builder;
+    LinkTargets targets(linkTargetBudget(utf8.size()));
+    BlockBuilder builder(targets);
     for (cmark_node* c = cmark_node_first_child(document); c; c = cmark_node_next(c)) {
         markdown_parser::TopLevelBlock top;
         top.startLine = cmark_node_get_start_line(c);

@@ -58,7 +58,7 @@ QString openFailureMessage(const std::exception& error)
 {
     if (const auto* tooLarge = dynamic_cast<const ArtifactTooLargeError*>(&error))
         return tooLarge->message();
-    if (dynamic_cast<const XlsxReadError*>(&error))
+    if (dynamic_cast<const ArtifactReadError*>(&error))
         return QString::fromUtf8(error.what());
     return friendlyErrorMessage(error);
 }
@@ -455,7 +455,7 @@ QCoro::Task<> ArtifactPanelPresence::openFromBoundArtifact(
         debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ") + error.message());
     } catch (const ArtifactFetchException& error) {
         debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ") + error.message());
-    } catch (const XlsxReadError& error) {
+    } catch (const ArtifactReadError& error) {
         debugPrint(QStringLiteral("[ArtifactPanel] openFromBoundArtifact failed: ")
             + QString::fromUtf8(error.what()));
     }
@@ -469,8 +469,18 @@ void ArtifactPanelPresence::openVideo(const QString& url)
 
 void ArtifactPanelPresence::openFromBytes(const QByteArray& bytes, const QString& title)
 {
-    openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv,
-        CsvBuffer::fromBytes(bytes), std::nullopt, std::nullopt, std::nullopt });
+    CsvBuffer* buffer = nullptr;
+    try {
+        buffer = CsvBuffer::fromBytes(bytes);
+    } catch (const ArtifactReadError& error) {
+        // The panel shows the reader's sentence in place of the table.
+        debugPrint(
+            QStringLiteral("[ArtifactPanel] openFromBytes failed: ") + QString::fromUtf8(error.what()));
+        failLoad(beginLoad(title), openFailureMessage(error));
+        return;
+    }
+    openItem(OpenArtifact { freshItemId(), title, std::nullopt, InlineSource {}, DocumentFormat::csv, buffer,
+        std::nullopt, std::nullopt, std::nullopt });
 }
 
 QCoro::Task<> ArtifactPanelPresence::openTableOffThread(

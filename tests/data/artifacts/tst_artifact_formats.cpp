@@ -280,6 +280,40 @@ private Q_SLOTS:
         QCOMPARE(bad->rawMarkdown(), QStringLiteral("a\uFFFDb"));
     }
 
+    // Indenting adds a line and the depth's indent per element: a text whose
+    // indented form would pass the bound (many elements nested deep) is
+    // shown as it came, so a small file cannot become a gigabyte of spaces.
+    void prettyPrintingIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("indented");
+        const auto nested = [](int depth, const QByteArray& inner) -> QByteArray {
+            return QByteArray(depth, '[') + inner + QByteArray(depth, ']');
+        };
+        QByteArray zeros = "0";
+        for (int i = 1; i < 100'000; ++i)
+            zeros += ",0";
+        QTest::newRow("many elements, 200 deep") << nested(200, zeros) << false;
+        QTest::newRow("many elements, 2 deep") << nested(2, zeros) << true;
+        QTest::newRow("a few elements, 200 deep") << nested(200, "1,2,3") << true;
+        QByteArray members = "{";
+        for (int i = 0; i < 20'000; ++i)
+            members += (i ? ",\"" : "\"") + QByteArray::number(i) + "\":{\"a\":[1,{\"b\":2}]}";
+        QTest::newRow("an ordinary object") << members + "}" << true;
+    }
+    void prettyPrintingIsBounded()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, indented);
+        std::unique_ptr<MarkdownBuffer> buffer(MarkdownBuffer::fromBytes(json, true));
+        const QString& text = buffer->rawMarkdown();
+        QCOMPARE(text != QString::fromUtf8(json), indented);
+        QVERIFY(text.size()
+            <= MarkdownBuffer::maxPrettyGrowth * json.size() + MarkdownBuffer::maxPrettyExtraBytes);
+        if (indented)
+            QCOMPARE(text.toUtf8(), QByteArray::fromStdString(json::parse(json)->dump(2)));
+    }
+
     void fingerprints()
     {
         std::unique_ptr<MarkdownBuffer> a(MarkdownBuffer::fromBytes("same"));

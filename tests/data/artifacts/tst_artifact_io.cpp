@@ -1,6 +1,7 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/url_artifacts.h"
+#include "net/http_error.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
@@ -87,6 +88,20 @@ private Q_SLOTS:
         QVERIFY(missing);
         QVERIFY(!ArtifactIO::isExpiredUrlError(*missing));
         QVERIFY(ArtifactIO::isExpiredUrlError(std::runtime_error("upstream said HTTP 403")));
+        // A request's failure tells by its status: the server's words of a
+        // 500, or a refused connection, are not an expired link.
+        const QUrl address(QStringLiteral("http://127.0.0.1:4030/x"));
+        const HttpError serverWords(HttpErrorKind::badResponse, "GET", QStringLiteral("/x"), address,
+            QStringLiteral("upstream said HTTP 403"),
+            HttpResponse("GET", QStringLiteral("/x"), address, 500, {}, "upstream said HTTP 403"));
+        QVERIFY(QString::fromUtf8(serverWords.what()).contains(QLatin1String("HTTP 403")));
+        QVERIFY(!ArtifactIO::isExpiredUrlError(serverWords));
+        const HttpError refused(HttpErrorKind::connectionError, "GET", QStringLiteral("/x"), address,
+            QStringLiteral("Connection refused: HTTP 403"));
+        QVERIFY(!ArtifactIO::isExpiredUrlError(refused));
+        const HttpError expiredAnswer(HttpErrorKind::badResponse, "GET", QStringLiteral("/x"), address,
+            QString(), HttpResponse("GET", QStringLiteral("/x"), address, 410, {}, {}));
+        QVERIFY(ArtifactIO::isExpiredUrlError(expiredAnswer));
 
         _f->foreign.onReply("GET", "/empty", FakeReply::empty(200));
         QVERIFY(ioThrown<ArtifactIOError>(_io->fetchUrl(_f->foreign.url("/empty").toString())));

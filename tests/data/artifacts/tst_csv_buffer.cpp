@@ -321,6 +321,55 @@ private Q_SLOTS:
         auto empty = csvOf("h1,h2\n");
         QCOMPARE(empty->toMarkdownTable(), QStringLiteral("| h1 | h2 |\n| --- | --- |\n"));
     }
+    // Rows shorter than the header are padded with empty values, a byte each
+    // held and a comma each written: all the padding together stays within
+    // maxPaddedCells, or the file is refused with a sentence, so that a wide
+    // header over many short rows cannot take the machine's memory.
+    void paddingOfShortRowsIsBounded_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("rowWidth"); // values in each row
+        QTest::addColumn<bool>("refused");
+        const qint64 budget = CsvBuffer::maxPaddedCells;
+        QTest::newRow("a million commas over a hundred one-value rows") << 1'000'001 << 100 << 1 << true;
+        QTest::newRow("padding just within the budget") << 1'000'001 << int(budget / 1'000'000) << 1 << false;
+        QTest::newRow("padding just past the budget, empty lines")
+            << 1'000'001 << int(budget / 1'000'000 + 1) << 0 << true;
+        QTest::newRow("an ordinary table with short rows") << 8 << 100'000 << 3 << false;
+    }
+    void paddingOfShortRowsIsBounded()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, rowWidth);
+        QFETCH(bool, refused);
+        QByteArray csv = "h" + QByteArray(columns - 1, ',') + '\n';
+        // A row of no values is an empty line, which reads as one empty value.
+        const QByteArray row = rowWidth == 0 ? QByteArray("\n") : "x" + QByteArray(rowWidth - 1, ',') + "\n";
+        csv.reserve(csv.size() + row.size() * rows);
+        for (int r = 0; r < rows; ++r)
+            csv += row;
+        QVERIFY(csv.size() < 2 * 1024 * 1024);
+        std::unique_ptr<CsvBuffer> buffer;
+        std::optional<QString> failure;
+        try {
+            buffer = csvOf(csv);
+        } catch (const CsvReadError& error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        if (refused) {
+            QCOMPARE(failure, std::optional<QString>(QString::fromUtf8(CsvBuffer::tooLargeMessage)));
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+        QCOMPARE(buffer->columnCount(), columns);
+        QCOMPARE(buffer->rowCount(), rows);
+        const CsvRow& last = buffer->rowAt(rows - 1);
+        QCOMPARE(last.cellCount(), columns);
+        QCOMPARE(last.cell(0), rowWidth == 0 ? QString() : QStringLiteral("x"));
+        QCOMPARE(last.cell(columns - 1), QString());
+    }
 };
 
 VESK_TEST_MAIN(TstCsvBuffer)

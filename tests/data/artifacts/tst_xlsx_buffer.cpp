@@ -266,6 +266,75 @@ private Q_SLOTS:
         QCOMPARE(book->headersFor("S"), QStringList({ QString(1000, u'a'), QStringLiteral("bc") }));
     }
 
+    // A shared string shown by many cells is held once: every cell shares
+    // the one text instead of a copy each.
+    void sharedStringIsHeldOnce()
+    {
+        QByteArray row = "<row r=\"1\">";
+        for (char column = 'A'; column <= 'Z'; ++column)
+            row += "<c r=\"" + QByteArray(1, column) + "1\" t=\"s\"><v>0</v></c>";
+        row += "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\" t=\"s\"><v>1</v></c></row>";
+        auto book = oneSheet(row,
+            "<si><t>" + QByteArray(1024 * 1024, 'a') + "</t></si><si><t>" + QByteArray(1000, 'b')
+                + "</t></si>");
+        const QStringList headers = book->headersFor("S");
+        QCOMPARE(headers.size(), 26);
+        QCOMPARE(headers.first().size(), 1024 * 1024);
+        for (const QString& cell : headers)
+            QCOMPARE(cell.constData(), headers.first().constData());
+        const XlsxBuffer::Grid body = book->bodyFor("S");
+        QCOMPARE(body.first().first().constData(), headers.first().constData());
+        QCOMPARE(body.first().at(1), QString(1000, u'b'));
+    }
+
+    // The texts the grids hold stay within maxHeldChars: a shared string
+    // counts once however many cells show it; inline texts and values count
+    // each, across every sheet.
+    void heldCharactersBound_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("refused");
+        const QList<QPair<QString, QString>> twoParts { { "rId1", "worksheets/sheet1.xml" },
+            { "rId2", "worksheets/sheet2.xml" } };
+        const qsizetype half = XlsxBuffer::maxHeldChars / 2 + 1;
+        const QByteArray inlineHalf = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>"
+            + QByteArray(half, 'a') + "</t></is></c></row>";
+        const QByteArray valueHalf
+            = "<row r=\"1\"><c r=\"A1\"><v>" + QByteArray(half, '7') + "</v></c></row>";
+        QTest::newRow("inline texts of two sheets past the budget")
+            << workbookOf({ { "A", "rId1" }, { "B", "rId2" } }, twoParts,
+                   { { "xl/worksheets/sheet1.xml", inlineHalf }, { "xl/worksheets/sheet2.xml", inlineHalf } })
+            << true;
+        QTest::newRow("values of two sheets past the budget")
+            << workbookOf({ { "A", "rId1" }, { "B", "rId2" } }, twoParts,
+                   { { "xl/worksheets/sheet1.xml", valueHalf }, { "xl/worksheets/sheet2.xml", valueHalf } })
+            << true;
+        QTest::newRow("one sheet's text within the budget") << workbookOf(
+            { { "A", "rId1" }, { "B", "rId1" } }, twoParts, { { "xl/worksheets/sheet1.xml", inlineHalf } })
+                                                            << false;
+        QByteArray many = "<row r=\"1\">";
+        for (const char* cell : { "A1", "B1", "C1" })
+            many += "<c r=\"" + QByteArray(cell) + "\" t=\"s\"><v>0</v></c>";
+        many += "</row>";
+        QTest::newRow("a long shared string in several cells, counted once") << workbookOf(
+            { { "A", "rId1" }, { "B", "rId2" } }, twoParts,
+            { { "xl/worksheets/sheet1.xml", many }, { "xl/worksheets/sheet2.xml", many } },
+            "<si><t>" + QByteArray(half, 'a') + "</t></si>") << false;
+    }
+    void heldCharactersBound()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, refused);
+        QVERIFY(bytes.size() < 2 * 1024 * 1024);
+        const std::optional<QString> failure = readFailure(bytes);
+        if (refused) {
+            QCOMPARE(
+                failure, std::optional<QString>(QStringLiteral("This workbook is too large to preview.")));
+            return;
+        }
+        QCOMPARE(failure, std::nullopt);
+    }
+
     void zipBombIsRefused()
     {
         // Highly compressible: the archive is small, the entry far over the cap.

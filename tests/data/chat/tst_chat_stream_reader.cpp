@@ -1,4 +1,5 @@
 #include "data/chat/chat_stream_reader.h"
+#include "data/chat/stream_json_module_api.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -109,6 +110,9 @@ private Q_SLOTS:
         QTest::newRow("overlong utf-8") << QByteArray("data: {\"text\":\"\xc0\xaf\"}") << "invalidUtf8";
         QTest::newRow("cut json") << QByteArray("data: {\"text\":\"unfinished") << "malformed";
         QTest::newRow("trailing garbage") << QByteArray("data: {\"a\":1} x") << "malformed";
+        QTest::newRow("NUL, then another object")
+            << QByteArray("data: {\"a\":1}\0{\"b\":2}", 21) << "malformed";
+        QTest::newRow("NUL, then garbage") << QByteArray("data: {\"a\":1}\0garbage", 21) << "malformed";
         QTest::newRow("nested past the limit") << QByteArray(
             "data: {\"a\":" + QByteArray(json::maxDepth, '[') + QByteArray(json::maxDepth, ']') + "}")
                                                << "malformed";
@@ -270,6 +274,39 @@ private Q_SLOTS:
             QCOMPARE(seenText, text);
             QCOMPARE(seen->isSynthesis, synthesis);
             QCOMPARE(seen->roundIndex.value_or(-1), qint64(round));
+        }
+    }
+
+    // The fast parser and the reference give the same document for the same
+    // bytes, or the fast one refuses and leaves it to the reference.
+    void fastParserAgreesWithTheReference_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("object") << QByteArray(R"({"a":1,"b":[true,null]})");
+        QTest::newRow("NUL, then another object") << QByteArray("{\"a\":1}\0{\"b\":2}", 15);
+        QTest::newRow("NUL, then garbage") << QByteArray("{\"a\":1}\0garbage", 15);
+        QTest::newRow("NUL at the end") << QByteArray("{\"a\":1}\0", 8);
+        QTest::newRow("NUL inside a string") << QByteArray("{\"a\":\"x\0y\"}", 11);
+        QTest::newRow("trailing garbage") << QByteArray(R"({"a":1} x)");
+        QTest::newRow("trailing blanks") << QByteArray("{\"a\":1} \t ");
+    }
+    void fastParserAgreesWithTheReference()
+    {
+        QFETCH(QByteArray, line);
+        const stream_json_module::Api* api = stream_json_module::api();
+        if (!api)
+            QSKIP("the stream JSON module is not built here");
+        const std::unique_ptr<stream_json_module::LineParser> fast = api->create();
+        const std::optional<Json> reference = json::parse(line);
+        const auto result = fast->parse(line.constData(), size_t(line.size()), size_t(line.size()));
+        if (result == stream_json_module::LineParser::Result::parsed) {
+            QVERIFY2(reference, "the fast parser read what the reference refuses");
+            QCOMPARE(json::dump(fast->toJson()), json::dump(*reference));
+        }
+        // Both sides refuse a NUL, whatever follows it.
+        if (line.contains('\0')) {
+            QVERIFY(result != stream_json_module::LineParser::Result::parsed);
+            QVERIFY(!reference);
         }
     }
 

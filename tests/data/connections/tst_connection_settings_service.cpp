@@ -121,12 +121,29 @@ private Q_SLOTS:
         QVERIFY(_f->ui->events.filter(QStringLiteral("toast:")).isEmpty());
     }
 
-    void notFoundWithoutAReplyReadsTheText()
+    // A failure without an answer is a failure, whatever its text holds: a
+    // refused connection names the address, whose port may read "404".
+    void failureWithoutAnAnswerIsNeverNotFound()
     {
-        QVERIFY(ConnectionSettingsService::isNotFound(
+        const HttpError refused(HttpErrorKind::connectionError, "GET", QStringLiteral("/bios/input-streams"),
+            QUrl(QStringLiteral("http://127.0.0.1:4040/bios/input-streams")),
+            QStringLiteral("Connection refused"));
+        QVERIFY(QString::fromUtf8(refused.what()).contains(QLatin1String("404")));
+        QVERIFY(!ConnectionSettingsService::isNotFound(std::make_exception_ptr(refused)));
+        QVERIFY(!ConnectionSettingsService::isNotFound(
             std::make_exception_ptr(std::runtime_error("status code of 404"))));
-        QVERIFY(
-            !ConnectionSettingsService::isNotFound(std::make_exception_ptr(std::runtime_error("timed out"))));
+
+        // The service against a host that refuses: the lookup fails, it does
+        // not read as "no stream".
+        _f->api.stop();
+        bool threw = false;
+        try {
+            runTask(service().fetchByConnectionId(QStringLiteral("404"), std::nullopt));
+        } catch (const HttpError& error) {
+            threw = true;
+            QVERIFY(!error.status());
+        }
+        QVERIFY(threw);
     }
 
     void streamPagesStopWhereTheyShould_data()

@@ -438,6 +438,23 @@ private Q_SLOTS:
         QCOMPARE(escaped.size(), dashboard_log::serverTextLimit + 2 + 1); // two escapes widen, one ellipsis
     }
 
+    // A module name is server text: a right-to-left override in it is
+    // written as its escape, in the file log and in the debug output alike.
+    void bidiControlsInAModuleNameAreEscaped()
+    {
+        const QString module = QStringLiteral("tasks\u202Efdp.exe\u2066x\u2069");
+        QCOMPARE(dashboard_log::serverText(module), QStringLiteral("tasks\\u202Efdp.exe\\u2066x\\u2069"));
+        _f->serveStream(DashboardFixture::updateEvent(json::toStd(module), Json::object())
+            + FakeSse::event("module-error", Json { { "module", json::toStd(module) } })
+            + DashboardFixture::complete());
+        DashboardSseClient client(_f->net.client.get());
+        streamAll(client);
+        const QString log = NetFixture::fileLog();
+        QVERIFY2(log.contains(QStringLiteral("tasks\\u202Efdp.exe")), qPrintable(log));
+        for (const QChar c : { QChar(0x202E), QChar(0x2066), QChar(0x2069) })
+            QVERIFY2(!log.contains(c), qPrintable(log));
+    }
+
     void refreshTakesTheFirstUpdate_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -243,6 +243,20 @@ private Q_SLOTS:
         QVERIFY(p.bannerTexts().isEmpty());
     }
 
+    // A table the reader refuses (a wide header over many short rows) shows
+    // the reader's sentence in place of the table.
+    void aRefusedTableShowsTheReadersSentence()
+    {
+        ArtifactPanel& p = panel();
+        const QByteArray wide = "h" + QByteArray(1'000'000, ',') + '\n' + QByteArray(100, '\n');
+        ctrl().openFromBytes(wide, "wide.csv");
+        settle();
+        QCOMPARE(p.state(), ArtifactPanel::State::failed);
+        QCOMPARE(p.body()->findChild<QLabel*>("placeholderText")->text(),
+            QString::fromUtf8(CsvBuffer::tooLargeMessage));
+        QVERIFY(!ctrl().current());
+    }
+
     // The panel's save dialog opens in the user's documents with the
     // proposed name, not in the folder the program was started from; a
     // cancelled dialog writes nothing.

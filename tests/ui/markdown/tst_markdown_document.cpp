@@ -505,6 +505,54 @@ private slots:
         }
     }
 
+    // A reference definition names its target for every use, and the parser
+    // copies it into each: a definition whose uses could pass the budget of
+    // link targets is shown as text and its uses stay text; the others, and
+    // ordinary links, keep their targets. What a parse holds in targets
+    // stays within the budget.
+    void linkTargetsStayWithinTheBudget_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("links");
+        QTest::addColumn<bool>("definitionShown");
+        const QString longTarget = QStringLiteral("http://x/") + QString(64 * 1024, QLatin1Char('u'));
+        QTest::newRow("a long target used a thousand times") << QStringLiteral("[a]: ") + longTarget
+                + QStringLiteral("\n\n")
+                + QStringLiteral("[a] ").repeated(1000) << 0 << true;
+        QTest::newRow("a long title used a thousand times") << QStringLiteral("[a]: /u \"")
+                + QStringLiteral("title line\n").repeated(6000) + QStringLiteral("\"\n\n")
+                + QStringLiteral("[a] ").repeated(1000) << 0 << true;
+        QTest::newRow("a long target used a few times") << QStringLiteral("[a]: ") + longTarget
+                + QStringLiteral("\n\n") + QStringLiteral("[a] ").repeated(3)
+                                                        << 3 << false;
+        QTest::newRow("short targets used many times")
+            << QStringLiteral("[a]: http://example.com/a\n[b]: http://example.com/b\n\n")
+                + QStringLiteral("[a] [b] ").repeated(5000)
+            << 10000 << false;
+        QTest::newRow("inline links")
+            << QStringLiteral("[x](http://example.com/page) ").repeated(5000) << 5000 << false;
+    }
+    void linkTargetsStayWithinTheBudget()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, links);
+        QFETCH(bool, definitionShown);
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(markdown);
+        int seen = 0;
+        qint64 held = 0;
+        for (const MarkdownBlock& block : blocks) {
+            for (const MarkdownSpan& span : block.text.spans) {
+                // The uses, not the address shown as text (an autolink).
+                seen += (span.style & MarkdownSpan::link) && span.length == 1 ? 1 : 0;
+                held += span.href.size();
+            }
+        }
+        QCOMPARE(seen, links);
+        QVERIFY(held <= std::max(MarkdownDocument::minLinkTargetBudget,
+                    MarkdownDocument::linkTargetBudgetPerByte * markdown.toUtf8().size()));
+        QCOMPARE(blocks.front().text.text.startsWith(QLatin1String("[a]:")), definitionShown);
+    }
+
     // Hostile input parses (no crash, no hang); what comes out is shown as text.
     void malformedInputParses_data()
     {
