@@ -1,6 +1,7 @@
 #include "features/briefings/briefings_parts.h"
 
 #include "features/briefings/broadcast_formats.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/fixed_colours.h"
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace briefings_parts {
 
@@ -52,13 +55,21 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
 
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
 {
+    // A control changed from the keyboard (the sort order) keeps the focus
+    // in the content built again.
+    std::optional<KitFocus::Handover> focus;
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
+        if (QWidget* w = item->widget()) {
+            if (KitFocus::Handover here(w); here.holdsFocus())
+                focus = here;
             w->deleteLater();
+        }
         delete item;
     }
     if (widget)
         layout->addWidget(widget);
+    if (focus)
+        focus->restore(widget);
     if (topAligned)
         layout->addStretch(1);
 }

@@ -16,6 +16,7 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -874,6 +875,8 @@ void TasksPage::render()
         _faces->setEmptyContent(empty);
         _faces->show(s.loaded, true);
     } else {
+        // A view switch from the keyboard keeps the focus on its control.
+        const KitFocus::Handover focus(_content);
         if (_content)
             _content->deleteLater();
         auto* content = new QWidget;
@@ -886,6 +889,7 @@ void TasksPage::render()
         _content = content;
         _stageLayout->addWidget(content);
         _faces->show(s.loaded, false);
+        focus.restore(content);
     }
     _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
