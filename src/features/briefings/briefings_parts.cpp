@@ -1,12 +1,13 @@
 #include "features/briefings/briefings_parts.h"
 
 #include "features/briefings/broadcast_formats.h"
-#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_image_source.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -15,8 +16,6 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <optional>
 
 namespace briefings_parts {
 
@@ -55,23 +54,18 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
 
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
 {
-    // A control changed from the keyboard (the sort order) keeps the focus
-    // in the content built again.
-    std::optional<KitFocus::Handover> focus;
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            if (KitFocus::Handover here(w); here.holdsFocus())
-                focus = here;
-            w->deleteLater();
-        }
-        delete item;
-    }
+    // A named control changed from the keyboard (the sort order) keeps the
+    // focus in the content built again; the old content lets it go first,
+    // or Qt would hand it on along the chain.
+    const KitLayouts::FocusPlace focus(layout->parentWidget());
+    if (!focus.path().isEmpty())
+        QApplication::focusWidget()->clearFocus();
+    KitLayouts::clear(layout, KitLayouts::Removal::later);
     if (widget)
         layout->addWidget(widget);
-    if (focus)
-        focus->restore(widget);
     if (topAligned)
         layout->addStretch(1);
+    focus.restore();
 }
 
 namespace {

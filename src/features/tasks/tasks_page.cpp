@@ -16,7 +16,6 @@
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
-#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -875,10 +874,17 @@ void TasksPage::render()
         _faces->setEmptyContent(empty);
         _faces->show(s.loaded, true);
     } else {
-        // A view switch from the keyboard keeps the focus on its control.
-        const KitFocus::Handover focus(_content);
-        if (_content)
+        // A view switch from the keyboard keeps the focus on its control
+        // (given back once the new content shows). The old content lets it
+        // go first: Qt would hand it on along the chain and scroll there.
+        const KitLayouts::FocusPlace focus(_stage);
+        if (_content) {
+            if (!focus.path().isEmpty())
+                QApplication::focusWidget()->clearFocus();
+            _content->hide();
+            _content->setParent(nullptr);
             _content->deleteLater();
+        }
         auto* content = new QWidget;
         auto* layout = new QVBoxLayout(content);
         Zoom::setMargins(this, layout, 0, 0, 0, 0);
@@ -889,7 +895,7 @@ void TasksPage::render()
         _content = content;
         _stageLayout->addWidget(content);
         _faces->show(s.loaded, false);
-        focus.restore(content);
+        focus.restore();
     }
     _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
@@ -1042,6 +1048,7 @@ QWidget* TasksPage::buildBoard()
     for (const KanbanDimension d : allKanbanDimensions())
         options << ElegantSegmentedOption { QVariant(int(d)), kanbanDimensionLabel(d) };
     auto* segments = new ElegantSegmentedControl(options);
+    segments->setObjectName(QStringLiteral("tasksBoardDimension"));
     segments->setSelectedValue(QVariant(int(s.dimension)));
     connect(segments, &ElegantSegmentedControl::valueChosen, _viewModel,
         [this](const QVariant& value) { _viewModel->setDimension(KanbanDimension(value.toInt())); });

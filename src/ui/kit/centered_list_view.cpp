@@ -4,7 +4,6 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -45,7 +44,6 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyO
     // rest go. Spares nobody took wait hidden once the new rows are laid out.
     if (!keyOf)
         releaseSpares();
-    const auto [focusRow, focus] = focusedRow();
     for (auto it = _rows.cbegin(); it != _rows.cend(); ++it) {
         const auto key = _rowKeys.constFind(it.key());
         const int h = size_t(it.key()) < _heights.size() ? _heights[size_t(it.key())] : -1;
@@ -63,26 +61,6 @@ void CenteredListView::setItems(int itemCount, ItemBuilder builder, ItemKey keyO
     _remeasure = _spares.isEmpty();
     relayout();
     trimSpares();
-    regainFocus(focusRow, focus);
-}
-
-std::pair<int, KitFocus::Handover> CenteredListView::focusedRow() const
-{
-    for (auto it = _rows.cbegin(); it != _rows.cend(); ++it) {
-        if (KitFocus::Handover here(it.value()); here.holdsFocus())
-            return { it.key(), here };
-    }
-    return { -1, KitFocus::Handover(nullptr) };
-}
-
-void CenteredListView::regainFocus(int row, const KitFocus::Handover& focus)
-{
-    // A row built again after a change made from it (a switch, a choice)
-    // keeps the keyboard's place, unless its old widget was kept.
-    const QWidget* now = QApplication::focusWidget();
-    if (row < 0 || !_rows.contains(row) || (now && _rows.value(row)->isAncestorOf(now)))
-        return;
-    focus.restore(_rows.value(row));
 }
 
 bool CenteredListView::keepSpare(const QString& key, QWidget* row, int height)
@@ -119,7 +97,6 @@ void CenteredListView::releaseSpares()
 
 void CenteredListView::refresh()
 {
-    const auto [focusRow, focus] = focusedRow();
     releaseSpares();
     for (QWidget* w : std::as_const(_rows))
         releaseRow(w);
@@ -129,7 +106,6 @@ void CenteredListView::refresh()
     _offsetsDirty = true;
     _remeasure = true;
     relayout();
-    regainFocus(focusRow, focus);
 }
 
 void CenteredListView::setPadding(const KitInsets& padding)

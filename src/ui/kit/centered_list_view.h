@@ -1,13 +1,11 @@
 #pragma once
 
-#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_style.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
 
 #include <functional>
-#include <utility>
 #include <vector>
 
 // A vertically scrolling list that builds its rows lazily: only the rows in
@@ -73,9 +71,6 @@ private:
     int rowTop(int index) const;
     void rebuildOffsets() const;
     int measure(QWidget* row, int width) const;
-    // The built row holding the focus (-1: none) and the focus's place in it.
-    std::pair<int, KitFocus::Handover> focusedRow() const;
-    void regainFocus(int row, const KitFocus::Handover& focus);
 
     int _count = 0;
     ItemBuilder _builder;

@@ -1,5 +1,4 @@
 #include "fake_wait.h"
-#include "focus_ring_probe.h"
 #include "kit_test_helpers.h"
 #include "test_environment.h"
 
@@ -15,7 +14,6 @@
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/page_width_band.h"
-#include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/kit/surface_meta_line.h"
@@ -564,68 +562,6 @@ private Q_SLOTS:
             }
             QVERIFY(underlaysSitUnderTheirRows(list));
         }
-    }
-
-    // Rows built again under the focus (a row's switch changed its item) give
-    // the focus to the control that stands in the old one's place, with the
-    // ring it showed; a row without such a control takes none.
-    void centeredListRowsBuiltAgainKeepTheFocus_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("buttons"); // in the rows built again
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("new items") << "setItems" << 2 << true;
-        QTest::newRow("a refresh") << "refresh" << 2 << true;
-        QTest::newRow("keyed items") << "keyed" << 2 << true;
-        QTest::newRow("no counterpart") << "setItems" << 1 << false;
-    }
-    void centeredListRowsBuiltAgainKeepTheFocus()
-    {
-        QFETCH(QString, how);
-        QFETCH(int, buttons);
-        QFETCH(bool, kept);
-        KitHost host(800, 500);
-        auto* list = new CenteredListView;
-        const auto rowsOf = [](int count) {
-            return [count](int i) -> QWidget* {
-                auto* row = new QWidget;
-                auto* line = new QHBoxLayout(row);
-                for (int b = 0; b < count; ++b)
-                    line->addWidget(new PrimaryButton(QStringLiteral("Row %1, %2").arg(i).arg(b)));
-                return row;
-            };
-        };
-        const auto keyOf = [](int i) { return QStringLiteral("k%1").arg(i); };
-        if (how == u"keyed")
-            list->setItems(5, rowsOf(2), keyOf);
-        else
-            list->setItems(5, rowsOf(2));
-        host.column->addWidget(list, 1);
-        host.window->show();
-        QApplication::setActiveWindow(host.window.get());
-        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
-        QTRY_VERIFY(list->rowWidget(1));
-        auto* second = list->rowWidget(1)->findChildren<PrimaryButton*>().at(1);
-        second->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(second, Qt::Key_Shift); // the last input was a key
-        QPointer<QWidget> old = list->rowWidget(1);
-        if (how == u"refresh")
-            list->refresh();
-        else if (how == u"keyed") // the row's key changed with its item
-            list->setItems(5, rowsOf(buttons), [](int i) { return QStringLiteral("n%1").arg(i); });
-        else
-            list->setItems(5, rowsOf(buttons));
-        QTRY_VERIFY(!old || old->isHidden()); // gone, or a keyed spare waiting for its key
-        QTRY_VERIFY(list->rowWidget(1) && list->rowWidget(1) != old && list->rowWidget(1)->isVisible());
-        QApplication::processEvents();
-        const QList<PrimaryButton*> now = list->rowWidget(1)->findChildren<PrimaryButton*>();
-        QCOMPARE(now.size(), buttons);
-        if (!kept) {
-            QVERIFY(!list->rowWidget(1)->isAncestorOf(QApplication::focusWidget()));
-            return;
-        }
-        QVERIFY(now.at(1)->hasFocus());
-        QVERIFY(drawsFocusRing(now.at(1)));
     }
 
     // Keyed items: a row whose key the new items still have is the same
