@@ -16,8 +16,9 @@ ScrollBarStyle::ScrollBarStyle(QStyle* base)
 void ScrollBarStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
+    // A click still focuses it, so the keys scroll what was clicked.
     if (qobject_cast<QScrollArea*>(widget) && widget->focusPolicy() == Qt::StrongFocus)
-        widget->setFocusPolicy(Qt::NoFocus);
+        widget->setFocusPolicy(Qt::ClickFocus);
 }
 
 int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -6,9 +6,9 @@
 // Thin scroll bars in the theme's colours for every scroll area of the app:
 // no arrow buttons, a transparent track and a rounded thumb that darkens
 // while hovered or dragged. A scroll area that holds widgets is no Tab stop
-// of its own (a stop there shows nothing; its controls are the stops),
-// unless it chose a focus policy other than Qt's default. Everything else is
-// the base style's.
+// of its own (a stop there shows nothing; its controls are the stops) but
+// still takes a click's focus, unless it chose a focus policy other than
+// Qt's default. Everything else is the base style's.
 class ScrollBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
