@@ -57,9 +57,10 @@ void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
     // A named control changed from the keyboard (the sort order) keeps the
     // focus in the content built again; the old content lets it go first,
     // or Qt would hand it on along the chain.
-    const KitLayouts::FocusPlace focus(layout->parentWidget());
-    if (!focus.path().isEmpty())
-        QApplication::focusWidget()->clearFocus();
+    QWidget* owner = layout->parentWidget();
+    const KitLayouts::FocusPlace focus(owner);
+    if (QWidget* focused = QApplication::focusWidget(); focused && owner && owner->isAncestorOf(focused))
+        focused->clearFocus();
     KitLayouts::clear(layout, KitLayouts::Removal::later);
     if (widget)
         layout->addWidget(widget);

@@ -877,12 +877,18 @@ void TasksPage::render()
         // A view switch from the keyboard keeps the focus on its control
         // (given back once the new content shows). The old content lets it
         // go first: Qt would hand it on along the chain and scroll there.
-        const KitLayouts::FocusPlace focus(_stage);
+        // The cards' own controls are left as they were: the same place may
+        // hold another task after a change.
+        const QWidget* focused = QApplication::focusWidget();
+        const bool onSwitch = focused && focused->objectName() == QLatin1String("tasksBoardDimension");
+        const KitLayouts::FocusPlace focus(onSwitch ? _stage : nullptr);
         if (_content) {
-            if (!focus.path().isEmpty())
+            if (!focus.path().isEmpty()) {
+                // Out of the tree at once, so the focus finds the new switch only.
                 QApplication::focusWidget()->clearFocus();
-            _content->hide();
-            _content->setParent(nullptr);
+                _content->hide();
+                _content->setParent(nullptr);
+            }
             _content->deleteLater();
         }
         auto* content = new QWidget;
