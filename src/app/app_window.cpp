@@ -2,6 +2,7 @@
 
 #include "base/after_frame.h"
 #include "config/brand_config.h"
+#include "navigation/router_navigator.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/screen_refresh.h"
 #include "ui/style/app_theme.h"
@@ -85,6 +86,8 @@ void AppWindow::setContent(QWidget* content)
     _content = content;
     if (_content) {
         _layout->addWidget(_content);
+        _layout->setCurrentWidget(_content);
+        announceNewSubtree(_content);
         if (!_contentPainted)
             _content->installEventFilter(this);
     }

@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "navigation/router.h"
 
+#include <QAccessible>
 #include <QStackedLayout>
 
 RouterNavigator::RouterNavigator(Router* router, QString key, QWidget* parent)
@@ -44,11 +45,21 @@ RouterNavigator* RouterNavigator::of(const QWidget* widget)
     return nullptr;
 }
 
+void announceNewSubtree(QWidget* subtree)
+{
+    if (!subtree || !QAccessible::isActive() || !subtree->isVisible())
+        return;
+    QAccessibleEvent created(subtree, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+}
+
 void RouterNavigator::_append(QWidget* page)
 {
     _pages.append(page);
-    if (page)
+    if (page) {
         _layout->addWidget(page);
+        _unannounced.append(page);
+    }
     Q_EMIT pagePushed(page);
 }
 
@@ -73,8 +84,10 @@ void RouterNavigator::_replaceTop(QWidget* oldPage, QWidget* newPage)
         return;
     }
     _pages[index] = newPage;
-    if (newPage)
+    if (newPage) {
         _layout->addWidget(newPage);
+        _unannounced.append(newPage);
+    }
     Q_EMIT pageReplaced(oldPage, newPage);
     _discard(oldPage);
 }
@@ -102,6 +115,9 @@ void RouterNavigator::_show(
         QPointer<QWidget> from = _shown;
         _shown = page;
         _layout->setCurrentWidget(page);
+        _unannounced.removeAll(nullptr);
+        if (_unannounced.removeAll(page) > 0)
+            announceNewSubtree(page);
         Q_EMIT currentPageChanged(page);
         if (hook)
             hook(PageTransitionRequest { this, from.data(), page, transition, reverse });

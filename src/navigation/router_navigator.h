@@ -26,6 +26,14 @@ class Router;
 // page shown in its place (the widget that page's focus goes to, else its
 // first control in Tab order, else the page), not to the next widget in the
 // window's chain; the focus anywhere else stays where it is.
+// Tells assistive technology (a screen reader) that `subtree`, shown in the
+// place of what was there, is new in its window's accessibility tree. The
+// toolkit announces a widget shown, not one added, so a reader that keeps
+// the tree it has read would not learn of a page built after it read it.
+// Does nothing while no assistive technology listens or `subtree` is hidden
+// (the widget that shows it then announces itself).
+void announceNewSubtree(QWidget* subtree);
+
 class RouterNavigator : public QWidget {
     Q_OBJECT
 public:
@@ -74,4 +82,6 @@ private:
     QStackedLayout* _layout = nullptr;
     QList<QPointer<QWidget>> _pages;
     QPointer<QWidget> _shown;
+    // Pages added since they were last shown: announced when shown.
+    QList<QPointer<QWidget>> _unannounced;
 };

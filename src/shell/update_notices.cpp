@@ -412,7 +412,7 @@ void UpdateProgressCard::paintEvent(QPaintEvent*)
     }
     if (!buttonLabel.isEmpty()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(accent));
+        p.setBrush(AppTheme::fillUnderInk(QColor::fromRgba(accent)));
         p.drawRoundedRect(buttonRect(), 8, 8);
         p.setPen(QColor(AppTheme::inkOnFill));
         p.drawText(buttonRect(), Qt::AlignCenter, buttonLabel);

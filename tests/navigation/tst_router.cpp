@@ -4,6 +4,7 @@
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -501,6 +502,69 @@ private Q_SLOTS:
         QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
         QTRY_VERIFY(outcome->done);
         QCOMPARE(std::any_cast<QString>(outcome->value), QStringLiteral("saved"));
+    }
+
+    // After a full-window page, the page shown again (a shell built anew, or
+    // the one under a popped page) is in the window's accessibility tree and
+    // shown there; the full-window page left it.
+    void thePageShownAfterAFullWindowPageIsInTheAccessibilityTree_data()
+    {
+        QTest::addColumn<QString>("away"); // how the full-window page comes
+        QTest::addColumn<QString>("back"); // how the shell's page comes back
+        QTest::newRow("go to it, go home") << "go /editor/f1"
+                                           << "go /tasks";
+        QTest::newRow("no page, go home") << "go /nowhere"
+                                          << "go /dashboard";
+        QTest::newRow("pushed, popped") << "push /editor/f1"
+                                        << "pop";
+    }
+    void thePageShownAfterAFullWindowPageIsInTheAccessibilityTree()
+    {
+        QFETCH(QString, away);
+        QFETCH(QString, back);
+        start(QStringLiteral("/tasks"), true);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(_router->rootNavigator());
+        window.resize(640, 480);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto move = [this](const QString& how) {
+            const QString location = how.section(u' ', 1);
+            if (how.startsWith(u"go"))
+                _router->go(location);
+            else if (how.startsWith(u"push"))
+                watch(_router->push(location));
+            else
+                _router->pop();
+        };
+        // Reached from the window through the children the tree reports, every
+        // step shown.
+        const auto inTree = [&window](const QWidget* target) {
+            std::function<bool(QAccessibleInterface*)> reach = [&](QAccessibleInterface* node) {
+                if (!node || node->state().invisible)
+                    return false;
+                if (node->object() == target)
+                    return true;
+                for (int i = 0; i < node->childCount(); ++i) {
+                    if (reach(node->child(i)))
+                        return true;
+                }
+                return false;
+            };
+            return reach(QAccessible::queryAccessibleInterface(&window));
+        };
+        QVERIFY(inTree(visible()));
+        move(away);
+        QPointer<QWidget> full = _router->rootNavigator()->currentPage();
+        QVERIFY(inTree(full));
+        move(back);
+        QTRY_COMPARE(visibleKind(), back == u"pop" ? QStringLiteral("tasks") : back.section(u'/', 1));
+        QVERIFY(inTree(visible()));
+        QVERIFY(inTree(shell()));
+        QVERIFY(!full || !inTree(full));
+        column->removeWidget(_router->rootNavigator());
+        _router->rootNavigator()->setParent(nullptr);
     }
 
     void shellLocationPushedOverARootPage()

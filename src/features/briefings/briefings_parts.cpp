@@ -2,10 +2,12 @@
 
 #include "features/briefings/broadcast_formats.h"
 #include "ui/kit/kit_image_source.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -52,15 +54,19 @@ QWidget* columnHost(QVBoxLayout** column, int spacing)
 
 void setContent(QVBoxLayout* layout, QWidget* widget, bool topAligned)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    // A named control changed from the keyboard (the sort order) keeps the
+    // focus in the content built again; the old content lets it go first,
+    // or Qt would hand it on along the chain.
+    QWidget* owner = layout->parentWidget();
+    const KitLayouts::FocusPlace focus(owner);
+    if (QWidget* focused = QApplication::focusWidget(); focused && owner && owner->isAncestorOf(focused))
+        focused->clearFocus();
+    KitLayouts::clear(layout, KitLayouts::Removal::later);
     if (widget)
         layout->addWidget(widget);
     if (topAligned)
         layout->addStretch(1);
+    focus.restore();
 }
 
 namespace {

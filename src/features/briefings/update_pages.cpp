@@ -183,6 +183,7 @@ void StoryTimelineSection::render()
     head->addLayout(titles, 1);
     auto* order = new ElegantSegmentedControl(
         { { true, QStringLiteral("Newest") }, { false, QStringLiteral("Oldest") } });
+    order->setObjectName(QStringLiteral("storyTimelineOrder"));
     order->setSelectedValue(s.newestFirst);
     QPointer<StoryTimelineViewModel> vm(_viewModel);
     connect(order, &ElegantSegmentedControl::valueChosen, this, [vm](const QVariant& value) {

@@ -186,7 +186,8 @@ void QueueAccentAction::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(isEnabled() ? 1.0 : 0.38);
-    QColor fill = _colour;
+    // The tile's accent (lightened in the dark theme) deepened under the white label.
+    QColor fill = AppTheme::fillUnderInk(_colour);
     if (isPressed())
         fill = fill.darker(118);
     else if (isHovered())
@@ -205,6 +206,11 @@ void QueueAccentAction::paintEvent(QPaintEvent*)
         action_queue_rows::paintPhone(p, iconBox, QColor(AppTheme::inkOnFill));
     else
         KitIcons::paint(p, iconBox, _icon, QColor(AppTheme::inkOnFill));
+    // The kit's accent ring would vanish on the fill: the fill's own ink.
+    if (showsFocusRing()) {
+        p.setOpacity(1.0);
+        KitPaint::focusRingOnFill(p, this, QRectF(rect()), pxf(16));
+    }
 }
 
 QueueChannelButton::QueueChannelButton(

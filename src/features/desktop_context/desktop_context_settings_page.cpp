@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/overlays/dialog_entry.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
@@ -90,7 +91,11 @@ void DesktopContextSettingsPage::render()
     const DesktopContextSettingsState& s = _vm->state();
     _list->show(s.load);
     const QStringList cards = _vm->cards();
+    // The cards are built again on every change: a choice made from the
+    // keyboard (what I watch, how long I keep it) keeps the focus on its control.
+    const KitLayouts::FocusPlace focus(_list);
     _list->setItems(int(cards.size()), [this, cards](int index) { return buildCard(cards.at(index)); });
+    focus.restore();
 }
 
 QWidget* DesktopContextSettingsPage::buildCard(const QString& name)
@@ -115,6 +120,7 @@ QWidget* DesktopContextSettingsPage::buildCard(const QString& name)
     else
         built = deleteRow();
     auto* holder = new QWidget;
+    holder->setObjectName(name); // the focus's place across rebuilds
     auto* column = new QVBoxLayout(holder);
     Zoom::setMargins(holder, column, 0, 0, 0, 16);
     column->addWidget(built);
@@ -148,6 +154,7 @@ QWidget* DesktopContextSettingsPage::watchModeCard()
     auto* control
         = new ElegantSegmentedControl({ { QStringLiteral("everything"), QStringLiteral("Everything") },
             { QStringLiteral("selected"), QStringLiteral("Only what I pick") } });
+    control->setObjectName(QStringLiteral("watchModeChoice"));
     control->setSelectedValue(_vm->state().settings->watchMode);
     connect(control, &ElegantSegmentedControl::valueChosen, _vm,
         [this](const QVariant& value) { _vm->setWatchMode(value.toString()); });
@@ -387,6 +394,7 @@ QWidget* DesktopContextSettingsPage::retentionCard()
     column->addWidget(new ElegantSectionLabel(QStringLiteral("How long I keep it")));
     auto* control = new ElegantSegmentedControl({ { 1, QStringLiteral("1 day") },
         { 7, QStringLiteral("7 days") }, { 30, QStringLiteral("30 days") } });
+    control->setObjectName(QStringLiteral("retentionChoice"));
     control->setSelectedValue(_vm->state().settings->retentionDays);
     connect(control, &ElegantSegmentedControl::valueChosen, _vm,
         [this](const QVariant& value) { _vm->setRetention(value.toInt()); });

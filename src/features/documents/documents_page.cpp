@@ -15,6 +15,7 @@
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/kit_tooltip.h"
@@ -303,6 +304,9 @@ void DocumentsPage::rebuildList()
             runDetached(_model->openDocument(_model->shown(list->items().at(index))));
     });
     _list->listView()->viewport()->installEventFilter(this);
+    // A document opened in the panel narrows the page and the deck's figures
+    // wrap above the list: the rows stay where they were under the pointer.
+    KitLayouts::keepRowsStillUnderPointer(_list->listView());
     _column->addWidget(_list, 1);
 }
 

@@ -23,11 +23,13 @@
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -286,7 +288,14 @@ void OnboardingReviewPlanPage::render()
     _done->setVisible(state.activated);
     _frame->setCommitShown(!state.activated);
     if (state.activated) {
-        _failuresBox->setVisible(!state.failedSources.isEmpty());
+        // The note keeps the room it took while Continue waits under it: a
+        // retry that brings sources back shortens or ends the note, and
+        // Continue would move up under the pointer.
+        if (_failuresBox->isVisible())
+            _failuresBox->setMinimumHeight(std::max(_failuresBox->minimumHeight(), _failuresBox->height()));
+        const bool keepsRoom = state.waitsForContinue && _failuresBox->minimumHeight() > 0;
+        _failuresBox->setVisible(!state.failedSources.isEmpty() || keepsRoom);
+        _retry->setVisible(!state.failedSources.isEmpty());
         // Once a retry brought every source back, the note goes and
         // Continue stays: the page does not leave by itself after a retry.
         _continue->setVisible(state.waitsForContinue);

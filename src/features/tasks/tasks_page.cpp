@@ -874,8 +874,23 @@ void TasksPage::render()
         _faces->setEmptyContent(empty);
         _faces->show(s.loaded, true);
     } else {
-        if (_content)
+        // A view switch from the keyboard keeps the focus on its control
+        // (given back once the new content shows). The old content lets it
+        // go first: Qt would hand it on along the chain and scroll there.
+        // The cards' own controls are left as they were: the same place may
+        // hold another task after a change.
+        const QWidget* focused = QApplication::focusWidget();
+        const bool onSwitch = focused && focused->objectName() == QLatin1String("tasksBoardDimension");
+        const KitLayouts::FocusPlace focus(onSwitch ? _stage : nullptr);
+        if (_content) {
+            if (!focus.path().isEmpty()) {
+                // Out of the tree at once, so the focus finds the new switch only.
+                QApplication::focusWidget()->clearFocus();
+                _content->hide();
+                _content->setParent(nullptr);
+            }
             _content->deleteLater();
+        }
         auto* content = new QWidget;
         auto* layout = new QVBoxLayout(content);
         Zoom::setMargins(this, layout, 0, 0, 0, 0);
@@ -886,6 +901,7 @@ void TasksPage::render()
         _content = content;
         _stageLayout->addWidget(content);
         _faces->show(s.loaded, false);
+        focus.restore();
     }
     _slideFrom = QPixmap(); // a slide not shown by this render is dropped
 }
@@ -1038,6 +1054,7 @@ QWidget* TasksPage::buildBoard()
     for (const KanbanDimension d : allKanbanDimensions())
         options << ElegantSegmentedOption { QVariant(int(d)), kanbanDimensionLabel(d) };
     auto* segments = new ElegantSegmentedControl(options);
+    segments->setObjectName(QStringLiteral("tasksBoardDimension"));
     segments->setSelectedValue(QVariant(int(s.dimension)));
     connect(segments, &ElegantSegmentedControl::valueChosen, _viewModel,
         [this](const QVariant& value) { _viewModel->setDimension(KanbanDimension(value.toInt())); });

@@ -13,6 +13,9 @@ CenteredListView::CenteredListView(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The rows' controls are the Tab stops (a stop on the list shows
+    // nothing); a click still focuses it, so the keys scroll it.
+    setFocusPolicy(Qt::ClickFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);

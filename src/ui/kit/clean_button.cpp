@@ -141,8 +141,8 @@ void CleanButton::paintEvent(QPaintEvent*)
     switch (_variant) {
     case CleanButtonVariant::primary: {
         QLinearGradient g(r.topLeft(), r.bottomRight());
-        g.setColorAt(0, QColor::fromRgba(AppTheme::accent));
-        g.setColorAt(1, QColor::fromRgba(AppTheme::accentGradientEnd));
+        g.setColorAt(0, AppTheme::fillUnderInk(QColor::fromRgba(AppTheme::accent)));
+        g.setColorAt(1, AppTheme::fillUnderInk(QColor::fromRgba(AppTheme::accentGradientEnd)));
         p.fillPath(KitPaint::roundedRect(r, radius), g);
         break;
     }

@@ -1,15 +1,20 @@
 #include "ui/kit/kit_layouts.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHash>
 #include <QLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace KitLayouts {
@@ -111,6 +116,67 @@ QList<QStringList> placesAfter(const QWidget* root, QWidget* focused)
 }
 
 } // namespace
+
+namespace {
+
+class RowsStillUnder : public QObject {
+public:
+    explicit RowsStillUnder(QAbstractScrollArea* list)
+        : QObject(list)
+        , _list(list)
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Resize && event->type() != QEvent::Show)
+            return false;
+        QWidget* port = _list->viewport();
+        const int top = port->mapTo(port->window(), QPoint()).y();
+        const int moved = _top ? top - *_top : 0;
+        _top = top;
+        if (event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize().isValid() && resize->oldSize().width() != resize->size().width())
+                _widthChanged.start();
+        }
+        // Only for a move that comes of the list's new width (what is above
+        // it wraps as it narrows, over the frames that follow), and only for
+        // the row under the pointer: the deck coming in as the page loads, or
+        // a panel of it opened, moves the list as before.
+        const bool reflow = _widthChanged.isValid() && _widthChanged.elapsed() < reflowMs;
+        if (moved == 0 || !reflow || !port->isVisible() || !port->underMouse())
+            return false;
+        QScrollBar* bar = _list->verticalScrollBar();
+        const int target = bar->value() + moved;
+        bar->setValue(target);
+        // The list's range follows its shorter viewport a moment later.
+        if (bar->value() != target) {
+            QPointer<QScrollBar> later(bar);
+            QTimer::singleShot(0, bar, [later, target] {
+                if (later)
+                    later->setValue(target);
+            });
+        }
+        return false;
+    }
+
+private:
+    static constexpr qint64 reflowMs = 500;
+    QAbstractScrollArea* _list;
+    std::optional<int> _top;
+    QElapsedTimer _widthChanged;
+};
+
+} // namespace
+
+void keepRowsStillUnderPointer(QAbstractScrollArea* list)
+{
+    if (list)
+        new RowsStillUnder(list);
+}
 
 FocusPlace::FocusPlace(QWidget* root)
     : _root(root)

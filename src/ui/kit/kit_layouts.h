@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QLayout;
 class QScrollArea;
 
@@ -72,6 +73,13 @@ void orderTabsByBlock(const QList<QWidget*>& blocks);
 // page (a card built before it joins the page, a row added while it shows):
 // such widgets join the end of the window's Tab order.
 void orderTabsByLayout(QWidget* root);
+
+// Keeps the rows of `list` where they show under the pointer while the
+// list's top moves in its window (a deck above it whose figures wrap as the
+// pane narrows for a side panel): the list scrolls by the move, as far as it
+// can. With the pointer off the list (on a header that opened a panel of
+// its own) the list moves as before. Lasts as long as `list`.
+void keepRowsStillUnderPointer(QAbstractScrollArea* list);
 
 class FocusPlace {
 public:

@@ -432,7 +432,7 @@ void focusRing(QPainter& painter, const QWidget* context, const QRectF& rect, qr
     g_lastFocusRingWidget = context;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(AppTheme::withAlpha(QColor::fromRgba(AppTheme::accent), 0.7));
+    QPen pen(AppTheme::focusRingInk(context));
     pen.setWidthF(2 * ZoomScope::factorAt(context));
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

@@ -147,8 +147,9 @@ void PrimaryButton::paintEvent(QPaintEvent*)
         p.fillPath(shape, AppTheme::subtleOverlay(this, _style.disabledFill));
     if (e > 0.0) {
         QLinearGradient gradient(r.topLeft(), r.bottomRight());
-        gradient.setColorAt(0, QColor::fromRgba(_style.fill));
-        gradient.setColorAt(1, QColor::fromRgba(_style.fillEnd));
+        // Deepened where the white label would read at less than 4.5:1.
+        gradient.setColorAt(0, AppTheme::fillUnderInk(QColor::fromRgba(_style.fill)));
+        gradient.setColorAt(1, AppTheme::fillUnderInk(QColor::fromRgba(_style.fillEnd)));
         p.setOpacity(e);
         p.fillPath(shape, gradient);
         p.setOpacity(1.0);

@@ -1,5 +1,6 @@
 #include "ui/style/app_theme.h"
 
+#include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -156,6 +157,50 @@ QColor mix(const QColor& from, const QColor& to, qreal t)
     const auto channel = [t](float a, float b) { return float(a + (b - a) * t); };
     return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
         channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+namespace {
+double relativeLuminance(const QColor& c)
+{
+    const auto channel
+        = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+qreal contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor standingOut(const QColor& colour, const QColor& against, qreal ratio)
+{
+    if (contrastRatio(colour, against) >= ratio)
+        return colour;
+    // Away from the other colour: darker over a light one, lighter over a dark one.
+    const bool darken = relativeLuminance(against) > std::sqrt(0.05 * 1.05) - 0.05;
+    Hsl hsl = toHsl(colour);
+    QColor moved = colour;
+    for (int step = 0; step < 200 && contrastRatio(moved, against) < ratio; ++step) {
+        hsl.l = std::clamp(hsl.l + (darken ? -0.005 : 0.005), 0.0, 1.0);
+        moved = fromHsl(hsl, colour.alpha());
+    }
+    return moved;
+}
+
+QColor fillUnderInk(const QColor& fill)
+{
+    return standingOut(fill, rgba(inkOnFill), labelContrast);
+}
+
+QColor focusRingInk(const QWidget* c)
+{
+    QColor ink = accentAdapted(c, rgba(accent));
+    for (const QColor& ground : { bg(c), bgSecondary(c), bgCard(c) })
+        ink = standingOut(ink, ground, edgeContrast);
+    return ink;
 }
 
 // ---------------------------------------------------------------------------

@@ -175,6 +175,25 @@ QColor withAlpha(const QColor& c, double fraction);
 // that moves between two states.
 QColor mix(const QColor& from, const QColor& to, qreal t);
 
+// How far apart two opaque colours read (1 to 21, the accessibility
+// guidelines' contrast ratio; the same either way round).
+qreal contrastRatio(const QColor& a, const QColor& b);
+// `colour` with its lightness moved away from `against` (darker over a light
+// colour, lighter over a dark one; hue, saturation and alpha kept) just so far
+// that the two read at `ratio` or more; unchanged when they already do.
+QColor standingOut(const QColor& colour, const QColor& against, qreal ratio);
+// The least contrast a label needs over its fill, and a ring or a control's
+// edge against what is round it.
+inline constexpr qreal labelContrast = 4.5;
+inline constexpr qreal edgeContrast = 3.0;
+// A fill that white labels and glyphs are drawn on (a main button, a filled
+// action): `fill` deepened until white reads on it at labelContrast.
+QColor fillUnderInk(const QColor& fill);
+// The kit's focus ring at `context`: the accent, deepened in the light theme
+// and lightened in the dark one until it stands at edgeContrast against each
+// of the theme's grounds (page, secondary and card).
+QColor focusRingInk(const QWidget* context);
+
 // Token roles (see ThemeRoles; the token first, its fixed value for themes
 // without tokens).
 QColor bg(const QWidget* context);

@@ -5,12 +5,21 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
 ScrollBarStyle::ScrollBarStyle(QStyle* base)
     : QProxyStyle(base ? base : QStyleFactory::create(QStringLiteral("Fusion")))
 { }
+
+void ScrollBarStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // A click still focuses it, so the keys scroll what was clicked.
+    if (qobject_cast<QScrollArea*>(widget) && widget->focusPolicy() == Qt::StrongFocus)
+        widget->setFocusPolicy(Qt::ClickFocus);
+}
 
 int ScrollBarStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {

@@ -5,7 +5,10 @@
 
 // Thin scroll bars in the theme's colours for every scroll area of the app:
 // no arrow buttons, a transparent track and a rounded thumb that darkens
-// while hovered or dragged. Everything else is the base style's.
+// while hovered or dragged. A scroll area that holds widgets is no Tab stop
+// of its own (a stop there shows nothing; its controls are the stops) but
+// still takes a click's focus, unless it chose a focus policy other than
+// Qt's default. Everything else is the base style's.
 class ScrollBarStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -23,6 +26,8 @@ public:
         const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
 };
 
 // A scroll bar whose range, value or page change repaints only the places its

@@ -7,7 +7,9 @@
 #include "test_environment.h"
 #include "ui/style/app_theme.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -155,6 +157,17 @@ private Q_SLOTS:
         timeline->viewModel()->setRowOpen(QStringLiteral("upd-sib-1"), true);
         QTRY_VERIFY(timeline->viewModel()->row(QStringLiteral("upd-sib-1")).item().has_value());
         shoot(story, QStringLiteral("update-story"));
+        // "Newest | Oldest" changed from the keyboard: the timeline is built
+        // again and the focus stays on the switch.
+        QApplication::setActiveWindow(&story);
+        QVERIFY(QTest::qWaitForWindowActive(&story));
+        QPointer<QWidget> order = timeline->findChild<QWidget*>(QStringLiteral("storyTimelineOrder"));
+        QVERIFY(order);
+        order->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(order, Qt::Key_Right);
+        QTRY_VERIFY(!order);
+        QTRY_VERIFY((order = timeline->findChild<QWidget*>(QStringLiteral("storyTimelineOrder"))));
+        QTRY_VERIFY(order->hasFocus());
 
         UpdateDetailByIdPage refetch(QStringLiteral("upd-refetch"), services());
         QTRY_COMPARE(refetch.viewModel()->body(), UpdateByIdViewModel::Body::update);

@@ -2,14 +2,17 @@
 #include "features/dashboard/action_queue_card.h"
 #include "features/dashboard/action_queue_card_state.h"
 #include "features/dashboard/action_queue_rows.h"
+#include "focus_ring_probe.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/recipient_ask/recipient_ask.h"
+#include "ui/style/app_theme.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(Json)
 
@@ -588,6 +591,45 @@ private Q_SLOTS:
         QCOMPARE(posts("/pending-actions/:id/reopen"), 1);
         st->setQueue(queueOf(Json::array(), { { "suppressed", { { "pendingActionId", "s2" } } } }));
         QVERIFY(!st->reopened());
+    }
+
+    // The row's filled "Send" in the tile's accent (lightened in the dark
+    // theme): its white label reads at 4.5:1 and, focused from the keyboard,
+    // it shows a ring that stands out from its fill, not one in the fill's
+    // own colour.
+    void aFilledRowActionShowsItsRingAndReadsOnItsFill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("tile");
+        for (const bool dark : { false, true }) {
+            QTest::addRow("accent, %s", dark ? "dark" : "light")
+                << dark << QColor::fromRgba(AppTheme::accent);
+            QTest::addRow("orange, %s", dark ? "dark" : "light") << dark << QColor(0xC2410C);
+        }
+    }
+    void aFilledRowActionShowsItsRingAndReadsOnItsFill()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QColor, tile);
+        ThemeController::instance().setDark(dark, false);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QueueAccentAction(QStringLiteral("Call"), tile, KitIcon::none);
+        auto* send = new QueueAccentAction(
+            QStringLiteral("Send"), AppTheme::accentText(&window, tile), KitIcon::none);
+        column->addWidget(before);
+        column->addWidget(send);
+        window.resize(300, 160);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Shift); // the last input was the keyboard
+        const qreal label = labelOnFillContrast(send);
+        QVERIFY2(label >= 4.5, qPrintable(QString::number(label)));
+        const qreal ring = ringContrast(send);
+        QVERIFY2(ring >= 3, qPrintable(QString::number(ring)));
+        ThemeController::instance().setDark(false, false);
     }
 
     void theCardDrawsEachKindOfRowAndSurvivesItsOwnTaps()

@@ -5,8 +5,10 @@
 #include "features/desktop_context/desktop_context_settings_page.h"
 #include "features/desktop_context/desktop_context_status_chip.h"
 #include "features/desktop_context/desktop_context_status_pill.h"
+#include "focus_ring_probe.h"
 #include "task_runner.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/modal_presence.h"
@@ -327,6 +329,42 @@ private Q_SLOTS:
                                     << "Always watch this app"
                                     << "";
     }
+    // The cards are built again on every change: a choice made with the
+    // arrow keys keeps the focus, and its ring, on the switch it was made on.
+    void aChoiceMadeFromTheKeyboardKeepsTheFocus_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QVariant>("chosen");
+        QTest::newRow("what I watch") << "watchModeChoice" << QVariant(QStringLiteral("selected"));
+        QTest::newRow("how long I keep it") << "retentionChoice" << QVariant(30); // from 7 days
+    }
+    void aChoiceMadeFromTheKeyboardKeepsTheFocus()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QVariant, chosen);
+        Harness h;
+        DesktopContextSettingsPage page(h.services());
+        page.resize(1000, 2400);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.listPage()->phase(), LoadFaces::Phase::content);
+        const auto current = [&page, &choice]() -> ElegantSegmentedControl* {
+            for (auto* control : page.findChildren<ElegantSegmentedControl*>(choice))
+                if (control->isVisible())
+                    return control;
+            return nullptr;
+        };
+        QTRY_VERIFY(current());
+        QPointer<ElegantSegmentedControl> before = current();
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Right);
+        QTRY_VERIFY(!before);
+        QTRY_VERIFY(current() && current()->selectedValue() == chosen);
+        QTRY_VERIFY(current()->hasFocus());
+        QVERIFY(drawsFocusRing(current()));
+    }
+
     void typedEntriesGoThroughTheEntryDialog()
     {
         QFETCH(QString, what);

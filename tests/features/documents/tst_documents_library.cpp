@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_command_deck.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
+#include <QHBoxLayout>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
@@ -312,6 +313,53 @@ private Q_SLOTS:
             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(view->viewport(), &move);
         QCOMPARE(view->viewport()->toolTip(), QStringLiteral("Manage"));
+    }
+
+    // A document opened in the side panel narrows the page and the deck's
+    // figures wrap onto another line: the rows stay where they were under
+    // the pointer, and go back when the panel closes.
+    void theRowsStayStillWhenThePanelNarrowsThePage()
+    {
+        Json items = Json::array();
+        for (int i = 0; i < 20; ++i)
+            items.push_back(docJson(QStringLiteral("d%1").arg(i), QStringLiteral("File %1.pdf").arg(i)));
+        items[0]["processingStatus"] = "FAILED";
+        _f->api.onJson("GET", "/documents/available", 200, pageReply(items, false, 20));
+        _f->api.onJson("GET", "/teams/members", 200,
+            Json { { "status", "success" }, { "data", Json::array({ Json { { "userId", "m1" } } }) } });
+        _f->api.onJson(
+            "POST", "/teams/members/batch", 200, Json { { "status", "success" }, { "data", Json::array() } });
+        DocumentsServices s;
+        s.client = _f->client.get();
+        s.artifactPanel = _panel.get();
+        QWidget window; // an expanded window: the page shares it with the panel
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* page = new DocumentsPage(false, s);
+        auto* panel = new QWidget;
+        row->addWidget(page, 1);
+        row->addWidget(panel);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(page->list()->items().size(), 20);
+        QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("accessCluster")));
+        QListView* view = page->list()->listView();
+        const QModelIndex fifth = view->model()->index(4, 0);
+        const auto rowTop
+            = [&] { return view->viewport()->mapTo(&window, view->visualRect(fifth).topLeft()).y(); };
+        QTest::qWait(50);
+        QTest::mouseMove(view->viewport(), view->visualRect(fifth).center()); // the pointer on the row
+        const int deckBefore = page->deck()->height();
+        const int before = rowTop();
+        panel->setFixedWidth(640); // the panel opens
+        QTRY_VERIFY(page->deck()->height() > deckBefore); // the figures wrapped
+        QTest::qWait(50);
+        QCOMPARE(rowTop(), before);
+        panel->setFixedWidth(0); // and closes
+        QTRY_COMPARE(page->deck()->height(), deckBefore);
+        QTest::qWait(50);
+        QCOMPARE(rowTop(), before);
     }
 
     // The open icon follows the title of a document the panel can show.

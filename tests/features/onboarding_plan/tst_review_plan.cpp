@@ -394,12 +394,22 @@ private Q_SLOTS:
                                   failure("keyword", "c") } } } } } } }),
                 FakeOnboardingTransport::text(status, reply) });
         OnboardingReviewPlanPage page(fixture.reviewServices());
+        page.resize(800, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
         ReviewPlanViewModel& model = *page.viewModel();
         QTRY_VERIFY(model.state().plan);
         model.activate();
         QTRY_COMPARE(model.state().failedSources.size(), 3);
+        const auto continueAt = [&page] { return page.continueButton()->mapTo(&page, QPoint()); };
+        QTRY_VERIFY(page.continueButton()->isVisible());
+        QApplication::processEvents();
+        const QPoint before = continueAt();
         model.retryFailedSources();
         QTRY_VERIFY(!model.state().retrying);
+        // Continue stays where it was under the pointer, however many sources came back.
+        QTest::qWait(50); // laid out again
+        QCOMPARE(continueAt(), before);
         QCOMPARE(fixture.successes, success.isEmpty() ? QStringList() : QStringList { success });
         QCOMPARE(fixture.toasts, error.isEmpty() ? QStringList() : QStringList { error });
         QCOMPARE(model.state().failedSources.size(), left);

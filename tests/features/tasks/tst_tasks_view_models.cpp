@@ -10,6 +10,7 @@
 #include "features/tasks/tasks_page_view_model.h"
 #include "features/tasks/tasks_services.h"
 #include "file_dialog_probe.h"
+#include "focus_ring_probe.h"
 #include "net/net_fixture.h"
 #include "platform/data_cache.h"
 #include "recording_presenter.h"
@@ -939,6 +940,58 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(column->x() > 0, 200);
         QTRY_COMPARE(column->x(), 0);
         QCOMPARE(column->width(), slide->width());
+    }
+
+    // "By status | By tag | By assignee" switches the board, which is built
+    // again: the focus stays on the switch, with its ring after keys and
+    // quietly after a click.
+    void theBoardSwitchKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a click on the last segment
+        QTest::addColumn<int>("dimension");
+        QTest::newRow("Right") << int(Qt::Key_Right) << 1;
+        QTest::newRow("Right, Right") << int(Qt::Key_Right) << 2;
+        QTest::newRow("click") << 0 << 2;
+    }
+    void theBoardSwitchKeepsTheFocus()
+    {
+        QFETCH(int, key);
+        QFETCH(int, dimension);
+        servePage(Json::array({ taskJson("p1"), taskJson("w1", "IN_PROGRESS") }));
+        TasksServices s = services();
+        s.readPreference = [](QString key) -> std::optional<QString> {
+            if (key == TasksPageViewModel::viewModeKey)
+                return QString("grid");
+            return std::nullopt;
+        };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(1100, 700);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        ElegantSegmentedControl* dimensions = nullptr;
+        QTRY_VERIFY((dimensions = page.findChild<ElegantSegmentedControl*>()));
+        QCOMPARE(dimensions->selectedIndex(), 0);
+        dimensions->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < dimension; ++step) {
+            QPointer<ElegantSegmentedControl> before = dimensions;
+            if (key) {
+                QTest::keyClick(dimensions, Qt::Key(key));
+            } else {
+                const int w = dimensions->width();
+                QTest::mouseClick(
+                    dimensions, Qt::LeftButton, {}, QPoint(w - w / 6, dimensions->height() / 2));
+                step = dimension;
+            }
+            // The board is built again, its switch with it.
+            QTRY_VERIFY(!before);
+            QTRY_VERIFY((dimensions = page.findChild<ElegantSegmentedControl*>()));
+            QTRY_VERIFY(dimensions->hasFocus());
+        }
+        QCOMPARE(dimensions->selectedIndex(), dimension);
+        QCOMPARE(int(page.viewModel()->state().dimension), dimension);
+        QCOMPARE(drawsFocusRing(dimensions), key != 0);
     }
 
     // At every zoom the narrow board's tabs and the dimension switch are

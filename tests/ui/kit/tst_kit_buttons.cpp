@@ -1,3 +1,4 @@
+#include "focus_ring_probe.h"
 #include "kit_test_helpers.h"
 #include "test_environment.h"
 
@@ -130,6 +131,62 @@ private Q_SLOTS:
         // A 2 px ring round a 160 x 44 button is some 700 pixels; the label is the same in both.
         QVERIFY2(focused - resting > 300, qPrintable(QStringLiteral("%1 / %2").arg(resting).arg(focused)));
         QCOMPARE(KitPaint::lastFocusRingWidget(), static_cast<const QWidget*>(button));
+    }
+
+    // Every focused control's ring stands at 3:1 against what it covers, and
+    // the white label of a filled one at 4.5:1 on its fill, in both themes
+    // (the accent ring at 70% faded into the light page, and white on the
+    // accent reads at about 3.2:1).
+    void ringsAndFilledLabelsStandOut_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("filled");
+        for (const bool dark : { false, true }) {
+            const char* theme = dark ? "dark" : "light";
+            for (const auto& [kind, filled] : { std::pair { "primary", true }, std::pair { "top bar", true },
+                     std::pair { "destructive", true }, std::pair { "clean primary", true },
+                     std::pair { "clean secondary", false }, std::pair { "text", false },
+                     std::pair { "icon", false } })
+                QTest::addRow("%s, %s", kind, theme) << dark << QString::fromLatin1(kind) << filled;
+        }
+    }
+    void ringsAndFilledLabelsStandOut()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, kind);
+        QFETCH(bool, filled);
+        useTheme(dark);
+        KitHost host(320, 160);
+        auto* other = host.add(new PlainTile);
+        QWidget* button = nullptr;
+        if (kind == u"primary")
+            button = new PrimaryButton(QStringLiteral("Send"));
+        else if (kind == u"top bar")
+            button = PrimaryButton::topBar(QStringLiteral("New"));
+        else if (kind == u"destructive")
+            button = new PrimaryButton(QStringLiteral("Delete"), nullptr, PrimaryButtonStyles::destructive);
+        else if (kind == u"clean primary")
+            button = new CleanButton(QStringLiteral("Go"), CleanButtonVariant::primary);
+        else if (kind == u"clean secondary")
+            button = new CleanButton(QStringLiteral("Go"), CleanButtonVariant::secondary);
+        else if (kind == u"text")
+            button = new TextActionButton(QStringLiteral("Back"));
+        else
+            button = new ElegantIconButton(KitIcon::plus, QStringLiteral("Add"));
+        host.add(button, Qt::AlignLeft);
+        host.show();
+        QApplication::setActiveWindow(host.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+        other->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(other, Qt::Key_Shift); // the last input was the keyboard
+        if (filled) {
+            const qreal label = labelOnFillContrast(button);
+            QVERIFY2(label >= 4.5, qPrintable(QString::number(label)));
+        }
+        const qreal ring = ringContrast(button);
+        QVERIFY2(ring >= 3, qPrintable(QString::number(ring)));
+        useTheme(false);
     }
 
     void clickAndKeysActivate_data()
@@ -297,10 +354,11 @@ private Q_SLOTS:
         auto* b = host.add(new PrimaryButton(QStringLiteral("Save")), Qt::AlignLeft);
         host.show();
         const QImage image = renderWidget(b);
-        // Near the top-left the gradient is at its accent end, near the bottom-right at its far end.
-        QVERIFY(near(image.pixelColor(6, 6), QColor::fromRgba(AppTheme::accent), 12));
+        // Near the top-left the gradient is at its accent end, near the bottom-right at its far end,
+        // each deepened as far as the white label needs.
+        QVERIFY(near(image.pixelColor(6, 6), AppTheme::fillUnderInk(QColor::fromRgba(AppTheme::accent)), 12));
         QVERIFY(near(image.pixelColor(b->width() - 6, b->height() - 6),
-            QColor::fromRgba(AppTheme::accentGradientEnd), 12));
+            AppTheme::fillUnderInk(QColor::fromRgba(AppTheme::accentGradientEnd)), 12));
     }
 
     void textButtonPressWinsOverHover()

@@ -5,9 +5,14 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -65,6 +70,40 @@ private slots:
         QCOMPARE(before.height() + thumb.height() + after.height(), length);
         QVERIFY(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine).isEmpty());
         QVERIFY(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine).isEmpty());
+    }
+
+    // Under the app's style the Tab key passes over a scroll area that holds
+    // widgets to the controls in it, as over the list of rows; a text view
+    // and an area that asked for the focus stay stops.
+    void scrollAreasHoldingWidgetsAreNoTabStops()
+    {
+        const QString before = QApplication::style()->name();
+        QApplication::setStyle(new ScrollBarStyle);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* first = new QPushButton(QStringLiteral("Back"));
+        auto* area = new QScrollArea;
+        auto* inside = new QPushButton(QStringLiteral("Inside"));
+        area->setWidget(inside);
+        auto* text = new QPlainTextEdit;
+        text->setTabChangesFocus(true);
+        auto* chosen = new QScrollArea;
+        chosen->setFocusPolicy(Qt::TabFocus);
+        chosen->setWidget(new QWidget);
+        for (QWidget* w : { static_cast<QWidget*>(first), static_cast<QWidget*>(area),
+                 static_cast<QWidget*>(text), static_cast<QWidget*>(chosen) })
+            column->addWidget(w);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        first->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops;
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops << QApplication::focusWidget();
+        }
+        QApplication::setStyle(before);
+        QCOMPARE(stops, (QList<QWidget*> { inside, text, chosen }));
     }
 
     void realScrollBarFollowsTheStyle()

@@ -150,6 +150,8 @@ QCoro::Task<std::optional<bool>> showElegantConfirm(
     // default of a destructive question.
     const bool defaultAnswer = !options.destructive;
     d.entry->setDefaultAction([closer, defaultAnswer] { closer.close(defaultAnswer); });
+    // Opened from the keyboard, the keys start on that default answer.
+    d.entry->setKeyboardStart(defaultAnswer ? static_cast<QWidget*>(confirm) : cancel);
     co_return co_await run(d);
 }
 
@@ -210,5 +212,6 @@ QCoro::Task<std::optional<UnsavedChangesChoice>> showElegantUnsavedChanges(
         save, &PrimaryButton::activated, save, [closer] { closer.close(UnsavedChangesChoice::save); });
     row->addWidget(save, 0, Qt::AlignVCenter);
     d.entry->setDefaultAction([closer] { closer.close(UnsavedChangesChoice::save); });
+    d.entry->setKeyboardStart(save);
     co_return co_await run(d);
 }

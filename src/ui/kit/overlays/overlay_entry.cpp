@@ -112,8 +112,20 @@ void OverlayEntry::open()
     // The entry takes the focus unless something in it asked for it while
     // it was shown (a field that focuses itself when it appears).
     const QWidget* asked = window()->focusWidget();
-    if (!asked || !isAncestorOf(asked))
-        setFocus(Qt::OtherFocusReason);
+    if (!asked || !isAncestorOf(asked)) {
+        // From the keyboard the ring shows at once on where the keys start.
+        QWidget* start = nullptr;
+        if (KitFocus::fromKeyboard(Qt::TabFocusReason)) {
+            const QList<QWidget*> stops = tabStops();
+            start = _keyboardStart && stops.contains(_keyboardStart.data()) ? _keyboardStart.data()
+                : stops.isEmpty()                                           ? nullptr
+                                                                            : stops.first();
+        }
+        if (start)
+            start->setFocus(Qt::TabFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
+    }
     runTransition(1.0);
 }
 
@@ -261,14 +273,20 @@ void OverlayEntry::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool OverlayEntry::focusNextPrevChild(bool next)
+QList<QWidget*> OverlayEntry::tabStops() const
 {
-    // Keyboard focus stays inside the top overlay.
     QList<QWidget*> chain;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
             chain << w;
     }
+    return chain;
+}
+
+bool OverlayEntry::focusNextPrevChild(bool next)
+{
+    // Keyboard focus stays inside the top overlay.
+    const QList<QWidget*> chain = tabStops();
     if (chain.isEmpty())
         return true;
     const int current = chain.indexOf(QApplication::focusWidget());

@@ -52,6 +52,11 @@ public:
 
     // What Enter does when no control inside takes it (a dialog's main button).
     void setDefaultAction(std::function<void()> action) { _defaultAction = std::move(action); }
+    // Opened while the keyboard is in use (the last input a key), the entry
+    // gives the focus, with its ring, to this control (null: the first Tab
+    // stop inside), unless a control inside took it itself; opened by the
+    // pointer, the entry holds the focus and no ring shows until a Tab.
+    void setKeyboardStart(QWidget* control) { _keyboardStart = control; }
 
     // Runs once, when the entry finishes or is destroyed unfinished.
     void setFinishedHandler(std::function<void()> handler) { _finishedHandler = std::move(handler); }
@@ -96,6 +101,8 @@ private:
     void transitionEnded();
     void runFinishedHandler();
     void restoreFocus();
+    // The shown, enabled Tab stops inside, in the focus chain's order.
+    QList<QWidget*> tabStops() const;
 
     QPointer<OverlayHost> _host;
     KitAnimation* _transition = nullptr;
@@ -108,6 +115,7 @@ private:
     std::function<void()> _defaultAction;
     ModalPresence::Token _modal;
     QPointer<QWidget> _previousFocus;
+    QPointer<QWidget> _keyboardStart;
     bool _dismissible = true;
     bool _countsAsModal = false;
     bool _animatesOut = true;

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(std::optional<bool>, expected);
         TestWindow window;
+        // Opened after a click: the dialog holds the focus and Tab starts at its first button.
+        clickWidget(&window);
         QSignalSpy presence(&ModalPresence::instance(), &ModalPresence::changed);
         ElegantConfirmOptions options;
         options.body = QStringLiteral("This cannot be undone.");
@@ -319,6 +321,57 @@ private Q_SLOTS:
         QCOMPARE(outcome->value, expected);
         // This dialog never counts as an open modal.
         QCOMPARE(presence.count(), 0);
+    }
+
+    // Opened while the keyboard is in use, a dialog shows the ring at once on
+    // the button Enter would answer with (the safe one of a destructive
+    // question); opened after a click, no ring shows until a Tab.
+    void aKeyboardOpenedDialogShowsTheRingOnItsDefault_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("confirm") << "confirm" << true << "confirmButton";
+        QTest::newRow("destructive confirm") << "destructive" << true << "cancelButton";
+        QTest::newRow("unsaved changes") << "unsaved" << true << "saveButton";
+        QTest::newRow("info") << "info" << true << "dismissButton";
+        QTest::newRow("confirm after a click") << "confirm" << false << "";
+    }
+    void aKeyboardOpenedDialogShowsTheRingOnItsDefault()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, byKey);
+        QFETCH(QString, focused);
+        TestWindow window;
+        auto* opener = new PrimaryButton(QStringLiteral("Open"), &window);
+        opener->show();
+        if (byKey) {
+            opener->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(opener, Qt::Key_Shift);
+        } else {
+            clickWidget(opener);
+        }
+        ElegantConfirmOptions options;
+        options.destructive = dialog == u"destructive";
+        std::shared_ptr<void> outcome;
+        if (dialog == u"unsaved")
+            outcome = watch(showElegantUnsavedChanges(&window, QStringLiteral("You have unsaved edits.")));
+        else if (dialog == u"info")
+            outcome
+                = watch(showElegantInfoDialog(&window, QStringLiteral("Saved"), QStringLiteral("All good.")));
+        else
+            outcome = watch(showElegantConfirm(
+                &window, QStringLiteral("Delete note?"), QStringLiteral("Delete"), options));
+        DialogEntry* entry = topDialog(window);
+        QVERIFY(entry);
+        if (focused.isEmpty()) {
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(entry));
+            return;
+        }
+        auto* start = child<QWidget>(entry, focused.toLatin1().constData());
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTRY_VERIFY(entry->isSettled()); // painted once faded in
+        QVERIFY(showsFocus(start));
     }
 
     void infoDialog()

@@ -1,4 +1,5 @@
 #include "fake_wait.h"
+#include "focus_ring_probe.h"
 #include "overlay_test_util.h"
 #include "test_environment.h"
 
@@ -370,6 +371,42 @@ private Q_SLOTS:
         QTRY_VERIFY(first->done);
         QCOMPARE(counts, (QList<int> { 1, 2, 1, 0 }));
         disconnect(&ModalPresence::instance(), nullptr, this, nullptr);
+    }
+
+    // Opened while the keyboard is in use, the sheet gives the focus to its
+    // first control, so the keys' place shows at once; opened after a click
+    // it holds the focus itself until a Tab.
+    void aKeyboardOpenedSheetFocusesItsFirstControl_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("by key") << true;
+        QTest::newRow("by click") << false;
+    }
+    void aKeyboardOpenedSheetFocusesItsFirstControl()
+    {
+        QFETCH(bool, byKey);
+        TestWindow window(900, 800);
+        auto page = new QPushButton(QStringLiteral("Page"), &window);
+        page->show();
+        if (byKey) {
+            page->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page, Qt::Key_Shift);
+        } else {
+            clickWidget(page);
+        }
+        auto outcome = watch(showElegantSheet<QString>(&window, saveForm(), { QStringLiteral("Focus") }));
+        SheetEntry* sheet = topSheet(window);
+        QVERIFY(sheet);
+        QWidget* focus = QApplication::focusWidget();
+        if (!byKey) {
+            QCOMPARE(focus, static_cast<QWidget*>(sheet));
+            return;
+        }
+        // The first stop: the header's close button, with its ring.
+        QVERIFY(focus && sheet->isAncestorOf(focus));
+        QCOMPARE(focus->accessibleName(), QStringLiteral("Close"));
+        QTRY_VERIFY(sheet->isSettled());
+        QVERIFY(showsFocus(focus));
     }
 
     void focusStaysInsideAndReturns()
