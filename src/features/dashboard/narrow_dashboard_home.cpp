@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* parent)
@@ -47,13 +48,10 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     // The cards end above the floating composer, so the section headers at
     // their foot stay in sight: under them, after the column's gap, an empty
     // strip as tall as the composer (its height is already in device pixels).
-    auto* composerClearance = new QWidget(this);
-    const auto keepClearOfComposer = [composerClearance](double composerHeight) {
-        composerClearance->setFixedHeight(int(std::ceil(std::max(composerHeight, 0.0))));
-    };
-    keepClearOfComposer(FloatingComposerMetrics::instance().height());
+    _composerClearance = new QWidget(this);
+    _composerClearance->setObjectName(QStringLiteral("narrowHomeComposerClearance"));
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
-        keepClearOfComposer);
+        &NarrowDashboardHome::fitClearance);
     // The carousel shows and hides itself as its tiles come and go: it sits
     // in a holder of its own, which the faces switch.
     auto* cards = new QWidget;
@@ -68,7 +66,8 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     _faces->setEmptyFace(empty);
     _faces->showContent();
     column->addWidget(_faces, 1);
-    column->addWidget(composerClearance);
+    column->addWidget(_composerClearance);
+    fitClearance();
     connect(_faces, &LoadFaces::retryRequested, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
     connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
@@ -83,6 +82,37 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     render();
     _viewModel->startFreshnessWatch(QStringLiteral("MobileHomePage"));
     _viewModel->load();
+}
+
+void NarrowDashboardHome::fitClearance()
+{
+    // Where the height is short (a small window, a pane zoomed in far) the
+    // card keeps its least height and runs on under the composer rather
+    // than shrinking to its heading; the clearance gives way first.
+    const int composer = int(std::ceil(std::max(FloatingComposerMetrics::instance().height(), 0.0)));
+    const QMargins margins = layout()->contentsMargins();
+    const int above = _carousel->isVisible() ? _carousel->headerHeight() : 0;
+    const int room = height() - margins.top() - margins.bottom() - layout()->spacing() - above
+        - ZoomScope::px(this, kCardMinHeight);
+    const int clearance = std::clamp(room, 0, composer);
+    if (_composerClearance->height() != clearance || _composerClearance->minimumHeight() != clearance)
+        _composerClearance->setFixedHeight(clearance);
+    // What the composer then covers of the card can be scrolled past.
+    _carousel->setBottomInset(composer - clearance);
+}
+
+void NarrowDashboardHome::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitClearance();
+}
+
+bool NarrowDashboardHome::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType())
+        fitClearance();
+    return handled;
 }
 
 NarrowDashboardHome::~NarrowDashboardHome()
