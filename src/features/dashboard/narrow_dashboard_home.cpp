@@ -22,6 +22,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -91,12 +92,23 @@ void NarrowDashboardHome::fitClearance()
     // than shrinking to its heading; the clearance gives way first.
     const int composer = int(std::ceil(std::max(FloatingComposerMetrics::instance().height(), 0.0)));
     const QMargins margins = layout()->contentsMargins();
-    const int above = _carousel->isVisible() ? _carousel->headerHeight() : 0;
-    const int room = height() - margins.top() - margins.bottom() - layout()->spacing() - above
+    // What the faces hold above and around the card: the carousel's header,
+    // measured on the card shown once there is one.
+    int around = _carousel->headerHeight();
+    if (const MobileCarouselCard* card = _carousel->card(_carousel->currentPage());
+        card && card->height() > 0 && _faces->height() > card->height())
+        around = _faces->height() - card->height();
+    const int room = height() - margins.top() - margins.bottom() - layout()->spacing() - around
         - ZoomScope::px(this, kCardMinHeight);
     const int clearance = std::clamp(room, 0, composer);
-    if (_composerClearance->height() != clearance || _composerClearance->minimumHeight() != clearance)
+    if (_composerClearance->minimumHeight() != clearance || _composerClearance->maximumHeight() != clearance
+        || _composerClearance->isHidden() != (clearance == 0)) {
         _composerClearance->setFixedHeight(clearance);
+        // None at all takes the gap before it too.
+        _composerClearance->setVisible(clearance > 0);
+        // Measured again once the faces took their new height.
+        QTimer::singleShot(0, this, &NarrowDashboardHome::fitClearance);
+    }
     // What the composer then covers of the card can be scrolled past.
     _carousel->setBottomInset(composer - clearance);
 }
@@ -236,6 +248,7 @@ void NarrowDashboardHome::render()
         _faces->setFailed(*state.error());
     else
         _faces->setPhase(LoadFaces::Phase::empty);
+    fitClearance();
 }
 
 KitLabel* NarrowDashboardHome::statusLabel() const
