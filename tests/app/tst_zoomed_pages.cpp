@@ -7,6 +7,7 @@
 #include "app/app_window.h"
 #include "app/artifact_panel_install.h"
 #include "auth/auth_service.h"
+#include "features/tasks/task_card_parts.h"
 #include "features/tasks/tasks_page.h"
 #include "features/tasks/tasks_page_view_model.h"
 #include "navigation/router.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -183,6 +186,58 @@ private Q_SLOTS:
         QCOMPARE(ZoomScope::factorAt(zoomed), 1.0 + 0.1 * steps);
         const QStringList cut = cutTexts(zoomed);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // Zoomed in to 2.0, the tasks page opens with a task in sight between
+    // its header and the composer, in the list and on the board alike.
+    void aTaskShowsWithoutScrolling_data()
+    {
+        QTest::addColumn<bool>("board");
+        QTest::newRow("list") << false;
+        QTest::newRow("board") << true;
+    }
+    void aTaskShowsWithoutScrolling()
+    {
+        QFETCH(bool, board);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        ZoomProvider::instance().reset();
+        for (int i = 0; i < 10; ++i)
+            ZoomProvider::instance().zoomIn();
+        show(QStringLiteral("/tasks"));
+        auto* tasks = _window->findChild<TasksPage*>();
+        QVERIFY(tasks);
+        QTRY_VERIFY(!tasks->viewModel()->processedTasks().isEmpty());
+        if (tasks->viewModel()->showsBoard(int(tasks->width() / 2.0)) != board) {
+            tasks->viewModel()->toggleView(int(tasks->width() / 2.0));
+            QTest::qWait(300);
+        }
+        auto* shell = _window->findChild<DesktopShellV2*>();
+        QVERIFY(shell && shell->composerHost());
+        QWidget* zoomed = pane();
+        QVERIFY(zoomed);
+        const int composerTop = shell->composerHost()->mapTo(zoomed, QPoint(0, 0)).y();
+        QTRY_VERIFY2(
+            [&] {
+                for (const TaskCompletionBox* box : tasks->findChildren<TaskCompletionBox*>()) {
+                    if (box->isVisible() && box->mapTo(zoomed, QPoint(0, box->height())).y() <= composerTop
+                        && box->mapTo(zoomed, QPoint(0, 0)).y() >= 0)
+                        return true;
+                }
+                // The board's cards have no box: their titles.
+                for (const KitLabel* title : tasks->findChildren<KitLabel*>()) {
+                    const QString text = title->text();
+                    const bool isTask = std::any_of(tasks->viewModel()->processedTasks().cbegin(),
+                        tasks->viewModel()->processedTasks().cend(),
+                        [&text](const Task& t) { return t.title == text; });
+                    if (isTask && title->isVisible()
+                        && title->mapTo(zoomed, QPoint(0, title->height())).y() <= composerTop
+                        && title->mapTo(zoomed, QPoint(0, 0)).y() >= 0)
+                        return true;
+                }
+                return false;
+            }(),
+            "no task between the header and the composer");
+        tasks->viewModel()->toggleView(int(tasks->width() / 2.0));
     }
 };
 
