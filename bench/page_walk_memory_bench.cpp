@@ -21,6 +21,7 @@
 #include "app/app_window.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
+#include "base/debug_print.h"
 #include "bench_loop.h"
 #include "navigation/menu_sections.h"
 #include "navigation/router.h"
@@ -205,6 +206,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the stand-in backend could not listen\n");
         return 0;
     }
+    // The session's helper keeps every debug line the client prints, which a
+    // long walk would count as the client's growth: the lines go nowhere
+    // here but to the client's own console log.
+    setDebugPrint([](const QString&) {});
     // The update checks of the window's activations ask the stand-in too.
     qputenv("NUVORO_UPDATE_MANIFEST_URL",
         (session.backend->baseUrl(StandInBackend::Host::api).toString()

@@ -193,6 +193,8 @@ size_t qHash(const ShadowKey& k, size_t seed = 0)
     return qHashMulti(seed, k.width, k.height, k.tl, k.tr, k.bl, k.br, k.blur, k.color, k.dpr);
 }
 
+constexpr int shadowBudgetKiB = 12 * 1024;
+
 struct ShadowKeyHash {
     size_t operator()(const ShadowKey& k) const { return qHash(k); }
 };
@@ -201,7 +203,12 @@ class ShadowCache : public QObject {
 public:
     ShadowCache()
     {
-        _pixmaps.setMaxCost(48 * 1024); // kilobytes
+        // Kilobytes: a few screens of shadows. Keyed by the exact shape, the
+        // cache takes new entries for every box size at every zoom (at a
+        // factor that puts boxes between device pixels none are stretched),
+        // so that over a long use with zoom changes a larger budget only
+        // filled up with shadows of pages long gone.
+        _pixmaps.setMaxCost(shadowBudgetKiB);
         connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
             _pixmaps.clear();
             _ahead.clear();
