@@ -207,10 +207,15 @@ private Q_SLOTS:
         auto* tasks = _window->findChild<TasksPage*>();
         QVERIFY(tasks);
         QTRY_VERIFY(!tasks->viewModel()->processedTasks().isEmpty());
-        if (tasks->viewModel()->showsBoard(int(tasks->width() / 2.0)) != board) {
-            tasks->viewModel()->toggleView(int(tasks->width() / 2.0));
-            QTest::qWait(300);
-        }
+        const int logicalWidth = int(tasks->width() / 2.0);
+        const bool toggled = tasks->viewModel()->showsBoard(logicalWidth) != board;
+        if (toggled)
+            tasks->viewModel()->toggleView(logicalWidth);
+        const auto restoreView = qScopeGuard([tasks, toggled, logicalWidth] {
+            if (toggled)
+                tasks->viewModel()->toggleView(logicalWidth);
+        });
+        QTRY_COMPARE(tasks->viewModel()->showsBoard(logicalWidth), board);
         auto* shell = _window->findChild<DesktopShellV2*>();
         QVERIFY(shell && shell->composerHost());
         QWidget* zoomed = pane();
@@ -237,7 +242,6 @@ private Q_SLOTS:
                 return false;
             }(),
             "no task between the header and the composer");
-        tasks->viewModel()->toggleView(int(tasks->width() / 2.0));
     }
 };
 
