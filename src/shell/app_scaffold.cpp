@@ -635,7 +635,10 @@ void AppScaffold::takeBack(QWidget* widget)
 
 void AppScaffold::applyLayout()
 {
-    const bool expanded = ResponsiveUtils::isWindowExpanded(this);
+    // The width class of the page's own logical width: inside a zoomed pane
+    // the pane's width over the zoom, so that zoomed in far enough a page in
+    // a wide window takes its narrow form.
+    const bool expanded = layout_breakpoint::isExpanded(this);
     if (_builtExpanded == expanded)
         return;
     // A page kept hidden under a pushed one in a shown window takes its form
@@ -1056,6 +1059,9 @@ bool AppScaffold::event(QEvent* event)
         // start or stop scrolling as one.
         placeFrame();
     }
+    // The zoom moved the width class: after every part took its new lengths.
+    if (event->type() == ZoomScope::changeEventType())
+        QMetaObject::invokeMethod(this, &AppScaffold::applyLayout, Qt::QueuedConnection);
     return QWidget::event(event);
 }
 

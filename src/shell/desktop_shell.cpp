@@ -481,6 +481,8 @@ void DesktopShellV2::updateNarrowMenu()
     if (_bareRoot->layout()->contentsMargins().top() != strip)
         _bareRoot->layout()->setContentsMargins(0, strip, 0, 0);
     if (wanted) {
+        // Outside any layout: it takes its size at the zoom in force here.
+        _narrowMenu->resize(_narrowMenu->sizeHint());
         _narrowMenu->move(inset, inset);
         _narrowMenu->raise();
         raiseNarrowPanel();

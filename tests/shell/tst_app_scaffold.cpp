@@ -814,6 +814,60 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     }
 
+    // The form follows the page's logical width: inside the zoomed pane the
+    // pane's width over the zoom (at exactly 1.0 the window's), whether the
+    // page was made under the zoom or the zoom changed while it showed.
+    // Zoomed in far, a pane of a wide window is narrow: the page draws its
+    // own app bar and keeps its intro card for the help sheet.
+    void theFormFollowsTheZoomedWidth_data()
+    {
+        QTest::addColumn<int>("pane");
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<bool>("zoomFirst");
+        QTest::addColumn<bool>("expanded");
+        // 1280 less the rail and the menu column; and the rail alone.
+        QTest::newRow("1.0 beside the menu") << 928 << 1.0 << true << true;
+        QTest::newRow("0.6 beside the menu") << 928 << 0.6 << true << true;
+        QTest::newRow("1.1 beside the menu") << 928 << 1.1 << true << true;
+        QTest::newRow("1.2 beside the menu") << 928 << 1.2 << true << false;
+        QTest::newRow("1.5 beside the menu") << 928 << 1.5 << true << false;
+        QTest::newRow("2.0 beside the menu") << 928 << 2.0 << true << false;
+        QTest::newRow("2.0 reached while shown") << 928 << 2.0 << false << false;
+        QTest::newRow("1.5 without the menu") << 1208 << 1.5 << true << false;
+        QTest::newRow("1.4 without the menu") << 1208 << 1.4 << false << true;
+    }
+    void theFormFollowsTheZoomedWidth()
+    {
+        QFETCH(int, pane);
+        QFETCH(qreal, zoom);
+        QFETCH(bool, zoomFirst);
+        QFETCH(bool, expanded);
+        QWidget window;
+        window.resize(1280, 800);
+        auto* scope = new ZoomScope(&window);
+        scope->setGeometry(1280 - pane, 0, pane, 800);
+        if (zoomFirst)
+            scope->setFactor(zoom);
+        auto* column = new QVBoxLayout(scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        AppScaffoldOptions options;
+        options.introCard = introCard();
+        options.showBack = true;
+        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), tabsOverList().body, options);
+        column->addWidget(scaffold);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!zoomFirst) {
+            QTRY_VERIFY(scaffold->isExpandedLayout());
+            scope->setFactor(zoom);
+        }
+        QTRY_COMPARE(scaffold->isExpandedLayout(), expanded);
+        QCOMPARE(scaffold->inlineIntroCard() != nullptr, expanded);
+        QCOMPARE(scaffold->appBar() != nullptr, !expanded);
+        if (!expanded)
+            QVERIFY(scaffold->appBar()->isVisible());
+    }
+
     // A short pane zoomed in: the parts above the body (the intro card, the
     // narrow app bar) and the body's fixed header keep their full height,
     // and the list below keeps room to show rows, the page scrolling as one
@@ -824,9 +878,14 @@ private slots:
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<bool>("scrolls");
         // The main pane of a 1216 x 760 window, of an 800 x 700 one and of a
-        // 1280 x 800 one.
-        QTest::newRow("1216x760 window at 2.0") << QSize(944, 704) << 2.0 << true;
+        // 1280 x 800 one. At 2.0 the first two are narrow in logical pixels:
+        // the page takes its narrow form, with its app bar above instead of
+        // the intro card. A pane wide enough to stay expanded when zoomed in
+        // but short keeps the intro card above and scrolls.
+        QTest::newRow("1216x760 window at 2.0") << QSize(944, 704) << 2.0 << false;
         QTest::newRow("800x700 window at 2.0") << QSize(800, 644) << 2.0 << true;
+        QTest::newRow("wide short pane at 2.0") << QSize(1760, 620) << 2.0 << true;
+        QTest::newRow("wide short pane at 1.5") << QSize(1400, 480) << 1.5 << true;
         QTest::newRow("1216x760 window at 1.0") << QSize(944, 704) << 1.0 << false;
         QTest::newRow("1280x800 window at 1.0") << QSize(1008, 744) << 1.0 << false;
         QTest::newRow("800x700 window at 0.6") << QSize(800, 644) << 0.6 << false;
@@ -901,7 +960,8 @@ private slots:
         options.introCard = introCard();
         auto* scaffold = new AppScaffold(QStringLiteral("Documents"), body, options);
         column->addWidget(scaffold);
-        scope.resize(944, 704);
+        // Wide enough to stay expanded at 2.0, too short for its parts.
+        scope.resize(1760, 560);
         scope.show();
         QVERIFY(QTest::qWaitForWindowExposed(&scope));
         QTRY_VERIFY(scaffold->scrollsAsOnePage());

@@ -371,7 +371,8 @@ void InvoicesPage::render()
             QList<QWidget*> second;
             if (!r.chip.isEmpty())
                 second << new ElegantToneChip(r.chip, ElegantTone::critical);
-            second << business_ui::label(r.meta, KitText::small, ink(&AppTheme::txtSecondary), 1);
+            // Wraps rather than cuts where the chip and the link leave it little room.
+            second << business_ui::label(r.meta, KitText::small, ink(&AppTheme::txtSecondary), 2);
             auto line = business_ui::row(second);
             static_cast<QHBoxLayout*>(line->layout())->setStretch(second.size() - 1, 1);
             if (r.openLabel && invoice.providerUrl) {

@@ -12,8 +12,12 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace business_ui {
 
@@ -78,12 +82,79 @@ BusinessStatTile::BusinessStatTile(const BusinessTile& tile, QWidget* parent)
     layout->addStretch(1);
 }
 
+namespace {
+
+// The stat tiles side by side in equal columns, as many to a line as leave
+// every figure whole (at the zoom in force); the rest go on further lines.
+class StatTilesRow : public QWidget {
+public:
+    explicit StatTilesRow(const QList<BusinessStatTile*>& tiles)
+        : _tiles(tiles)
+        , _grid(new QGridLayout(this))
+    {
+        Zoom::setMargins(this, _grid, 0, 0, 0, 0);
+        Zoom::setSpacing(this, _grid, 8);
+        place(int(_tiles.size()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place(columnsFor(width()));
+    }
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == ZoomScope::changeEventType())
+            place(columnsFor(width()));
+        return handled;
+    }
+
+private:
+    int columnsFor(int width) const
+    {
+        // A tile needs its figure on one line beside the card's padding.
+        int needed = 0;
+        for (const BusinessStatTile* tile : _tiles)
+            needed = std::max(
+                needed, tile->valueLabel()->sizeHint().width() + ZoomScope::px(tile, 2 * kCardPadding + 2));
+        const int gap = _grid->horizontalSpacing();
+        int columns = std::max<int>(1, int(_tiles.size()));
+        while (columns > 1 && columns * needed + (columns - 1) * gap > width)
+            --columns;
+        return columns;
+    }
+
+    void place(int columns)
+    {
+        if (columns == _columns || columns <= 0)
+            return;
+        _columns = columns;
+        for (BusinessStatTile* tile : _tiles)
+            _grid->removeWidget(tile);
+        for (int c = 0; c < _grid->columnCount(); ++c)
+            _grid->setColumnStretch(c, 0);
+        for (int i = 0; i < _tiles.size(); ++i)
+            _grid->addWidget(_tiles.at(i), i / columns, i % columns);
+        for (int c = 0; c < columns; ++c)
+            _grid->setColumnStretch(c, 1);
+    }
+
+    static constexpr int kCardPadding = 16; // ElegantCard's own
+    QList<BusinessStatTile*> _tiles;
+    QGridLayout* _grid;
+    int _columns = 0;
+};
+
+} // namespace
+
 QWidget* businessTilesRow(const QList<BusinessTile>& tiles)
 {
-    QList<QWidget*> cards;
+    QList<BusinessStatTile*> cards;
     for (const BusinessTile& tile : tiles)
         cards << new BusinessStatTile(tile);
-    return business_ui::row(cards, true);
+    return new StatTilesRow(cards);
 }
 
 BusinessNoticeCard::BusinessNoticeCard(const Content& content, QWidget* parent)

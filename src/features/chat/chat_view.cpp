@@ -167,6 +167,9 @@ public:
         setObjectName(QStringLiteral("jumpToBottom"));
         setToolTip(QStringLiteral("Jump to the newest message"));
         setFixedSize(px(jumpSize), px(jumpSize));
+        // Over the area that follows the zoom: it is sized again at every
+        // zoom (it is made before the view joins the zoomed pane) and placed
+        // again by the view after each.
         connect(_fade, &KitAnimation::finished, this, [this] {
             if (_fade->value() <= 0.0)
                 hide();
@@ -192,8 +195,21 @@ public:
     }
     bool isShownOrShowing() const { return !isHidden() && _fade->target() > 0.0; }
     qreal opacity() const { return _fade->value(); }
+    std::function<void()> onResized;
 
 protected:
+    void zoomChanged() override
+    {
+        setFixedSize(px(jumpSize), px(jumpSize));
+        KitTapWidget::zoomChanged();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        KitTapWidget::resizeEvent(event);
+        if (onResized)
+            onResized();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -309,7 +325,9 @@ void ChatView::buildWidgets()
     areaBox->addWidget(_faces);
     _column->addWidget(_area, 1);
 
-    _jump = new ChatJumpButton(_area, [this] { jumpToBottom(); });
+    auto* jump = new ChatJumpButton(_area, [this] { jumpToBottom(); });
+    jump->onResized = [this] { placeOverlays(); };
+    _jump = jump;
     _jump->hide();
 
     _prompts = new QWidget(this);
@@ -776,15 +794,16 @@ void ChatView::placeOverlays()
     if (!_jump || !_area)
         return;
     const int side = _jump->width();
-    const int gap = jumpGap;
-    QRect spot(_area->width() - jumpMargin - side, _area->height() - jumpMargin - side, side, side);
+    const int gap = ZoomScope::px(this, jumpGap);
+    const int margin = ZoomScope::px(this, jumpMargin);
+    QRect spot(_area->width() - margin - side, _area->height() - margin - side, side, side);
     if (_model->state().jumpWanted && _faces->phase() == LoadFaces::Phase::content) {
         const QRect column
             = _transcript->columnRect().translated(_transcript->viewport()->mapTo(_area, QPoint()));
         const int room = _area->width() - (column.x() + column.width());
         if (room >= side + 2 * gap) {
             // Beside the column: it covers none of the rows.
-            spot.moveLeft(std::max(column.x() + column.width() + gap, _area->width() - jumpMargin - side));
+            spot.moveLeft(std::max(column.x() + column.width() + gap, _area->width() - margin - side));
             spot.moveLeft(std::min(spot.x(), _area->width() - gap - side));
         } else {
             // Over the column: up past every control it would cover.
@@ -798,7 +817,7 @@ void ChatView::placeOverlays()
                 spot.moveBottom(hit->top() - gap - 1);
             }
             if (spot.top() < gap)
-                spot.moveTop(_area->height() - jumpMargin - side); // nowhere free: the corner
+                spot.moveTop(_area->height() - margin - side); // nowhere free: the corner
         }
     }
     _jump->move(spot.topLeft());

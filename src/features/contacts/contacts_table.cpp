@@ -163,7 +163,13 @@ void ContactsTable::fitColumns()
         words[0] += leading;
         wordsBesideBadges[0] = qMax(wordsBesideBadges[0], leading);
     }
-    const int room = width() - 2 * side - gap * int(_headings.size()) - trailing;
+    // The narrow form: columns leave from the right, the first always
+    // stays, until the names have room to be read.
+    _shownColumns = shownColumnsFor(width(), leading);
+    whole = whole.mid(0, _shownColumns);
+    words = words.mid(0, _shownColumns);
+    wordsBesideBadges = wordsBesideBadges.mid(0, _shownColumns);
+    const int room = width() - 2 * side - gap * _shownColumns - trailing;
     const auto fits = [room](const QList<int>& widths) {
         return std::accumulate(widths.cbegin(), widths.cend(), 0) <= room;
     };
@@ -171,14 +177,34 @@ void ContactsTable::fitColumns()
     _minimums = oneLine           ? whole
         : fits(words)             ? words
         : fits(wordsBesideBadges) ? wordsBesideBadges
-                                  : QList<int>(_headings.size(), 0);
+                                  : QList<int>(_shownColumns, 0);
     for (int i = 0; i < _headings.size(); ++i) {
+        _headings.at(i)->setVisible(i < _shownColumns);
         _headings.at(i)->setMaxLines(oneLine ? 1 : 2);
-        _headings.at(i)->setMinimumWidth(_minimums.at(i));
+        _headings.at(i)->setMinimumWidth(_minimums.value(i, 0));
     }
     _headerRow->invalidate();
     for (ContactsTableRow* row : std::as_const(_rows))
         fitRow(row);
+}
+
+int ContactsTable::shownColumnsFor(int width, int leading) const
+{
+    const qreal zoom = ZoomScope::factorAt(this);
+    const auto px = [zoom](qreal logical) { return int(std::lround(logical * zoom)); };
+    const int side = px(tableBorder) + px(rowPadding);
+    const int columns = int(_headings.size());
+    int shown = columns;
+    for (; shown > 1; --shown) {
+        int flexSum = 0;
+        for (int i = 0; i < shown; ++i)
+            flexSum += _flex.value(i, 1);
+        const int room = width - 2 * side - px(cellGap) * shown - px(kTrailingWidth);
+        const qreal names = qreal(room) * _flex.value(0, 1) / std::max(1, flexSum) - leading;
+        if (names >= px(kNameMinWidth))
+            break;
+    }
+    return shown;
 }
 
 void ContactsTable::fitRow(ContactsTableRow* row) const
@@ -191,6 +217,7 @@ void ContactsTable::fitRow(ContactsTableRow* row) const
     const int columns = cells->count() - 1;
     for (int i = 0; i < columns; ++i) {
         QWidget* cell = cells->itemAt(i)->widget();
+        cell->setVisible(i < _shownColumns);
         cell->setMinimumWidth(_minimums.value(i, 0));
         if (i == 0 && cell->layout())
             cell->layout()->setSpacing(px(leadingGap));

@@ -42,10 +42,15 @@ private:
 // heading on one line, or where the headings cannot all have that, on two
 // lines with room for its longest word; in the first column, beside the
 // rows' leading badges. The header and the rows follow the zoom in force.
+// Narrow (a narrow window, or a pane zoomed in far), the columns leave from
+// the right, the first always staying, until the names have 100 logical
+// pixels beside their badges.
 class ContactsTable : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kTrailingWidth = 56;
+    // The least room of a name beside its badge before a column leaves.
+    static constexpr int kNameMinWidth = 100;
 
     ContactsTable(const QStringList& headers, const QList<int>& flex, QWidget* parent = nullptr);
 
@@ -59,6 +64,8 @@ public:
     ElegantPageTable* table() const { return _table; }
     // The header row's column headings, in column order.
     const QList<KitLabel*>& headingLabels() const { return _headings; }
+    // How many columns show, from the first.
+    int shownColumns() const { return _shownColumns; }
 
 protected:
     bool event(QEvent* event) override;
@@ -68,6 +75,9 @@ private:
     // Sizes the header and every row for the width and zoom in force.
     void fitColumns();
     void fitRow(ContactsTableRow* row) const;
+    // The columns that leave the names room at `width` device pixels, with
+    // badges `leading` device pixels wide before them.
+    int shownColumnsFor(int width, int leading) const;
 
     QList<int> _flex;
     QList<KitLabel*> _headings;
@@ -75,6 +85,7 @@ private:
     QWidget* _trailingGap = nullptr;
     // Each column's least width in device pixels, from its heading.
     QList<int> _minimums;
+    int _shownColumns = 0;
     ElegantPageTable* _table;
     QList<ContactsTableRow*> _rows;
 };

@@ -151,19 +151,27 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
     _subtitle->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(title);
     titles->addWidget(_subtitle);
+    _title = title;
     headerLayout->addLayout(titles, 1);
+    // The buttons stay together: beside the heading, or under it where even
+    // their icons alone leave the heading too little room.
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(headerLayout->spacing());
+    _headerButtons = buttons;
     _refresh->setIcon(KitIcon::refresh);
     _refresh->setToolTip(QStringLiteral("Refresh the dashboard"));
-    headerLayout->addWidget(_refresh, 0, Qt::AlignVCenter);
+    buttons->addWidget(_refresh, 0, Qt::AlignVCenter);
     _modeButton->setObjectName(QStringLiteral("dashboardViewMode"));
-    headerLayout->addWidget(_modeButton, 0, Qt::AlignVCenter);
+    buttons->addWidget(_modeButton, 0, Qt::AlignVCenter);
     _edit->setIcon(KitIcon::slidersHorizontal);
     _edit->setToolTip(QStringLiteral("Edit widgets"));
-    headerLayout->addWidget(_edit, 0, Qt::AlignVCenter);
+    buttons->addWidget(_edit, 0, Qt::AlignVCenter);
     _overflow->setObjectName(QStringLiteral("dashboardOverflow"));
     _overflow->setIcon(KitIcon::ellipsis);
     _overflow->setToolTip(QStringLiteral("More dashboard options"));
-    headerLayout->addWidget(_overflow, 0, Qt::AlignVCenter);
+    buttons->addWidget(_overflow, 0, Qt::AlignVCenter);
+    headerLayout->addLayout(buttons);
     layout->addWidget(header);
     // The focus chip above the view; it takes no room without subjects.
     auto* chipRow = new QWidget;
@@ -661,10 +669,21 @@ void DashboardPage::layoutHeader()
     };
     label(_refresh, refresh, refresh);
     label(_edit, edit, edit);
-    const bool compact = width() < ZoomScope::px(this, compactHeaderWidth)
-        || _header->layout()->sizeHint().width() > width();
+    auto* row = static_cast<QBoxLayout*>(_header->layout());
+    const QMargins margins = row->contentsMargins();
+    const auto besideWidth = [&] {
+        return margins.left() + _title->sizeHint().width() + row->spacing()
+            + _headerButtons->sizeHint().width() + margins.right();
+    };
+    const bool compact = width() < ZoomScope::px(this, compactHeaderWidth) || besideWidth() > width();
     if (compact) {
         label(_refresh, QString(), refresh);
         label(_edit, QString(), edit);
+    }
+    const bool under = compact && besideWidth() > width();
+    const QBoxLayout::Direction direction = under ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (row->direction() != direction) {
+        row->setDirection(direction);
+        row->setAlignment(_headerButtons, under ? Qt::AlignLeft : Qt::Alignment());
     }
 }

@@ -13,6 +13,7 @@ enum class BriefingTimeWindow;
 class DashboardTileGrid;
 class DashboardViewModel;
 class DigestAudioPlayer;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class LoadFaces;
@@ -88,6 +89,8 @@ private:
     DigestAudioPlayer* _audio;
     QLabel* _subtitle;
     QWidget* _header = nullptr;
+    QWidget* _title = nullptr;
+    QHBoxLayout* _headerButtons = nullptr;
     QList<QString> _shownIds;
     ActionQueueSheets* _queueSheets = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -149,9 +151,10 @@ PrimaryButton* LayoutDetailPage::retryButton() const
 
 int LayoutDetailPage::bodyWidth() const
 {
+    // In logical pixels, as the two-column rule reckons.
     const int w = _tileArea->width() > 0 ? _tileArea->width()
                                          : width() - 2 * ZoomScope::px(this, CenteredBodyBand::sidePadding);
-    return std::max(w, 0);
+    return std::max(int(std::lround(w / ZoomScope::factorAt(this))), 0);
 }
 
 void LayoutDetailPage::render()
@@ -200,7 +203,7 @@ void LayoutDetailPage::rebuildTiles()
     _columns = 0;
     if (!state.load.isLoaded() || !state.layout() || state.layout()->sections.isEmpty())
         return;
-    const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
+    const bool expanded = layout_breakpoint::zoomedWidth(this) <= 0 || layout_breakpoint::isExpanded(this);
     const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout(), bodyWidth());
     _lastExpanded = expanded;
     _lastWide = wide;
@@ -368,8 +371,8 @@ void LayoutDetailPage::resizeEvent(QResizeEvent* event)
 void LayoutDetailPage::relayoutIfNeeded()
 {
     // The narrow frame has no side band: the body keeps 16 px from the edges.
-    const bool narrowFrame
-        = ResponsiveUtils::windowWidth(this) > 0 && !ResponsiveUtils::isWindowExpanded(this);
+    // The frame takes its form from the page's logical width, as here.
+    const bool narrowFrame = layout_breakpoint::zoomedWidth(this) > 0 && !layout_breakpoint::isExpanded(this);
     const int side = narrowFrame ? 16 : 0;
     QWidget* body = _bodyColumn->parentWidget();
     if (_bodyColumn->contentsMargins().left() != ZoomScope::px(body, side))
@@ -377,7 +380,7 @@ void LayoutDetailPage::relayoutIfNeeded()
     const LayoutDetailState& state = _viewModel->state();
     if (!state.layout() || _tiles.isEmpty())
         return;
-    const bool expanded = ResponsiveUtils::windowWidth(this) <= 0 || ResponsiveUtils::isWindowExpanded(this);
+    const bool expanded = layout_breakpoint::zoomedWidth(this) <= 0 || layout_breakpoint::isExpanded(this);
     const bool wide = LayoutDetailViewModel::usesTwoColumns(*state.layout(), bodyWidth());
     if (expanded != _lastExpanded || wide != _lastWide)
         rebuildTiles();

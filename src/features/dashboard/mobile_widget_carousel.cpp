@@ -444,7 +444,7 @@ void MobileCarouselCard::rebuild()
     const std::optional<HomeWidgetAnalysis> analysis = HomeWidgetPreview::analysis(_widget);
     const QList<SuggestedAction> suggestions = HomeWidgetPreview::suggestedActions(_widget);
     _cap = mobile_carousel::capForHeight(
-        height(), HomeWidgetPreview::previewVisual(_widget).has_value(), !suggestions.isEmpty());
+        logicalHeight(), HomeWidgetPreview::previewVisual(_widget).has_value(), !suggestions.isEmpty());
     inputs.maxItems = _cap;
     _inputs = inputs;
 
@@ -695,12 +695,33 @@ void MobileCarouselCard::handleHit(WidgetTileHit hit, QPoint globalPos,
     }
 }
 
+int MobileCarouselCard::logicalHeight() const
+{
+    // The rows' cap is reckoned in logical pixels: the card's height over
+    // the zoom in force.
+    return int(std::lround(height() / ZoomScope::factorAt(this)));
+}
+
+bool MobileCarouselCard::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // A zoom changes the logical height without a resize.
+    if (event->type() == ZoomScope::changeEventType())
+        refitRows();
+    return handled;
+}
+
 void MobileCarouselCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int cap
-        = mobile_carousel::capForHeight(height(), HomeWidgetPreview::previewVisual(_widget).has_value(),
-            !HomeWidgetPreview::suggestedActions(_widget).isEmpty());
+    refitRows();
+}
+
+void MobileCarouselCard::refitRows()
+{
+    const int cap = mobile_carousel::capForHeight(logicalHeight(),
+        HomeWidgetPreview::previewVisual(_widget).has_value(),
+        !HomeWidgetPreview::suggestedActions(_widget).isEmpty());
     if (cap != _cap && !_widget.id.isEmpty())
         rebuild();
 }
@@ -851,6 +872,7 @@ void MobileWidgetCarousel::setInputs(MobileCarouselInputs inputs)
         if (!card) {
             card = new MobileCarouselCard(_pager);
             card->setDragFilter(this);
+            card->setBottomInset(_bottomInset);
         }
         card->setTile(widget, _inputs, _inputs.dismissingIds.contains(widget.id),
             _inputs.refreshingIds.contains(widget.id));
@@ -1050,6 +1072,23 @@ void MobileWidgetCarousel::openScopeSwitcher()
             break;
         }
     }(self, scope, subjects, current));
+}
+
+void MobileCarouselCard::setBottomInset(int inset)
+{
+    _sections->setBottomInset(inset);
+}
+
+void MobileWidgetCarousel::setBottomInset(int inset)
+{
+    _bottomInset = inset;
+    for (MobileCarouselCard* card : std::as_const(_cards))
+        card->setBottomInset(inset);
+}
+
+int MobileWidgetCarousel::headerHeight() const
+{
+    return _header->sizeHint().height() + layout()->spacing();
 }
 
 double MobileWidgetCarousel::pageWidth() const

@@ -83,6 +83,9 @@ public:
     const HomeWidget& widget() const { return _widget; }
     const WidgetTileInputs& tileInputs() const { return _inputs; }
     TileAccordionGroup* sections() const { return _sections; }
+    // The part of the card's foot the floating composer covers, in device
+    // pixels: the sections can be scrolled past it.
+    void setBottomInset(int inset);
     bool isDismissing() const { return _dismissing; }
     // Watches every part of the card, also the parts a rebuild makes.
     void setDragFilter(QObject* filter) { _dragFilter = filter; }
@@ -106,9 +109,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int logicalHeight() const;
+    // Builds the card again when its height changed how many rows it caps.
+    void refitRows();
     void rebuild();
     QList<QWidget*> stops(bool openOnly) const;
     void applyFocusPolicies();
@@ -161,6 +168,10 @@ public:
     void goPrevious();
     // Jumps without animation (a drag's end or a page that vanished).
     void jumpTo(int page);
+    // What stands above the cards: the header and the gap under it.
+    int headerHeight() const;
+    // Handed to every card, those made later too.
+    void setBottomInset(int inset);
 
 Q_SIGNALS:
     void currentPageChanged(int page);
@@ -190,6 +201,7 @@ private:
     QHash<QString, MobileCarouselCard*> _cardsById;
     int _currentPage = 0;
     double _offset = 0;
+    int _bottomInset = 0;
     double _dragStartX = -1;
     double _dragStartOffset = 0;
     double _dragStartY = 0;

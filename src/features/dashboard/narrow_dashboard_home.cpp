@@ -22,8 +22,10 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* parent)
@@ -47,13 +49,10 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     // The cards end above the floating composer, so the section headers at
     // their foot stay in sight: under them, after the column's gap, an empty
     // strip as tall as the composer (its height is already in device pixels).
-    auto* composerClearance = new QWidget(this);
-    const auto keepClearOfComposer = [composerClearance](double composerHeight) {
-        composerClearance->setFixedHeight(int(std::ceil(std::max(composerHeight, 0.0))));
-    };
-    keepClearOfComposer(FloatingComposerMetrics::instance().height());
+    _composerClearance = new QWidget(this);
+    _composerClearance->setObjectName(QStringLiteral("narrowHomeComposerClearance"));
     connect(&FloatingComposerMetrics::instance(), &FloatingComposerMetrics::heightChanged, this,
-        keepClearOfComposer);
+        &NarrowDashboardHome::fitClearance);
     // The carousel shows and hides itself as its tiles come and go: it sits
     // in a holder of its own, which the faces switch.
     auto* cards = new QWidget;
@@ -68,7 +67,8 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     _faces->setEmptyFace(empty);
     _faces->showContent();
     column->addWidget(_faces, 1);
-    column->addWidget(composerClearance);
+    column->addWidget(_composerClearance);
+    fitClearance();
     connect(_faces, &LoadFaces::retryRequested, _viewModel, &DashboardViewModel::refresh);
     connect(_viewModel, &DashboardViewModel::changed, this, &NarrowDashboardHome::render);
     connect(_viewModel, &DashboardViewModel::message, this, [this](const QString& text) {
@@ -83,6 +83,48 @@ NarrowDashboardHome::NarrowDashboardHome(DashboardServices services, QWidget* pa
     render();
     _viewModel->startFreshnessWatch(QStringLiteral("MobileHomePage"));
     _viewModel->load();
+}
+
+void NarrowDashboardHome::fitClearance()
+{
+    // Where the height is short (a small window, a pane zoomed in far) the
+    // card keeps its least height and runs on under the composer rather
+    // than shrinking to its heading; the clearance gives way first.
+    const int composer = int(std::ceil(std::max(FloatingComposerMetrics::instance().height(), 0.0)));
+    const QMargins margins = layout()->contentsMargins();
+    // What the faces hold above and around the card: the carousel's header,
+    // measured on the card shown once there is one.
+    int around = _carousel->headerHeight();
+    if (const MobileCarouselCard* card = _carousel->card(_carousel->currentPage());
+        card && card->height() > 0 && _faces->height() > card->height())
+        around = _faces->height() - card->height();
+    const int room = height() - margins.top() - margins.bottom() - layout()->spacing() - around
+        - ZoomScope::px(this, kCardMinHeight);
+    const int clearance = std::clamp(room, 0, composer);
+    if (_composerClearance->minimumHeight() != clearance || _composerClearance->maximumHeight() != clearance
+        || _composerClearance->isHidden() != (clearance == 0)) {
+        _composerClearance->setFixedHeight(clearance);
+        // None at all takes the gap before it too.
+        _composerClearance->setVisible(clearance > 0);
+        // Measured again once the faces took their new height.
+        QTimer::singleShot(0, this, &NarrowDashboardHome::fitClearance);
+    }
+    // What the composer then covers of the card can be scrolled past.
+    _carousel->setBottomInset(composer - clearance);
+}
+
+void NarrowDashboardHome::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitClearance();
+}
+
+bool NarrowDashboardHome::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType())
+        fitClearance();
+    return handled;
 }
 
 NarrowDashboardHome::~NarrowDashboardHome()
@@ -206,6 +248,7 @@ void NarrowDashboardHome::render()
         _faces->setFailed(*state.error());
     else
         _faces->setPhase(LoadFaces::Phase::empty);
+    fitClearance();
 }
 
 KitLabel* NarrowDashboardHome::statusLabel() const

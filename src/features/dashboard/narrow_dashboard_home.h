@@ -21,6 +21,10 @@ class MobileWidgetCarousel;
 class NarrowDashboardHome : public QWidget {
     Q_OBJECT
 public:
+    // The least height of the card in logical pixels: room for its heading
+    // and the first of its rows.
+    static constexpr int kCardMinHeight = 200;
+
     explicit NarrowDashboardHome(DashboardServices services = {}, QWidget* parent = nullptr);
     // Releases in order: the tile updates and the freshness watch (through
     // the service locator's orchestrator, a failure only logged), the
@@ -37,7 +41,14 @@ public:
     // The failure's "Try again"; none while no failure offers one.
     PrimaryButton* retryButton() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
+    // Sizes the strip kept clear of the floating composer: the composer's
+    // height, less what the card needs of it to keep its least height.
+    void fitClearance();
     void render();
     void openReorderSheet();
     void release();
@@ -46,6 +57,7 @@ private:
     DashboardViewModel* _viewModel;
     MobileWidgetCarousel* _carousel;
     LoadFaces* _faces;
+    QWidget* _composerClearance = nullptr;
     KitLabel* _emptyLine;
     bool _offersRetry = true;
     QSet<QString> _dismissing;

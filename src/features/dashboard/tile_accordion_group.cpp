@@ -91,6 +91,16 @@ void TileAccordionGroup::setSections(QList<TileSection> sections)
     rebuild();
 }
 
+void TileAccordionGroup::setBottomInset(int inset)
+{
+    inset = std::max(inset, 0);
+    if (inset == _inset)
+        return;
+    _inset = inset;
+    _layout->setContentsMargins(0, 0, 0, _inset);
+    updateSlack();
+}
+
 void TileAccordionGroup::rebuild()
 {
     if (_spacer) {
@@ -193,7 +203,9 @@ void TileAccordionGroup::updateSlack()
         return;
     _layout->activate();
     const int column = _layout->sizeHint().height();
-    const int slack = tile_accordion::slackFor(_scroll->viewport()->height(), column, _slack);
+    // The later headers sit at the bottom of what the composer leaves in view.
+    const int slack
+        = tile_accordion::slackFor(_scroll->viewport()->height() - _inset, column - _inset, _slack);
     if (slack != _slack) {
         _slack = slack;
         _spacer->setFixedHeight(_slack);

@@ -43,6 +43,10 @@ public:
     explicit TileAccordionGroup(QWidget* parent = nullptr);
 
     void setSections(QList<TileSection> sections);
+    // Room under the last section, in device pixels, that the sections can
+    // be scrolled past: the part of the group the floating composer covers.
+    void setBottomInset(int inset);
+    int bottomInset() const { return _inset; }
     int sectionCount() const { return int(_sections.size()); }
     QList<bool> expanded() const { return _expanded; }
     int slack() const { return _slack; }
@@ -75,6 +79,7 @@ private:
     QList<Shown> _shown;
     QList<bool> _expanded;
     int _slack = 0;
+    int _inset = 0;
     QScrollArea* _scroll;
     QWidget* _column;
     QVBoxLayout* _layout;

@@ -146,6 +146,24 @@ private:
     bool _finishing = false;
 };
 
+// A meta field's caption: one line, whole however narrow the value below
+// it, measured at the zoom in force whenever asked (the page is built
+// before it joins the zoomed pane, and the zoom may change while it shows).
+class MetaCaption : public KitLabel {
+public:
+    explicit MetaCaption(const QString& text)
+        : KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtTertiary))
+    {
+        setMaxLines(1);
+        setObjectName(QStringLiteral("taskMetaCaption"));
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { int(std::ceil(KitPaint::textWidth(this, textSpec(), text()))) + ZoomScope::px(this, 1),
+            KitLabel::minimumSizeHint().height() };
+    }
+};
+
 QWidget* metaItem(
     QWidget* owner, const QString& caption, QWidget* value, std::function<void(QWidget* self)> onTap)
 {
@@ -153,12 +171,7 @@ QWidget* metaItem(
     auto* column = new QVBoxLayout(item);
     Zoom::setMargins(owner, column, 0, 0, 0, 0);
     Zoom::setSpacing(owner, column, 2);
-    auto* heading = new KitLabel(caption.toUpper(), KitText::captionSemiBold, ink(&AppTheme::txtTertiary));
-    // The caption keeps to one line, however narrow the value below it.
-    heading->setMaxLines(1);
-    heading->setMinimumWidth(
-        int(std::ceil(KitPaint::textWidth(heading, KitText::captionSemiBold, heading->text())))
-        + ZoomScope::px(heading, 1));
+    auto* heading = new MetaCaption(caption.toUpper());
     column->addWidget(heading);
     column->addWidget(value);
     return item;

@@ -26,6 +26,7 @@
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -548,10 +549,23 @@ private:
     bool _chosen;
 };
 
-// A row of chips that wraps onto further lines.
+// A row of chips that wraps onto further lines. Its least height is that
+// of the lines it wraps onto at its width, so that a page too short for it
+// scrolls rather than squeezing it.
+class WrappingRow : public QWidget {
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int tall = layout() ? layout()->heightForWidth(width()) : 0;
+        if (tall > 0 && tall != minimumHeight())
+            setMinimumHeight(tall);
+    }
+};
+
 QWidget* chipRow(QWidget* owner, const QList<QWidget*>& chips)
 {
-    auto* row = new QWidget;
+    auto* row = new WrappingRow;
     auto* layout = new KitFlowLayout(row, ZoomScope::px(owner, 8), ZoomScope::px(owner, 8));
     layout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* c : chips)
@@ -791,7 +805,7 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
     _viewToggle = new ElegantIconButton(KitIcon::listChecks, QStringLiteral("Switch to list"));
     _filterButton = new ElegantIconButton(KitIcon::filter, QStringLiteral("Filter & Sort"));
     connect(_viewToggle, &ElegantIconButton::activated, this,
-        [this] { _viewModel->toggleView(window()->width()); });
+        [this] { _viewModel->toggleView(int(layout_breakpoint::zoomedWidth(this))); });
     connect(_filterButton, &ElegantIconButton::activated, this, &TasksPage::openFilters);
 
     AppScaffoldOptions options { .introCard
@@ -823,9 +837,34 @@ std::optional<ScreenSnapshot> TasksPage::buildScreenSnapshot() const
 void TasksPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    followWidth();
+}
+
+bool TasksPage::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The zoom changes the logical width without a resize.
+    if (event->type() == ZoomScope::changeEventType()) {
+        followWidth();
+        // The board's tab row spaces its tabs at the zoom it was built at.
+        if (_shownBoard)
+            scheduleRender();
+    }
+    return handled;
+}
+
+void TasksPage::followWidth()
+{
     const bool wide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
-    if (_viewModel->showsBoard(window()->width()) != _shownBoard || (_shownBoard && wide != _boardWide))
+    if (_viewModel->showsBoard(shownWidth()) != _shownBoard || (_shownBoard && wide != _boardWide))
         scheduleRender();
+}
+
+int TasksPage::shownWidth() const
+{
+    // The logical width the page is shown in: inside the zoomed pane, the
+    // pane's width over the zoom.
+    return int(layout_breakpoint::zoomedWidth(this));
 }
 
 void TasksPage::scheduleRender()
@@ -846,7 +885,7 @@ void TasksPage::openFilters()
 void TasksPage::render()
 {
     const TasksPageState& s = _viewModel->state();
-    _shownBoard = _viewModel->showsBoard(window()->width());
+    _shownBoard = _viewModel->showsBoard(shownWidth());
     _viewToggle->setIcon(_shownBoard ? KitIcon::listChecks : KitIcon::layoutDashboard);
     _viewToggle->setToolTip(
         _shownBoard ? QStringLiteral("Switch to list") : QStringLiteral("Switch to board"));
@@ -1099,21 +1138,16 @@ QWidget* TasksPage::buildBoard()
     _boardWide = width() >= ZoomScope::px(this, TasksPageViewModel::boardMinWidth);
     if (!_boardWide) {
         const int inView = boardColumnInView(s.boardColumn, int(columns.size()));
-        auto* tabs = new QWidget;
-        auto* tabLayout = new QHBoxLayout(tabs);
-        Zoom::setMargins(this, tabLayout, 0, 0, 0, 0);
-        Zoom::setSpacing(this, tabLayout, 8);
+        // The column tabs wrap onto further lines: each whole, every one in
+        // reach, whatever the width and the zoom.
+        QList<QWidget*> tabs;
         for (int i = 0; i < columns.size(); ++i) {
-            auto* tab = new BoardTab(
+            tabs << new BoardTab(
                 columns[i].label + QStringLiteral("  ") + QString::number(columns[i].tasks.size()),
                 i == inView, [this, i, inView] { turnBoardColumn(inView, i); });
-            tabLayout->addWidget(tab);
         }
-        tabLayout->addStretch();
-        QScrollArea* strip = scrolling(tabs, Qt::Horizontal);
-        strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        Zoom::setFixedHeight(strip, 44);
+        QWidget* strip = chipRow(this, tabs);
+        strip->setObjectName(QStringLiteral("taskBoardTabs"));
         layout->addWidget(strip);
         QScrollArea* page = columnBody(columns[inView], false);
         page->setObjectName(QStringLiteral("taskBoardPage"));

@@ -37,8 +37,13 @@ public:
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // Renders again when the width or the zoom moved the page across the
+    // board's width.
+    void followWidth();
+    int shownWidth() const;
     void scheduleRender();
     void render();
     QWidget* buildList();

@@ -15,6 +15,7 @@
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/follow_theme.h"
+#include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_presence.h"
 
@@ -246,14 +247,24 @@ void MultiItemHitlCard::showEvent(QShowEvent* event)
             _watchedWindow->removeEventFilter(this);
         _watchedWindow = top;
         top->installEventFilter(this);
-        setWideWindow(top->width() >= 840);
+        setWideWindow(layout_breakpoint::isExpanded(this));
     }
+}
+
+bool MultiItemHitlCard::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType() && _watchedWindow)
+        setWideWindow(layout_breakpoint::isExpanded(this));
+    return handled;
 }
 
 bool MultiItemHitlCard::eventFilter(QObject* watched, QEvent* event)
 {
+    // The form follows the logical width the card is shown in: the window's,
+    // or inside the zoomed pane the pane's over the zoom.
     if (watched == _watchedWindow && event->type() == QEvent::Resize)
-        setWideWindow(_watchedWindow->width() >= 840);
+        setWideWindow(layout_breakpoint::isExpanded(this));
     return QWidget::eventFilter(watched, event);
 }
 

@@ -193,6 +193,8 @@ size_t qHash(const ShadowKey& k, size_t seed = 0)
     return qHashMulti(seed, k.width, k.height, k.tl, k.tr, k.bl, k.br, k.blur, k.color, k.dpr);
 }
 
+constexpr int shadowBudgetKiB = 12 * 1024;
+
 struct ShadowKeyHash {
     size_t operator()(const ShadowKey& k) const { return qHash(k); }
 };
@@ -201,7 +203,12 @@ class ShadowCache : public QObject {
 public:
     ShadowCache()
     {
-        _pixmaps.setMaxCost(48 * 1024); // kilobytes
+        // Kilobytes: a few screens of shadows. Keyed by the exact shape, the
+        // cache takes new entries for every box size at every zoom (at a
+        // factor that puts boxes between device pixels none are stretched),
+        // so that over a long use with zoom changes a larger budget only
+        // filled up with shadows of pages long gone.
+        _pixmaps.setMaxCost(shadowBudgetKiB);
         connect(&ThemeController::instance(), &ThemeController::changed, this, [this] {
             _pixmaps.clear();
             _ahead.clear();
@@ -250,6 +257,15 @@ public:
         _ahead.emplace(key, runAhead([size, radii, shadow, dpr, margin] {
             return render(size, radii, shadow, dpr, margin);
         }));
+    }
+
+public:
+    // The blurred shape as text: what names it outside the cache.
+    static QString keyText(const QSizeF& size, const Radii& radii, const BoxShadow& shadow, qreal dpr)
+    {
+        const ShadowKey k = keyOf(size, radii, shadow, dpr);
+        return QString::asprintf("%g,%g,%g,%g,%g,%g,%g,%08x,%g", k.width, k.height, k.tl, k.tr, k.bl, k.br,
+            k.blur, unsigned(k.color), k.dpr);
     }
 
 private:
@@ -353,13 +369,15 @@ bool isIntegral(qreal v)
 constexpr int stretchTile = 32;
 bool stretchShadows = true;
 
-std::array<QPixmap, 9> stretchPieces(const QPixmap& pixmap, QPoint middle)
+std::array<QPixmap, 9> stretchPieces(const QString& shape, const QPixmap& pixmap, QPoint middle)
 {
-    // Kilobytes; entries of pixmaps the shadow cache dropped are never hit
-    // again and age out.
+    // Kilobytes. Kept by the blurred shape, not by the pixmap: the shadow
+    // cache may drop a shape's pixmap and blur it again, and pieces kept by
+    // the old pixmap would then never be hit again, filling the budget with
+    // pieces of pixmaps long gone.
     static auto* cache = new QCache<QString, std::array<QPixmap, 9>>(16 * 1024);
-    const QString key = QString::number(pixmap.cacheKey()) + QLatin1Char(':') + QString::number(middle.x())
-        + QLatin1Char(',') + QString::number(middle.y());
+    const QString key = shape + QLatin1Char(':') + QString::number(middle.x()) + QLatin1Char(',')
+        + QString::number(middle.y());
     if (auto* cached = cache->object(key))
         return *cached;
     const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
@@ -433,10 +451,10 @@ std::optional<Covered> coveredByFill(
 // `at`, repeating its middle column and row; the result is the blurred
 // image of the full shape, without blurring (and caching) one per size.
 // Pieces wholly inside `covered` are left out.
-void paintStretched(QPainter& painter, const QPixmap& pixmap, QPoint at, QSize cut, QPoint middle,
-    const std::optional<Covered>& covered)
+void paintStretched(QPainter& painter, const QString& shape, const QPixmap& pixmap, QPoint at, QSize cut,
+    QPoint middle, const std::optional<Covered>& covered)
 {
-    const std::array<QPixmap, 9> pieces = stretchPieces(pixmap, middle);
+    const std::array<QPixmap, 9> pieces = stretchPieces(shape, pixmap, middle);
     const int xs[4] = { 0, middle.x(), middle.x() + 1, pixmap.width() };
     const int ys[4] = { 0, middle.y(), middle.y() + 1, pixmap.height() };
     const qreal dpr = pixmap.devicePixelRatio();
@@ -557,7 +575,8 @@ void paintShadow(QPainter& painter, const QRectF& rect, const Radii& radii, cons
     const QPixmap pixmap
         = ShadowCache::instance().pixmap(l->blurred, l->shapeRadii, l->normalized, dpr, l->margin);
     if (l->stretched) {
-        paintStretched(painter, pixmap, l->at, l->cut, l->middle, covered);
+        paintStretched(painter, ShadowCache::keyText(l->blurred, l->shapeRadii, l->normalized, dpr), pixmap,
+            l->at, l->cut, l->middle, covered);
         return;
     }
     painter.drawPixmap(QRectF(l->origin, QSizeF(pixmap.width() / dpr, pixmap.height() / dpr)), pixmap,

@@ -89,6 +89,17 @@ const ZoomScope* scopeAt(const QWidget* widget)
     return cover ? cover->scope.data() : nullptr;
 }
 
+// The widgets a change is sent to, each watched: what one of them does on
+// the change may delete others before their turn.
+QList<QPointer<QWidget>> guarded(const QList<QWidget*>& widgets)
+{
+    QList<QPointer<QWidget>> watched;
+    watched.reserve(widgets.size());
+    for (QWidget* w : widgets)
+        watched.append(w);
+    return watched;
+}
+
 } // namespace
 
 void Zoom::coverWindow(ZoomScope* scope)
@@ -103,9 +114,8 @@ void Zoom::coverWindow(ZoomScope* scope)
     cover->scope = scope;
     if (qFuzzyCompare(before, scope->factor()))
         return;
-    const auto widgets = top->findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        if (scopeAt(w) == scope && !scope->isAncestorOf(w)) {
+    for (const QPointer<QWidget>& w : guarded(top->findChildren<QWidget*>())) {
+        if (w && scopeAt(w) == scope && !scope->isAncestorOf(w)) {
             QEvent event(ZoomScope::changeEventType());
             QCoreApplication::sendEvent(w, &event);
         }
@@ -141,9 +151,11 @@ void ZoomScope::setFactor(qreal factor)
     QWidget* top = topOf(this);
     const WindowCover* cover = top != this ? WindowCover::of(top, false) : nullptr;
     const auto widgets
-        = (cover && cover->scope == this) ? top->findChildren<QWidget*>() : findChildren<QWidget*>();
-    for (QWidget* w : widgets) {
-        if (scopeAt(w) != this)
+        = guarded((cover && cover->scope == this) ? top->findChildren<QWidget*>() : findChildren<QWidget*>());
+    for (const QPointer<QWidget>& w : widgets) {
+        // A widget's answer to the change may have deleted others (a part
+        // that rebuilds itself at the new zoom).
+        if (!w || scopeAt(w) != this)
             continue;
         QEvent event(changeEventType());
         QCoreApplication::sendEvent(w, &event);

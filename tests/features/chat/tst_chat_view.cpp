@@ -26,12 +26,14 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/markdown/unified_markdown_widget.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 // The panel these tests drive: their own, made on first use (after the test
 // set-up) and kept for the whole run.
@@ -1021,6 +1023,45 @@ private Q_SLOTS:
         QVERIFY(jump->geometry().left() > column.right());
         QVERIFY(area->rect().contains(jump->geometry()));
         QCOMPARE(jump->geometry().bottom(), area->height() - 16 - 1);
+    }
+
+    // The jump button and its margins follow the zoom of the pane the view
+    // shows in: made at one zoom and shown at another, or zoomed while shown,
+    // it is the zoomed size and keeps its zoomed distance from the corner.
+    void theJumpButtonFollowsTheZoom()
+    {
+        auto view = openConversation(storedConversation(40), { 800, 600 });
+        QVERIFY(view);
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        ChatView* shown = view.release(); // the scope owns it from here
+        shown->setParent(&scope);
+        column->addWidget(shown);
+        scope.resize(800, 600);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        QWidget* jump = shown->jumpButton();
+        QWidget* area = jump->parentWidget();
+        for (const qreal zoom : { 2.0, 1.5, 1.0 }) {
+            scope.setFactor(zoom);
+            TranscriptView* transcript = shown->transcript();
+            transcript->flushLayout();
+            transcript->scrollToOffset(std::max(0, transcript->maxScrollOffset() - 900));
+            QTRY_VERIFY(jump->isVisible());
+            const int side = int(std::lround(36 * zoom));
+            QTRY_COMPARE(jump->size(), QSize(side, side));
+            const int margin = int(std::lround(16 * zoom));
+            QVERIFY2(jump->geometry().right() <= area->width() - margin
+                    && jump->geometry().bottom() <= area->height() - margin,
+                qPrintable(QStringLiteral("%1x%2 at %3,%4 in %5x%6")
+                               .arg(jump->width())
+                               .arg(jump->height())
+                               .arg(jump->x())
+                               .arg(jump->y())
+                               .arg(area->width())
+                               .arg(area->height())));
+        }
     }
 
     void composerIsBoundWhileShown()

@@ -152,32 +152,34 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c0" }));
     }
 
-    // Each column's heading shows whole at every zoom (on two lines where one
-    // has no room), starts where its column's cells start, and the table
-    // stays inside the page: whether the page was made under the zoom or the
-    // zoom changed while it showed.
+    // Each shown column's heading shows whole at every zoom (on two lines
+    // where one has no room), starts where its column's cells start, and the
+    // table stays inside the page: whether the page was made under the zoom
+    // or the zoom changed while it showed. Where the logical width is short
+    // (zoomed in far, a narrow window) the columns leave from the right
+    // until the names beside their badges can be read; the first stays.
     void theColumnHeadingsShowWholeAboveTheirColumns_data()
     {
         QTest::addColumn<qreal>("zoom");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("zoomFirst");
-        // Whether the names keep their heading's room beside the badges (a
-        // narrow window at 2.0 gives it to the headings).
-        QTest::addColumn<bool>("namesHaveRoom");
+        QTest::addColumn<int>("columns");
         // 1280 less the rail and the menu column.
-        QTest::newRow("1.0 beside the menu") << 1.0 << 928 << true << true;
-        QTest::newRow("0.6 beside the menu") << 0.6 << 928 << false << true;
-        QTest::newRow("2.0 beside the menu") << 2.0 << 928 << true << true;
-        QTest::newRow("2.0 reached while shown") << 2.0 << 928 << false << true;
-        QTest::newRow("2.0 wide") << 2.0 << 1208 << true << true;
-        QTest::newRow("2.0 narrow window") << 2.0 << 800 << true << false;
+        QTest::newRow("1.0 beside the menu") << 1.0 << 928 << true << 4;
+        QTest::newRow("0.6 beside the menu") << 0.6 << 928 << false << 4;
+        QTest::newRow("1.5 beside the menu") << 1.5 << 928 << true << 3;
+        QTest::newRow("2.0 beside the menu") << 2.0 << 928 << true << 2;
+        QTest::newRow("2.0 reached while shown") << 2.0 << 928 << false << 2;
+        QTest::newRow("2.0 wide") << 2.0 << 1208 << true << 3;
+        QTest::newRow("2.0 narrow window") << 2.0 << 800 << true << 1;
+        QTest::newRow("1.0 narrow window") << 1.0 << 400 << true << 1;
     }
     void theColumnHeadingsShowWholeAboveTheirColumns()
     {
         QFETCH(qreal, zoom);
         QFETCH(int, width);
         QFETCH(bool, zoomFirst);
-        QFETCH(bool, namesHaveRoom);
+        QFETCH(int, columns);
         QVERIFY(AppTheme::loadInterfaceFonts());
         const auto shown = zoomedContacts(4, zoom, QSize(width, 800), zoomFirst);
         ContactsTable* table = shown->page->peopleTable();
@@ -190,7 +192,13 @@ private Q_SLOTS:
         QCOMPARE(headings.at(1)->text(), QStringLiteral("Title / Organization"));
         QHBoxLayout* cells = table->row(0)->cells();
         QTRY_VERIFY(table->row(0)->width() > 0);
-        for (int i = 0; i < headings.size(); ++i) {
+        QCOMPARE(table->shownColumns(), columns);
+        for (int i = columns; i < headings.size(); ++i) {
+            QVERIFY2(!headings.at(i)->isVisible(), qPrintable(headings.at(i)->text()));
+            for (int r = 0; r < table->rowCount(); ++r)
+                QVERIFY(!table->row(r)->cells()->itemAt(i)->widget()->isVisible());
+        }
+        for (int i = 0; i < columns; ++i) {
             const KitLabel* heading = headings.at(i);
             QVERIFY2(showsWhole(heading),
                 qPrintable(QStringLiteral("\"%1\" in %2 px").arg(heading->text()).arg(heading->width())));
@@ -210,8 +218,8 @@ private Q_SLOTS:
         QCOMPARE(badge->width(), int(std::lround(28 * zoom)));
         const auto* name = cells->itemAt(0)->widget()->findChild<KitLabel*>();
         QVERIFY(name);
-        QVERIFY2(!namesHaveRoom
-                || name->width() + 0.5 >= KitPaint::textWidth(
+        QVERIFY2(name->width() + 0.5 >= ZoomScope::px(name, ContactsTable::kNameMinWidth) - 1
+                && name->width() + 0.5 >= KitPaint::textWidth(
                        headings.at(0), headings.at(0)->textSpec(), headings.at(0)->text()),
             qPrintable(QStringLiteral("%1 px beside the badge").arg(name->width())));
         const auto* scroll

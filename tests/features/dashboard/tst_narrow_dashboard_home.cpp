@@ -8,14 +8,18 @@
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/mobile_widget_carousel.h"
 #include "features/dashboard/narrow_dashboard_home.h"
+#include "features/dashboard/tile_accordion_group.h"
 #include "platform/memory_preferences_store.h"
 #include "reports/diagnostics_reporter.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/primary_button.h"
+#include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_metrics.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -124,6 +128,56 @@ private Q_SLOTS:
         FloatingComposerMetrics::instance().setHeight(140);
         QTRY_VERIFY(home.carousel()->geometry().bottom() < 800 - 140);
         FloatingComposerMetrics::instance().setHeight(0);
+    }
+
+    // Where the height is short (a small window zoomed in far) the card keeps
+    // its least height, running on under the composer rather than shrinking
+    // to its heading, and what the composer covers of it can be scrolled
+    // past; with room to spare the card ends above the composer as before.
+    void aShortHomeKeepsTheCardsLeastHeight_data()
+    {
+        QTest::addColumn<qreal>("zoom");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("composer"); // device pixels, as the composer reports
+        QTest::addColumn<bool>("underTheComposer");
+        // The home's share of an 800 x 700 window: what the home bar leaves.
+        QTest::newRow("800x700 at 2.0") << 2.0 << 500 << 200 << true;
+        QTest::newRow("800x700 at 1.0") << 1.0 << 600 << 100 << false;
+        QTest::newRow("tall at 2.0") << 2.0 << 1400 << 200 << false;
+    }
+    void aShortHomeKeepsTheCardsLeastHeight()
+    {
+        QFETCH(qreal, zoom);
+        QFETCH(int, height);
+        QFETCH(int, composer);
+        QFETCH(bool, underTheComposer);
+        _f->serveStream(DashboardFixture::updateEvent("tasks", Json { { "meta", narrowRows("r1") } })
+            + DashboardFixture::complete());
+        FloatingComposerMetrics::instance().setHeight(composer);
+        const auto resetComposer = qScopeGuard([] { FloatingComposerMetrics::instance().setHeight(0); });
+        ZoomScope scope;
+        scope.setFactor(zoom);
+        auto* column = new QVBoxLayout(&scope);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* home = new NarrowDashboardHome(services());
+        column->addWidget(home);
+        scope.resize(400 * zoom, height);
+        scope.show();
+        QVERIFY(fakeWaitFor([&] { return home->carousel()->visibleWidgets().size() == 1; }));
+        MobileCarouselCard* card = home->carousel()->card(0);
+        QVERIFY(card);
+        // Its least height, or where even that does not fit, all the home has
+        // below the card's top.
+        const auto leastHeight = [&] {
+            const int below = home->height() - card->mapTo(home, QPoint(0, 0)).y();
+            return std::min(ZoomScope::px(home, NarrowDashboardHome::kCardMinHeight), below);
+        };
+        QTRY_VERIFY2(card->height() >= leastHeight(),
+            qPrintable(QStringLiteral("%1 high, %2 wanted").arg(card->height()).arg(leastHeight())));
+        const int foot = card->mapTo(home, QPoint(0, card->height())).y();
+        const int covered = std::max(0, foot - (home->height() - composer));
+        QCOMPARE(covered > 0, underTheComposer);
+        QTRY_COMPARE(card->sections()->bottomInset(), covered);
     }
 
     void closingThePageEndsItsUpdatesAndPollingAndLogsHowItWent_data()

@@ -564,17 +564,13 @@ private Q_SLOTS:
         // The cards: one column under a strip of tabs, or the columns side
         // by side in a wide pane.
         QScrollArea* cards = nullptr;
-        QScrollArea* strip = nullptr;
         QTRY_VERIFY(page->findChild<ElegantSegmentedControl*>());
         auto* dimensions = page->findChild<ElegantSegmentedControl*>();
         QWidget* board = dimensions->parentWidget();
-        for (QScrollArea* area : board->findChildren<QScrollArea*>(Qt::FindDirectChildrenOnly)) {
-            if (area->objectName() == QLatin1String("taskBoardPage")
-                || area->horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded)
-                cards = area;
-            else
-                strip = area;
-        }
+        QWidget* strip
+            = board->findChild<QWidget*>(QStringLiteral("taskBoardTabs"), Qt::FindDirectChildrenOnly);
+        for (QScrollArea* area : board->findChildren<QScrollArea*>(Qt::FindDirectChildrenOnly))
+            cards = area;
         if (auto* slide = board->findChild<QScrollArea*>(QStringLiteral("taskBoardPage")))
             cards = slide;
         QVERIFY(cards);
@@ -602,6 +598,22 @@ private Q_SLOTS:
             QVERIFY2(keepsItsHeight(part),
                 qPrintable(
                     QStringLiteral("%1 %2 high").arg(part->metaObject()->className()).arg(part->height())));
+        // Every column's tab shows whole, count and all, inside the page.
+        if (strip) {
+            const QList<QWidget*> tabs = strip->findChildren<QWidget*>(QStringLiteral("taskBoardTab"));
+            QCOMPARE(tabs.size(), page->viewModel()->boardColumns().size());
+            for (const QWidget* tab : tabs) {
+                const QRect at(tab->mapTo(page, QPoint(0, 0)), tab->size());
+                QVERIFY2(tab->isVisible() && tab->size() == tab->sizeHint() && page->rect().contains(at),
+                    qPrintable(QStringLiteral("\"%1\" at %2,%3 %4x%5 in a page %6 wide")
+                                   .arg(tab->accessibleName())
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(at.width())
+                                   .arg(at.height())
+                                   .arg(page->width())));
+            }
+        }
         scaffold->setPageOffset(scaffold->pageRange());
         const QRect shown
             = QRect(cards->mapTo(scaffold, QPoint(0, 0)), cards->size()).intersected(scaffold->rect());

@@ -6,6 +6,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_card.h"
 #include "ui/style/fixed_colours.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -44,7 +45,8 @@ ToastStack::ToastStack(OverlayHost* host)
 
 bool ToastStack::isWide() const
 {
-    return width() >= toastStyle().wideBreakpoint;
+    // In logical pixels at the zoom the window's toasts are drawn at.
+    return width() >= ZoomScope::px(this, toastStyle().wideBreakpoint);
 }
 
 bool ToastStack::holdsTheQueue() const
@@ -97,25 +99,37 @@ void ToastStack::resizeEvent(QResizeEvent* event)
     relayout();
 }
 
+bool ToastStack::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == ZoomScope::changeEventType())
+        QMetaObject::invokeMethod(this, &ToastStack::relayout, Qt::QueuedConnection);
+    return handled;
+}
+
 void ToastStack::relayout()
 {
     const bool wide = isWide();
-    int bottom = height() - toastStyle().bottomMargin - (_host ? _host->toastBottomInset() : 0);
+    // The toasts' faces follow the zoom in force at the window: so do their
+    // widths, margins and gaps, or a zoomed face would be cut to the width
+    // of an unzoomed slot.
+    const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
+    int bottom = height() - px(toastStyle().bottomMargin) - (_host ? _host->toastBottomInset() : 0);
     for (auto it = _toasts.crbegin(); it != _toasts.crend(); ++it) {
         AnimatedToast* toast = *it;
         int w;
         int x;
         if (wide) {
-            w = std::clamp(toast->preferredWidth(), toastStyle().minWidth, toastStyle().maxWidth);
-            w = std::min(w, std::max(0, width() - 2 * toastStyle().wideSideMargin));
-            x = width() - toastStyle().wideSideMargin - w;
+            w = std::clamp(toast->preferredWidth(), px(toastStyle().minWidth), px(toastStyle().maxWidth));
+            w = std::min(w, std::max(0, width() - 2 * px(toastStyle().wideSideMargin)));
+            x = width() - px(toastStyle().wideSideMargin) - w;
         } else {
-            w = std::max(0, width() - 2 * toastStyle().narrowSideMargin);
-            x = toastStyle().narrowSideMargin;
+            w = std::max(0, width() - 2 * px(toastStyle().narrowSideMargin));
+            x = px(toastStyle().narrowSideMargin);
         }
         const int h = toast->heightForWidth(w);
         toast->setSlot(QRect(x, bottom - h, w, h), wide);
-        bottom -= h + toastStyle().gap;
+        bottom -= h + px(toastStyle().gap);
     }
     updateInput();
 }
@@ -214,7 +228,7 @@ int AnimatedToast::preferredWidth() const
     // The default card fills the widest bound; a custom face says how wide it
     // would like to be.
     if (qobject_cast<ToastCard*>(_face))
-        return toastStyle().maxWidth;
+        return ZoomScope::px(this, toastStyle().maxWidth);
     return _face->sizeHint().width();
 }
 

@@ -61,6 +61,8 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The toasts take their places again at a new zoom.
+    bool event(QEvent* event) override;
 
 private:
     friend class AnimatedToast;

@@ -8,11 +8,15 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/kit/overlays/toast_card.h"
 #include "ui/kit/overlays/toast_stack.h"
+#include "ui/style/window_zoom.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWindow>
+
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -148,23 +152,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("windowWidth");
         QTest::addColumn<int>("faceWidth"); // 0: the default card
+        QTest::addColumn<qreal>("zoom"); // of the scope covering the window
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("width");
-        QTest::newRow("wide, default card") << 800 << 0 << 800 - 16 - 380 << 380;
-        QTest::newRow("600 is wide") << 600 << 0 << 600 - 16 - 380 << 380;
-        QTest::newRow("wide, narrow face") << 800 << 100 << 800 - 16 - 280 << 280;
-        QTest::newRow("wide, broad face") << 800 << 900 << 800 - 16 - 380 << 380;
-        QTest::newRow("wide, middling face") << 800 << 300 << 800 - 16 - 300 << 300;
-        QTest::newRow("599 is narrow") << 599 << 0 << 12 << 599 - 24;
-        QTest::newRow("narrow, custom face") << 400 << 100 << 12 << 400 - 24;
+        QTest::newRow("wide, default card") << 800 << 0 << 1.0 << 800 - 16 - 380 << 380;
+        QTest::newRow("600 is wide") << 600 << 0 << 1.0 << 600 - 16 - 380 << 380;
+        QTest::newRow("wide, narrow face") << 800 << 100 << 1.0 << 800 - 16 - 280 << 280;
+        QTest::newRow("wide, broad face") << 800 << 900 << 1.0 << 800 - 16 - 380 << 380;
+        QTest::newRow("wide, middling face") << 800 << 300 << 1.0 << 800 - 16 - 300 << 300;
+        QTest::newRow("599 is narrow") << 599 << 0 << 1.0 << 12 << 599 - 24;
+        QTest::newRow("narrow, custom face") << 400 << 100 << 1.0 << 12 << 400 - 24;
+        // Zoomed, the widths and margins are logical ones: the slot holds the
+        // zoomed face whole.
+        QTest::newRow("wide at 2.0") << 1600 << 0 << 2.0 << 1600 - 32 - 760 << 760;
+        QTest::newRow("wide at 2.0, middling face") << 1600 << 600 << 2.0 << 1600 - 32 - 600 << 600;
+        QTest::newRow("800 at 2.0 is narrow") << 800 << 0 << 2.0 << 24 << 800 - 48;
     }
     void stackingAndWidths()
     {
         QFETCH(int, windowWidth);
         QFETCH(int, faceWidth);
+        QFETCH(qreal, zoom);
         QFETCH(int, x);
         QFETCH(int, width);
         TestWindow window(windowWidth, 700);
+        auto* scope = new ZoomScope(&window);
+        scope->setFactor(zoom);
+        Zoom::coverWindow(scope);
         ToastOptions options;
         if (faceWidth > 0)
             options.builder = [faceWidth](std::function<void()>) { return new FixedFace(faceWidth); };
@@ -179,7 +193,7 @@ private Q_SLOTS:
             QCOMPARE(stack->waiting().size(), 2 - turn);
             AnimatedToast* toast = stack->toasts().first();
             shown << toast->item().title;
-            QCOMPARE(toast->slot().bottom() + 1, 700 - 16);
+            QCOMPARE(toast->slot().bottom() + 1, 700 - int(std::lround(16 * zoom)));
             QCOMPARE(toast->slot().x(), x);
             QCOMPARE(toast->slot().width(), width);
             if (faceWidth == 0)
