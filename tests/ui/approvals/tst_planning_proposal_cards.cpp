@@ -82,7 +82,9 @@ struct ZoomedPage {
 
     explicit ZoomedPage(const QString& kind)
     {
-        scope.resize(900, 1200);
+        // Wide enough that the card keeps its wide form at 1.5 too: the form
+        // follows the logical width, the pane's over the zoom.
+        scope.resize(1400, 1200);
         scope.setFactor(1.5);
         auto* column = new QVBoxLayout(&scope);
         if (kind == QStringLiteral("multi-item card")) {
