@@ -18,6 +18,16 @@
 class QWidget;
 class RouterNavigator;
 
+// What kind of navigation changed the location: the history behind Back
+// reads it to add, drop or replace its last entry.
+enum class NavigationStep {
+    go, // the stack was rebuilt for a location (rail, menus, links)
+    push, // a page was stacked over the one it was opened from
+    pop, // the top page left: the page below it shows again
+    replace, // the top page gave its place to another (a refused push included)
+    refresh, // the redirects moved the current location on
+};
+
 struct RouterOptions {
     // Where the router starts; resolved (redirects included) and built by the
     // constructor, so the router has a current location as soon as it exists.
@@ -104,7 +114,8 @@ public:
     void pop(std::any result = {});
     bool canPop() const;
     // Leaves the visible top page: back to the page below it (handing it
-    // `result`), or, with nothing to pop, to `fallback`.
+    // `result`), or, with nothing to pop, to `fallback`. Either way the
+    // page is left, not a step on: lastStep() reads pop.
     void backOr(const QString& fallback, std::any result = {});
 
     QString currentLocation() const;
@@ -131,6 +142,13 @@ public:
     void runUnasked(const std::function<void()>& navigation);
     // Whether a leave check is waiting for its answer.
     bool isAskingToLeave() const;
+    // The kind of the navigation that last changed the location (read it
+    // from locationChanged()).
+    NavigationStep lastStep() const;
+    // Whether the visible top page was stacked over the page below it (by
+    // push, replace or pushPage), so that pop() shows the page it was
+    // opened from; false for the parent pages of a location's own chain.
+    bool topWasPushed() const;
 
     // Every emission of `signal` re-runs the redirects (refresh()).
     template<typename Sender, typename Signal>
@@ -149,6 +167,8 @@ Q_SIGNALS:
     void stackChanged();
 
 private:
+    void goAs(NavigationStep step, const QString& location, RouteExtra extra);
+
     struct Impl;
     std::unique_ptr<Impl> _d;
 };

@@ -38,7 +38,6 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(ArtifactPanelController* panel, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     _bar = new PageTopBar(this);
     layout->addWidget(_bar);
-    _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setMenuButtons(new WindowsMenuButtons, WindowsMenuButtons::barWidth);
     if (ShellSlots::instance().teamPill)
         _bar->setCenter(ShellSlots::instance().teamPill());

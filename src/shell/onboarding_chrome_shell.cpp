@@ -40,7 +40,6 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     _column->setSpacing(0);
 
     _topBar = new PageTopBar(this);
-    _topBar->setFallbackRoute(QStringLiteral("/dashboard"));
     _topBar->setOnBack([this] { goBack(); });
     BackKeys::install(
         this, [this] { goBack(); }, [this] { return showsBack(); });

@@ -1,10 +1,10 @@
 #include "shell/page_top_bar.h"
 
 #include "config/brand_config.h"
-#include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
+#include "shell/page_back.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -276,28 +276,11 @@ void PageTopBar::mouseDoubleClickEvent(QMouseEvent* event)
         manager.maximize();
 }
 
-Router* PageTopBar::router() const
-{
-    return routerFor(this);
-}
-
 void PageTopBar::goBack()
 {
     if (_onBack) {
         _onBack();
         return;
     }
-    Router* r = router();
-    NavigationHistory& history = NavigationHistory::instance();
-    if (r && history.hasOverlayOnTop() && r->canPop()) {
-        r->pop();
-        return;
-    }
-    if (history.entryCount() >= 2) {
-        history.goBack();
-        return;
-    }
-    if (!r)
-        return;
-    r->backOr(_fallbackRoute);
+    page_back::run(this);
 }
