@@ -131,7 +131,7 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
-            return toShownPage(widget, key, event);
+            return toShownPage(widget, event);
         if (!altLeft
             || (!qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractButton*>(widget)))
             return false;
@@ -167,6 +167,8 @@ private:
     // goes from the area's viewport (or the area) to the page's back step.
     static bool passMouseBack(QWidget* widget, QEvent* event)
     {
+        if (widget->isWindow())
+            return toShownPage(widget, event);
         auto* area = qobject_cast<QAbstractScrollArea*>(widget);
         if (!area) {
             area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
@@ -210,20 +212,38 @@ private:
         }
         return found;
     }
-    // The key reached the window unread: it came from outside the pages
-    // (inside one, the page's back step would have taken it).
-    static bool toShownPage(QWidget* window, const QKeyEvent* key, QEvent* event)
+    // The shell's top bar of `window` while it shows its Back, else null.
+    static PageTopBar* shownTopBarBack(QWidget* window)
     {
+        for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
+            if (bar->isVisible() && bar->showsBack() && bar->window() == window)
+                return bar;
+        }
+        return nullptr;
+    }
+    // The key or the press reached the window unread: it came from outside
+    // the pages (inside one, the page's back step would have taken it), or
+    // from a page whose back step is the top bar's: the shown page's back
+    // step runs, else the top bar's Back, so the keys never disagree with
+    // the arrow.
+    static bool toShownPage(QWidget* window, QEvent* event)
+    {
+        const bool key = event->type() == QEvent::KeyPress;
         QWidget* focus = window->focusWidget();
-        if (focus && withBackStep(focus))
+        if (key && focus && withBackStep(focus))
             return false;
-        QWidget* page = shownPage(window);
-        if (!page)
+        if (QWidget* page = shownPage(window)) {
+            const std::unique_ptr<QEvent> passed(event->clone());
+            QCoreApplication::sendEvent(page, passed.get());
+            event->setAccepted(passed->isAccepted());
+            return passed->isAccepted();
+        }
+        PageTopBar* bar = shownTopBarBack(window);
+        if (!bar)
             return false;
-        const std::unique_ptr<QEvent> passed(key->clone());
-        QCoreApplication::sendEvent(page, passed.get());
-        event->setAccepted(passed->isAccepted());
-        return passed->isAccepted();
+        event->accept();
+        bar->goBack();
+        return true;
     }
 };
 
