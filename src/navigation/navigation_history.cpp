@@ -68,6 +68,7 @@ void NavigationHistory::attach(Router* router)
     _router = router;
     if (!router)
         return;
+    router->setTrail([this] { return previousLocation(); });
     record(router->currentLocation());
     _connection = connect(router, &Router::locationChanged, this, [this](const QString&) {
         if (_router)
@@ -80,6 +81,8 @@ void NavigationHistory::detach()
     if (_connection)
         disconnect(_connection);
     _connection = {};
+    if (_router)
+        _router->setTrail({});
     _router = nullptr;
     _entries.clear();
     _goingBack = false;
@@ -190,23 +193,13 @@ void NavigationHistory::watchBackStep()
 
 void NavigationHistory::stepBack(Router* router, const QString& fallback)
 {
-    if (!router)
-        return;
-    if (router->topWasPushed()) {
-        router->pop();
-        return;
-    }
-    if (router == _router && previousLocation()) {
-        goBack();
-        return;
-    }
-    if (!fallback.isEmpty() && fallback != router->currentLocation())
-        router->go(fallback);
+    if (router)
+        router->backOr(fallback);
 }
 
 bool NavigationHistory::canStepBack(const Router* router) const
 {
-    return router && (router->topWasPushed() || (router == _router && previousLocation()));
+    return router && router->canGoBack();
 }
 
 std::optional<QString> NavigationHistory::previousLocation() const

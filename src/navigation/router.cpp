@@ -191,6 +191,7 @@ struct Router::Impl {
     // changed the location.
     NavigationStep step = NavigationStep::go;
     NavigationStep lastStep = NavigationStep::go;
+    Router::Trail trail;
     std::deque<std::pair<NavigationStep, std::function<void()>>> queue;
 
     struct LeaveCheckSlot {
@@ -1244,11 +1245,40 @@ bool Router::canPop() const
     return _d->popTarget().first != nullptr;
 }
 
+void Router::setTrail(Trail trail)
+{
+    _d->trail = std::move(trail);
+}
+
+std::optional<QString> Router::trailBack() const
+{
+    std::optional<QString> previous = _d->trail ? _d->trail() : std::nullopt;
+    if (previous && (previous->isEmpty() || *previous == currentLocation()))
+        return std::nullopt;
+    return previous;
+}
+
+bool Router::canGoBack() const
+{
+    return topWasPushed() || trailBack().has_value();
+}
+
 void Router::backOr(const QString& fallback, std::any result)
 {
-    if (canPop())
+    if (topWasPushed()) {
         pop(std::move(result));
-    else
+        return;
+    }
+    if (const std::optional<QString> previous = trailBack()) {
+        goAs(NavigationStep::pop, *previous, {});
+        return;
+    }
+    // Without a trail (a router of its own), the page below it, as before.
+    if (!_d->trail && canPop()) {
+        pop(std::move(result));
+        return;
+    }
+    if (!fallback.isEmpty() && fallback != currentLocation())
         goAs(NavigationStep::pop, fallback, {});
 }
 

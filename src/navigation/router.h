@@ -113,10 +113,19 @@ public:
     // when nothing can be popped.
     void pop(std::any result = {});
     bool canPop() const;
-    // Leaves the visible top page: back to the page below it (handing it
-    // `result`), or, with nothing to pop, to `fallback`. Either way the
-    // page is left, not a step on: lastStep() reads pop.
+    // Leaves the visible top page for the page it was opened from: the page
+    // it was pushed over (handing it `result`); else the previous location
+    // of the trail (see setTrail); else `fallback` (nothing when the router
+    // is there already). Never a parent page of the location's own chain
+    // that was not opened. Either way the page is left, not a step on:
+    // lastStep() reads pop.
     void backOr(const QString& fallback, std::any result = {});
+    // The location before the current one in the history of visits, if any
+    // (the navigation history installs it); backOr() goes there.
+    using Trail = std::function<std::optional<QString>()>;
+    void setTrail(Trail trail);
+    // Whether backOr() has a page to go to other than its fallback.
+    bool canGoBack() const;
 
     QString currentLocation() const;
     // The state of the visible top page (for a location-less page: the state
@@ -167,6 +176,7 @@ Q_SIGNALS:
     void stackChanged();
 
 private:
+    std::optional<QString> trailBack() const;
     void goAs(NavigationStep step, const QString& location, RouteExtra extra);
 
     struct Impl;

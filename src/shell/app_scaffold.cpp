@@ -162,24 +162,20 @@ private:
         return nullptr;
     }
     static bool withBackStep(QWidget* widget) { return backStepAbove(widget) != nullptr; }
-    // A list or any scroll area takes every press over its rows, the back
-    // button's too, so the page around it would never see it: the press
-    // goes from the area's viewport (or the area) to the page's back step.
+    // A list, a scroll area or a clickable row takes every press over it,
+    // the back button's too, so the page around it would never see it: the
+    // press goes from wherever it lands to the back step of the page around
+    // it (one that reads it itself has it delivered), else to the window's
+    // (the shown page's, else the top bar's Back).
     static bool passMouseBack(QWidget* widget, QEvent* event)
     {
         if (widget->isWindow())
             return toShownPage(widget, event);
-        auto* area = qobject_cast<QAbstractScrollArea*>(widget);
-        if (!area) {
-            area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
-            if (area && area->viewport() != widget)
-                area = nullptr;
-        }
-        if (!area)
+        QWidget* page = backStepAbove(widget);
+        if (page == widget)
             return false;
-        QWidget* page = backStepAbove(area->parentWidget());
         if (!page)
-            return false;
+            return toShownPage(widget->window(), event);
         const std::unique_ptr<QEvent> passed(event->clone());
         QCoreApplication::sendEvent(page, passed.get());
         event->setAccepted(passed->isAccepted());

@@ -520,7 +520,7 @@ private slots:
             << QStringList { "/contacts/c1", "/contacts", "/dashboard" };
         QTest::newRow("edit form reached by back, then saved") << QStringList { "go /dashboard",
             "go /contacts", "push /contacts/c1", "push /contacts/c1/edit", "go /tasks", "back",
-            "leave /contacts" } << QStringList { "/dashboard", "/dashboard" };
+            "leave /contacts" } << QStringList { "/contacts", "/dashboard" };
     }
     void backStepLandsWhereThePageWasOpenedFrom()
     {
