@@ -20,6 +20,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "shell/menu_list_column.h"
 #include "shell/page_top_bar.h"
+#include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -323,6 +324,16 @@ private Q_SLOTS:
                 return here();
             });
         }
+        // A chat started from the composer goes back to the page it was
+        // started on (at the narrow width, Home), not to "Content".
+        const QString home = this->home();
+        faults << sweepOne(home, QStringLiteral("/conversation"), [this] {
+            openNewConversationFromComposer(QStringLiteral("Hello"), std::nullopt);
+            QTest::qWait(0);
+            (void)QTest::qWaitFor([this] { return here().startsWith(u"/conversation"); }, 2000);
+            QTest::qWait(20);
+            return here();
+        });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
