@@ -30,6 +30,18 @@ void BusinessServices::open(const QString& location) const
         runDetached(router->push(location));
 }
 
+QCoro::Task<> BusinessServices::openUntilBack(QString location) const
+{
+    if (push) {
+        push(location);
+        co_return;
+    }
+    Router* router = appRouter();
+    if (!router)
+        co_return;
+    co_await router->push(location);
+}
+
 bool BusinessServices::back() const
 {
     if (goBack)
