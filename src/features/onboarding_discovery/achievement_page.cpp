@@ -118,6 +118,8 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("achievement-proposal");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingAchievementPage::render);

@@ -50,6 +50,8 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("competitors");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingCompetitorsPage::render);

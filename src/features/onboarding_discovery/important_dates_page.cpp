@@ -98,6 +98,8 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("important-dates");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingImportantDatesPage::render);
