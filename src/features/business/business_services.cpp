@@ -39,7 +39,8 @@ QCoro::Task<> BusinessServices::openUntilBack(QString location) const
     Router* router = appRouter();
     if (!router)
         co_return;
-    co_await router->push(location);
+    auto pushed = router->push(location);
+    co_await std::move(pushed);
 }
 
 bool BusinessServices::back() const

@@ -270,7 +270,8 @@ QCoro::Task<> ReviewsPage::openReview(QString location)
 {
     QPointer<ReviewsPage> self(this);
     const BusinessServices services = _services;
-    co_await services.openUntilBack(std::move(location));
+    auto opening = services.openUntilBack(std::move(location));
+    co_await std::move(opening);
     if (self)
         self->reload();
 }

@@ -303,7 +303,7 @@ void ConversationPage::goBack()
     // member who may not open the conversations' list, the home page (a
     // plain Back never shows an access error).
     QString fallback = _inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
-                                                                       : QStringLiteral("/content");
+                                                                      : QStringLiteral("/content");
     const std::optional<QString> needed = PermissionUtils::getRequiredPermission(fallback);
     if (needed && !PermissionUtils::hasPermission(*needed))
         fallback = RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this));
