@@ -1,6 +1,7 @@
 #include "shell/page_top_bar.h"
 
 #include "config/brand_config.h"
+#include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
@@ -92,6 +93,7 @@ PageTopBar::PageTopBar(QWidget* parent)
 {
     setFixedHeight(ZoomScope::px(this, barHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    page_bar::mark(this);
     _back = new BackButton(this);
     _back->hide();
     _titleLabel
