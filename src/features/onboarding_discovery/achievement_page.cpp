@@ -94,6 +94,7 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
         this);
     OnboardingProgressStrip::Options strip;
     strip.api = api; // reads the progress itself
+    strip.beatId = QStringLiteral("achievement-proposal"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);

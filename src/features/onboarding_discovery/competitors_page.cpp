@@ -33,6 +33,7 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
 
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("competitors"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     _content = new QWidget;

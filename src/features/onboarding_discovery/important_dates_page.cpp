@@ -77,6 +77,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
         this);
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("important-dates"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     auto* content = new QWidget;

@@ -106,7 +106,7 @@ QCoro::Task<> BeatPageModel::bootstrap()
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
         _hasContent = _configure(config, substep);
-        _progress = state.progress;
+        _progress = state.progressAtBeat(policy.beatId);
         _load.set({});
     } catch (...) {
         const QString text = describeException(std::current_exception());
