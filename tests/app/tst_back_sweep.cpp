@@ -178,8 +178,15 @@ class TstBackSweep : public QObject {
         QTest::qWait(0);
         if (!QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000))
             return {};
-        QTest::qWait(20); // the top bar follows the history a frame later
+        settle();
         return here();
+    }
+
+    // The top bar follows the history on the next turns of the event loop.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QTest::qWait(0);
     }
 
     void fire(const QString& entry)
@@ -231,7 +238,7 @@ class TstBackSweep : public QObject {
             const bool offered = visibleBackArrow(_window.get()) != nullptr;
             fire(entry);
             const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1000 : 80);
-            QTest::qWait(10);
+            settle();
             const QString after = here();
             const QString seen = forbiddenSight(_window.get(), after);
             if (!seen.isEmpty())
@@ -320,7 +327,7 @@ private Q_SLOTS:
                 router()->push(target); // result not awaited
                 QTest::qWait(0);
                 (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
-                QTest::qWait(20);
+                settle();
                 return here();
             });
         }
@@ -331,7 +338,7 @@ private Q_SLOTS:
             openNewConversationFromComposer(QStringLiteral("Hello"), std::nullopt);
             QTest::qWait(0);
             (void)QTest::qWaitFor([this] { return here().startsWith(u"/conversation"); }, 2000);
-            QTest::qWait(20);
+            settle();
             return here();
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
