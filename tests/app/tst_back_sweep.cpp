@@ -235,9 +235,11 @@ class TstBackSweep : public QObject {
             const QString before = forbiddenSight(_window.get(), opened);
             if (!before.isEmpty())
                 faults << QStringLiteral("%1 (from %2) shows %3").arg(opened, start, before);
-            const bool offered = visibleBackArrow(_window.get()) != nullptr;
+            // A page's own bar is laid out a moment after the page shows.
+            const bool offered
+                = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
             fire(entry);
-            const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1000 : 80);
+            const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
             settle();
             const QString after = here();
             const QString seen = forbiddenSight(_window.get(), after);
