@@ -7,6 +7,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+
 void ShellDepthObserver::routePushed()
 {
     ++_depth;
@@ -65,10 +68,11 @@ void NavigationHistory::attach(Router* router)
     _router = router;
     if (!router)
         return;
+    router->setTrail([this] { return previousLocation(); });
     record(router->currentLocation());
     _connection = connect(router, &Router::locationChanged, this, [this](const QString&) {
         if (_router)
-            record(_router->currentLocation());
+            record(_router->currentLocation(), _router->lastStep());
     });
 }
 
@@ -77,6 +81,8 @@ void NavigationHistory::detach()
     if (_connection)
         disconnect(_connection);
     _connection = {};
+    if (_router)
+        _router->setTrail({});
     _router = nullptr;
     _entries.clear();
     _goingBack = false;
@@ -94,7 +100,7 @@ bool NavigationHistory::isResetLocation(const QString& location)
     return false;
 }
 
-void NavigationHistory::record(const QString& location)
+void NavigationHistory::record(const QString& location, NavigationStep step)
 {
     if (location.isEmpty())
         return;
@@ -103,15 +109,48 @@ void NavigationHistory::record(const QString& location)
         _goingBack = false;
         return;
     }
-    if (!_entries.empty() && _entries.back()->location == location)
-        return;
-    if (_goingBack) {
-        _goingBack = false;
-        if (_entries.size() >= 2 && _entries[_entries.size() - 2]->location == location) {
+    const bool wasGoingBack = std::exchange(_goingBack, false);
+    const auto previousIs = [this](const QString& at) {
+        return _entries.size() >= 2 && _entries[_entries.size() - 2]->location == at;
+    };
+    switch (step) {
+    case NavigationStep::pop: {
+        // The page that left is gone from the trail, and so is what lies
+        // above the place it returned to when that is on the trail (a form
+        // closed after its save never comes back on Back); a page left for
+        // its fallback location is a step of its own.
+        if (!_entries.empty() && _entries.back()->location != location)
+            _entries.pop_back();
+        const auto at = std::find_if(_entries.rbegin(), _entries.rend(),
+            [&location](const std::shared_ptr<Entry>& entry) { return entry->location == location; });
+        if (at != _entries.rend()) {
+            _entries.erase(at.base(), _entries.end());
+            stamp();
+            return;
+        }
+        break;
+    }
+    case NavigationStep::replace:
+    case NavigationStep::refresh:
+        // Takes the place of the last entry: a redirect or a replacement is
+        // never a step of its own.
+        if (!_entries.empty())
+            _entries.pop_back();
+        if (!_entries.empty() && _entries.back()->location == location) {
+            stamp();
+            return;
+        }
+        break;
+    case NavigationStep::go:
+    case NavigationStep::push:
+        if (!_entries.empty() && _entries.back()->location == location)
+            return;
+        if (wasGoingBack && previousIs(location)) {
             _entries.pop_back();
             stamp();
             return;
         }
+        break;
     }
     _entries.push_back(std::make_shared<Entry>(Entry { location, std::nullopt }));
     if (_entries.size() > static_cast<size_t>(maxEntries))
@@ -150,6 +189,17 @@ void NavigationHistory::watchBackStep()
         return;
     _goingBack = false;
     _backWatch.stop();
+}
+
+void NavigationHistory::stepBack(Router* router, const QString& fallback)
+{
+    if (router)
+        router->backOr(fallback);
+}
+
+bool NavigationHistory::canStepBack(const Router* router) const
+{
+    return router && router->canGoBack();
 }
 
 std::optional<QString> NavigationHistory::previousLocation() const

@@ -21,6 +21,30 @@ struct PageChrome {
     bool hideShellToggles = false;
 };
 
+// A page's own bar (its Back and title over the content, as the onboarding
+// frame draws it) is marked, so that the focus a page takes on arrival goes
+// past it into the content, the bar's controls staying a Tab away.
+namespace page_bar {
+
+inline constexpr char property[] = "veskPageBar";
+
+inline void mark(QWidget* bar)
+{
+    bar->setProperty(property, true);
+}
+
+// Whether `widget` lies in a marked bar inside `page`.
+inline bool holds(const QWidget* page, const QWidget* widget)
+{
+    for (const QWidget* at = widget; at && at != page; at = at->parentWidget()) {
+        if (at->property(property).toBool())
+            return true;
+    }
+    return false;
+}
+
+} // namespace page_bar
+
 // The process-wide stack of page chromes; the top entry is current.
 class PageChromeRegistry : public QObject {
     Q_OBJECT

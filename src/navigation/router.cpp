@@ -187,7 +187,12 @@ struct Router::Impl {
     Stack root;
     bool busy = false;
     bool touched = false;
-    std::deque<std::function<void()>> queue;
+    // The step of the operation running now, and of the last one that
+    // changed the location.
+    NavigationStep step = NavigationStep::go;
+    NavigationStep lastStep = NavigationStep::go;
+    Router::Trail trail;
+    std::deque<std::pair<NavigationStep, std::function<void()>>> queue;
 
     struct LeaveCheckSlot {
         QPointer<QWidget> page;
@@ -338,16 +343,17 @@ struct Router::Impl {
 
     // --- running operations one at a time ------------------------------------
 
-    void run(std::function<void()> operation)
+    void run(NavigationStep kind, std::function<void()> operation)
     {
-        queue.push_back(std::move(operation));
+        queue.emplace_back(kind, std::move(operation));
         if (busy)
             return;
         QPointer<Router> guard(q);
         busy = true;
         while (!queue.empty()) {
-            std::function<void()> next = std::move(queue.front());
+            auto [kind, next] = std::move(queue.front());
             queue.pop_front();
+            step = kind;
             const QString before = currentLocation();
             touched = false;
             try {
@@ -363,6 +369,7 @@ struct Router::Impl {
             }
             const QString after = currentLocation();
             if (after != before) {
+                lastStep = step;
                 Q_EMIT q->locationChanged(after);
                 if (!guard)
                     return;
@@ -876,6 +883,7 @@ struct Router::Impl {
             complete(completion, {});
             completion = nullptr;
             replacing = true;
+            step = NavigationStep::replace;
         }
         Stack* removingStack = nullptr;
         Entry* removing = nullptr;
@@ -1068,7 +1076,7 @@ Router::Router(RouterOptions options, QObject* parent)
     _d = std::make_unique<Impl>(this, options);
     _d->root.navigator = new RouterNavigator(this, QString());
     Impl* d = _d.get();
-    d->run([d, initialLocation] { d->doGo(d->resolve(initialLocation, {})); });
+    d->run(NavigationStep::go, [d, initialLocation] { d->doGo(d->resolve(initialLocation, {})); });
 }
 
 Router::~Router()
@@ -1097,13 +1105,18 @@ Router* Router::of(const QWidget* widget)
 
 void Router::go(const QString& location, RouteExtra extra)
 {
+    goAs(NavigationStep::go, location, std::move(extra));
+}
+
+void Router::goAs(NavigationStep step, const QString& location, RouteExtra extra)
+{
     Impl* d = _d.get();
     const bool ask = d->unaskedDepth == 0;
-    d->run([d, location, extra, ask] {
+    d->run(step, [d, step, location, extra, ask] {
         Impl::Resolution resolution = d->resolve(location, extra);
         if (ask && d->hasLeaveChecks()) {
-            auto retry = [d, location, extra] {
-                d->run([d, location, extra] { d->doGo(d->resolve(location, extra)); });
+            auto retry = [d, step, location, extra] {
+                d->run(step, [d, location, extra] { d->doGo(d->resolve(location, extra)); });
             };
             if (d->holdForLeave(d->goLeavers(resolution), retry))
                 return;
@@ -1117,12 +1130,12 @@ QCoro::Task<std::any> Router::push(const QString& location, RouteExtra extra)
     auto completion = std::make_shared<Completion>();
     Impl* d = _d.get();
     const bool ask = d->unaskedDepth == 0;
-    d->run([d, location, extra, completion, ask] {
+    d->run(NavigationStep::push, [d, location, extra, completion, ask] {
         Impl::Resolution resolution = d->resolve(location, extra);
         // A refused push takes the visible page off: that page is asked first.
         if (resolution.refused && ask && d->hasLeaveChecks()) {
             auto retry = [d, location, extra, completion] {
-                d->run([d, location, extra, completion] {
+                d->run(NavigationStep::push, [d, location, extra, completion] {
                     d->doPush(d->resolve(location, extra), completion, false);
                 });
             };
@@ -1144,7 +1157,7 @@ QCoro::Task<std::any> Router::pushPage(QWidget* page, RouterNavigator* navigator
     QPointer<QWidget> pageGuard(page);
     QPointer<RouterNavigator> navigatorGuard(navigator);
     const bool navigatorGiven = navigator != nullptr;
-    d->run([d, pageGuard, navigatorGuard, navigatorGiven, completion] {
+    d->run(NavigationStep::push, [d, pageGuard, navigatorGuard, navigatorGiven, completion] {
         d->doPushPage(pageGuard, navigatorGuard, navigatorGiven, completion);
     });
     return awaitCompletion(std::move(completion));
@@ -1154,11 +1167,12 @@ void Router::replace(const QString& location, RouteExtra extra)
 {
     Impl* d = _d.get();
     const bool ask = d->unaskedDepth == 0;
-    d->run([d, location, extra, ask] {
+    d->run(NavigationStep::replace, [d, location, extra, ask] {
         Impl::Resolution resolution = d->resolve(location, extra);
         if (ask && d->hasLeaveChecks()) {
             auto retry = [d, location, extra] {
-                d->run([d, location, extra] { d->doPush(d->resolve(location, extra), nullptr, true); });
+                d->run(NavigationStep::replace,
+                    [d, location, extra] { d->doPush(d->resolve(location, extra), nullptr, true); });
             };
             const bool popping = d->popTarget().first != nullptr;
             if (d->holdForLeave(popping ? d->popLeavers() : d->goLeavers(resolution), retry))
@@ -1173,9 +1187,10 @@ void Router::pop(std::any result)
     Impl* d = _d.get();
     auto value = std::make_shared<std::any>(std::move(result));
     const bool ask = d->unaskedDepth == 0;
-    d->run([d, value, ask] {
+    d->run(NavigationStep::pop, [d, value, ask] {
         if (ask && d->hasLeaveChecks()) {
-            auto retry = [d, value] { d->run([d, value] { d->doPop(std::move(*value)); }); };
+            auto retry
+                = [d, value] { d->run(NavigationStep::pop, [d, value] { d->doPop(std::move(*value)); }); };
             if (d->holdForLeave(d->popLeavers(), retry))
                 return;
         }
@@ -1214,17 +1229,57 @@ bool Router::isAskingToLeave() const
     return _d->asking;
 }
 
+NavigationStep Router::lastStep() const
+{
+    return _d->lastStep;
+}
+
+bool Router::topWasPushed() const
+{
+    const auto [stack, entry] = _d->popTarget();
+    return entry && entry->pushed;
+}
+
 bool Router::canPop() const
 {
     return _d->popTarget().first != nullptr;
 }
 
+void Router::setTrail(Trail trail)
+{
+    _d->trail = std::move(trail);
+}
+
+std::optional<QString> Router::trailBack() const
+{
+    std::optional<QString> previous = _d->trail ? _d->trail() : std::nullopt;
+    if (previous && (previous->isEmpty() || *previous == currentLocation()))
+        return std::nullopt;
+    return previous;
+}
+
+bool Router::canGoBack() const
+{
+    return topWasPushed() || trailBack().has_value();
+}
+
 void Router::backOr(const QString& fallback, std::any result)
 {
-    if (canPop())
+    if (topWasPushed()) {
         pop(std::move(result));
-    else
-        go(fallback);
+        return;
+    }
+    if (const std::optional<QString> previous = trailBack()) {
+        goAs(NavigationStep::pop, *previous, {});
+        return;
+    }
+    // Without a trail (a router of its own), the page below it, as before.
+    if (!_d->trail && canPop()) {
+        pop(std::move(result));
+        return;
+    }
+    if (!fallback.isEmpty() && fallback != currentLocation())
+        goAs(NavigationStep::pop, fallback, {});
 }
 
 QString Router::currentLocation() const
@@ -1269,7 +1324,7 @@ void Router::setTransitionHook(PageTransitionHook hook)
 void Router::refresh()
 {
     Impl* d = _d.get();
-    d->run([d] { d->doRefresh(); });
+    d->run(NavigationStep::refresh, [d] { d->doRefresh(); });
 }
 
 Router* appRouter()

@@ -18,6 +18,16 @@
 class QWidget;
 class RouterNavigator;
 
+// What kind of navigation changed the location: the history behind Back
+// reads it to add, drop or replace its last entry.
+enum class NavigationStep {
+    go, // the stack was rebuilt for a location (rail, menus, links)
+    push, // a page was stacked over the one it was opened from
+    pop, // the top page left: the page below it shows again
+    replace, // the top page gave its place to another (a refused push included)
+    refresh, // the redirects moved the current location on
+};
+
 struct RouterOptions {
     // Where the router starts; resolved (redirects included) and built by the
     // constructor, so the router has a current location as soon as it exists.
@@ -103,9 +113,19 @@ public:
     // when nothing can be popped.
     void pop(std::any result = {});
     bool canPop() const;
-    // Leaves the visible top page: back to the page below it (handing it
-    // `result`), or, with nothing to pop, to `fallback`.
+    // Leaves the visible top page for the page it was opened from: the page
+    // it was pushed over (handing it `result`); else the previous location
+    // of the trail (see setTrail); else `fallback` (nothing when the router
+    // is there already). Never a parent page of the location's own chain
+    // that was not opened. Either way the page is left, not a step on:
+    // lastStep() reads pop.
     void backOr(const QString& fallback, std::any result = {});
+    // The location before the current one in the history of visits, if any
+    // (the navigation history installs it); backOr() goes there.
+    using Trail = std::function<std::optional<QString>()>;
+    void setTrail(Trail trail);
+    // Whether backOr() has a page to go to other than its fallback.
+    bool canGoBack() const;
 
     QString currentLocation() const;
     // The state of the visible top page (for a location-less page: the state
@@ -131,6 +151,13 @@ public:
     void runUnasked(const std::function<void()>& navigation);
     // Whether a leave check is waiting for its answer.
     bool isAskingToLeave() const;
+    // The kind of the navigation that last changed the location (read it
+    // from locationChanged()).
+    NavigationStep lastStep() const;
+    // Whether the visible top page was stacked over the page below it (by
+    // push, replace or pushPage), so that pop() shows the page it was
+    // opened from; false for the parent pages of a location's own chain.
+    bool topWasPushed() const;
 
     // Every emission of `signal` re-runs the redirects (refresh()).
     template<typename Sender, typename Signal>
@@ -149,6 +176,9 @@ Q_SIGNALS:
     void stackChanged();
 
 private:
+    std::optional<QString> trailBack() const;
+    void goAs(NavigationStep step, const QString& location, RouteExtra extra);
+
     struct Impl;
     std::unique_ptr<Impl> _d;
 };

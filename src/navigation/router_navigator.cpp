@@ -1,6 +1,7 @@
 #include "navigation/router_navigator.h"
 
 #include "base/after_frame.h"
+#include "navigation/page_chrome.h"
 #include "navigation/router.h"
 
 #include <QAccessible>
@@ -180,12 +181,16 @@ void RouterNavigator::_focusShownPage(QWidget* page)
         asked->setFocus(Qt::OtherFocusReason);
         return;
     }
-    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
-         widget = widget->nextInFocusChain()) {
-        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
-            && page->isAncestorOf(widget) && widget->isVisibleTo(page)) {
-            widget->setFocus(Qt::TabFocusReason);
-            return;
+    // The content's first control before the page's own bar's.
+    for (const bool pastTheBar : { true, false }) {
+        for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+             widget = widget->nextInFocusChain()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
+                && page->isAncestorOf(widget) && widget->isVisibleTo(page)
+                && !(pastTheBar && page_bar::holds(page, widget))) {
+                widget->setFocus(Qt::TabFocusReason);
+                return;
+            }
         }
     }
     page->setFocus(Qt::OtherFocusReason);

@@ -13,6 +13,7 @@
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/onboarding_chrome_shell.h"
+#include "shell/page_back.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -48,14 +49,16 @@
 
 namespace {
 
-// Alt+Left, the keyboard's back step beside Escape and the Back key.
+// Alt+Left, the keyboard's back step beside the Back key.
 bool isAltLeft(const QKeyEvent* key)
 {
     return key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier;
 }
 
-// Esc, Alt+Left, the Back key and the mouse's back button that reach a page
-// with a back control (also from a child that leaves them) run its back step.
+// Alt+Left, the Back key and the mouse's back button that reach a page with a
+// back control (also from a child that leaves them) run its back step.
+// Escape is not among them: it clears or closes what has the focus (a
+// search field's text, a filter row, the top overlay), never the page.
 class ScaffoldBackInput : public QObject {
 public:
     ScaffoldBackInput(AppScaffold* scaffold)
@@ -69,8 +72,7 @@ protected:
         bool back = false;
         if (watched == _scaffold && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) || isAltLeft(key)
-                || key->key() == Qt::Key_Back;
+            back = isAltLeft(key) || key->key() == Qt::Key_Back;
         } else if (watched == _scaffold && event->type() == QEvent::MouseButtonPress) {
             back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
         }
@@ -118,6 +120,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
+            && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton)
+            return passMouseBack(static_cast<QWidget*>(watched), event);
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -126,7 +131,7 @@ protected:
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
-            return toShownPage(widget, key, event);
+            return toShownPage(widget, event);
         if (!altLeft
             || (!qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractButton*>(widget)))
             return false;
@@ -140,19 +145,41 @@ protected:
     }
 
 private:
-    static bool withBackStep(QWidget* widget)
+    // The nearest of `widget` and its parents that runs a back step, up to
+    // its window; null when none does.
+    static QWidget* backStepAbove(QWidget* widget)
     {
         for (; widget; widget = widget->parentWidget()) {
             if (const auto* scaffold = qobject_cast<AppScaffold*>(widget); scaffold && hasBackStep(scaffold))
-                return true;
+                return widget;
             if (const auto* frame = qobject_cast<OnboardingChromeShell*>(widget); frame && frame->showsBack())
-                return true;
+                return widget;
             if (back_step::isOffered(widget))
-                return true;
+                return widget;
             if (widget->isWindow())
-                return false;
+                return nullptr;
         }
-        return false;
+        return nullptr;
+    }
+    static bool withBackStep(QWidget* widget) { return backStepAbove(widget) != nullptr; }
+    // A list, a scroll area or a clickable row takes every press over it,
+    // the back button's too, so the page around it would never see it: the
+    // press goes from wherever it lands to the back step of the page around
+    // it (one that reads it itself has it delivered), else to the window's
+    // (the shown page's, else the top bar's Back).
+    static bool passMouseBack(QWidget* widget, QEvent* event)
+    {
+        if (widget->isWindow())
+            return toShownPage(widget, event);
+        QWidget* page = backStepAbove(widget);
+        if (page == widget)
+            return false;
+        if (!page)
+            return toShownPage(widget->window(), event);
+        const std::unique_ptr<QEvent> passed(event->clone());
+        QCoreApplication::sendEvent(page, passed.get());
+        event->setAccepted(passed->isAccepted());
+        return passed->isAccepted();
     }
     // A page that goes back on the back keys: a scaffold with a back step,
     // or a widget that offers its own.
@@ -181,20 +208,38 @@ private:
         }
         return found;
     }
-    // The key reached the window unread: it came from outside the pages
-    // (inside one, the page's back step would have taken it).
-    static bool toShownPage(QWidget* window, const QKeyEvent* key, QEvent* event)
+    // The shell's top bar of `window` while it shows its Back, else null.
+    static PageTopBar* shownTopBarBack(QWidget* window)
     {
+        for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
+            if (bar->isVisible() && bar->showsBack() && bar->window() == window)
+                return bar;
+        }
+        return nullptr;
+    }
+    // The key or the press reached the window unread: it came from outside
+    // the pages (inside one, the page's back step would have taken it), or
+    // from a page whose back step is the top bar's: the shown page's back
+    // step runs, else the top bar's Back, so the keys never disagree with
+    // the arrow.
+    static bool toShownPage(QWidget* window, QEvent* event)
+    {
+        const bool key = event->type() == QEvent::KeyPress;
         QWidget* focus = window->focusWidget();
-        if (focus && withBackStep(focus))
+        if (key && focus && withBackStep(focus))
             return false;
-        QWidget* page = shownPage(window);
-        if (!page)
+        if (QWidget* page = shownPage(window)) {
+            const std::unique_ptr<QEvent> passed(event->clone());
+            QCoreApplication::sendEvent(page, passed.get());
+            event->setAccepted(passed->isAccepted());
+            return passed->isAccepted();
+        }
+        PageTopBar* bar = shownTopBarBack(window);
+        if (!bar)
             return false;
-        const std::unique_ptr<QEvent> passed(key->clone());
-        QCoreApplication::sendEvent(page, passed.get());
-        event->setAccepted(passed->isAccepted());
-        return passed->isAccepted();
+        event->accept();
+        bar->goBack();
+        return true;
     }
 };
 
@@ -1115,9 +1160,7 @@ void AppScaffold::goBack()
         _options.onBack();
         return;
     }
-    Router* router = routerFor(this);
-    if (router)
-        router->backOr(RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this)));
+    page_back::run(this);
 }
 
 void AppScaffold::systemBack()

@@ -26,11 +26,12 @@ struct AppScaffoldOptions {
     // Owned by the scaffold (the shell's bar only places them).
     QList<QPointer<QWidget>> actions {};
     bool showBack = false;
-    // Replaces the default back step (pop, else home).
+    // Replaces the default back step (page_back::run) for every way of
+    // asking for it.
     std::function<void()> onBack {};
     // Run for a back request from the keyboard or the mouse's back button
-    // (Esc, Alt+Left, the Back key) in place of the back step; unset: the
-    // back step, as the back arrow takes it.
+    // (Alt+Left, the Back key) in place of the back step; unset: the back
+    // step, as the back arrow takes it.
     std::function<void()> onSystemBack {};
     int maxContentWidth = 1280;
     bool scrollable = false;
@@ -185,8 +186,8 @@ public:
     int pageRange() const { return _pageRange; }
     void setPageOffset(int offset);
 
-    // The back step: the page's onBack; else pop when the router can, else
-    // go to the home route.
+    // The back step: the page's onBack; else the shell's one back step
+    // (page_back::run), as the top bar's arrow takes it.
     void goBack();
     // A back request from the system: the page's onSystemBack, else goBack().
     void systemBack();

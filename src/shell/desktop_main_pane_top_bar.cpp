@@ -1,6 +1,7 @@
 #include "shell/desktop_main_pane_top_bar.h"
 
 #include "base/after_frame.h"
+#include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
@@ -38,7 +39,6 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(ArtifactPanelController* panel, QWi
     layout->setContentsMargins(0, 0, 0, 0);
     _bar = new PageTopBar(this);
     layout->addWidget(_bar);
-    _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setMenuButtons(new WindowsMenuButtons, WindowsMenuButtons::barWidth);
     if (ShellSlots::instance().teamPill)
         _bar->setCenter(ShellSlots::instance().teamPill());
@@ -55,8 +55,12 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(ArtifactPanelController* panel, QWi
         connect(panel, &ArtifactPanelController::changed, this, &DesktopMainPaneTopBar::scheduleRebuild);
     connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
         &DesktopMainPaneTopBar::scheduleRebuild);
-    if (Router* router = routerFor(this))
+    if (Router* router = routerFor(this)) {
         connect(router, &Router::stackChanged, this, &DesktopMainPaneTopBar::rebuild);
+        // The history takes the new location after the stacks have changed:
+        // whether Back has somewhere to go is known only then.
+        connect(router, &Router::locationChanged, this, &DesktopMainPaneTopBar::scheduleRebuild);
+    }
     rebuild();
     afterFrame(this, [] { shellTopBarMounted().setValue(true); });
 }
@@ -96,8 +100,10 @@ void DesktopMainPaneTopBar::rebuild()
     const PageChrome& chrome = PageChromeRegistry::instance().current();
     Router* router = routerFor(this);
     _bar->setTitle(chrome.title);
-    _bar->setShowBack(
-        chrome.showBack.value_or((router && router->canPop()) || static_cast<bool>(chrome.onBack)));
+    // Unless the page says, Back shows wherever the one back step has a page
+    // to go to (the keys and the mouse's back button take the same step).
+    _bar->setShowBack(chrome.showBack.value_or(
+        NavigationHistory::instance().canStepBack(router) || static_cast<bool>(chrome.onBack)));
     _bar->setOnBack(chrome.onBack);
     QList<QPointer<QWidget>> actions = chrome.actions;
     if (_files->hasContent())

@@ -514,6 +514,11 @@ void DesktopShellV2::applyMiddleCollapsed(bool animate)
     const int target = (_middle && !ShellChromeState::instance().middleColumnCollapsed())
         ? ZoomScope::px(this, middleColumnWidth)
         : 0;
+    // The last change holds: an opening or closing still running (a document
+    // panel closed just before a team switch went to a mode without a
+    // column) would otherwise end at its own width, an empty band.
+    if (_middleAnimation)
+        _middleAnimation->stop();
     if (_middle)
         _middle->setFixedWidth(ZoomScope::px(this, middleColumnWidth));
     // A collapsed column is hidden as well as clipped away, so that its
@@ -527,6 +532,7 @@ void DesktopShellV2::applyMiddleCollapsed(bool animate)
         return;
     }
     auto* animation = new QPropertyAnimation(_middleBox, "maximumWidth", _middleBox);
+    _middleAnimation = animation;
     _middleBox->setMinimumWidth(0);
     animation->setDuration(200);
     animation->setEasingCurve(QEasingCurve::OutCubic);

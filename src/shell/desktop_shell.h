@@ -10,6 +10,7 @@
 
 class DesktopMainPaneTopBar;
 class QHBoxLayout;
+class QPropertyAnimation;
 class LeftRail;
 class QShortcut;
 class QVBoxLayout;
@@ -99,6 +100,7 @@ private:
     DesktopMainPaneTopBar* _topBar = nullptr;
     LeftRail* _rail = nullptr;
     QWidget* _middleBox = nullptr;
+    QPointer<QPropertyAnimation> _middleAnimation;
     QWidget* _middle = nullptr;
     ZoomScope* _zoom = nullptr;
     QWidget* _pageHost = nullptr;

@@ -40,7 +40,6 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     _column->setSpacing(0);
 
     _topBar = new PageTopBar(this);
-    _topBar->setFallbackRoute(QStringLiteral("/dashboard"));
     _topBar->setOnBack([this] { goBack(); });
     BackKeys::install(
         this, [this] { goBack(); }, [this] { return showsBack(); });
@@ -80,6 +79,25 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     _console = new DebugConsoleMount(this);
     applyBackVisibility();
     placeIngestionStrip();
+    if (_options.showBack && !_options.onBack && _options.beatId)
+        runDetached(checkWalkerBack(*_options.beatId));
+}
+
+QCoro::Task<> OnboardingChromeShell::checkWalkerBack(QString beatId)
+{
+    QPointer<OnboardingChromeShell> guard(this);
+    std::optional<QString> previous;
+    try {
+        previous = co_await OnboardingFlow::instance().previousBeatBefore(beatId);
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!guard)
+        co_return;
+    if (!previous || !OnboardingFlow::instance().routeForBeat(*previous)) {
+        _canGoBack = false;
+        applyBackVisibility();
+    }
 }
 
 void OnboardingChromeShell::setDefaultProgressStripFactory(ProgressStripFactory factory)
@@ -145,7 +163,7 @@ QCoro::Task<> OnboardingChromeShell::doWalkerGoBack(QString beatId)
         co_return;
     }
     _busy = false;
-    if (read && !previous) {
+    if (read && (!previous || !route)) {
         _canGoBack = false;
         applyBackVisibility();
     }

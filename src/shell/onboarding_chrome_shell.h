@@ -80,6 +80,10 @@ protected:
 
 private:
     QCoro::Task<> doWalkerGoBack(QString beatId);
+    // Asks the walker, as the page opens, whether its Back leads anywhere,
+    // and takes Back away when it would not (a control that only hid
+    // itself); a failed read keeps it.
+    QCoro::Task<> checkWalkerBack(QString beatId);
     void applyBackVisibility();
     void placeIngestionStrip();
     void go(const QString& location);

@@ -1,10 +1,11 @@
 #include "shell/page_top_bar.h"
 
 #include "config/brand_config.h"
-#include "navigation/navigation_history.h"
+#include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
+#include "shell/page_back.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -92,6 +93,7 @@ PageTopBar::PageTopBar(QWidget* parent)
 {
     setFixedHeight(ZoomScope::px(this, barHeight));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    page_bar::mark(this);
     _back = new BackButton(this);
     _back->hide();
     _titleLabel
@@ -276,28 +278,11 @@ void PageTopBar::mouseDoubleClickEvent(QMouseEvent* event)
         manager.maximize();
 }
 
-Router* PageTopBar::router() const
-{
-    return routerFor(this);
-}
-
 void PageTopBar::goBack()
 {
     if (_onBack) {
         _onBack();
         return;
     }
-    Router* r = router();
-    NavigationHistory& history = NavigationHistory::instance();
-    if (r && history.hasOverlayOnTop() && r->canPop()) {
-        r->pop();
-        return;
-    }
-    if (history.entryCount() >= 2) {
-        history.goBack();
-        return;
-    }
-    if (!r)
-        return;
-    r->backOr(_fallbackRoute);
+    page_back::run(this);
 }

@@ -10,7 +10,6 @@
 #include <optional>
 
 class KitLabel;
-class Router;
 
 // The window top bar, 52 pixels at zoom 1.0: a drag area of the window (a double click
 // maximises or restores), with optional window menu buttons, a back button (or
@@ -31,7 +30,6 @@ public:
     // The bar does not take ownership of actions it is given; it places them.
     void setActions(const QList<QPointer<QWidget>>& actions);
     void setCenter(QWidget* center);
-    void setFallbackRoute(const QString& route) { _fallbackRoute = route; }
     void setMenuButtons(QWidget* menuButtons, int width);
 
     bool showsBack() const { return _showBack; }
@@ -42,9 +40,8 @@ public:
     // centred widget `centerWidth` wide (0: none).
     static int titleWidth(int barWidth, int centerWidth, int menuButtonsWidth, qreal zoom = 1.0);
 
-    // What the back button does: the own handler; else pop an overlay pushed
-    // over the page; else go back in the history; else the fallback route when
-    // nothing can be popped; else pop.
+    // What the back button does: the own handler; else the shell's one back
+    // step (page_back::run), which the page's back keys take too.
     void goBack();
 
 protected:
@@ -57,7 +54,6 @@ protected:
 
 private:
     void relayout();
-    Router* router() const;
 
     std::optional<QString> _title;
     bool _showBack = false;
@@ -66,7 +62,6 @@ private:
     QPointer<QWidget> _center;
     QPointer<QWidget> _menuButtons;
     int _menuButtonsWidth = 0;
-    QString _fallbackRoute = QStringLiteral("/dashboard");
     QWidget* _back = nullptr;
     KitLabel* _titleLabel = nullptr;
     QWidget* _actionRow = nullptr;

@@ -19,6 +19,7 @@
 #include "shell/not_found_page.h"
 #include "shell/onboarding_flow.h"
 #include "shell/overlays_follow_page.h"
+#include "shell/page_top_bar.h"
 #include "shell/shell_slots.h"
 #include "test_environment.h"
 #include "ui/kit/centered_scroll_view.h"
@@ -380,12 +381,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("fromRail");
         QTest::addColumn<bool>("namesItsControl");
         QTest::addColumn<QString>("landed"); // a control's name, or "rail"
-        QTest::newRow("go") << "go" << false << false << "tasks-first";
-        QTest::newRow("go to a page that names its control") << "go" << false << true << "tasks-field";
-        QTest::newRow("replace") << "replace" << false << false << "notes-first";
-        QTest::newRow("pop") << "pop" << false << false << "dashboard-second";
-        QTest::newRow("go, focus on the rail") << "go" << true << false << "rail";
-        QTest::newRow("pop, focus on the rail") << "pop" << true << false << "rail";
+        QTest::addColumn<bool>("ownBar"); // the pages have a bar of their own at their top
+        QTest::newRow("go") << "go" << false << false << "tasks-first" << false;
+        QTest::newRow("go to a page that names its control")
+            << "go" << false << true << "tasks-field" << false;
+        QTest::newRow("replace") << "replace" << false << false << "notes-first" << false;
+        QTest::newRow("pop") << "pop" << false << false << "dashboard-second" << false;
+        QTest::newRow("go, focus on the rail") << "go" << true << false << "rail" << false;
+        QTest::newRow("pop, focus on the rail") << "pop" << true << false << "rail" << false;
+        // A page with its own bar (Back, title) over the content, as an
+        // onboarding step reached by Back: the focus goes into the content.
+        QTest::newRow("go to a page with its own bar") << "go" << false << false << "tasks-first" << true;
+        QTest::newRow("pop to a page with its own bar")
+            << "pop" << false << false << "dashboard-second" << true;
     }
     void theFocusGoesIntoTheNextPage()
     {
@@ -393,23 +401,30 @@ private Q_SLOTS:
         QFETCH(bool, fromRail);
         QFETCH(bool, namesItsControl);
         QFETCH(QString, landed);
-        const auto registerPage = [namesItsControl](const QString& name) {
-            RouteRegistry::setPage(QLatin1Char('/') + name, [name, namesItsControl](const RouteState&) {
-                auto* page = new QWidget;
-                auto* column = new QVBoxLayout(page);
-                auto* first = new QPushButton(name + QStringLiteral("-first"));
-                auto* second = new QPushButton(name + QStringLiteral("-second"));
-                auto* field = new QLineEdit;
-                first->setObjectName(first->text());
-                second->setObjectName(second->text());
-                field->setObjectName(name + QStringLiteral("-field"));
-                column->addWidget(first);
-                column->addWidget(second);
-                column->addWidget(field);
-                if (namesItsControl)
-                    page->setFocusProxy(field);
-                return page;
-            });
+        QFETCH(bool, ownBar);
+        const auto registerPage = [namesItsControl, ownBar](const QString& name) {
+            RouteRegistry::setPage(
+                QLatin1Char('/') + name, [name, namesItsControl, ownBar](const RouteState&) {
+                    auto* page = new QWidget;
+                    auto* column = new QVBoxLayout(page);
+                    if (ownBar) {
+                        auto* bar = new PageTopBar;
+                        bar->setShowBack(true);
+                        column->addWidget(bar);
+                    }
+                    auto* first = new QPushButton(name + QStringLiteral("-first"));
+                    auto* second = new QPushButton(name + QStringLiteral("-second"));
+                    auto* field = new QLineEdit;
+                    first->setObjectName(first->text());
+                    second->setObjectName(second->text());
+                    field->setObjectName(name + QStringLiteral("-field"));
+                    column->addWidget(first);
+                    column->addWidget(second);
+                    column->addWidget(field);
+                    if (namesItsControl)
+                        page->setFocusProxy(field);
+                    return page;
+                });
         };
         registerPage(QStringLiteral("dashboard"));
         registerPage(QStringLiteral("tasks"));

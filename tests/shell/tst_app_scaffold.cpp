@@ -1031,10 +1031,11 @@ private slots:
         QCOMPARE(PageChromeRegistry::instance().current().showBack, std::optional<bool>(true));
     }
 
-    // Esc, Alt+Left and the mouse's back button run the back step from
-    // anywhere on the page, also where a scroll area holds the input (it
-    // reads Left whatever the modifiers); a page that binds the platform's
-    // Back itself keeps it.
+    // Alt+Left, the Back key and the mouse's back button run the back step
+    // from anywhere on the page, also where a scroll area holds the input
+    // (it reads Left whatever the modifiers, and takes every press over its
+    // rows); a page that binds the platform's Back itself keeps it. Escape
+    // is not a back step: it is left to what has the focus.
     void backKeysReachTheBackStep_data()
     {
         QTest::addColumn<int>("width");
@@ -1068,7 +1069,11 @@ private slots:
             << 1200 << false << "chrome button" << false << "Alt+Left" << 1 << 0;
         QTest::newRow("field beside the page, Back key")
             << 1200 << false << "chrome field" << false << "Back key" << 1 << 0;
-        QTest::newRow("scrolled page, Esc") << 800 << true << "plain" << true << "Esc" << 1 << 0;
+        QTest::newRow("scrolled page, Esc") << 800 << true << "plain" << true << "Esc" << 0 << 0;
+        QTest::newRow("list, mouse back over its rows")
+            << 800 << false << "list" << false << "mouse back" << 1 << 0;
+        QTest::newRow("wide, list, mouse back over its rows")
+            << 1200 << false << "list" << false << "mouse back" << 1 << 0;
         QTest::newRow("scrolled page, mouse back")
             << 800 << true << "plain" << true << "mouse back" << 1 << 0;
         QTest::newRow("own Back shortcut, scrolled page")
@@ -1125,7 +1130,9 @@ private slots:
         } else if (input == u"Back key") {
             QTest::keyClick(body->target, Qt::Key_Back);
         } else if (input == u"mouse back") {
-            QTest::mouseClick(body->target, Qt::BackButton);
+            // Over a list the press goes to the rows' viewport.
+            auto* list = qobject_cast<QAbstractScrollArea*>(body->target);
+            QTest::mouseClick(list ? list->viewport() : body->target, Qt::BackButton);
         } else {
             body->target->setFocus();
             QTest::keyClick(body->target, Qt::Key_Left, Qt::AltModifier);
@@ -1136,7 +1143,12 @@ private slots:
             QCOMPARE(bar->value(), at);
     }
 
-    void defaultBackPopsElseGoesHome()
+    // The default back step: a page pushed over another goes back to it, a
+    // page opened by a go goes back to where it was opened from (not to a
+    // parent page), and with nothing left on the trail the role's home;
+    // signed in, that is never the sign-in page, even with no held session
+    // (as just after the last onboarding step).
+    void defaultBackGoesWhereThePageWasOpenedFrom()
     {
         RouteRegistry::clearForTesting();
         for (const char* path : { "/login", "/tasks", "/dashboard", "/unified-home" })
@@ -1148,17 +1160,21 @@ private slots:
         QCoreApplication::processEvents();
         shell.push(QStringLiteral("/profile"));
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
-        auto* scaffold = frame->findChild<AppScaffold*>();
         QVERIFY(built.router->canPop());
-        scaffold->goBack();
+        frame->findChild<AppScaffold*>()->goBack();
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
 
         built.router->go(QStringLiteral("/profile"));
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
         QVERIFY(!built.router->canPop());
         frame->findChild<AppScaffold*>()->goBack();
-        // No session context: the home route is the sign-in page.
-        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/tasks"));
+
+        built.router->go(QStringLiteral("/profile"));
+        QTRY_VERIFY(frame->findChild<AppScaffold*>());
+        NavigationHistory::instance().attach(built.router); // nothing before it
+        frame->findChild<AppScaffold*>()->goBack();
+        QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/unified-home"));
     }
 
     // --- Drawer ----------------------------------------------------------------

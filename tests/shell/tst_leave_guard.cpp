@@ -144,13 +144,12 @@ private Q_SLOTS:
         }
     }
 
-    // The top bar's back, Esc, Alt+Left, the Back key and the mouse's back
-    // button all reach the one guarded back step, also from inside a field.
+    // The top bar's back, Alt+Left, the Back key and the mouse's back button
+    // all reach the one guarded back step, also from inside a field.
     void everyBackInputReachesTheGuard_data()
     {
         QTest::addColumn<QString>("input");
-        for (const char* input : { "button", "escape", "escape in field", "alt+left", "alt+left in field",
-                 "back key", "mouse back" })
+        for (const char* input : { "button", "alt+left", "alt+left in field", "back key", "mouse back" })
             QTest::newRow(input) << QString::fromLatin1(input);
     }
     void everyBackInputReachesTheGuard()
@@ -165,11 +164,6 @@ private Q_SLOTS:
             QTRY_VERIFY(_page->scaffold->leadingButton() && _page->scaffold->leadingButton()->width() > 0);
             ShellIconButton* back = _page->scaffold->leadingButton();
             QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
-        } else if (input == u"escape") {
-            QTest::keyClick(_page->plain, Qt::Key_Escape);
-        } else if (input == u"escape in field") {
-            _page->field->setFocus();
-            QTest::keyClick(_page->field, Qt::Key_Escape);
         } else if (input == u"alt+left") {
             QTest::keyClick(_page->plain, Qt::Key_Left, Qt::AltModifier);
         } else if (input == u"alt+left in field") {
@@ -183,10 +177,14 @@ private Q_SLOTS:
         QCOMPARE(_script.asked, 1);
     }
 
-    // Plain keys do nothing: Esc with a modifier, Left without Alt.
+    // Other keys do nothing: Escape (it is left to what has the focus, in a
+    // field too), with a modifier or not, Left without Alt.
     void otherKeysDoNotLeave()
     {
         start();
+        QTest::keyClick(_page->plain, Qt::Key_Escape);
+        _page->field->setFocus();
+        QTest::keyClick(_page->field, Qt::Key_Escape);
         QTest::keyClick(_page->plain, Qt::Key_Escape, Qt::ShiftModifier);
         QTest::keyClick(_page->plain, Qt::Key_Left);
         QTest::mousePress(_page->plain, Qt::ForwardButton, {}, QPoint(10, 10));

@@ -54,7 +54,8 @@ public:
         lastBeat = beatId;
         if (failRead)
             throw std::runtime_error("walker unreachable");
-        co_return previous;
+        const std::optional<QString> answer = previous; // read again and again: a copy
+        co_return answer;
     }
     std::optional<QString> routeForBeat(const QString& beatId) const override
     {
@@ -180,17 +181,30 @@ private Q_SLOTS:
         QVERIFY(h.frame->showsBack());
         h.tapBack();
         QTRY_COMPARE(h.location(), QStringLiteral("/onboarding/persona"));
-        QCOMPARE(flow->stateReads, 1);
+        QCOMPARE(flow->stateReads, 2); // as the page opened, and on the tap
         QCOMPARE(flow->lastBeat, QStringLiteral("goals"));
     }
 
-    void backOnTheFirstBeatHidesTheButtonWithoutMoving()
+    // A Back that would lead nowhere is never offered: on the first beat,
+    // and where the earlier beat has no page, the walker's answer as the
+    // page opens takes it away before anyone presses it (a control that
+    // only hid itself).
+    void aBackThatLeadsNowhereIsNotOffered_data()
     {
-        Harness h(walkerPage(QStringLiteral("persona")));
-        h.tapBack();
+        QTest::addColumn<bool>("earlierBeat");
+        QTest::newRow("the first beat") << false;
+        QTest::newRow("an earlier beat without a page") << true;
+    }
+    void aBackThatLeadsNowhereIsNotOffered()
+    {
+        QFETCH(bool, earlierBeat);
+        if (earlierBeat)
+            flow->previous = QStringLiteral("persona"); // no route known for it
+        Harness h(walkerPage(earlierBeat ? QStringLiteral("goals") : QStringLiteral("persona")));
         QTRY_VERIFY(!h.frame->showsBack());
-        QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
+        QVERIFY(!h.frame->topBar()->backButton()->isVisible());
         QVERIFY(!h.frame->canGoBack());
+        QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
         QVERIFY(!h.frame->isBusy());
     }
 
@@ -203,17 +217,7 @@ private Q_SLOTS:
         QVERIFY(h.frame->showsBack());
         QVERIFY(h.frame->canGoBack());
         h.tapBack();
-        QTRY_COMPARE(flow->stateReads, 2);
-        QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
-    }
-
-    void anEarlierBeatWithoutARouteStaysPut()
-    {
-        flow->previous = QStringLiteral("persona"); // no route known for it
-        Harness h(walkerPage(QStringLiteral("goals")));
-        h.tapBack();
-        QTRY_VERIFY(!h.frame->isBusy());
-        QVERIFY(h.frame->showsBack());
+        QTRY_COMPARE(flow->stateReads, 3); // as the page opened, and on each tap
         QCOMPARE(h.location(), QStringLiteral("/onboarding/step"));
     }
 

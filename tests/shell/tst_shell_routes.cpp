@@ -495,6 +495,67 @@ private slots:
         QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
     }
 
+    // The one back step, as every back control and key takes it, through the
+    // real route table: each step lands on the page the current one was
+    // opened from. A form closed after its save is gone from the trail (no
+    // loop back into it), a page of a nested chain goes back to where it was
+    // opened from rather than to a parent page never opened, a replacement
+    // takes the place of the page it replaced, and with nowhere left to go
+    // the step stays on the fallback.
+    void backStepLandsWhereThePageWasOpenedFrom_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("landings");
+        QTest::newRow("contact edited and saved") << QStringList { "go /dashboard", "go /contacts",
+            "push /contacts/c1", "push /contacts/c1/edit", "pop" }
+                                                  << QStringList { "/contacts", "/dashboard", "/dashboard" };
+        QTest::newRow("settings page from the rail") << QStringList { "go /dashboard",
+            "go /settings/contact" } << QStringList { "/dashboard", "/dashboard" };
+        QTest::newRow("rail pages one after another") << QStringList { "go /dashboard", "go /tasks",
+            "go /contacts" } << QStringList { "/tasks", "/dashboard" };
+        QTest::newRow("replaced page") << QStringList { "go /dashboard", "push /contacts",
+            "replace /contacts/c1" } << QStringList { "/dashboard", "/dashboard" };
+        QTest::newRow("opened page left by the rail and reached again by back")
+            << QStringList { "go /dashboard", "go /contacts", "push /contacts/c1", "go /tasks" }
+            << QStringList { "/contacts/c1", "/contacts", "/dashboard" };
+        QTest::newRow("edit form reached by back, then saved") << QStringList { "go /dashboard",
+            "go /contacts", "push /contacts/c1", "push /contacts/c1/edit", "go /tasks", "back",
+            "leave /contacts" } << QStringList { "/contacts", "/dashboard" };
+    }
+    void backStepLandsWhereThePageWasOpenedFrom()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, landings);
+        registerAll();
+        auto router = routerFor(true);
+        NavigationHistory& history = NavigationHistory::instance();
+        history.attach(router.get());
+        const QString fallback = QStringLiteral("/dashboard");
+        for (const QString& step : steps) {
+            const QString verb = step.section(QLatin1Char(' '), 0, 0);
+            const QString location = step.section(QLatin1Char(' '), 1);
+            if (verb == u"go")
+                router->go(location);
+            else if (verb == u"push")
+                router->push(location); // result not awaited
+            else if (verb == u"replace")
+                router->replace(location);
+            else if (verb == u"pop")
+                router->pop(true);
+            else if (verb == u"leave")
+                router->backOr(location, true);
+            else
+                history.stepBack(router.get(), fallback);
+        }
+        QStringList landed;
+        for (qsizetype i = 0; i < landings.size(); ++i) {
+            history.stepBack(router.get(), fallback);
+            landed << router->currentLocation();
+        }
+        QCOMPARE(landed, landings);
+        QVERIFY(!history.canStepBack(router.get()));
+    }
+
     void historyCapsAtFifty()
     {
         NavigationHistory& history = NavigationHistory::instance();

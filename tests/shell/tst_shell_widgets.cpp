@@ -696,6 +696,27 @@ private slots:
         NavigationHistory::instance().resetForTesting();
     }
 
+    // The middle column's box follows the last word on it: a column that
+    // was still opening (a document panel just closed, as on a team switch)
+    // when the shell went to a mode without one leaves no empty band.
+    void theMiddleColumnsBoxFollowsTheLastChange()
+    {
+        SignedInShell signedIn(QSize(1280, 800));
+        DesktopShellV2* shell = signedIn.shell;
+        QVERIFY(shell && shell->showsChrome());
+        signedIn.built.router->go(QStringLiteral("/notifications"));
+        QTRY_VERIFY(shell->middleColumn());
+        QTRY_COMPARE(shell->middleColumnBox()->width(), DesktopShellV2::middleColumnWidth);
+        ShellChromeState::instance().setMiddleColumnCollapsed(true); // a document opens
+        QTest::qWait(300);
+        QCOMPARE(shell->middleColumnBox()->width(), 0);
+        ShellChromeState::instance().setMiddleColumnCollapsed(false); // it closes: opening again
+        signedIn.built.router->go(QStringLiteral("/dashboard")); // the new team's home
+        QTRY_VERIFY(!shell->middleColumn());
+        QTest::qWait(400); // past the opening's end
+        QCOMPARE(shell->middleColumnBox()->width(), 0);
+    }
+
     void theFloatingComposerSitsUnderOrOverThePage()
     {
         SignedInShell signedIn(QSize(1280, 800));

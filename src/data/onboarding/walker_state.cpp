@@ -73,10 +73,10 @@ std::optional<QString> WalkerState::previousBeatBefore(const QString& beat) cons
 
 WalkerProgress WalkerState::progressAtBeat(const QString& beat) const
 {
-    if (!currentSubstep)
-        return progress;
+    // With no current step the walk is over (activated): a step reached
+    // again by Back counts back from the end, not as the last step.
     const qsizetype at = beatOrder.indexOf(beat);
-    const qsizetype current = beatOrder.indexOf(currentSubstep->moduleId);
+    const qsizetype current = currentSubstep ? beatOrder.indexOf(currentSubstep->moduleId) : beatOrder.size();
     if (at < 0 || current < 0 || at >= current)
         return progress;
     WalkerProgress earlier = progress;

@@ -30,6 +30,19 @@ void BusinessServices::open(const QString& location) const
         runDetached(router->push(location));
 }
 
+QCoro::Task<> BusinessServices::openUntilBack(QString location) const
+{
+    if (push) {
+        push(location);
+        co_return;
+    }
+    Router* router = appRouter();
+    if (!router)
+        co_return;
+    auto pushed = router->push(location);
+    co_await std::move(pushed);
+}
+
 bool BusinessServices::back() const
 {
     if (goBack)

@@ -3,6 +3,7 @@
 #include "data/business/business_wording.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QUrl>
 
@@ -33,6 +34,9 @@ struct BusinessServices {
     DioClient* http() const;
     QDateTime now() const;
     void open(const QString& location) const;
+    // open(), completing once the page opened has left (at once with the
+    // push stand-in), so the page under it can show what was done there.
+    QCoro::Task<> openUntilBack(QString location) const;
     bool back() const;
     // Only http and https addresses with a host are handed on; anything else
     // opens nothing and gives false.

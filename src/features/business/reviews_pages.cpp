@@ -1,6 +1,7 @@
 #include "features/business/reviews_pages.h"
 
 #include "account_state/scope_context_view_model.h"
+#include "base/async.h"
 #include "features/business/business_widgets.h"
 #include "shell/app_scaffold.h"
 #include "ui/composer/contextual_list_view.h"
@@ -263,6 +264,18 @@ void ReviewsPage::rebuildFilters()
     _filters = holder;
 }
 
+// Back from a review (approved and posted, skipped, a draft regenerated),
+// the list is read again: it shows the review's new state.
+QCoro::Task<> ReviewsPage::openReview(QString location)
+{
+    QPointer<ReviewsPage> self(this);
+    const BusinessServices services = _services;
+    auto opening = services.openUntilBack(std::move(location));
+    co_await std::move(opening);
+    if (self)
+        self->reload();
+}
+
 void ReviewsPage::reload()
 {
     const ReviewsQuery query = _query;
@@ -300,10 +313,9 @@ void ReviewsPage::reload()
         if (self)
             self->itemsLoaded(items);
     });
-    const BusinessServices services = _services;
-    connect(list, &PaginatedListBase::rowActivated, this, [this, services](int index) {
+    connect(list, &PaginatedListBase::rowActivated, this, [this](int index) {
         if (_list && index < _list->items().size())
-            services.open(reviews_view::detailRoute(_list->items()[index]));
+            runDetached(openReview(reviews_view::detailRoute(_list->items()[index])));
     });
     if (_list) {
         _column->replaceWidget(_list, list);

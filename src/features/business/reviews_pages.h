@@ -36,6 +36,7 @@ public:
     void reload();
 
 private:
+    QCoro::Task<> openReview(QString location);
     void rebuildFilters();
     void focusChanged();
     void itemsLoaded(const QList<Review>& items);

@@ -1,5 +1,8 @@
 #include "features/chat/conversation_page.h"
 
+#include "auth/navigation_context.h"
+#include "auth/permission_utils.h"
+#include "auth/role_based_navigation.h"
 #include "base/async.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_wording.h"
@@ -296,8 +299,15 @@ void ConversationPage::goBack()
     Router* router = appRouter();
     if (!router)
         return;
-    router->backOr(_inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
-                                                                  : QStringLiteral("/content"));
+    // With nothing to go back to, the list the chat belongs to; for a
+    // member who may not open the conversations' list, the home page (a
+    // plain Back never shows an access error).
+    QString fallback = _inputs.from == QLatin1String("notifications") ? QStringLiteral("/notifications")
+                                                                      : QStringLiteral("/content");
+    const std::optional<QString> needed = PermissionUtils::getRequiredPermission(fallback);
+    if (needed && !PermissionUtils::hasPermission(*needed))
+        fallback = RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(this));
+    router->backOr(fallback);
 }
 
 void ConversationPage::renderHeader()

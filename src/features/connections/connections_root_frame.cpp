@@ -1,5 +1,6 @@
 #include "features/connections/connections_root_frame.h"
 
+#include "navigation/back_step.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/shimmer_loader.h"
@@ -27,6 +28,9 @@ public:
         , _onBack(std::move(onBack))
     {
         frame->installEventFilter(this);
+        // It reads the mouse's back button itself: a press over a list in
+        // it comes to it.
+        back_step::setOffered(frame, true);
         QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (!now && _frame->isVisible() && _frame->window()->isActiveWindow())
                 _frame->setFocus(Qt::OtherFocusReason);

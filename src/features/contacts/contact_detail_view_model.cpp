@@ -166,6 +166,7 @@ QCoro::Task<> ContactDetailViewModel::doDelete()
     if (!self || !deleted)
         co_return;
     const FeaturePresenter presenter = _services.presenter;
+    ContactsChanges::instance().notify(this);
     _services.leave(std::any(RecordDeleted { id }), QStringLiteral("/contacts"));
     presenter.success(QStringLiteral("Contact deleted"));
 }
@@ -208,6 +209,7 @@ QCoro::Task<> ContactDetailViewModel::doRemove(QString listId, QString listName)
             QStringLiteral("Failed to remove from list"), friendlyErrorMessage(failure));
         co_return;
     }
+    ContactsChanges::instance().notify(this);
     _services.presenter.success(QStringLiteral("Removed from \"") + listName + QStringLiteral("\""));
     load();
 }
@@ -269,6 +271,7 @@ QCoro::Task<> ContactDetailViewModel::addToLists(QList<ContactList> lists)
         _services.presenter.error(QStringLiteral("Failed to add to lists"), friendlyErrorMessage(failure));
         co_return;
     }
+    ContactsChanges::instance().notify(this);
     const qsizetype n = lists.size();
     _services.presenter.success(QStringLiteral("Added to ") + QString::number(n) + QStringLiteral(" list")
         + (n == 1 ? QString() : QStringLiteral("s")));

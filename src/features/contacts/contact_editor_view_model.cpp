@@ -206,6 +206,7 @@ QCoro::Task<bool> ContactEditorViewModel::save()
         Q_EMIT changed();
         co_return false;
     }
+    ContactsChanges::instance().notify(this);
     _services.presenter.success(
         _state.editing ? QStringLiteral("Contact updated") : QStringLiteral("Contact created"));
     leave(true);
@@ -214,10 +215,9 @@ QCoro::Task<bool> ContactEditorViewModel::save()
 
 void ContactEditorViewModel::leave(bool saved)
 {
-    if (_state.editing)
-        _services.leave(std::any(saved), QStringLiteral("/contacts"));
-    else
-        _services.leave(std::any(), QStringLiteral("/contacts"));
+    // Created or updated, the page below is told (the list shows the new
+    // contact, the detail reads it again).
+    _services.leave(std::any(saved), QStringLiteral("/contacts"));
 }
 
 QCoro::Task<> ContactEditorViewModel::back()

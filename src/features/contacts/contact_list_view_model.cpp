@@ -29,6 +29,10 @@ ContactListViewModel::ContactListViewModel(QString listId, ContactsServices serv
         },
         this);
     connect(_members, &PagedLoaderSignals::changed, this, &ViewModel::changed);
+    connect(&ContactsChanges::instance(), &ContactsChanges::changed, this, [this](const QObject* source) {
+        if (source != this)
+            runDetached(reloadListAndMembers(_members->page()));
+    });
     connect(_members, &PagedLoaderSignals::failed, this, [this](std::exception_ptr error, bool) {
         if (_initial) {
             _state.load.fail(contactsFailureText(error));
@@ -259,6 +263,7 @@ QCoro::Task<> ContactListViewModel::doRemoveMember(QString contactId)
     }
     if (!self)
         co_return;
+    ContactsChanges::instance().notify(this);
     const int current = _members->page();
     const int page = _members->items().size() <= 1 && current > 1 ? current - 1 : current;
     co_await reloadListAndMembers(page);
@@ -304,6 +309,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
     _state.selecting = false;
     _state.selected.clear();
     Q_EMIT changed();
+    ContactsChanges::instance().notify(this);
     const int current = _members->page();
     const int page = ids.size() >= _members->items().size() && current > 1 ? current - 1 : current;
     co_await reloadListAndMembers(page);
@@ -330,6 +336,7 @@ QCoro::Task<> ContactListViewModel::doAddMembers(QStringList contactIds)
     }
     if (!self)
         co_return;
+    ContactsChanges::instance().notify(this);
     co_await loadListMetadata();
     if (!self)
         co_return;
@@ -354,6 +361,7 @@ QCoro::Task<> ContactListViewModel::doDeleteList()
         = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"), remove);
     if (!self || !deleted)
         co_return;
+    ContactsChanges::instance().notify(this);
     _services.leave(std::any(RecordDeleted { listId }), QStringLiteral("/contacts"));
 }
 

@@ -44,6 +44,7 @@ ContactsPageViewModel::ContactsPageViewModel(ContactsServices services, QObject*
         },
         this);
     connect(_contacts, &PagedLoaderSignals::changed, this, &ViewModel::changed);
+    connect(&ContactsChanges::instance(), &ContactsChanges::changed, this, &ContactsPageViewModel::refresh);
     connect(_lists, &PagedLoaderSignals::changed, this, &ViewModel::changed);
     connect(_contacts, &PagedLoaderSignals::failed, this, [](std::exception_ptr error, bool) {
         debugPrint(QStringLiteral("Error loading contacts: ") + describeException(error));

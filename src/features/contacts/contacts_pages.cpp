@@ -134,28 +134,6 @@ void clearLayout(QLayout* layout)
     }
 }
 
-class BackStepFilter : public QObject {
-public:
-    BackStepFilter(QObject* parent, std::function<void()> back)
-        : QObject(parent)
-        , _back(std::move(back))
-    { }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton) {
-            _back();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> _back;
-};
-
 KitLabel* heading(const QString& text, QWidget* parent = nullptr)
 {
     auto* label = new KitLabel(text, KitText::captionSemiBold, ink(&AppTheme::txtSecondary), parent);
@@ -164,18 +142,11 @@ KitLabel* heading(const QString& text, QWidget* parent = nullptr)
 
 } // namespace
 
-void installBackStep(QWidget* page, std::function<void()> back)
+void installEscapeClose(QWidget* page, std::function<void()> close)
 {
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), page);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(esc, &QShortcut::activated, page, back);
-    auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), page);
-    altLeft->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(altLeft, &QShortcut::activated, page, back);
-    qApp->installEventFilter(new BackStepFilter(page, [page, back] {
-        if (page->isVisible() && page->window()->isActiveWindow())
-            back();
-    }));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), page);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, page, std::move(close));
 }
 
 // ---------------------------------------------------------------- ContactsPage
@@ -575,10 +546,6 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
     fill(this, new AppScaffold(_vm->pageTitle(), _faces, options, this));
-    installBackStep(this, [vm] {
-        if (vm)
-            vm->requestBack();
-    });
 
     const QList<void (ContactEditorViewModel::*)(const QString&)> setters { &ContactEditorViewModel::setName,
         &ContactEditorViewModel::setDescription, &ContactEditorViewModel::setEmail,
@@ -712,9 +679,9 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
     };
     _scaffold = new AppScaffold(QStringLiteral("List"), _faces, options, this);
     fill(this, _scaffold);
-    installBackStep(this, [self] {
-        if (self)
-            self->back();
+    installEscapeClose(this, [vm = QPointer<ContactListViewModel>(_vm)] {
+        if (vm)
+            vm->interceptBack();
     });
 
     connect(_search, &KitTextController::textChanged, _vm, &ContactListViewModel::setSearchText);
@@ -886,10 +853,6 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
     fill(this, new AppScaffold(QStringLiteral("New List"), scrolling(form), options, this));
-    installBackStep(this, [vm] {
-        if (vm)
-            vm->requestBack();
-    });
     connect(_name, &ElegantTextField::textChanged, _vm, &NewListViewModel::setName);
     connect(description, &ElegantTextField::textChanged, _vm, &NewListViewModel::setDescription);
     connect(tags, &ElegantTextField::textChanged, _vm, &NewListViewModel::setTags);

@@ -26,9 +26,9 @@ class PrimaryButton;
 class QStackedWidget;
 class QVBoxLayout;
 
-// The back step of a form or list page, reached from the top bar, Esc,
-// Alt+Left and the mouse's back button.
-void installBackStep(QWidget* page, std::function<void()> back);
+// Escape on `page` (or inside it) runs `close`: it closes what the page has open (a selection), never the
+// page, whose back step its scaffold takes from every back control and key.
+void installEscapeClose(QWidget* page, std::function<void()> close);
 
 // "/contacts".
 class ContactsPage : public QWidget {

@@ -63,6 +63,10 @@ void ContactsServices::replaceWith(const QString& location) const
 
 void ContactsServices::leave(std::any result, const QString& fallback) const
 {
+    if (leavePage) {
+        leavePage(std::move(result), fallback);
+        return;
+    }
     if (canPop && canPop() && pop)
         pop(std::move(result));
     else
@@ -82,6 +86,12 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
     if (!s.withLoading) {
         s.withLoading = [guard](QString message, std::function<QCoro::Task<>()> action) {
             return withElegantLoading<void>(guard, std::move(message), std::move(action));
+        };
+    }
+    if (!s.leavePage && !s.go && !s.pop && !s.canPop) {
+        s.leavePage = [guard](std::any result, QString fallback) {
+            if (Router* router = routerFor(guard))
+                router->backOr(fallback, std::move(result));
         };
     }
     if (!s.push) {
@@ -106,6 +116,17 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
         };
     }
     return s;
+}
+
+ContactsChanges& ContactsChanges::instance()
+{
+    static ContactsChanges* changes = new ContactsChanges;
+    return *changes;
+}
+
+void ContactsChanges::notify(const QObject* source)
+{
+    Q_EMIT changed(source);
 }
 
 QString contactsFailureText(std::exception_ptr error)

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -38,6 +39,11 @@ struct ContactsServices {
     // Closes the page with a result; whether there is a page to go back to.
     std::function<void(std::any result)> pop;
     std::function<bool()> canPop;
+    // Leaves the page: back to the page below with the result, else to the
+    // fallback location, the page gone from the history either way. Unset:
+    // the router's backOr when push, go, pop and canPop are the router's
+    // too, else pop or go.
+    std::function<void(std::any result, QString fallback)> leavePage;
     // Today's local date; unset: the clock's.
     std::function<QDate()> today;
     // How a deleted contact's cache entries are removed; unset: DataCache.
@@ -62,6 +68,25 @@ struct ContactsServices {
 // that the page it returns to no longer lists it.
 struct RecordDeleted {
     QString id;
+};
+
+// Told whenever a contact or a list is created, changed or deleted, or a
+// list's members change, on whichever page: every contacts page still
+// open (the list under a form, the Contacts page under a list) reads its
+// rows again, so the page one returns to shows what was just done.
+class ContactsChanges : public QObject {
+    Q_OBJECT
+public:
+    static ContactsChanges& instance();
+    // `source` (the view model that made the change, which shows it
+    // already) is handed on, so that it need not read its rows again.
+    void notify(const QObject* source);
+
+Q_SIGNALS:
+    void changed(const QObject* source);
+
+private:
+    ContactsChanges() = default;
 };
 
 // A failed load or action said for the person: the server's own message or a

@@ -46,8 +46,11 @@ QCoro::Task<bool> NewListViewModel::save()
         co_return false;
     if (failure)
         _services.presenter.error(QStringLiteral("Failed to create list"), friendlyErrorMessage(failure));
-    else
-        _services.replaceWith(QStringLiteral("/contacts"));
+    else {
+        ContactsChanges::instance().notify(this);
+        // Closed, not stacked again: Back never reopens the saved form.
+        _services.leave(std::any(true), QStringLiteral("/contacts"));
+    }
     update(&NewListState::saving, false);
     co_return !failure;
 }

@@ -2,6 +2,7 @@
 
 #include "account_state/scope_context_view_model.h"
 #include "auth/auth_service.h"
+#include "auth/permission_utils.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "config/brand_config.h"
@@ -267,6 +268,14 @@ FloatingComposerSession& MobileHomeServices::composerSession() const
 std::optional<User> MobileHomeServices::currentUser() const
 {
     return user ? user() : AuthService::instance().currentUser();
+}
+
+bool MobileHomeServices::mayOpen(const QString& location) const
+{
+    const std::optional<QString> key = PermissionUtils::getRequiredPermission(location);
+    if (!key)
+        return true;
+    return dashboard.hasPermission ? dashboard.hasPermission(*key) : PermissionUtils::hasPermission(*key);
 }
 
 void MobileHomeServices::pushLocation(const QString& location) const
@@ -863,9 +872,15 @@ MobileRailPanel* MobileHomePage::openSetupRail()
         };
         runDetached(showAddWidgetChatModal(self, std::move(factory), std::move(closed)));
     });
-    items << item("Decisions", "automated", KitIcon::lightbulb, push("/decisions"));
-    items << item("Goals", "target", KitIcon::target, push("/goals"));
-    items << item("Accounts", "account", KitIcon::briefcase, push("/settings/accounts"));
+    // Only entries the acting member may follow are offered.
+    const auto offer = [this, &items, &item, &push](
+                           const char* label, const char* icon, KitIcon glyph, const char* location) {
+        if (_services.mayOpen(QString::fromLatin1(location)))
+            items << item(label, icon, glyph, push(location));
+    };
+    offer("Decisions", "automated", KitIcon::lightbulb, "/decisions");
+    offer("Goals", "target", KitIcon::target, "/goals");
+    offer("Accounts", "account", KitIcon::briefcase, "/settings/accounts");
     return showMobileRail(this, true, items, push("/setup-hub"));
 }
 
@@ -881,13 +896,21 @@ MobileRailPanel* MobileHomePage::openInboxRail()
     const auto item = [](const char* label, const char* icon, KitIcon glyph, std::function<void()> action) {
         return MobileRailItem { QString::fromLatin1(label), homeAsset(icon), glyph, std::move(action) };
     };
-    const QList<MobileRailItem> items { item("Alerts", "notification", KitIcon::bell, push("/notifications")),
-        item("Approvals", "check", KitIcon::checkCircle, push("/approvals")),
-        item("Amplify", "requests", KitIcon::send, push("/amplify")),
-        item("Developments", "updates", KitIcon::newspaper, push("/updates")),
-        item("System", "activity", KitIcon::monitor, push("/settings/accounts")) };
-    const QList<MobileRailItem> chats { item(
-        "Chats", "conversation", KitIcon::messageSquarePlus, push("/content")) };
+    // Only entries the acting member may follow are offered (no "Chats"
+    // without content management: it would only say "Access denied").
+    const auto offered = [this, &item, &push](QList<MobileRailItem>& into, const char* label,
+                             const char* icon, KitIcon glyph, const char* location) {
+        if (_services.mayOpen(QString::fromLatin1(location)))
+            into << item(label, icon, glyph, push(location));
+    };
+    QList<MobileRailItem> items;
+    offered(items, "Alerts", "notification", KitIcon::bell, "/notifications");
+    offered(items, "Approvals", "check", KitIcon::checkCircle, "/approvals");
+    offered(items, "Amplify", "requests", KitIcon::send, "/amplify");
+    offered(items, "Developments", "updates", KitIcon::newspaper, "/updates");
+    offered(items, "System", "activity", KitIcon::monitor, "/settings/accounts");
+    QList<MobileRailItem> chats;
+    offered(chats, "Chats", "conversation", KitIcon::messageSquarePlus, "/content");
     return showMobileRail(this, false, items, push("/unified-home/ccc"), chats);
 }
 

@@ -53,6 +53,9 @@ struct MobileHomeServices {
 
     FloatingComposerSession& composerSession() const;
     std::optional<User> currentUser() const;
+    // Whether the acting member may open `location` (its route's
+    // permission, through dashboard.hasPermission when set).
+    bool mayOpen(const QString& location) const;
     void pushLocation(const QString& location) const;
     void goLocation(const QString& location) const;
     bool expanded(const QWidget* context) const;

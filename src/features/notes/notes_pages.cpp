@@ -101,7 +101,7 @@ NotesServices withPageDefaults(NotesServices s, QWidget* page)
     if (!s.replace) {
         s.replace = [guard](QString location) {
             if (Router* router = guard ? Router::of(guard) : nullptr)
-                router->runUnasked([router, location] { router->go(location); });
+                router->runUnasked([router, location] { router->replace(location); });
         };
     }
     if (!s.unsavedChanges) {

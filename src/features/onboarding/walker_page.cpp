@@ -8,6 +8,7 @@
 #include "features/onboarding/keyed_slot.h"
 #include "features/onboarding/research_confirm_card.h"
 #include "features/onboarding/walker_view_model.h"
+#include "navigation/back_step.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/onboarding_skip_action.h"
@@ -51,6 +52,9 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingWalkerPage"));
+    // It reads the back keys and the mouse's back button itself (a press
+    // over a list inside it comes to it).
+    back_step::setOffered(this, true);
     // A click on the page's background takes the focus, so the back keys
     // reach the page; no Tab stop, as the page shows no focus of its own.
     setFocusPolicy(Qt::ClickFocus);

@@ -94,6 +94,7 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
         this);
     OnboardingProgressStrip::Options strip;
     strip.api = api; // reads the progress itself
+    strip.beatId = QStringLiteral("achievement-proposal"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);
@@ -118,6 +119,8 @@ OnboardingAchievementPage::OnboardingAchievementPage(OnboardingDiscoveryServices
     _strip = new OnboardingProgressStrip(strip);
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("achievement-proposal");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingAchievementPage::render);

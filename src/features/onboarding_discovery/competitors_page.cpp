@@ -33,6 +33,7 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
 
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("competitors"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     _content = new QWidget;
@@ -50,6 +51,8 @@ OnboardingCompetitorsPage::OnboardingCompetitorsPage(OnboardingDiscoveryServices
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("competitors");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingCompetitorsPage::render);

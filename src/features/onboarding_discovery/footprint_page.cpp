@@ -45,6 +45,7 @@ OnboardingFootprintPage::OnboardingFootprintPage(OnboardingDiscoveryServices ser
         this);
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("footprint"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     auto* content = new QWidget;

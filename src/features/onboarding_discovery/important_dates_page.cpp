@@ -77,6 +77,7 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
         this);
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("important-dates"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     auto* content = new QWidget;
@@ -98,6 +99,8 @@ OnboardingImportantDatesPage::OnboardingImportantDatesPage(
     OnboardingChromeShell::Options frame;
     frame.progressStrip = _strip;
     frame.showBack = true;
+    // Back goes to the step before this one, never on to the walker's current step.
+    frame.beatId = QStringLiteral("important-dates");
     frame.showSkipAction = true;
     discovery_parts::mountInChrome(this, _faces, frame);
     connect(_model, &BeatPageModel::changed, this, &OnboardingImportantDatesPage::render);

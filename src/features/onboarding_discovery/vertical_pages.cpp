@@ -331,7 +331,6 @@ StubLandingPage::StubLandingPage(OnboardingDiscoveryServices services, QWidget* 
     outer->setSpacing(0);
     auto* bar = new PageTopBar(this);
     bar->setShowBack(false);
-    bar->setFallbackRoute(QStringLiteral("/dashboard"));
     outer->addWidget(bar);
     auto* content = new QWidget;
     _column = new QVBoxLayout(content);

@@ -380,10 +380,23 @@ void GoalsBeatViewModel::stopPersonalize()
     _personalizeTimer = 0;
 }
 
+// Polling over, whatever ended it (the walk moved on, as on a page reopened
+// by Back; the reads ran out; nothing came): the page stops waiting too and
+// shows what it has.
+void GoalsBeatViewModel::endPersonalize()
+{
+    stopPersonalize();
+    if (!_state.personalizing && !_state.personalizingBanner)
+        return;
+    _state.personalizing = false;
+    _state.personalizingBanner = false;
+    Q_EMIT changed();
+}
+
 void GoalsBeatViewModel::scheduleNextPersonalize()
 {
     if (_attempts >= _timing.maxReads) {
-        stopPersonalize();
+        endPersonalize();
         return;
     }
     if (_personalizeTimer)
@@ -410,7 +423,7 @@ QCoro::Task<> GoalsBeatViewModel::doRefetch()
 {
     QPointer<GoalsBeatViewModel> self(this);
     if (_state.submitting) {
-        stopPersonalize();
+        endPersonalize();
         co_return;
     }
     ++_attempts;
@@ -419,7 +432,7 @@ QCoro::Task<> GoalsBeatViewModel::doRefetch()
         if (!self)
             co_return;
         if (_state.submitting) {
-            stopPersonalize();
+            endPersonalize();
             co_return;
         }
         const Json config
@@ -428,7 +441,7 @@ QCoro::Task<> GoalsBeatViewModel::doRefetch()
         const QString answerType
             = r.string("answerType", walker.currentSubstep ? walker.currentSubstep->answerType : QString());
         if (answerType != u"goal-proposal") {
-            stopPersonalize();
+            endPersonalize();
             co_return;
         }
         if (r.boolean("personalizing", false)) {
@@ -437,9 +450,11 @@ QCoro::Task<> GoalsBeatViewModel::doRefetch()
         }
         QList<GoalGroup> groups = goals_beat::parseGroups(config);
         QList<GoalProposalItem> ungrouped = goals_beat::parseUngrouped(config);
-        stopPersonalize();
-        if (groups.isEmpty() && ungrouped.isEmpty())
+        if (groups.isEmpty() && ungrouped.isEmpty()) {
+            endPersonalize();
             co_return;
+        }
+        stopPersonalize();
         _state.personalizing = false;
         _state.personalizingBanner = false;
         if (_state.interacted) {

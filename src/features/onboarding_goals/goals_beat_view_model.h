@@ -158,6 +158,7 @@ private:
     void scheduleNextPersonalize();
     void startCommitPolling();
     void stopPersonalize();
+    void endPersonalize();
     void cancelCommitPoll();
     void markInteracted();
     void finishCommitPolling();

@@ -190,8 +190,9 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.actions = { refresh };
-    // The frame's back arrow keeps the frame's own step (pop, else home);
-    // only a back request from the system asks before leaving the app.
+    // The frame's back arrow keeps the frame's own step (back, else home);
+    // a back request from the system takes the same step, and asks before
+    // leaving the app only where there is nothing to go back to.
     options.onSystemBack = [this] { back(); };
     _scaffold = new AppScaffold(u"Personalize"_s, body, options);
     auto* outer = new QVBoxLayout(this);
@@ -227,9 +228,12 @@ void ProfilePage::resizeEvent(QResizeEvent* event)
 
 void ProfilePage::back()
 {
+    // The step the arrow takes whenever it has a page to go to; only with
+    // nowhere to go back to does a back request from the system ask about
+    // leaving the app.
     Router* router = routerFor(this);
-    if (router && router->canPop()) {
-        router->pop();
+    if (router && router->canGoBack()) {
+        _scaffold->goBack();
         return;
     }
     QPointer<ProfilePage> self(this);

@@ -176,7 +176,6 @@ VideoScenesPage::VideoScenesPage(VideoComposePageArgs args, VideoStudioServices 
     _bar = new PageTopBar(this);
     _bar->setTitle(_args.title);
     _bar->setShowBack(true);
-    _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setOnBack([this] { back(); });
     column->addWidget(_bar);
 

@@ -7,6 +7,7 @@
 #include "ui/style/app_theme.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -42,13 +43,7 @@ PageSearchField::PageSearchField(KitTextController* controller, const QString& h
         if (_controller)
             _controller->setText(text);
     });
-    connect(_clear, &ElegantIconButton::activated, this, [this] {
-        if (_controller)
-            _controller->setText(QString());
-        _edit->clear();
-        sync();
-        Q_EMIT cleared();
-    });
+    connect(_clear, &ElegantIconButton::activated, this, &PageSearchField::clearText);
     applyLook();
     setController(controller);
 }
@@ -126,10 +121,30 @@ void PageSearchField::resizeEvent(QResizeEvent*)
     _clear->setGeometry(width() - c.width() - px(4), (height() - c.height()) / 2, c.width(), c.height());
 }
 
+void PageSearchField::clearText()
+{
+    if (_controller)
+        _controller->setText(QString());
+    _edit->clear();
+    sync();
+    Q_EMIT cleared();
+}
+
 bool PageSearchField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == _edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         update();
+    // Escape first empties a field with text (before any shortcut of the
+    // page); an empty field leaves it to the page.
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (watched == _edit && escape && !_edit->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            clearText();
+        return true;
+    }
     return KitWidget::eventFilter(watched, event);
 }
 

@@ -12,7 +12,8 @@ class ElegantIconButton;
 // The search box of list pages, bound to a text controller the page owns
 // (and never deletes): a filled one-line field with corners of 12, a search
 // icon, an accent border while focused and, while there is text, a clear
-// button ("Clear") that empties the controller and then emits cleared().
+// button ("Clear") that empties the controller and then emits cleared();
+// Escape in the field with text does the same.
 class PageSearchField : public KitWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ protected:
     void themeChanged() override;
 
 private:
+    void clearText();
     void sync();
     void applyLook();
 

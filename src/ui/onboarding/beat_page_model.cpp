@@ -9,22 +9,22 @@ const QList<BeatPagePolicy>& policies()
 {
     using M = BeatModulePolicy;
     using B = BeatBackMode;
+    // Every step reached again by Back shows its own substep (what was
+    // answered there) and goes back to the step before it; only a step the
+    // walker has no substep of sends the person to the walker.
     static const QList<BeatPagePolicy> table {
         { QStringLiteral("/onboarding/competitors"), QStringLiteral("competitors"),
-            QStringLiteral("competitors"), QStringLiteral("confirm"), M::redirectWhenForeign, B::walker,
-            QStringLiteral("Saving...") },
+            QStringLiteral("competitors"), QStringLiteral("confirm"), M::beatSubstepWhenForeign,
+            B::previousBeat, QStringLiteral("Saving...") },
         { QStringLiteral("/onboarding/footprint"), QStringLiteral("footprint"), QStringLiteral("footprint"),
             QStringLiteral("locations"), M::beatSubstepWhenForeign, B::previousBeat,
             QStringLiteral("Saving...") },
         { QStringLiteral("/onboarding/important-dates"), QStringLiteral("important-dates"),
-            QStringLiteral("important-dates"), QStringLiteral("confirm"), M::redirectWhenForeign, B::walker,
-            QStringLiteral("Saving...") },
-        // The achievement step checks the walker's module like the
-        // competitors step: reached from a later beat it must not overwrite
-        // the earlier answer.
+            QStringLiteral("important-dates"), QStringLiteral("confirm"), M::beatSubstepWhenForeign,
+            B::previousBeat, QStringLiteral("Saving...") },
         { QStringLiteral("/onboarding/achievement-proposal"), QStringLiteral("achievement-proposal"),
-            QStringLiteral("achievement-proposal"), QStringLiteral("pick"), M::redirectWhenForeign, B::walker,
-            QStringLiteral("Saving…") },
+            QStringLiteral("achievement-proposal"), QStringLiteral("pick"), M::beatSubstepWhenForeign,
+            B::previousBeat, QStringLiteral("Saving…") },
     };
     return table;
 }
@@ -106,7 +106,7 @@ QCoro::Task<> BeatPageModel::bootstrap()
         }
         const Json config = substep && substep->config.is_object() ? substep->config : Json::object();
         _hasContent = _configure(config, substep);
-        _progress = state.progress;
+        _progress = state.progressAtBeat(policy.beatId);
         _load.set({});
     } catch (...) {
         const QString text = describeException(std::current_exception());

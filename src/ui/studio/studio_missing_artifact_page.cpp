@@ -56,7 +56,6 @@ StudioMissingArtifactPage::StudioMissingArtifactPage(
     _bar = new PageTopBar(this);
     _bar->setTitle(kindLabel);
     _bar->setShowBack(true);
-    _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setOnBack([this] {
         Router* router = routerFor(this);
         if (router && router->canPop())

@@ -27,7 +27,6 @@ StudioScaffold::StudioScaffold(
     column->setSpacing(0);
     _bar = new PageTopBar(this);
     _bar->setShowBack(true);
-    _bar->setFallbackRoute(QStringLiteral("/dashboard"));
     _bar->setOnBack([this] { _model->requestBack(); });
     column->addWidget(_bar);
 

@@ -151,8 +151,11 @@ private Q_SLOTS:
                                                  << "goals" << qint64(22) << qint64(22);
         QTest::newRow("a current module outside the order") << "payments"
                                                             << "plan-sheets" << qint64(22) << qint64(22);
-        QTest::newRow("no current substep") << ""
-                                            << "plan-sheets" << qint64(22) << qint64(22);
+        // The walk over (no current step): counted back from its end.
+        QTest::newRow("the walk finished") << ""
+                                           << "plan-sheets" << qint64(23) << qint64(19);
+        QTest::newRow("the walk finished, its last beat") << ""
+                                                          << "review-plan" << qint64(23) << qint64(22);
     }
     void progressAtABeat()
     {

@@ -136,6 +136,23 @@ private Q_SLOTS:
         QCOMPARE(page.list()->items().first().reviewId, QStringLiteral("r100"));
     }
 
+    // A review opened from the list (approved and posted, skipped) is shown
+    // in its new state on return: the list is read again once the review's
+    // page has left.
+    void returningFromAReviewReadsTheListAgain()
+    {
+        _f->net.api.onJson("GET", "/reviews", 200, reviewsPage(0, 3, std::nullopt));
+        ReviewsPage page(services());
+        page.resize(1200, 700);
+        page.show();
+        QTRY_COMPARE(page.list()->items().size(), 3);
+        QCOMPARE(_f->net.api.count("GET", "/reviews"), 1);
+        Q_EMIT page.list()->rowActivated(1);
+        QCOMPARE(_f->pushed.size(), 1);
+        QTRY_COMPARE(_f->net.api.count("GET", "/reviews"), 2);
+        QTRY_COMPARE(page.list()->items().size(), 3);
+    }
+
     void failedLaterPageKeepsRowsAndRetries()
     {
         int calls = 0;

@@ -489,10 +489,13 @@ private Q_SLOTS:
         QTRY_COMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));
         QCOMPARE(page.viewModel()->state().selected, QStringList({ "c2" }));
         QVERIFY(_f->pushed.isEmpty()); // the long press did not also open the contact
+        // Escape closes the selection and never the page; the back step does.
         QTest::keyClick(&page, Qt::Key_Escape);
         QVERIFY(!page.viewModel()->state().selecting);
-        QVERIFY(_f->popped.isEmpty());
         QTest::keyClick(&page, Qt::Key_Escape);
+        QVERIFY(_f->popped.isEmpty());
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &page, Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(_f->popped.size(), 1);
     }
 
@@ -532,7 +535,36 @@ private Q_SLOTS:
         QTRY_COMPARE(shown(), QStringLiteral("List"));
     }
 
-    void formFieldsBindAndEscAsksFirst()
+    // Escape in the search field empties it (the search starts over) and
+    // leaves the person on the page; with the field empty it does nothing.
+    void escapeClearsTheSearchAndStaysOnThePage()
+    {
+        api().onJson("GET", "/contacts/combined", 200,
+            page(Json::array({ contactItem(QStringLiteral("c1"), QStringLiteral("Ada")) })));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        ContactsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.peopleTable()->rowCount(), 1);
+        auto* search = page.findChild<PageSearchField*>();
+        search->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(search->editor(), QStringLiteral("Ad"));
+        QCOMPARE(search->editor()->text(), QStringLiteral("Ad"));
+        QTest::keyClick(search->editor(), Qt::Key_Escape);
+        QCOMPARE(search->editor()->text(), QString());
+        QVERIFY(!search->showsClearButton());
+        QTest::keyClick(search->editor(), Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(_f->popped.isEmpty());
+        QVERIFY(_f->went.isEmpty());
+        QVERIFY(page.isVisible());
+    }
+
+    // The form's back step asks before it leaves unsaved changes; Escape
+    // is not a back step and leaves the form as it is.
+    void formFieldsBindAndBackAsksFirst()
     {
         ContactEditorPage page(QString(), _f->services());
         page.show();
@@ -542,7 +574,10 @@ private Q_SLOTS:
         page.field(0)->editor()->setFocus();
         QCOMPARE(page.viewModel()->state().fields.name, QStringLiteral("Ada"));
         _f->unsavedAnswer = UnsavedChangesChoice::cancel;
-        QTest::keyClick(&page, Qt::Key_Escape);
+        QTest::keyClick(page.field(0)->editor(), Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(_f->shown.filter(QStringLiteral("unsaved:")).isEmpty());
+        QTest::keyClick(page.field(0)->editor(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), 1);
         QVERIFY(_f->popped.isEmpty());
     }

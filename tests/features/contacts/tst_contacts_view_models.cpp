@@ -230,6 +230,85 @@ private Q_SLOTS:
         QCOMPARE(api().count(), 0);
     }
 
+    // A change made on any page reaches the contacts pages under it: the
+    // Contacts page (people and lists, with their counts) and an open list
+    // read their rows again; the page that made the change does not read
+    // them twice on that account.
+    void aChangeReachesThePagesUnderIt_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("contact created") << "contact created";
+        QTest::newRow("contact updated") << "contact updated";
+        QTest::newRow("contact deleted") << "contact deleted";
+        QTest::newRow("list created") << "list created";
+        QTest::newRow("member removed on another list") << "member removed";
+    }
+    void aChangeReachesThePagesUnderIt()
+    {
+        QFETCH(QString, change);
+        api().onJson("GET", "/contacts/combined", 200, page(items({ { "c1", "Ada" } })));
+        api().onJson("GET", "/contact-lists/combined", 200, page(items({ { "l1", "Ward" } })));
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contact-lists/:id/members", 200, page(Json::array({ member("m1", "c1") })));
+        api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
+        api().onJson("POST", "/contacts", 201, Json { { "data", contactItem("c9", "Ada") } });
+        api().onJson("PUT", "/contacts/:id", 200, Json { { "data", storedContact() } });
+        api().onReply("DELETE", "/contacts/:id", FakeReply::empty(204));
+        api().onJson("POST", "/contact-lists", 201, Json { { "id", "l9" }, { "name", "New" } });
+        api().onReply("DELETE", "/contact-lists/:id/members/:contact", FakeReply::empty(204));
+        ContactsPageViewModel contacts(_f->services());
+        contacts.start();
+        QTRY_VERIFY(!contacts.contacts().isLoading() && !contacts.lists().isLoading());
+        ContactListViewModel list(QStringLiteral("l1"), _f->services());
+        list.load();
+        QTRY_VERIFY(list.state().load.isSettled() && !list.members().isLoading());
+        const auto people = [this] { return api().count("GET", "/contacts/combined"); };
+        const auto lists = [this] { return api().count("GET", "/contact-lists/combined"); };
+        const auto members = [this] { return api().count("GET", "/contact-lists/:id/members"); };
+        const int peopleBefore = people();
+        const int listsBefore = lists();
+        int membersBefore = members();
+
+        std::unique_ptr<QObject> source;
+        if (change == u"contact created" || change == u"contact updated") {
+            auto* form = new ContactEditorViewModel(
+                change == u"contact updated" ? QStringLiteral("c1") : QString(), _f->services());
+            source.reset(form);
+            if (change == u"contact updated") {
+                form->start();
+                QTRY_VERIFY(form->formOpen());
+            }
+            form->setName(QStringLiteral("Ada"));
+            form->setDescription(QStringLiteral("Math"));
+            QVERIFY(runTask(form->save()));
+        } else if (change == u"contact deleted") {
+            auto* detail = new ContactDetailViewModel(QStringLiteral("c1"), _f->services());
+            source.reset(detail);
+            detail->load();
+            QTRY_VERIFY(detail->state().contact.isSettled());
+            detail->confirmDelete();
+            QTRY_COMPARE(_f->popped.size(), 1);
+        } else if (change == u"list created") {
+            auto* form = new NewListViewModel(_f->services());
+            source.reset(form);
+            form->setName(QStringLiteral("New"));
+            QVERIFY(runTask(form->save()));
+        } else {
+            auto* other = new ContactListViewModel(QStringLiteral("l2"), _f->services());
+            source.reset(other);
+            other->load();
+            QTRY_VERIFY(other->state().load.isSettled() && !other->members().isLoading());
+            membersBefore = members();
+            other->removeMember(QStringLiteral("c1"));
+            QTRY_VERIFY(_f->shown.contains(QStringLiteral("success:Removed|")));
+        }
+        QTRY_VERIFY(people() > peopleBefore);
+        QTRY_VERIFY(lists() > listsBefore);
+        // The other list's own reload comes on top of this one's.
+        const int reads = change == u"member removed" ? 2 : 1;
+        QTRY_VERIFY(members() >= membersBefore + reads);
+    }
+
     // --- Contact form --------------------------------------------------
 
     void newFormCountsAnyTextAsUnsaved()
@@ -241,7 +320,8 @@ private Q_SLOTS:
         QVERIFY(!vm.hasUnsavedChanges());
         runTask(vm.back());
         QCOMPARE(_f->popped.size(), 1);
-        QVERIFY(!_f->popped.first().has_value());
+        QCOMPARE(std::any_cast<bool>(_f->popped.first()), false); // nothing saved
+
         vm.setTitle(QStringLiteral(" "));
         QVERIFY(vm.hasUnsavedChanges());
         _f->unsavedAnswer = UnsavedChangesChoice::save; // an invalid form stays
@@ -411,7 +491,10 @@ private Q_SLOTS:
         QVERIFY(runTask(vm.save()));
         const Json body = api().lastRequest("POST", "/contact-lists").json();
         QCOMPARE(body, Json::parse(R"({"type":"PRIVATE","name":"Ward","tags":["north","north"]})"));
-        QCOMPARE(_f->went, QStringList({ "/contacts" }));
+        // The form closes (back to the page it was opened from), it is not
+        // stacked over by Contacts, so Back never reopens it.
+        QCOMPARE(_f->popped.size(), 1);
+        QVERIFY(_f->went.isEmpty());
     }
 
     void newListGuardsTypedText()

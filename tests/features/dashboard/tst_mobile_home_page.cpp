@@ -1,4 +1,5 @@
 #include "account_state/service_locator.h"
+#include "auth/permission_utils.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_fixture.h"
 #include "data/dashboard/meta_widget_provider.h"
@@ -420,6 +421,42 @@ private Q_SLOTS:
         QVERIFY(_pushed.isEmpty()); // the rail closes first
         QTRY_VERIFY(!rail);
         QCOMPARE(_pushed, QStringList { pushed });
+    }
+
+    // A rail offers only the entries the acting member may follow: without
+    // content management the inbox rail has no "Chats" (it would only say
+    // "Access denied"), without the goals' permission the setup rail no
+    // "Goals"; the other entries stay.
+    void theRailsOfferOnlyWhatTheMemberMayOpen_data()
+    {
+        QTest::addColumn<bool>("setup");
+        QTest::addColumn<QString>("withheld");
+        QTest::addColumn<QString>("stays");
+        QTest::newRow("inbox rail") << false << "Chats"
+                                    << "Alerts";
+        QTest::newRow("setup rail") << true << "Goals"
+                                    << "+ widget";
+    }
+    void theRailsOfferOnlyWhatTheMemberMayOpen()
+    {
+        QFETCH(bool, setup);
+        QFETCH(QString, withheld);
+        QFETCH(QString, stays);
+        serveConfig(false);
+        _f->serveStream(DashboardFixture::complete());
+        QWidget window;
+        window.resize(460, 800);
+        MobileHomeServices s = services();
+        const QString denied = setup ? *PermissionUtils::getRequiredPermission(QStringLiteral("/goals"))
+                                     : *PermissionUtils::getRequiredPermission(QStringLiteral("/content"));
+        s.dashboard.hasPermission = [denied](const QString& key) { return key != denied; };
+        auto* page = new MobileHomePage({}, s, &window);
+        page->resize(460, 800);
+        window.show();
+        QPointer<MobileRailPanel> rail = setup ? page->openSetupRail() : page->openInboxRail();
+        QVERIFY(rail);
+        QVERIFY(rail->tileFor(stays));
+        QVERIFY(!rail->tileFor(withheld));
     }
 
     // Under a zoom the avatar's person keeps its place inside the ring: it

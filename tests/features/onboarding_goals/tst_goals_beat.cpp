@@ -309,6 +309,35 @@ private Q_SLOTS:
         QCOMPARE(page.fixture.timers->pending(), 0);
     }
 
+    // However the polling ends, the page stops waiting with it and shows
+    // what it has: a step reopened by Back once the walk has moved on (the
+    // walker's current step is another module's), and a read that brings
+    // nothing.
+    void theWaitEndsWithThePolling_data()
+    {
+        QTest::addColumn<bool>("walkMovedOn");
+        QTest::newRow("reopened by Back, the walk moved on") << true;
+        QTest::newRow("a read with nothing in it") << false;
+    }
+    void theWaitEndsWithThePolling()
+    {
+        QFETCH(bool, walkMovedOn);
+        Page page;
+        Json waiting { { "personalizing", true }, { "answerType", "goal-proposal" },
+            { "ungrouped", Json::array({ proposal("Starter", 0.8) }) } };
+        page.open(goalsSubstep(waiting));
+        QVERIFY(page.vm->showsCrafting());
+        const Json later = walkMovedOn ? goalsSubstep(Json::object(), "connect", "connect")
+                                       : goalsSubstep(Json { { "answerType", "goal-proposal" } });
+        page.fixture.transport->on("GET", statePath, FakeOnboardingTransport::json(200, later));
+        page.fixture.timers->advance(5s);
+        QCOMPARE(page.fixture.timers->pending(), 0);
+        QVERIFY(!page.vm->showsCrafting());
+        QVERIFY(!page.vm->state().personalizing);
+        QVERIFY(!page.vm->state().personalizingBanner);
+        QCOMPARE(page.vm->state().ungrouped.size(), 1); // what it had stays
+    }
+
     void personalisedProposalsSwapInOrWaitBehindTheBar()
     {
         for (const bool interact : { false, true }) {

@@ -266,8 +266,8 @@ private Q_SLOTS:
     // The page goes home on a narrow window from a quick swipe left begun on
     // any part of it (a label inside a card, a card that opens on a tap): a
     // mouse drag, a touchpad gesture of wheel events ended by a pause or by
-    // its end phase, and, for the keyboard, the back step's Esc and
-    // Alt+Left. Slow, rightward or upright gestures stay, an expanded window
+    // its end phase, and, for the keyboard, the back step's Alt+Left (Escape
+    // is no back step). Slow, rightward or upright gestures stay, an expanded window
     // ignores swipes, and so does a drag begun beside the page. A swipe home
     // is no tap on the card it began on; a tap still opens it, and so does
     // the next tap after a swipe. The input comes in through the window, as
@@ -316,8 +316,9 @@ private Q_SLOTS:
         QTest::newRow("touchpad fast left beside the page")
             << 700 << "beside"
             << "wheel" << qreal(-200) << qreal(0) << 160 << false << 0;
+        // Escape is not a back step: the page stays.
         QTest::newRow("Esc") << 700 << "name"
-                             << "Esc" << qreal(0) << qreal(0) << 0 << true << 0;
+                             << "Esc" << qreal(0) << qreal(0) << 0 << false << 0;
         QTest::newRow("Alt+Left") << 700 << "name"
                                   << "Alt+Left" << qreal(0) << qreal(0) << 0 << true << 0;
     }

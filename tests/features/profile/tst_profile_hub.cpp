@@ -504,8 +504,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("landsOn"); // empty: stays and asks
         QTest::newRow("arrow, pushed") << u"arrow"_s << true << u"/start"_s;
         QTest::newRow("arrow, alone") << u"arrow"_s << false << u"/login"_s;
-        QTest::newRow("Escape, pushed") << u"escape"_s << true << u"/start"_s;
-        QTest::newRow("Escape, alone") << u"escape"_s << false << QString();
+        // The keys take the arrow's step while there is a page to go back
+        // to; Escape is no back step at all (it stays, and asks nothing).
+        QTest::newRow("Alt+Left, pushed") << u"altLeft"_s << true << u"/start"_s;
+        QTest::newRow("Escape, pushed") << u"escape"_s << true << u"/profile"_s;
+        QTest::newRow("Escape, alone") << u"escape"_s << false << u"/profile"_s;
         QTest::newRow("Alt+Left, alone") << u"altLeft"_s << false << QString();
         QTest::newRow("Back key, alone") << u"backKey"_s << false << QString();
         QTest::newRow("mouse back, alone") << u"mouseBack"_s << false << QString();
@@ -561,6 +564,7 @@ private Q_SLOTS:
         } else {
             QTRY_COMPARE(router.currentLocation(), landsOn);
             QVERIFY(fakeSettle());
+            QTest::qWait(20);
             QVERIFY(!host->topEntry());
         }
         QCOMPARE(quit, 0);

@@ -103,7 +103,7 @@ private Q_SLOTS:
         using B = BeatBackMode;
         QTest::newRow("competitors") << "competitors"
                                      << "/onboarding/competitors"
-                                     << "confirm" << int(M::redirectWhenForeign) << int(B::walker)
+                                     << "confirm" << int(M::beatSubstepWhenForeign) << int(B::previousBeat)
                                      << "Saving...";
         QTest::newRow("footprint") << "footprint"
                                    << "/onboarding/footprint"
@@ -111,10 +111,11 @@ private Q_SLOTS:
                                    << "Saving...";
         QTest::newRow("dates") << "important-dates"
                                << "/onboarding/important-dates"
-                               << "confirm" << int(M::redirectWhenForeign) << int(B::walker) << "Saving...";
+                               << "confirm" << int(M::beatSubstepWhenForeign) << int(B::previousBeat)
+                               << "Saving...";
         QTest::newRow("achievement") << "achievement-proposal"
                                      << "/onboarding/achievement-proposal"
-                                     << "pick" << int(M::redirectWhenForeign) << int(B::walker)
+                                     << "pick" << int(M::beatSubstepWhenForeign) << int(B::previousBeat)
                                      << u"Saving…"_qs;
     }
 
@@ -136,8 +137,7 @@ private Q_SLOTS:
     }
 
     // Own module: content from its configuration; no substep: an empty
-    // configuration; a foreign module: back to the walker after the frame,
-    // still loading (the achievement step included).
+    // configuration.
     void bootstrapFollowsTheModulePolicy()
     {
         {
@@ -161,38 +161,41 @@ private Q_SLOTS:
             QVERIFY(!f.model->hasContent());
             QCOMPARE(json::dump(f.configs.value(0)), QByteArray("{}"));
         }
-        for (const QString& beat : { u"competitors"_qs, u"important-dates"_qs, u"achievement-proposal"_qs }) {
-            Fixture f(beat);
-            f.transport->on("GET", u"/onboarding/state"_qs,
-                FakeOnboardingTransport::json(200, stateWith(substep("goal-proposal"))));
-            f.load();
-            QVERIFY(f.went.isEmpty());
-            QVERIFY(f.model->loading());
-            QVERIFY(f.configs.isEmpty());
-            f.runFrames();
-            QCOMPARE(f.went, QStringList({ beat_pages::walkerRoute }));
-        }
     }
 
-    void footprintFallsBackToItsBeatSubstep()
+    // Reached again by Back while the walker is on a later step, every step
+    // shows its own substep (what was answered there) instead of sending
+    // the person on to the walker's current step; only a step the walker
+    // has no substep of goes to the walker, after the frame.
+    void aStepReachedAgainShowsItsOwnSubstep_data()
     {
-        Fixture f(u"footprint"_qs);
+        QTest::addColumn<QString>("beat");
+        for (const char* beat : { "competitors", "footprint", "important-dates", "achievement-proposal" })
+            QTest::newRow(beat) << QString::fromLatin1(beat);
+    }
+    void aStepReachedAgainShowsItsOwnSubstep()
+    {
+        QFETCH(QString, beat);
+        const QString beatPath = u"/onboarding/walker/beat/"_qs + beat;
+        Fixture f(beat);
         f.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(substep("goal-proposal"))));
-        f.transport->on("GET", u"/onboarding/walker/beat/footprint"_qs,
+        f.transport->on("GET", beatPath,
             FakeOnboardingTransport::json(
-                200, Json { { "substep", substep("footprint", Json { { "a", 1 } }) } }));
+                200, Json { { "substep", substep(beat.toStdString().c_str(), Json { { "a", 1 } }) } }));
         f.load();
+        f.runFrames();
+        QVERIFY(f.went.isEmpty());
         QVERIFY(f.model->load().isLoaded());
         QVERIFY(f.model->hasContent());
         QCOMPARE(json::dump(f.configs.value(0)), QByteArray(R"({"a":1})"));
 
-        Fixture none(u"footprint"_qs);
+        Fixture none(beat);
         none.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(substep("goal-proposal"))));
-        none.transport->on("GET", u"/onboarding/walker/beat/footprint"_qs,
-            FakeOnboardingTransport::json(404, Json::object()));
+        none.transport->on("GET", beatPath, FakeOnboardingTransport::json(404, Json::object()));
         none.load();
+        QVERIFY(none.went.isEmpty());
         none.runFrames();
         QCOMPARE(none.went, QStringList({ beat_pages::walkerRoute }));
     }

@@ -1,0 +1,351 @@
+// Back, every way of asking for it, against the local stand-in through the
+// application's own router and shell: from each page the rail, the menus and
+// the drawer reach (at both widths) and from pages opened from a list, the
+// top bar's or the app bar's arrow, Alt+Left, the Back key and the mouse's
+// back button all land on the page the current one was opened from, or all
+// stay where no Back is offered; never on the sign-in page, an error page or
+// an access error.
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "auth/auth_service.h"
+#include "auth/navigation_context.h"
+#include "auth/permission_utils.h"
+#include "auth/role_based_navigation.h"
+#include "navigation/menu_sections.h"
+#include "navigation/navigation_history.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "navigation/shell_chrome_state.h"
+#include "shell/menu_list_column.h"
+#include "shell/page_top_bar.h"
+#include "shell/shell_composer_slot.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+#include "ui/kit/overlays/overlay_host.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+// The controls a person takes Back with, in the order the sweep tries them.
+const QStringList entryPoints { "arrow", "Alt+Left", "Back key", "mouse back" };
+
+// The page the window's innermost navigator shows.
+QWidget* shownPage(QWidget* window)
+{
+    QWidget* page = nullptr;
+    for (RouterNavigator* navigator : window->findChildren<RouterNavigator*>()) {
+        QWidget* current = navigator->currentPage();
+        if (current && current->isVisible() && (!page || page->isAncestorOf(current)))
+            page = current;
+    }
+    return page;
+}
+
+// The Back arrow the person sees: the shell's top bar's, else one on the
+// page itself (the narrow app bar's, a page's own header).
+QWidget* visibleBackArrow(QWidget* window)
+{
+    for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
+        if (bar->isVisible() && bar->backButton()->isVisible())
+            return bar->backButton();
+    }
+    QWidget* page = shownPage(window);
+    if (!page)
+        return nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool named = w->accessibleName() == u"Back" || w->toolTip() == u"Back";
+        if (named && w->isVisible() && w->width() > 0 && w->width() <= 64)
+            return w;
+    }
+    return nullptr;
+}
+
+// What the window shows that a person must never meet on Back: the
+// sign-in page, a page that could not be shown, an access error.
+QString forbiddenSight(QWidget* window, const QString& location)
+{
+    if (NavigationHistory::isResetLocation(location) && location.startsWith(u"/login"))
+        return QStringLiteral("the sign-in page");
+    QWidget* page = shownPage(window);
+    if (!page)
+        return QStringLiteral("no page");
+    if (page->objectName() == u"routerErrorPage")
+        return QStringLiteral("an error page");
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(u"Access denied"))
+            return QStringLiteral("an access error");
+    }
+    return {};
+}
+
+} // namespace
+
+class TstBackSweep : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInSession> _session;
+    std::unique_ptr<AppWindow> _window;
+    std::unique_ptr<MyApp> _root;
+    QString _account;
+
+    Router* router() const { return appRouter(); }
+    QString here() const { return router() ? router()->currentLocation() : QString(); }
+
+    bool signInAs(const QString& email)
+    {
+        if (_account == email)
+            return true;
+        closeWindow();
+        if (!_account.isEmpty()) {
+            authState().setAuthenticated(false);
+            runTask(AuthService::instance().signOut(QStringLiteral("switching accounts")));
+        }
+        _account.clear();
+        runTask(AuthService::instance().signInWithEmail(email, StandInAccounts::defaultPassword));
+        if (!AuthService::instance().currentUser())
+            return false;
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        if (!context)
+            return false;
+        const QList<SessionTeamMembership> teams = context->memberships();
+        if (!teams.isEmpty())
+            TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
+        authState().setAuthenticated(true);
+        _account = email;
+        return true;
+    }
+
+    bool openWindow(int width, int height)
+    {
+        _window = std::make_unique<AppWindow>();
+        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
+        _window->resize(width, height);
+        _root = std::make_unique<MyApp>(_window.get());
+        _window->show();
+        if (!QTest::qWaitForWindowExposed(_window.get()))
+            return false;
+        QApplication::setActiveWindow(_window.get());
+        return true;
+    }
+
+    void closeWindow()
+    {
+        ShellChromeState::instance().setMiddleColumnCollapsed(false);
+        _root.reset();
+        OverlayHost::setApplicationHost(nullptr);
+        _window.reset();
+    }
+
+    QString home()
+    {
+        return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(_window.get()));
+    }
+
+    // The entries the rail's menus and the drawer offer this account (what
+    // the menus filter out is never offered).
+    QStringList menuRoutes()
+    {
+        QList<MenuSection> sections;
+        sections << menu_sections::notificationsMenuSections() << menu_sections::setupMenuSections()
+                 << menu_sections::commandCenterMenuSections() << menu_sections::settingsMenuSections(false)
+                 << menu_sections::drawerMenuSections(home(), [](const QString&) { return true; });
+        QStringList routes;
+        for (const MenuSection& section : filterMenuSectionsByPermission(sections)) {
+            for (const MenuItem& item : section.items) {
+                if (item.onTap || item.route.isEmpty() || routes.contains(item.route))
+                    continue;
+                const std::optional<QString> needed = PermissionUtils::getRequiredPermission(item.route);
+                if (needed && !PermissionUtils::hasPermission(*needed))
+                    continue;
+                routes << item.route;
+            }
+        }
+        return routes;
+    }
+
+    // Goes to `location` as a rail or menu entry does and waits for its
+    // page; the location it settled on (after its redirects), or "" when
+    // nothing showed.
+    QString visit(const QString& location)
+    {
+        router()->go(location);
+        QTest::qWait(0);
+        if (!QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000))
+            return {};
+        settle();
+        return here();
+    }
+
+    // The top bar follows the history on the next turns of the event loop.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QTest::qWait(0);
+    }
+
+    void fire(const QString& entry)
+    {
+        QWidget* window = _window.get();
+        if (entry == u"arrow") {
+            if (QWidget* arrow = visibleBackArrow(window))
+                QTest::mouseClick(arrow, Qt::LeftButton);
+            return;
+        }
+        if (entry == u"mouse back") {
+            QWidget* page = shownPage(window);
+            const QPoint centre = page->mapTo(window, page->rect().center());
+            QWidget* under = window->childAt(centre);
+            QWidget* target = under ? under : page;
+            QTest::mouseClick(target, Qt::BackButton, {}, target->mapFrom(window, centre));
+            return;
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus && focus->window() == window ? focus : window;
+        if (entry == u"Alt+Left")
+            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::keyClick(target, Qt::Key_Back);
+    }
+
+    // From `from` to `to` (a go, or `open` run on `to`'s page), then each
+    // entry point once: where Back is offered every entry lands on `from`,
+    // else every entry stays. What went wrong, one line each.
+    QStringList sweepOne(const QString& from, const QString& to, const std::function<QString()>& open = {})
+    {
+        QStringList faults;
+        QStringList outcomes;
+        bool anyOffered = false;
+        bool anyStayed = false;
+        QString start;
+        for (const QString& entry : entryPoints) {
+            // Landed back, the person is where the next entry starts from.
+            if (start.isEmpty() || here() != start)
+                start = visit(from);
+            if (start.isEmpty())
+                return { from + QStringLiteral(": nothing showed") };
+            const QString opened = open ? open() : visit(to);
+            if (opened.isEmpty() || opened == start)
+                return {}; // not a page of its own for this account (redirected home)
+            const QString before = forbiddenSight(_window.get(), opened);
+            if (!before.isEmpty())
+                faults << QStringLiteral("%1 (from %2) shows %3").arg(opened, start, before);
+            // A page's own bar is laid out a moment after the page shows.
+            const bool offered
+                = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
+            fire(entry);
+            const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
+            settle();
+            const QString after = here();
+            const QString seen = forbiddenSight(_window.get(), after);
+            if (!seen.isEmpty())
+                faults << QStringLiteral("%1 from %2 shows %3 at %4").arg(entry, opened, seen, after);
+            if (offered && !landed)
+                faults << QStringLiteral("%1 from %2 (opened from %3) went to %4")
+                              .arg(entry, opened, start, after);
+            if (!offered && after != opened && !landed)
+                faults << QStringLiteral("%1 from %2 without a Back went to %3").arg(entry, opened, after);
+            anyOffered = anyOffered || offered || landed;
+            anyStayed = anyStayed || (!landed && after == opened);
+            outcomes << entry + QStringLiteral(": ") + after;
+        }
+        if (anyOffered && anyStayed)
+            faults << QStringLiteral("the Back entries disagree on %1: %2").arg(to, outcomes.join(u", "));
+        return faults;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        runTask(AuthService::instance().initialize());
+    }
+    void cleanup() { closeWindow(); }
+    void cleanupTestCase()
+    {
+        authState().setAuthenticated(false);
+        _session.reset();
+    }
+
+    void everyMenuPageGoesBackWhereItWasOpenedFrom_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const char* account : { "owner@vesk.local", "member@vesk.local" }) {
+            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
+            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
+        }
+    }
+    void everyMenuPageGoesBackWhereItWasOpenedFrom()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(account));
+        QVERIFY(openWindow(width, height));
+        QVERIFY2(!home().startsWith(u"/login"), qPrintable(home()));
+        // Opened from a light page, so that the sweep spends its time on
+        // the pages it goes back from.
+        const QString start = QStringLiteral("/tasks");
+        QStringList faults;
+        const QStringList routes = menuRoutes();
+        QVERIFY(routes.size() > 5);
+        for (const QString& route : routes) {
+            if (route != start)
+                faults << sweepOne(start, route);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A page opened over another one (a push, as a list opens its record)
+    // goes back to it, also after it was left for a rail page and reached
+    // again by Back.
+    void pagesOpenedOverAnotherGoBackToIt_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("800x700") << 800 << 700;
+    }
+    void pagesOpenedOverAnotherGoBackToIt()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(width, height));
+        QStringList faults;
+        const QList<QPair<QString, QString>> opened { { "/contacts", "/contacts/new" },
+            { "/contacts", "/contact-lists/new" }, { "/notes", "/notes/note-2" } };
+        for (const auto& [list, record] : opened) {
+            const QString target = record;
+            faults << sweepOne(list, target, [this, target] {
+                router()->push(target); // result not awaited
+                QTest::qWait(0);
+                (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
+                settle();
+                return here();
+            });
+        }
+        // A chat started from the composer goes back to the page it was
+        // started on (at the narrow width, Home), not to "Content".
+        const QString home = this->home();
+        faults << sweepOne(home, QStringLiteral("/conversation"), [this] {
+            openNewConversationFromComposer(QStringLiteral("Hello"), std::nullopt);
+            QTest::qWait(0);
+            (void)QTest::qWaitFor([this] { return here().startsWith(u"/conversation"); }, 2000);
+            settle();
+            return here();
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+VESK_TEST_MAIN(TstBackSweep)
+#include "tst_back_sweep.moc"
