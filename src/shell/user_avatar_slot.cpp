@@ -107,8 +107,8 @@ void UserAvatarSlot::paintEvent(QPaintEvent*)
 
 namespace {
 
-constexpr TextSpec nameSpec { 16, 700, 0.2, 1.3 };
-constexpr TextSpec emailSpec { 14, 400, 0.2, 1.4 };
+constexpr TextSpec avatarNameSpec { 16, 700, 0.2, 1.3 };
+constexpr TextSpec avatarEmailSpec { 14, 400, 0.2, 1.4 };
 constexpr TextSpec signOutSpec { 14, 500, 0.2, 1.4 };
 
 // The menu's "Sign out" row: an 18-pixel icon and the words in the error
@@ -175,11 +175,11 @@ public:
         auto* headColumn = new QVBoxLayout(head);
         Zoom::setMargins(head, headColumn, 20, 16, 20, 12);
         Zoom::setSpacing(head, headColumn, 4);
-        auto* nameLabel = new KitLabel(name, nameSpec, ink(&AppTheme::txtPrimary), head);
+        auto* nameLabel = new KitLabel(name, avatarNameSpec, ink(&AppTheme::txtPrimary), head);
         nameLabel->setObjectName(QStringLiteral("account-menu-name"));
         headColumn->addWidget(nameLabel);
         if (!email.isEmpty()) {
-            auto* emailLabel = new KitLabel(email, emailSpec, ink(&AppTheme::txtSecondary), head);
+            auto* emailLabel = new KitLabel(email, avatarEmailSpec, ink(&AppTheme::txtSecondary), head);
             emailLabel->setObjectName(QStringLiteral("account-menu-email"));
             headColumn->addWidget(emailLabel);
         }
