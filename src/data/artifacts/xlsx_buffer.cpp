@@ -2,12 +2,16 @@
 
 #include "data/artifacts/zip_module_api.h"
 
+#include <QBuffer>
 #include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,29 +34,83 @@ public:
 
     bool has(const QString& name) const { return _names.contains(name); }
 
-    // The entry decoded as strict UTF-8; none when the archive lacks it.
-    std::optional<QString> text(const QString& name)
+    // The entry's bytes, checked to be strict UTF-8; none when the archive
+    // lacks it. The bytes, not a decoded copy, go to the XML reader, which
+    // decodes them a little at a time (readerOf()).
+    std::optional<QByteArray> text(const QString& name)
     {
         if (!has(name))
             return std::nullopt;
         using ReadError = zip_module::Archive::ReadError;
-        const zip_module::Archive::Entry entry = _zip->read(name, XlsxBuffer::maxEntryBytes);
+        zip_module::Archive::Entry entry = _zip->read(name, XlsxBuffer::maxEntryBytes);
         if (entry.error == ReadError::missing)
             throw XlsxReadError("A part of the workbook cannot be found.");
         if (entry.error == ReadError::tooLarge)
             throw XlsxReadError(XlsxBuffer::tooLargeMessage);
         if (entry.error)
             throw XlsxReadError("A part of the workbook cannot be decompressed.");
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString decoded = decoder.decode(entry.bytes);
-        if (decoder.hasError())
+        if (!isStrictUtf8(entry.bytes))
             throw XlsxReadError("A part of the workbook is not valid UTF-8.");
-        return decoded;
+        return std::move(entry.bytes);
     }
 
 private:
+    // Decodes a slice at a time into one small buffer, each slice ending on
+    // a character's first byte, so that checking holds no copy of the entry.
+    static bool isStrictUtf8(const QByteArray& bytes)
+    {
+        constexpr qsizetype kSlice = 64 * 1024;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        std::vector<QChar> buffer(size_t(decoder.requiredSpace(kSlice + 4)));
+        qsizetype from = 0;
+        while (from < bytes.size()) {
+            qsizetype end = std::min(bytes.size(), from + kSlice);
+            // Back to the first byte of the character the slice would cut.
+            for (int back = 0; end < bytes.size() && back < 3 && (quint8(bytes[end]) & 0xC0) == 0x80; ++back)
+                --end;
+            decoder.appendToBuffer(buffer.data(), QByteArrayView(bytes).sliced(from, end - from));
+            if (decoder.hasError())
+                return false;
+            from = end;
+        }
+        return true;
+    }
+
     std::unique_ptr<zip_module::Archive> _zip;
     QSet<QString> _names;
+};
+
+// A reader of an entry's bytes, which were checked to be UTF-8. It reads
+// them through a device, which it decodes a slice at a time: given the bytes
+// whole, QXmlStreamReader decodes them into one text of twice their size.
+// An entry that declares another encoding is read as UTF-8 all the same,
+// from a text (which fixes the reader's decoding), as it always was.
+class EntryReader {
+public:
+    explicit EntryReader(const QByteArray& bytes)
+    {
+        _device.setData(bytes);
+        _device.open(QIODevice::ReadOnly);
+        _xml.setDevice(&_device);
+        // Qualified names as written: prefixes included, namespaces not resolved.
+        _xml.setNamespaceProcessing(false);
+        if (_xml.readNext() != QXmlStreamReader::StartDocument || _xml.documentEncoding().isEmpty()
+            || _xml.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+            return;
+        _xml.setDevice(nullptr);
+        _xml.clear();
+        _xml.addData(QString());
+        _xml.addData(bytes);
+        _xml.setNamespaceProcessing(false);
+    }
+    EntryReader(const EntryReader&) = delete;
+    EntryReader& operator=(const EntryReader&) = delete;
+
+    QXmlStreamReader& xml() { return _xml; }
+
+private:
+    QBuffer _device;
+    QXmlStreamReader _xml;
 };
 
 void failOnXmlError(const QXmlStreamReader& xml)
@@ -82,14 +140,13 @@ QString concatenatedRuns(QXmlStreamReader& xml)
     return out;
 }
 
-QList<XlsxSheetRef> readSheetRefs(const QString& text)
+QList<XlsxSheetRef> readSheetRefs(const QByteArray& text)
 {
     if (text.isEmpty())
         return {}; // the part is missing
     QList<XlsxSheetRef> refs;
-    // Qualified names as written: prefixes included, namespaces not resolved.
-    QXmlStreamReader xml(text);
-    xml.setNamespaceProcessing(false);
+    EntryReader reader(text);
+    QXmlStreamReader& xml = reader.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"sheet")
             continue;
@@ -104,14 +161,13 @@ QList<XlsxSheetRef> readSheetRefs(const QString& text)
     return refs;
 }
 
-QHash<QString, QString> readWorkbookRels(const QString& text)
+QHash<QString, QString> readWorkbookRels(const QByteArray& text)
 {
     if (text.isEmpty())
         return {}; // the part is missing
     QHash<QString, QString> rels;
-    // Qualified names as written: prefixes included, namespaces not resolved.
-    QXmlStreamReader xml(text);
-    xml.setNamespaceProcessing(false);
+    EntryReader reader(text);
+    QXmlStreamReader& xml = reader.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"Relationship")
             continue;
@@ -183,14 +239,13 @@ private:
     QHash<qsizetype, QString> _made;
 };
 
-SharedStrings readSharedStrings(const QString& text)
+SharedStrings readSharedStrings(const QByteArray& text)
 {
     SharedStrings strings;
     if (text.isEmpty())
         return strings; // the part is missing
-    // Qualified names as written: prefixes included, namespaces not resolved.
-    QXmlStreamReader xml(text);
-    xml.setNamespaceProcessing(false);
+    EntryReader reader(text);
+    QXmlStreamReader& xml = reader.xml();
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"si")
             strings.append(concatenatedRuns(xml));
@@ -235,7 +290,7 @@ QString readCellValue(QXmlStreamReader& xml, const QString& type, SharedStrings&
     }
     if (type == u"inlineStr")
         return inlineText;
-    const QString v = value.value_or(QString());
+    const QString v = value.value_or(QByteArray());
     if (type == u"s") {
         bool ok = false;
         const int index = v.toInt(&ok);
@@ -260,15 +315,14 @@ qint64 cellsOf(const XlsxBuffer::Grid& grid)
 
 // The sheet's grid, holding at most `cellBudget` cells. Throws XlsxReadError
 // when the texts it keeps pass what `held` has left.
-ParsedSheet parseSheetXml(const QString& text, SharedStrings& shared, HeldChars& held, qint64 cellBudget)
+ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldChars& held, qint64 cellBudget)
 {
     ParsedSheet out;
     std::map<int, QHash<int, QString>> recorded; // row index -> column -> text
     int width = 0;
     qint64 recordedCells = 0;
-    // Qualified names as written: prefixes included, namespaces not resolved.
-    QXmlStreamReader xml(text);
-    xml.setNamespaceProcessing(false);
+    EntryReader reader(text);
+    QXmlStreamReader& xml = reader.xml();
     bool inSheetData = false;
     bool done = false;
     int depth = 0; // below sheetData
@@ -404,11 +458,11 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
 {
     XlsxArchive archive(bytes);
     const QList<XlsxSheetRef> refs
-        = readSheetRefs(archive.text(QStringLiteral("xl/workbook.xml")).value_or(QString()));
+        = readSheetRefs(archive.text(QStringLiteral("xl/workbook.xml")).value_or(QByteArray()));
     const QHash<QString, QString> rels
-        = readWorkbookRels(archive.text(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QString()));
+        = readWorkbookRels(archive.text(QStringLiteral("xl/_rels/workbook.xml.rels")).value_or(QByteArray()));
     SharedStrings shared
-        = readSharedStrings(archive.text(QStringLiteral("xl/sharedStrings.xml")).value_or(QString()));
+        = readSharedStrings(archive.text(QStringLiteral("xl/sharedStrings.xml")).value_or(QByteArray()));
     HeldChars held;
     // A part named by several sheets is read once and its grid shared; the
     // cells of all distinct parts together stay within maxCells. A single
@@ -424,7 +478,7 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
         const QString entry = resolveSheetTarget(*target);
         auto parsed = parsedParts.constFind(entry);
         if (parsed == parsedParts.constEnd()) {
-            const std::optional<QString> text = archive.text(entry);
+            const std::optional<QByteArray> text = archive.text(entry);
             if (!text)
                 continue;
             ParsedSheet fresh = parseSheetXml(*text, shared, held, maxCells - heldCells);

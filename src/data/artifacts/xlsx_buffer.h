@@ -33,11 +33,14 @@ public:
 // size: the shared strings (at most maxSharedStringChars, as one text and as
 // the strings cells show), the texts of the grids (at most maxHeldChars) and
 // maxCells cells of a few dozen bytes each, plus, while one entry is read,
-// that entry (at most maxEntryBytes) and its text. The readers' memory bench
-// measures the peaks: about 165 MiB for one 16 M-character shared string in
-// 200 cells, 180 to 210 MiB for inline texts at and past the budget, 325 MiB
-// for a sheet entry at maxEntryBytes (each from a file of under 200 KB), and
-// 340 MiB for a million cells of their own shared strings (a 7 MB file).
+// that entry's bytes (at most maxEntryBytes), which the XML reader decodes
+// a slice at a time (an entry that declares an encoding other than UTF-8 is
+// decoded whole, as UTF-8, and takes twice its size more). The readers'
+// memory bench measures the peaks: about 100 MiB for one 16 M-character
+// shared string in 200 cells, 115 to 150 MiB for inline texts at and past
+// the budget, 67 MiB for a sheet entry at maxEntryBytes (each from a file of
+// under 200 KB), and 205 MiB for a million cells of their own shared strings
+// (a 7 MB file).
 class XlsxBuffer : public EditableArtifact {
     Q_OBJECT
 public:

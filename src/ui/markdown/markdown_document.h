@@ -28,9 +28,14 @@
 // use, and links past the budget show as text alone; a definition whose uses
 // could pass the budget is shown as text, since the parser copies it into
 // each use before any budget is looked at. While a parse runs, its tree
-// takes up to about 250 bytes per byte of the text parsed (nested emphasis
-// and links, a node for every few characters); the blocks built from it
-// hold the text, cut as above, and the targets within the budget.
+// takes at most parseMemoryPerByte bytes per byte of the text parsed (or
+// minParseMemory): ordinary text takes a third of that or less, but nested
+// emphasis and links make a node for every few characters, and a text whose
+// tree would pass the bound is shown plain, a paragraph for each run of
+// lines between blank lines. The blocks built from a tree hold the text,
+// cut as above, and the targets within the budget; the readers' memory
+// bench measures a peak of about 215 MiB (100 bytes per byte) for 2 MiB of
+// nested emphasis and links.
 class MarkdownDocument {
 public:
     // Where a piece of a long text ends: the end of the paragraph that
@@ -50,6 +55,8 @@ public:
     static constexpr int maxInlineLength = 100000;
     static constexpr qint64 linkTargetBudgetPerByte = 4;
     static constexpr qint64 minLinkTargetBudget = 4 * 1024 * 1024;
+    static constexpr qint64 parseMemoryPerByte = 96;
+    static constexpr qint64 minParseMemory = 16 * 1024 * 1024;
     static constexpr qsizetype wholeParseLimit = 1024 * 1024;
     static constexpr qsizetype parsePiece = 256 * 1024;
 

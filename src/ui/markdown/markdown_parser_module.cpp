@@ -10,6 +10,7 @@
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,22 @@ public:
         Run& operator=(const Run&) = delete;
     };
 
+    // Runs `parse` (which calls only into cmark) with the blocks of this
+    // thread's parses kept within `limit` bytes; false when it was left off
+    // for passing it, and what it made is to be dropped unread.
+    static bool bounded(std::size_t limit, void (*parse)(void*), void* context)
+    {
+        State& s = state();
+        std::jmp_buf overflow;
+        s.overflow = &overflow;
+        s.limit = limit;
+        if (setjmp(overflow) != 0)
+            return false;
+        parse(context);
+        s.overflow = nullptr;
+        return true;
+    }
+
     static cmark_mem* allocator()
     {
         static cmark_mem mem { &ParseArena::calloc, &ParseArena::realloc, &ParseArena::free };
@@ -70,6 +87,11 @@ private:
         char* next = nullptr; // where the next piece goes in the last block
         char* end = nullptr;
         int runs = 0;
+        std::size_t held = 0; // bytes of the blocks
+        // While a parse is bounded: where it leaves off when its blocks
+        // would pass `limit`.
+        std::jmp_buf* overflow = nullptr;
+        std::size_t limit = 0;
 
         // Keeps the first block for the next parse, unless it was made for
         // one large piece, and lets the others go.
@@ -78,9 +100,11 @@ private:
             if (blocks.empty() || blocks.front().size != kBlock) {
                 blocks.clear();
                 next = end = nullptr;
+                held = 0;
                 return;
             }
             blocks.resize(1);
+            held = kBlock;
             next = blocks.front().bytes.get();
             end = next + blocks.front().size;
         }
@@ -101,19 +125,35 @@ private:
         if (need < size || std::size_t(s.end - s.next) < need) {
             if (need < size)
                 outOfMemory();
+            const std::size_t blockSize = std::max(kBlock, need);
+            leaveOffPast(s, blockSize);
             Block block;
-            block.size = std::max(kBlock, need);
+            block.size = blockSize;
             block.bytes.reset(new (std::nothrow) char[block.size]);
             if (!block.bytes)
                 outOfMemory();
             s.next = block.bytes.get();
             s.end = s.next + block.size;
             s.blocks.push_back(std::move(block));
+            s.held += blockSize;
         }
         char* piece = s.next + kHeader;
         std::memcpy(s.next, &size, sizeof size);
         s.next += need;
         return piece;
+    }
+
+    // Leaves the bounded parse under way when a block of `size` more would
+    // pass its limit. Only cmark's C frames lie between here and where it
+    // left from, and the parse's memory is all in this arena, which its Run
+    // lets go as a whole.
+    static void leaveOffPast(State& s, std::size_t size)
+    {
+        if (s.overflow && s.held + size > s.limit) {
+            std::jmp_buf* const to = s.overflow;
+            s.overflow = nullptr;
+            std::longjmp(*to, 1);
+        }
     }
 
     static std::size_t sizeOf(const void* piece)
@@ -183,15 +223,34 @@ public:
     {
         if (_document)
             cmark_node_free(_document);
-        cmark_parser_free(_parser);
+        if (_parser)
+            cmark_parser_free(_parser);
     }
     CmarkRun(const CmarkRun&) = delete;
     CmarkRun& operator=(const CmarkRun&) = delete;
 
-    cmark_node* parse(const QByteArray& utf8)
+    // The document's tree; null when building it would take more than
+    // `limit` bytes (the parser is then dropped with its memory, unread).
+    cmark_node* parse(const QByteArray& utf8, std::size_t limit)
     {
-        cmark_parser_feed(_parser, utf8.constData(), size_t(utf8.size()));
-        _document = cmark_parser_finish(_parser);
+        struct Feed {
+            cmark_parser* parser;
+            const QByteArray* utf8;
+            cmark_node* document;
+        } feed { _parser, &utf8, nullptr };
+        const bool whole = ParseArena::bounded(
+            limit,
+            [](void* context) {
+                auto* f = static_cast<Feed*>(context);
+                cmark_parser_feed(f->parser, f->utf8->constData(), size_t(f->utf8->size()));
+                f->document = cmark_parser_finish(f->parser);
+            },
+            &feed);
+        if (!whole) {
+            _parser = nullptr;
+            return nullptr;
+        }
+        _document = feed.document;
         return _document;
     }
 
@@ -593,11 +652,51 @@ QByteArray withAffordableDefinitions(const QByteArray& utf8)
     return out;
 }
 
+// The most a parse's tree may take for a text of `inputBytes`.
+std::size_t parseMemoryLimit(qsizetype inputBytes)
+{
+    return std::size_t(std::max<qint64>(
+        MarkdownDocument::minParseMemory, MarkdownDocument::parseMemoryPerByte * qint64(inputBytes)));
+}
+
+// The text as it stands, a paragraph for each run of lines between blank
+// lines: what is shown of a text whose tree would take too much memory.
+std::vector<markdown_parser::TopLevelBlock> plainTopLevel(const QByteArray& utf8)
+{
+    std::vector<markdown_parser::TopLevelBlock> out;
+    qsizetype from = 0;
+    int line = 1;
+    markdown_parser::TopLevelBlock* open = nullptr;
+    while (from < utf8.size()) {
+        const qsizetype end = lineEnd(utf8, from);
+        if (isBlankLine(utf8, from, end)) {
+            open = nullptr;
+        } else {
+            if (!open) {
+                out.push_back({ line, {} });
+                open = &out.back();
+                MarkdownBlock b;
+                b.kind = MarkdownBlockKind::paragraph;
+                open->blocks.push_back(std::move(b));
+            } else {
+                appendText(open->blocks.back().text, QStringLiteral("\n"));
+            }
+            appendText(
+                open->blocks.back().text, QString::fromUtf8(utf8.constData() + from, end - from).trimmed());
+        }
+        from = end + 1;
+        ++line;
+    }
+    return out;
+}
+
 std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
 {
     CmarkRun run;
     const QByteArray parsed = withAffordableDefinitions(utf8);
-    cmark_node* document = run.parse(parsed);
+    cmark_node* document = run.parse(parsed, parseMemoryLimit(utf8.size()));
+    if (!document)
+        return plainTopLevel(utf8);
     std::vector<markdown_parser::TopLevelBlock> out;
     LinkTargets targets(linkTargetBudget(utf8.size()));
     BlockBuilder builder(targets);

@@ -4,6 +4,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,6 +79,19 @@ std::optional<QString> readFailure(const QByteArray& bytes)
         return QString::fromUtf8(e.what());
     }
     return std::nullopt;
+}
+
+// Resident bytes of this process: its peak (VmHWM) or now (VmRSS).
+double residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    }
+    return -1;
 }
 
 } // namespace
@@ -333,6 +347,77 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(failure, std::nullopt);
+    }
+
+    // An entry is read from its bytes a slice at a time: a sheet entry at
+    // maxEntryBytes (from a small file) holds about its own size, not a
+    // decoded text of twice that and a copy besides.
+    void largeSheetEntryIsReadWithoutCopies()
+    {
+        const QByteArray cell = "<c r=\"A1\"><v>1</v></c>";
+        const QByteArray bytes = zipOf({ { "xl/workbook.xml", workbookXml({ { "S", "rId1" } }) },
+            { "xl/_rels/workbook.xml.rels", relsXml({ { "rId1", "worksheets/sheet1.xml" } }) },
+            { "xl/worksheets/sheet1.xml",
+                sheetXml("<row r=\"1\">" + cell.repeated((XlsxBuffer::maxEntryBytes - 200) / cell.size())
+                    + "</row>") } });
+        QVERIFY(bytes.size() < 1024 * 1024);
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+            QSKIP("the peak resident memory cannot be reset here");
+        refs.close();
+        const double before = residentBytes("VmRSS:");
+        auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
+        const double peak = residentBytes("VmHWM:") - before;
+        QCOMPARE(book->headersFor("S"), QStringList { QStringLiteral("1") });
+        QVERIFY2(peak < 2.0 * XlsxBuffer::maxEntryBytes, qPrintable(QString::number(peak / 1048576.0)));
+    }
+
+    // Entries must be UTF-8, checked a slice at a time: a character across
+    // a slice's end is whole, one cut at the entry's end is not; an entry
+    // declaring another encoding is still read as UTF-8.
+    void entriesAreReadAsStrictUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("firstCell"); // empty: refused
+        const QByteArray euro = "\xE2\x82\xAC";
+        for (int shift = 0; shift < 3; ++shift) {
+            // Puts the euro sign's bytes across the 64 KiB mark.
+            const QByteArray head = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>";
+            const QByteArray pad(64 * 1024 - head.size() - shift, 'a');
+            QTest::addRow("a character across a slice's end, %d", shift)
+                << head + pad + euro + "</t></is></c></row></sheetData></worksheet>"
+                << QString::fromLatin1(pad) + QChar(0x20AC);
+        }
+        QTest::newRow("declared ISO-8859-1, written in UTF-8") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><worksheet><sheetData><row r=\"1\">"
+            "<c r=\"A1\" t=\"inlineStr\"><is><t>caf\xC3\xA9</t></is></c></row></sheetData></worksheet>")
+                                                               << QStringLiteral("caf\u00E9");
+        QTest::newRow("declared UTF-8") << QByteArray(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?><worksheet><sheetData><row r=\"1\">"
+            "<c r=\"A1\" t=\"inlineStr\"><is><t>caf\xC3\xA9</t></is></c></row></sheetData></worksheet>")
+                                        << QStringLiteral("caf\u00E9");
+        QTest::newRow("a character cut at the end")
+            << QByteArray("<worksheet><sheetData><row r=\"1\"><c "
+                          "r=\"A1\"><v>1</v></c></row></sheetData></worksheet>\xE2\x82")
+            << QString();
+        QTest::newRow("a lone continuation byte") << QByteArray(
+            "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>\x82</v></c></row></sheetData></worksheet>")
+                                                  << QString();
+    }
+    void entriesAreReadAsStrictUtf8()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, firstCell);
+        const QByteArray bytes = zipOf({ { "xl/workbook.xml", workbookXml({ { "S", "rId1" } }) },
+            { "xl/_rels/workbook.xml.rels", relsXml({ { "rId1", "worksheets/sheet1.xml" } }) },
+            { "xl/worksheets/sheet1.xml", sheet } });
+        if (firstCell.isEmpty()) {
+            QCOMPARE(readFailure(bytes),
+                std::optional<QString>(QStringLiteral("A part of the workbook is not valid UTF-8.")));
+            return;
+        }
+        auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->headersFor("S"), QStringList { firstCell });
     }
 
     void zipBombIsRefused()

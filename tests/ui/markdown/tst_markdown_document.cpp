@@ -4,6 +4,7 @@
 #include "ui/markdown/markdown_plain_text.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -111,6 +112,27 @@ const char* kStreamed = "# Release notes\n\n"
                         "Setext heading\n==============\n\n"
                         "1. one\n2. two\n\n"
                         "Final words.";
+
+// Resident bytes of this process: its peak (VmHWM) or now (VmRSS).
+double residentBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
+    }
+    return -1;
+}
+
+// Emphasis and links nested `depth` deep around one letter: the parser's
+// tree gets a node for every few characters.
+QString nestedEmphasisAndLinks(int depth)
+{
+    return QStringLiteral("*[_").repeated(depth) + QLatin1Char('x')
+        + QStringLiteral("_](u)*").repeated(depth);
+}
 
 } // namespace
 
@@ -551,6 +573,60 @@ private slots:
         QVERIFY(held <= std::max(MarkdownDocument::minLinkTargetBudget,
                     MarkdownDocument::linkTargetBudgetPerByte * markdown.toUtf8().size()));
         QCOMPARE(blocks.front().text.text.startsWith(QLatin1String("[a]:")), definitionShown);
+    }
+
+    // A text whose tree would take more than parseMemoryPerByte bytes per
+    // byte is shown plain, a paragraph for each run of lines between blank
+    // lines, by a whole parse and by a parse in pieces alike; the text
+    // around it in the same parse goes plain with it.
+    void treesPastTheMemoryBoundShowPlain_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QStringList>("paragraphs");
+        const QString nested = nestedEmphasisAndLinks(40'000);
+        const QString shown = nested.left(MarkdownDocument::maxInlineLength) + QChar(0x2026);
+        QTest::newRow("nested alone") << nested << QStringList { shown };
+        QTest::newRow("between paragraphs") << QStringLiteral("Intro with *emphasis*.\n\n") + nested
+                + QStringLiteral("\n\n  \n- after\n  more")
+                                            << QStringList { QStringLiteral("Intro with *emphasis*."), shown,
+                                                   QStringLiteral("- after\nmore") };
+    }
+    void treesPastTheMemoryBoundShowPlain()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QStringList, paragraphs);
+        MarkdownDocument streamed;
+        streamed.setText(markdown);
+        std::vector<MarkdownBlock> pieces;
+        for (const MarkdownBlockPtr& block : streamed.blocks())
+            pieces.push_back(*block);
+        for (const std::vector<MarkdownBlock>& blocks : { MarkdownDocument::parse(markdown), pieces }) {
+            QStringList texts;
+            for (const MarkdownBlock& block : blocks) {
+                QCOMPARE(toString(block.kind), QStringLiteral("paragraph"));
+                QVERIFY(block.text.spans.isEmpty());
+                texts << block.text.text;
+            }
+            QCOMPARE(texts, paragraphs);
+        }
+    }
+
+    // What a parse of such a text takes stays near the bound, not the
+    // hundreds of bytes per byte its tree would take.
+    void nestedEmphasisStaysWithinTheMemoryBound()
+    {
+        const QString nested = nestedEmphasisAndLinks(120'000);
+        const qint64 bytes = nested.toUtf8().size();
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+            QSKIP("the peak resident memory cannot be reset here");
+        refs.close();
+        const double before = residentBytes("VmRSS:");
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(nested);
+        const double peak = residentBytes("VmHWM:") - before;
+        QCOMPARE(blocks.size(), size_t(1));
+        QVERIFY2(peak < 1.25 * double(MarkdownDocument::parseMemoryPerByte * bytes),
+            qPrintable(QStringLiteral("%1 bytes per byte").arg(peak / double(bytes))));
     }
 
     // Hostile input parses (no crash, no hang); what comes out is shown as text.
