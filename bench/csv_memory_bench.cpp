@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QProcess>
 
+#include "../tests/support/process_memory.h"
 #include <cstdio>
 #include <memory>
 
@@ -29,27 +30,6 @@ QByteArray csvRows(int rows)
     return out;
 }
 
-// VmRSS or VmHWM of this process, in bytes.
-double statusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    }
-    return -1;
-}
-
-// Lets the peak start again from what is resident now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // Reads a CSV of `rows` rows and prints its figures.
 void measure(int rows)
 {
@@ -58,14 +38,14 @@ void measure(int rows)
     const QByteArray label = QLocale(QLocale::English).toString(rows).toUtf8();
     std::printf("%s-row CSV: %.1f MiB\n", label.constData(), fileBytes / (1024.0 * 1024.0));
 
-    const double before = statusBytes("VmRSS:");
-    resetPeak();
+    const double before = process_memory::residentBytes("VmRSS:");
+    process_memory::resetPeak();
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<CsvBuffer> buffer(CsvBuffer::fromBytes(csv));
     const double parseMs = double(timer.nsecsElapsed()) / 1e6;
-    const double after = statusBytes("VmRSS:");
-    const double peak = statusBytes("VmHWM:");
+    const double after = process_memory::residentBytes("VmRSS:");
+    const double peak = process_memory::residentBytes("VmHWM:");
     std::printf("rows read: %d in %.0f ms\n", buffer->rowCount(), parseMs);
     const QByteArray resident = label + "-row CSV: resident bytes per file byte";
     bench::report(resident.constData(), (after - before) / fileBytes, "x", 4);

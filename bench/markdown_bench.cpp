@@ -25,6 +25,8 @@
 #include <ctime>
 #include <vector>
 
+#include "../tests/support/process_memory.h"
+
 // Under `valgrind --tool=callgrind --instr-atstart=no` only the first
 // screens are counted; outside valgrind these are no-ops.
 #if __has_include(<valgrind/callgrind.h>)
@@ -153,25 +155,10 @@ double progressiveLayoutMs(const QString& text, QWidget* parent)
     return elapsed;
 }
 
-// The peak resident memory of the process since the last reset, in MiB
-// (VmHWM; the reset needs Linux 4.0 or later).
-void resetPeakMemory()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
+// The peak resident memory of the process since the last reset, in MiB.
 double peakMemoryMiB()
 {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return std::max(0.0, process_memory::residentBytes("VmHWM:")) / (1024.0 * 1024.0);
 }
 
 } // namespace
@@ -290,7 +277,7 @@ int main(int argc, char** argv)
         large.reserve(small.size() * times);
         for (int i = 0; i < times; ++i)
             large += small;
-        resetPeakMemory();
+        process_memory::resetPeak();
         const double largeMs = progressiveLayoutMs(large, &window);
         const double peakMiB = peakMemoryMiB();
         const double ratio = largeMs / smallMs;

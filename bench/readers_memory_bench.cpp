@@ -19,33 +19,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include "../tests/support/process_memory.h"
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
-
-// VmRSS or VmHWM of this process, in bytes.
-double statusBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    }
-    return -1;
-}
-
-// Lets the peak start again from what is resident now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 quint32 crc32Of(const QByteArray& data)
 {
@@ -332,8 +312,8 @@ void measure(int index)
     const Form form = forms().at(index);
     const QByteArray input = form.input();
     const double inputBytes = double(input.size());
-    const double before = statusBytes("VmRSS:");
-    resetPeak();
+    const double before = process_memory::residentBytes("VmRSS:");
+    process_memory::resetPeak();
     std::shared_ptr<void> result;
     QString refused;
     try {
@@ -341,7 +321,7 @@ void measure(int index)
     } catch (const std::exception& error) {
         refused = QString::fromUtf8(error.what());
     }
-    const double peak = statusBytes("VmHWM:");
+    const double peak = process_memory::residentBytes("VmHWM:");
     const double peakMiB = (peak - before) / (1024.0 * 1024.0);
     std::printf("%s: %.2f MiB read%s%s\n", form.name, inputBytes / (1024.0 * 1024.0),
         refused.isEmpty() ? "" : ", refused: ", refused.toUtf8().constData());

@@ -1,5 +1,6 @@
 #include "artifact_test_util.h"
 #include "data/artifacts/xlsx_buffer.h"
+#include "process_memory.h"
 
 #include "test_environment.h"
 
@@ -79,19 +80,6 @@ std::optional<QString> readFailure(const QByteArray& bytes)
         return QString::fromUtf8(e.what());
     }
     return std::nullopt;
-}
-
-// Resident bytes of this process: its peak (VmHWM) or now (VmRSS).
-double residentBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    }
-    return -1;
 }
 
 } // namespace
@@ -361,13 +349,11 @@ private Q_SLOTS:
                 sheetXml("<row r=\"1\">" + cell.repeated((XlsxBuffer::maxEntryBytes - 200) / cell.size())
                     + "</row>") } });
         QVERIFY(bytes.size() < 1024 * 1024);
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        if (!process_memory::resetPeak())
             QSKIP("the peak resident memory cannot be reset here");
-        refs.close();
-        const double before = residentBytes("VmRSS:");
+        const double before = process_memory::residentBytes("VmRSS:");
         auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
-        const double peak = residentBytes("VmHWM:") - before;
+        const double peak = process_memory::residentBytes("VmHWM:") - before;
         QCOMPARE(book->headersFor("S"), QStringList { QStringLiteral("1") });
         QVERIFY2(peak < 2.0 * XlsxBuffer::maxEntryBytes, qPrintable(QString::number(peak / 1048576.0)));
     }

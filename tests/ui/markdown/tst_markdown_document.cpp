@@ -1,3 +1,4 @@
+#include "process_memory.h"
 #include "test_environment.h"
 
 #include "ui/markdown/markdown_document.h"
@@ -112,19 +113,6 @@ const char* kStreamed = "# Release notes\n\n"
                         "Setext heading\n==============\n\n"
                         "1. one\n2. two\n\n"
                         "Final words.";
-
-// Resident bytes of this process: its peak (VmHWM) or now (VmRSS).
-double residentBytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble() * 1024.0;
-    }
-    return -1;
-}
 
 // Emphasis and links nested `depth` deep around one letter: the parser's
 // tree gets a node for every few characters.
@@ -617,13 +605,11 @@ private slots:
     {
         const QString nested = nestedEmphasisAndLinks(120'000);
         const qint64 bytes = nested.toUtf8().size();
-        QFile refs(QStringLiteral("/proc/self/clear_refs"));
-        if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        if (!process_memory::resetPeak())
             QSKIP("the peak resident memory cannot be reset here");
-        refs.close();
-        const double before = residentBytes("VmRSS:");
+        const double before = process_memory::residentBytes("VmRSS:");
         const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(nested);
-        const double peak = residentBytes("VmHWM:") - before;
+        const double peak = process_memory::residentBytes("VmHWM:") - before;
         QCOMPARE(blocks.size(), size_t(1));
         QVERIFY2(peak < 1.25 * double(MarkdownDocument::parseMemoryPerByte * bytes),
             qPrintable(QStringLiteral("%1 bytes per byte").arg(peak / double(bytes))));
