@@ -16,7 +16,6 @@
 // runs it on an X server.
 
 #include "account_state/auth_state.h"
-#include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "app/artifact_panel_install.h"
@@ -27,7 +26,7 @@
 #include "data/chat/chat_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
-#include "platform/desktop_window_manager.h"
+#include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "startup_probe.h"
 #include "test_environment.h"
@@ -246,41 +245,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the stand-in backend could not listen\n");
         return 0;
     }
-    // The update checks of the window's activations ask the stand-in too.
-    qputenv("NUVORO_UPDATE_MANIFEST_URL",
-        (session.backend->baseUrl(StandInBackend::Host::api).toString()
-            + QStringLiteral("/nuvoro/latest.json"))
-            .toUtf8());
-
-    auto window = std::make_unique<AppWindow>();
-    OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
-    DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
-    WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
-
-    try {
-        runTask(AuthService::instance().initialize());
-        const QString email = QStringLiteral("owner@vesk.local");
-        const QString password = StandInAccounts::defaultPassword;
-        runTask(AuthService::instance().signInWithEmail(email, password));
-        runTask(AuthService::instance().fetchSessionContext());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sign-in against the stand-in failed: %s\n", e.what());
+    bench::SignedInShell shell = bench::openSignedInShell(session);
+    if (!shell.router)
         return 0;
-    }
-    authState().setAuthenticated(AuthService::instance().currentUser().has_value());
-
-    window->resize(1280, 800);
-    window->show();
-    auto root = std::make_unique<MyApp>(window.get());
-    bool deferred = false;
-    QObject::connect(root.get(), &MyApp::deferredInitializationFinished, [&deferred] { deferred = true; });
-    if (!settleUntil([&] { return deferred; }, 20'000))
-        std::fprintf(stderr, "the deferred initialisation did not finish\n");
-    Router* router = appRouter();
-    if (!router) {
-        std::fprintf(stderr, "no router\n");
-        return 0;
-    }
+    Router* router = shell.router;
     std::printf("platform: %s, window 1280x800, signed in as owner@vesk.local\n",
         qPrintable(QGuiApplication::platformName()));
 
@@ -291,7 +259,7 @@ int main(int argc, char** argv)
     // The dashboard: its module stream answered, its tiles drawn.
     std::printf("signed-in dashboard\n");
     router->go(QStringLiteral("/dashboard"));
-    settleScreen(window.get(), watch, log);
+    settleScreen(shell.window.get(), watch, log);
     measure(watch, log);
     // The stand-in backend runs in this process: its share is in the figure.
     bench::report("  idle resident memory signed in on the dashboard (stand-in included)",
@@ -308,7 +276,7 @@ int main(int argc, char** argv)
     };
     if (!settleUntil(answered, 20'000))
         std::printf("  the turn was not answered\n");
-    settleScreen(window.get(), watch, log);
+    settleScreen(shell.window.get(), watch, log);
     measure(watch, log);
 
     // The same conversation with a document open in the artifact panel.
@@ -322,7 +290,7 @@ int main(int argc, char** argv)
     runDetached(panel.openFromUrl(request));
     if (!settleUntil([&panel] { return panel.openArtifact().has_value() && !panel.isLoading(); }, 20'000))
         std::printf("  the document did not open in the panel\n");
-    settleScreen(window.get(), watch, log);
+    settleScreen(shell.window.get(), watch, log);
     std::printf("  panel %s: %s\n", panel.isShown() ? "shown" : "NOT shown",
         panel.openArtifact() ? qPrintable(panel.openArtifact()->title) : "nothing open");
     measure(watch, log);
@@ -330,12 +298,12 @@ int main(int argc, char** argv)
     // The approvals page.
     std::printf("approvals page\n");
     router->go(QStringLiteral("/approvals"));
-    settleScreen(window.get(), watch, log);
+    settleScreen(shell.window.get(), watch, log);
     measure(watch, log);
 
     app.removeEventFilter(&watch);
-    root.reset();
-    window.reset();
+    shell.root.reset();
+    shell.window.reset();
     OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);
     return 0;

@@ -15,20 +15,16 @@
 // runs it on an X server. `--passes N` and `--quick` (the first eight
 // pages only) shorten it; `--keep` ends it without tearing the window down.
 
-#include "account_state/auth_state.h"
-#include "app/app_http_ui.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
-#include "auth/auth_service.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "bench_loop.h"
 #include "navigation/menu_sections.h"
 #include "navigation/router.h"
 #include "navigation/shell_mode.h"
-#include "net/dio_client.h"
-#include "platform/desktop_window_manager.h"
 #include "shell/menu_list_column.h"
+#include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -210,41 +206,10 @@ int main(int argc, char** argv)
     // long walk would count as the client's growth: the lines go nowhere
     // here but to the client's own console log.
     setDebugPrint([](const QString&) {});
-    // The update checks of the window's activations ask the stand-in too.
-    qputenv("NUVORO_UPDATE_MANIFEST_URL",
-        (session.backend->baseUrl(StandInBackend::Host::api).toString()
-            + QStringLiteral("/nuvoro/latest.json"))
-            .toUtf8());
-
-    auto window = std::make_unique<AppWindow>();
-    OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
-    DioClient::instance().setUi(std::make_shared<AppHttpClientUi>());
-    WindowManager::setInstance(std::make_shared<DesktopWindowManager>(window.get()));
-
-    try {
-        runTask(AuthService::instance().initialize());
-        const QString email = QStringLiteral("owner@vesk.local");
-        const QString password = StandInAccounts::defaultPassword;
-        runTask(AuthService::instance().signInWithEmail(email, password));
-        runTask(AuthService::instance().fetchSessionContext());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "sign-in against the stand-in failed: %s\n", e.what());
+    bench::SignedInShell shell = bench::openSignedInShell(session);
+    if (!shell.router)
         return 0;
-    }
-    authState().setAuthenticated(AuthService::instance().currentUser().has_value());
-
-    window->resize(1280, 800);
-    window->show();
-    auto root = std::make_unique<MyApp>(window.get());
-    bool deferred = false;
-    QObject::connect(root.get(), &MyApp::deferredInitializationFinished, [&deferred] { deferred = true; });
-    if (!bench::settleUntil([&] { return deferred; }, 20'000, 50))
-        std::fprintf(stderr, "the deferred initialisation did not finish\n");
-    Router* router = appRouter();
-    if (!router) {
-        std::fprintf(stderr, "no router\n");
-        return 0;
-    }
+    Router* router = shell.router;
     QStringList pages = railPages();
     if (quick)
         pages = pages.mid(0, 8);
@@ -254,8 +219,8 @@ int main(int argc, char** argv)
         passes, qPrintable(pages.join(QStringLiteral(" "))));
 
     setZoom(1.0);
-    visit(router, window.get(), QStringLiteral("/dashboard"));
-    report("signed in", window.get());
+    visit(router, shell.window.get(), QStringLiteral("/dashboard"));
+    report("signed in", shell.window.get());
     QHash<QString, int> census = widgetCensus();
     QElapsedTimer clock;
     clock.start();
@@ -263,12 +228,12 @@ int main(int argc, char** argv)
         for (const double factor : zooms) {
             setZoom(factor);
             for (const QString& route : pages)
-                visit(router, window.get(), route);
+                visit(router, shell.window.get(), route);
         }
         setZoom(1.0);
-        visit(router, window.get(), QStringLiteral("/dashboard"));
+        visit(router, shell.window.get(), QStringLiteral("/dashboard"));
         const QByteArray label = QByteArray("after pass ") + QByteArray::number(pass);
-        report(label.constData(), window.get());
+        report(label.constData(), shell.window.get());
         const QHash<QString, int> now = widgetCensus();
         if (pass > 1)
             printGrowth(census, now);
@@ -283,8 +248,8 @@ int main(int argc, char** argv)
         std::exit(0);
     }
 
-    root.reset();
-    window.reset();
+    shell.root.reset();
+    shell.window.reset();
     OverlayHost::setApplicationHost(nullptr);
     WindowManager::setInstance(nullptr);
     return 0;
