@@ -4,7 +4,7 @@
 // top bar's or the app bar's arrow, Alt+Left, the Back key and the mouse's
 // back button all land on the page the current one was opened from, or all
 // stay where no Back is offered; never on the sign-in page, an error page or
-// an access error.
+// an access error. Escape is never a back step on any of them.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
@@ -238,6 +238,18 @@ class TstBackSweep : public QObject {
             // A page's own bar is laid out a moment after the page shows.
             const bool offered
                 = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
+            // Escape clears or closes what has the focus and never leaves
+            // the page (once a page: it starts nothing to wait for).
+            if (entry == entryPoints.first()) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(
+                    focus && focus->window() == _window.get() ? focus : _window.get(), Qt::Key_Escape);
+                settle();
+                if (here() != opened)
+                    faults << QStringLiteral("Escape on %1 went to %2").arg(opened, here());
+                if (here() != opened)
+                    continue;
+            }
             fire(entry);
             const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
             settle();
