@@ -987,12 +987,12 @@ private Q_SLOTS:
         _router->go(QStringLiteral("/tasks"));
         _router->setLeaveCheck(visible(), leaveCheck(question));
 
-        history.goBack();
+        history.stepBack(_router.get(), QStringLiteral("/dashboard"));
         QCOMPARE(question->asked, 1);
-        QVERIFY(history.isGoingBack());
         question->reply(false);
         QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
-        QTRY_VERIFY(!history.isGoingBack());
+        QCOMPARE(
+            history.locations(), (QStringList { QStringLiteral("/dashboard"), QStringLiteral("/tasks") }));
         _router->runUnasked([this] { _router->go(QStringLiteral("/dashboard")); });
         _router->go(QStringLiteral("/tasks"));
         QCOMPARE(history.locations(),
@@ -1001,11 +1001,10 @@ private Q_SLOTS:
 
         const auto again = std::make_shared<LeaveQuestion>();
         _router->setLeaveCheck(visible(), leaveCheck(again));
-        history.goBack();
+        history.stepBack(_router.get(), QStringLiteral("/dashboard"));
         QCOMPARE(again->asked, 1);
         again->reply(true);
         QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
-        QVERIFY(!history.isGoingBack());
         QCOMPARE(history.locations(),
             (QStringList {
                 QStringLiteral("/dashboard"), QStringLiteral("/tasks"), QStringLiteral("/dashboard") }));

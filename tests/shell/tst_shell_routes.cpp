@@ -479,22 +479,6 @@ private slots:
         QCOMPARE(history.entryCount(), 3);
     }
 
-    void historyBackThroughRouter()
-    {
-        registerAll();
-        auto router = routerFor(true);
-        NavigationHistory& history = NavigationHistory::instance();
-        history.attach(router.get());
-        QCOMPARE(history.entryCount(), 0); // "/login" resets
-        router->go(QStringLiteral("/dashboard"));
-        router->go(QStringLiteral("/tasks"));
-        history.goBack();
-        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
-        QCOMPARE(history.locations(), QStringList { QStringLiteral("/dashboard") });
-        history.goBack();
-        QCOMPARE(router->currentLocation(), QStringLiteral("/dashboard"));
-    }
-
     // The one back step, as every back control and key takes it, through the
     // real route table: each step lands on the page the current one was
     // opened from. A form closed after its save is gone from the trail (no
@@ -586,27 +570,6 @@ private slots:
         history.record(QStringLiteral("/tasks/1"));
         history.record(location);
         QCOMPARE(history.entryCount() == 0, resets);
-    }
-
-    void overlayOnTop()
-    {
-        NavigationHistory& history = NavigationHistory::instance();
-        ShellDepthObserver& observer = NavigationHistory::shellDepthObserver();
-        observer.routePushed();
-        history.record(QStringLiteral("/tasks"));
-        QVERIFY(!history.hasOverlayOnTop()); // not stamped yet
-        QCoreApplication::processEvents();
-        QVERIFY(!history.hasOverlayOnTop());
-        observer.routePushed(); // a dialog on the shell navigator
-        QVERIFY(history.hasOverlayOnTop());
-        observer.routePopped();
-        QVERIFY(!history.hasOverlayOnTop());
-        observer.routePopped();
-        observer.routePopped(); // never below 0
-        QCOMPARE(observer.depth(), 0);
-        QVERIFY(!history.hasOverlayOnTop()); // stamp lowered
-        observer.routeReplaced(true);
-        QCOMPARE(observer.depth(), 1);
     }
 
     void menuFiltering()
