@@ -13,21 +13,28 @@
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
+#include "features/contacts/contacts_page_view_model.h"
+#include "features/contacts/contacts_pages.h"
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "navigation/shell_chrome_state.h"
+#include "navigation/shell_mode.h"
+#include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/page_search_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -356,6 +363,57 @@ private Q_SLOTS:
             return here();
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // F5 on Contacts loads it again wherever the focus is: in the page, on
+    // the rail, on nothing (as Back leaves it after a contact).
+    void f5ReloadsContactsWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the page") << "page";
+        QTest::newRow("on the rail") << "rail";
+        QTest::newRow("on nothing") << "nothing";
+        QTest::newRow("back from a contact") << "back";
+    }
+    void f5ReloadsContactsWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        QCOMPARE(visit(QStringLiteral("/contacts")), QStringLiteral("/contacts"));
+        if (focus == u"back") {
+            router()->push(QStringLiteral("/contacts/new")); // result not awaited
+            QTRY_COMPARE(here(), QStringLiteral("/contacts/new"));
+            settle();
+            fire(QStringLiteral("Alt+Left"));
+            QTRY_COMPARE(here(), QStringLiteral("/contacts"));
+            settle();
+        }
+        auto* page = _window->findChild<ContactsPage*>();
+        QVERIFY(page && page->isVisible());
+        const auto loaded = [page] {
+            return page->viewModel()->contacts().hasLoaded() && !page->viewModel()->contacts().isLoading();
+        };
+        QTRY_VERIFY(loaded());
+        if (focus == u"page") {
+            page->searchField()->editor()->setFocus(Qt::TabFocusReason);
+        } else if (focus == u"rail") {
+            auto* rail = _window->findChild<LeftRail*>();
+            QVERIFY(rail);
+            rail->iconFor(ShellMode::dashboard)->setFocus(Qt::TabFocusReason);
+        } else if (focus == u"nothing") {
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == _window.get() ? focused : _window.get(), Qt::Key_F5);
+        // The reload starts at once.
+        QVERIFY2(page->viewModel()->contacts().isLoading(),
+            qPrintable(QStringLiteral("F5 with the focus on ")
+                + (focused ? QString::fromLatin1(focused->metaObject()->className())
+                           : QStringLiteral("nothing"))));
+        QTRY_VERIFY(loaded());
+        QCOMPARE(here(), QStringLiteral("/contacts"));
     }
 };
 
