@@ -23,19 +23,24 @@
 #include "navigation/shell_mode.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -147,6 +152,16 @@ class TstBackSweep : public QObject {
         _root.reset();
         OverlayHost::setApplicationHost(nullptr);
         _window.reset();
+    }
+
+    // The onboarding step's frame the window shows, if any.
+    OnboardingChromeShell* shownChrome() const
+    {
+        for (auto* chrome : _window->findChildren<OnboardingChromeShell*>()) {
+            if (chrome->isVisible())
+                return chrome;
+        }
+        return nullptr;
     }
 
     QString home()
@@ -363,6 +378,86 @@ private Q_SLOTS:
             return here();
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A leader part way through onboarding (the plan review beats ahead)
+    // goes Back step by step from the step the walk is on, each entry
+    // point in turn: every step reached loads within a few seconds with its
+    // own step number and the focus inside it, an earlier one each time;
+    // never the sign-in page, a step already left (a forward jump), an error
+    // or an access error.
+    void onboardingBackWalksToEarlierSteps()
+    {
+        QVERIFY(signInAs(QStringLiteral("planner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        visit(home());
+        // The walker opens the step the walk is on.
+        QTRY_VERIFY_WITH_TIMEOUT(here() != u"/onboarding/walker" && shownChrome(), 5000);
+        settle();
+        const QString start = here();
+        QVERIFY2(start.startsWith(u"/onboarding/"), qPrintable(start));
+        QStringList faults;
+        QStringList walked { start };
+        int lastStep = std::numeric_limits<int>::max();
+        for (int i = 0; i < 12; ++i) {
+            OnboardingChromeShell* chrome = shownChrome();
+            if (!chrome || !chrome->showsBack())
+                break;
+            const QString from = here();
+            fire(entryPoints.at(i % entryPoints.size()));
+            if (!QTest::qWaitFor([&] { return here() != from; }, 3000)) {
+                faults
+                    << QStringLiteral("%1 from %2 stayed").arg(entryPoints.at(i % entryPoints.size()), from);
+                break;
+            }
+            const QString at = here();
+            const QString seen = forbiddenSight(_window.get(), at);
+            if (!seen.isEmpty())
+                faults << QStringLiteral("Back from %1 shows %2 at %3").arg(from, seen, at);
+            if (walked.contains(at))
+                faults << QStringLiteral("Back from %1 went to %2, a step already left").arg(from, at);
+            walked << at;
+            // Its own step, and the focus inside the step, within a few seconds.
+            OnboardingProgressStrip* strip = nullptr;
+            const bool loaded = QTest::qWaitFor(
+                [&] {
+                    strip = nullptr;
+                    for (auto* s : _window->findChildren<OnboardingProgressStrip*>()) {
+                        if (s->isVisible() && s->shown())
+                            strip = s;
+                    }
+                    OnboardingChromeShell* now = shownChrome();
+                    QWidget* focus = QApplication::focusWidget();
+                    const bool focusInside
+                        = now && focus && now->isAncestorOf(focus) && !now->topBar()->isAncestorOf(focus);
+                    return strip && focusInside;
+                },
+                4000);
+            if (!loaded) {
+                QStringList chain;
+                for (QWidget* w = QApplication::focusWidget(); w && chain.size() < 6; w = w->parentWidget())
+                    chain << QString::fromLatin1(w->metaObject()->className()) + u':' + w->accessibleName();
+                QStringList texts;
+                if (OnboardingChromeShell* now = shownChrome()) {
+                    for (KitLabel* label : now->findChildren<KitLabel*>()) {
+                        if (label->isVisible() && texts.size() < 4)
+                            texts << label->text().left(40);
+                    }
+                }
+                chain << texts.join(u" | ");
+                faults << QStringLiteral("%1 did not load its step (%2) with the focus inside (focus on %3)")
+                              .arg(at, strip ? QStringLiteral("strip shown") : QStringLiteral("no strip"),
+                                  chain.join(u" < "));
+                continue;
+            }
+            const QString label = strip->stepLabel()->text();
+            const int step = label.section(QLatin1Char(' '), 1, 1).toInt();
+            if (step <= 0 || step >= lastStep)
+                faults << QStringLiteral("%1 shows \"%2\" after step %3").arg(at, label).arg(lastStep);
+            lastStep = step;
+        }
+        QVERIFY2(walked.size() > 3, qPrintable(walked.join(u" -> ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + u"\n" + walked.join(u" -> ")));
     }
 
     // F5 on Contacts loads it again wherever the focus is: in the page, on
