@@ -267,10 +267,14 @@ class TstBackSweep : public QObject {
                 QTest::keyClick(
                     focus && focus->window() == _window.get() ? focus : _window.get(), Qt::Key_Escape);
                 settle();
-                if (here() != opened)
+                // A page that replaces itself as it loads (a note that is
+                // a playbook) may do so meanwhile; that is no step of
+                // Escape's.
+                const bool replaced = router()->lastStep() == NavigationStep::replace;
+                if (here() != opened && !replaced) {
                     faults << QStringLiteral("Escape on %1 went to %2").arg(opened, here());
-                if (here() != opened)
                     continue;
+                }
             }
             fire(entry);
             const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
