@@ -6,6 +6,9 @@
 
 #include <QAccessible>
 #include <QStackedLayout>
+#include <QTimer>
+
+#include <memory>
 
 RouterNavigator::RouterNavigator(Router* router, QString key, QWidget* parent)
     : QWidget(parent)
@@ -153,6 +156,26 @@ void RouterNavigator::_expectFocus()
     afterFrame(this, [this] { _focusLeft = false; });
 }
 
+namespace {
+
+constexpr int contentWaitStepMs = 50;
+constexpr int contentWaitMs = 5000;
+
+// The first control of `page`'s content in Tab order (past the page's own
+// bar), or null.
+QWidget* firstContentControl(QWidget* page)
+{
+    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
+            && page->isAncestorOf(widget) && widget->isVisibleTo(page) && !page_bar::holds(page, widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void RouterNavigator::_focusShownPage(QWidget* page)
 {
     for (RouterNavigator* navigator = this; navigator; navigator = of(navigator->parentWidget()))
@@ -181,17 +204,27 @@ void RouterNavigator::_focusShownPage(QWidget* page)
         asked->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // The content's first control before the page's own bar's.
-    for (const bool pastTheBar : { true, false }) {
-        for (QWidget* widget = page->nextInFocusChain(); widget && widget != page;
-             widget = widget->nextInFocusChain()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
-                && page->isAncestorOf(widget) && widget->isVisibleTo(page)
-                && !(pastTheBar && page_bar::holds(page, widget))) {
-                widget->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
+    // The content's first control, never the page's own bar's. Content that
+    // is still loading (an onboarding step reached by Back reads its step
+    // first) has none yet: the page holds the focus meanwhile and gives it
+    // to the content's first control once one shows, unless the person has
+    // moved it.
+    if (QWidget* first = firstContentControl(page)) {
+        first->setFocus(Qt::TabFocusReason);
+        return;
     }
     page->setFocus(Qt::OtherFocusReason);
+    auto* wait = new QTimer(page);
+    wait->setInterval(contentWaitStepMs);
+    auto steps = std::make_shared<int>(contentWaitMs / contentWaitStepMs);
+    QObject::connect(wait, &QTimer::timeout, page, [page, wait, steps] {
+        QWidget* focus = page->window()->focusWidget();
+        const bool held = page->isVisible() && (!focus || focus == page);
+        QWidget* first = held ? firstContentControl(page) : nullptr;
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
+        if (first || !held || --*steps <= 0)
+            wait->deleteLater();
+    });
+    wait->start();
 }

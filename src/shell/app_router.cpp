@@ -103,19 +103,6 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     router->refreshOn(&authState(), &AuthState::changed);
     holderLayout->addWidget(router->rootNavigator());
 
-    // The shell navigator appears when the shell is first built; the depth
-    // observer follows every shell navigator the router creates.
-    QObject::connect(router, &Router::stackChanged, router, [router] {
-        static QPointer<RouterNavigator> observed;
-        RouterNavigator* shell = router->navigator(shellNavigatorKey());
-        if (shell && shell != observed) {
-            observed = shell;
-            NavigationHistory::shellDepthObserver().resetForTesting();
-            for (int i = 0; i < shell->depth(); ++i)
-                NavigationHistory::shellDepthObserver().routePushed();
-            NavigationHistory::shellDepthObserver().observe(shell);
-        }
-    });
     NavigationHistory::instance().attach(router);
     return { router, frame };
 }

@@ -182,11 +182,14 @@ private:
         return passed->isAccepted();
     }
     // A page that goes back on the back keys: a scaffold with a back step,
-    // or a widget that offers its own.
+    // an onboarding step's frame that shows its Back, or a widget that
+    // offers its own.
     static bool isPageWithBack(const QWidget* widget)
     {
         if (const auto* scaffold = qobject_cast<const AppScaffold*>(widget))
             return hasBackStep(scaffold);
+        if (const auto* frame = qobject_cast<const OnboardingChromeShell*>(widget))
+            return frame->showsBack();
         return back_step::isOffered(widget);
     }
     // The one shown page of `window` with a back step that holds no other:

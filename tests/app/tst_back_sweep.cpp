@@ -4,7 +4,7 @@
 // top bar's or the app bar's arrow, Alt+Left, the Back key and the mouse's
 // back button all land on the page the current one was opened from, or all
 // stay where no Back is offered; never on the sign-in page, an error page or
-// an access error.
+// an access error. Escape is never a back step on any of them.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
@@ -13,22 +13,34 @@
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
+#include "features/contacts/contacts_page_view_model.h"
+#include "features/contacts/contacts_pages.h"
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "navigation/shell_chrome_state.h"
+#include "navigation/shell_mode.h"
+#include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/kit/page_search_field.h"
+#include "ui/onboarding/onboarding_progress_strip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -142,6 +154,16 @@ class TstBackSweep : public QObject {
         _window.reset();
     }
 
+    // The onboarding step's frame the window shows, if any.
+    OnboardingChromeShell* shownChrome() const
+    {
+        for (auto* chrome : _window->findChildren<OnboardingChromeShell*>()) {
+            if (chrome->isVisible())
+                return chrome;
+        }
+        return nullptr;
+    }
+
     QString home()
     {
         return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(_window.get()));
@@ -238,6 +260,22 @@ class TstBackSweep : public QObject {
             // A page's own bar is laid out a moment after the page shows.
             const bool offered
                 = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
+            // Escape clears or closes what has the focus and never leaves
+            // the page (once a page: it starts nothing to wait for).
+            if (entry == entryPoints.first()) {
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(
+                    focus && focus->window() == _window.get() ? focus : _window.get(), Qt::Key_Escape);
+                settle();
+                // A page that replaces itself as it loads (a note that is
+                // a playbook) may do so meanwhile; that is no step of
+                // Escape's.
+                const bool replaced = router()->lastStep() == NavigationStep::replace;
+                if (here() != opened && !replaced) {
+                    faults << QStringLiteral("Escape on %1 went to %2").arg(opened, here());
+                    continue;
+                }
+            }
             fire(entry);
             const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
             settle();
@@ -344,6 +382,137 @@ private Q_SLOTS:
             return here();
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A leader part way through onboarding (the plan review beats ahead)
+    // goes Back step by step from the step the walk is on, each entry
+    // point in turn: every step reached loads within a few seconds with its
+    // own step number and the focus inside it, an earlier one each time;
+    // never the sign-in page, a step already left (a forward jump), an error
+    // or an access error.
+    void onboardingBackWalksToEarlierSteps()
+    {
+        QVERIFY(signInAs(QStringLiteral("planner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        visit(home());
+        // The walker opens the step the walk is on.
+        QTRY_VERIFY_WITH_TIMEOUT(here() != u"/onboarding/walker" && shownChrome(), 5000);
+        settle();
+        const QString start = here();
+        QVERIFY2(start.startsWith(u"/onboarding/"), qPrintable(start));
+        QStringList faults;
+        QStringList walked { start };
+        int lastStep = std::numeric_limits<int>::max();
+        for (int i = 0; i < 12; ++i) {
+            OnboardingChromeShell* chrome = shownChrome();
+            if (!chrome || !chrome->showsBack())
+                break;
+            const QString from = here();
+            fire(entryPoints.at(i % entryPoints.size()));
+            if (!QTest::qWaitFor([&] { return here() != from; }, 3000)) {
+                faults
+                    << QStringLiteral("%1 from %2 stayed").arg(entryPoints.at(i % entryPoints.size()), from);
+                break;
+            }
+            const QString at = here();
+            const QString seen = forbiddenSight(_window.get(), at);
+            if (!seen.isEmpty())
+                faults << QStringLiteral("Back from %1 shows %2 at %3").arg(from, seen, at);
+            if (walked.contains(at))
+                faults << QStringLiteral("Back from %1 went to %2, a step already left").arg(from, at);
+            walked << at;
+            // Its own step, and the focus inside the step, within a few seconds.
+            OnboardingProgressStrip* strip = nullptr;
+            const bool loaded = QTest::qWaitFor(
+                [&] {
+                    strip = nullptr;
+                    for (auto* s : _window->findChildren<OnboardingProgressStrip*>()) {
+                        if (s->isVisible() && s->shown())
+                            strip = s;
+                    }
+                    OnboardingChromeShell* now = shownChrome();
+                    QWidget* focus = QApplication::focusWidget();
+                    const bool focusInside
+                        = now && focus && now->isAncestorOf(focus) && !now->topBar()->isAncestorOf(focus);
+                    return strip && focusInside;
+                },
+                4000);
+            if (!loaded) {
+                QStringList chain;
+                for (QWidget* w = QApplication::focusWidget(); w && chain.size() < 6; w = w->parentWidget())
+                    chain << QString::fromLatin1(w->metaObject()->className()) + u':' + w->accessibleName();
+                QStringList texts;
+                if (OnboardingChromeShell* now = shownChrome()) {
+                    for (KitLabel* label : now->findChildren<KitLabel*>()) {
+                        if (label->isVisible() && texts.size() < 4)
+                            texts << label->text().left(40);
+                    }
+                }
+                chain << texts.join(u" | ");
+                faults << QStringLiteral("%1 did not load its step (%2) with the focus inside (focus on %3)")
+                              .arg(at, strip ? QStringLiteral("strip shown") : QStringLiteral("no strip"),
+                                  chain.join(u" < "));
+                continue;
+            }
+            const QString label = strip->stepLabel()->text();
+            const int step = label.section(QLatin1Char(' '), 1, 1).toInt();
+            if (step <= 0 || step >= lastStep)
+                faults << QStringLiteral("%1 shows \"%2\" after step %3").arg(at, label).arg(lastStep);
+            lastStep = step;
+        }
+        QVERIFY2(walked.size() > 3, qPrintable(walked.join(u" -> ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + u"\n" + walked.join(u" -> ")));
+    }
+
+    // F5 on Contacts loads it again wherever the focus is: in the page, on
+    // the rail, on nothing (as Back leaves it after a contact).
+    void f5ReloadsContactsWhereverTheFocusIs_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the page") << "page";
+        QTest::newRow("on the rail") << "rail";
+        QTest::newRow("on nothing") << "nothing";
+        QTest::newRow("back from a contact") << "back";
+    }
+    void f5ReloadsContactsWhereverTheFocusIs()
+    {
+        QFETCH(QString, focus);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        QCOMPARE(visit(QStringLiteral("/contacts")), QStringLiteral("/contacts"));
+        if (focus == u"back") {
+            router()->push(QStringLiteral("/contacts/new")); // result not awaited
+            QTRY_COMPARE(here(), QStringLiteral("/contacts/new"));
+            settle();
+            fire(QStringLiteral("Alt+Left"));
+            QTRY_COMPARE(here(), QStringLiteral("/contacts"));
+            settle();
+        }
+        auto* page = _window->findChild<ContactsPage*>();
+        QVERIFY(page && page->isVisible());
+        const auto loaded = [page] {
+            return page->viewModel()->contacts().hasLoaded() && !page->viewModel()->contacts().isLoading();
+        };
+        QTRY_VERIFY(loaded());
+        if (focus == u"page") {
+            page->searchField()->editor()->setFocus(Qt::TabFocusReason);
+        } else if (focus == u"rail") {
+            auto* rail = _window->findChild<LeftRail*>();
+            QVERIFY(rail);
+            rail->iconFor(ShellMode::dashboard)->setFocus(Qt::TabFocusReason);
+        } else if (focus == u"nothing") {
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+        }
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused && focused->window() == _window.get() ? focused : _window.get(), Qt::Key_F5);
+        // The reload starts at once.
+        QVERIFY2(page->viewModel()->contacts().isLoading(),
+            qPrintable(QStringLiteral("F5 with the focus on ")
+                + (focused ? QString::fromLatin1(focused->metaObject()->className())
+                           : QStringLiteral("nothing"))));
+        QTRY_VERIFY(loaded());
+        QCOMPARE(here(), QStringLiteral("/contacts"));
     }
 };
 

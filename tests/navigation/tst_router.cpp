@@ -991,7 +991,8 @@ private Q_SLOTS:
         QCOMPARE(question->asked, 1);
         question->reply(false);
         QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
-        QCOMPARE(history.locations(), (QStringList { QStringLiteral("/dashboard"), QStringLiteral("/tasks") }));
+        QCOMPARE(
+            history.locations(), (QStringList { QStringLiteral("/dashboard"), QStringLiteral("/tasks") }));
         _router->runUnasked([this] { _router->go(QStringLiteral("/dashboard")); });
         _router->go(QStringLiteral("/tasks"));
         QCOMPARE(history.locations(),

@@ -15,7 +15,7 @@
 
 namespace {
 
-// Esc, Alt+Left, the Back key and the mouse's back button go back, as the
+// Alt+Left, the Back key and the mouse's back button go back, as the
 // bar's back control does: keys that the focused control leaves reach the
 // frame. While the frame is shown, a window whose focus went to nothing (its
 // focused control was removed) gives it to the frame, so the keys still
@@ -45,8 +45,8 @@ protected:
         // read there before it.
         if ((watched == _frame || watched == _scroll) && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
-                || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
+            // Escape is left to what has the focus; it never leaves.
+            back = (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
                 || key->key() == Qt::Key_Back;
         } else if (watched == _frame && event->type() == QEvent::MouseButtonPress) {
             back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;

@@ -231,8 +231,16 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     connect(_searchField, &PageSearchField::cleared, _vm, &ContactsPageViewModel::clearSearch);
     connect(filter, &ElegantIconButton::activated, this, &ContactsPage::showFilterSheet);
     connect(add, &ElegantIconButton::activated, this, &ContactsPage::showCreateSheet);
-    connect(qApp, &QApplication::focusChanged, this,
-        [this](QWidget*, QWidget* now) { _vm->setSearchFocused(now && _searchField->isAncestorOf(now)); });
+    // Read once the change is over: the page is never built again from
+    // inside a focus change, which the window's own closing makes as it
+    // takes its widgets apart.
+    connect(
+        qApp, &QApplication::focusChanged, this,
+        [this] {
+            QWidget* now = QApplication::focusWidget();
+            _vm->setSearchFocused(now && _searchField->isAncestorOf(now));
+        },
+        Qt::QueuedConnection);
     connect(_peopleFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadContacts);
     connect(_listsFooter, &PaginationFooter::pageSelected, _vm, &ContactsPageViewModel::loadLists);
     KitKeys::installRefreshKeys(this, [this] { _vm->refresh(); });

@@ -186,9 +186,9 @@ bool DeckEditorPage::eventFilter(QObject* watched, QEvent* event)
 
 void DeckEditorPage::keyPressEvent(QKeyEvent* event)
 {
-    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    // Escape is left to what has the focus; it never leaves the page.
     const bool altLeft = event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier);
-    if (escape || altLeft) {
+    if (altLeft) {
         back();
         return;
     }

@@ -32,6 +32,7 @@
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -321,8 +322,19 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
             _model->longPress(_list->items()[_pressedRow]);
         _pressedRow = -1;
     });
+    // Escape clears or closes what has the focus (the search's text, then
+    // the selection) and never leaves the page; the back step does that.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &NotesPage::back);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        const bool inSearch = focus && (focus == _search || _search->isAncestorOf(focus));
+        if (inSearch && !_search->text().isEmpty()) {
+            _search->setText(QString());
+            return;
+        }
+        _model->handleBack();
+    });
     auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
     connect(altLeft, &QShortcut::activated, this, &NotesPage::back);
     render();

@@ -113,6 +113,7 @@ OnboardingResearchPage::OnboardingResearchPage(OnboardingDiscoveryServices servi
 
     OnboardingProgressStrip::Options strip;
     strip.api = api;
+    strip.beatId = QStringLiteral("research"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     _strip = new OnboardingProgressStrip(strip);
     _content = new QWidget;

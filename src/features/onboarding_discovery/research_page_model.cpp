@@ -188,7 +188,8 @@ QCoro::Task<> ResearchPageModel::bootstrap()
         _store->setResearchStatuses(statuses);
         _store->setLocked(locked);
         _store->setPieces(pieces);
-        _progress = state.progress;
+        _progress
+            = state.progressAtBeat(QStringLiteral("research")); // its own step, also when reached by Back
         _identityHint = hint;
         _identityPending = hint.has_value();
         _load.set({});

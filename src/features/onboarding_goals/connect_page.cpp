@@ -27,6 +27,7 @@ OnboardingConnectPage::OnboardingConnectPage(ConnectBeatServices services, QWidg
     _model->setNavigation(_services.navigationFor(this));
     OnboardingProgressStrip::Options strip;
     strip.api = _model->api();
+    strip.beatId = QStringLiteral("connect"); // its own step, also when reached by Back
     strip.userName = _services.currentUserName();
     auto* content = new QWidget;
     _contentColumn = new QVBoxLayout(content);

@@ -338,7 +338,12 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
         const json::Reader r(config);
         const std::optional<QString> title = r.optString("title");
         const bool allowCustom = r.boolean("allowCustom", true);
-        const bool personalizing = r.boolean("personalizing", false);
+        // Only the step the walk is on is still being personalised: a passed
+        // step reopened by Back (or once the walk is over) shows what it has
+        // at once, its stored mark of a drafting long finished
+        // notwithstanding.
+        const bool onCurrentStep = walker.currentSubstep && walker.currentSubstep->moduleId == beat;
+        const bool personalizing = onCurrentStep && r.boolean("personalizing", false);
         const std::optional<QString> startedAt = r.optString("generationStartedAt");
 
         _state.title = title && !title->trimmed().isEmpty() ? *title : goals_beat::defaultTitle;

@@ -173,10 +173,10 @@ void StudioScaffold::showEvent(QShowEvent* event)
 
 void StudioScaffold::keyPressEvent(QKeyEvent* event)
 {
-    const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+    // Escape is left to what has the focus; it never leaves the page.
     const bool altLeft = event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier);
     const bool systemBack = event->key() == Qt::Key_Back;
-    if (escape || altLeft || systemBack) {
+    if (altLeft || systemBack) {
         _model->requestBack();
         event->accept();
         return;

@@ -39,8 +39,8 @@ struct StudioScaffoldParts {
 // dock are the content of the frame's faces (LoadFaces, made on the first
 // faces() or setPhase()): a page that opens its work first shows its
 // loading or failure under the same bar, which then shows only the title
-// and back. It owns saving and leaving (StudioFrameModel); back, Esc and
-// Alt+Left ask before leaving while the session is dirty, and once shown on
+// and back. It owns saving and leaving (StudioFrameModel); back, Alt+Left
+// and the Back key ask before leaving while the session is dirty, and once shown on
 // a router's stack it registers the same question as the router's leave
 // check, so any other way out (the rail, a menu, a link, a go from
 // elsewhere) asks too. Its own leave is a direct pop that is not asked

@@ -276,9 +276,10 @@ private Q_SLOTS:
         QCOMPARE(faces->content(), content);
     }
 
-    // Esc, Alt+Left and the mouse's back button go back as the bar's back
-    // control does, from a control of the page and after the focused
-    // control went away (the window's focus then falls to the page).
+    // Alt+Left, the Back key and the mouse's back button go back as the
+    // bar's back control does, from a control of the page and after the
+    // focused control went away (the window's focus then falls to the
+    // page). Escape is left to what has the focus and never goes back.
     void keysAndTheMouseGoBack()
     {
         _w->proposal = reviewProposal();
@@ -291,7 +292,7 @@ private Q_SLOTS:
         int backs = 0;
         page.commitButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(page.commitButton(), Qt::Key_Escape);
-        QCOMPARE(_w->backs, ++backs);
+        QCOMPARE(_w->backs, backs);
         QTest::keyClick(page.commitButton(), Qt::Key_Left, Qt::AltModifier);
         QCOMPARE(_w->backs, ++backs);
         auto* gone = new QLineEdit(&page);
@@ -302,6 +303,8 @@ private Q_SLOTS:
         QVERIFY(QApplication::focusWidget());
         QVERIFY(page.isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(_w->backs, backs);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Back);
         QCOMPARE(_w->backs, ++backs);
         QTest::mouseClick(page.commitButton(), Qt::BackButton);
         QCOMPARE(_w->backs, ++backs);

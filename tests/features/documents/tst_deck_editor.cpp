@@ -424,14 +424,14 @@ private Q_SLOTS:
     }
 
     // Every way off the page asks its one question once and does what the
-    // answer says: the page's own Esc and the router's pop and go.
+    // answer says: the page's own Alt+Left and the router's pop and go.
     void deckPageLeaveQuestion_data()
     {
         QTest::addColumn<QString>("way");
         QTest::addColumn<std::optional<UnsavedChangesChoice>>("choice");
         QTest::addColumn<QString>("after");
         using C = UnsavedChangesChoice;
-        for (const char* way : { "escape", "pop", "go" }) {
+        for (const char* way : { "alt+left", "pop", "go" }) {
             const QString w = QString::fromLatin1(way);
             const QString left
                 = w == QLatin1String("go") ? QStringLiteral("/other") : QStringLiteral("/list");
@@ -455,8 +455,8 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             RoutedPage& routed = _routed;
-            if (way == QLatin1String("escape"))
-                QTest::keyClick(routed.page, Qt::Key_Escape);
+            if (way == QLatin1String("alt+left"))
+                QTest::keyClick(routed.page, Qt::Key_Left, Qt::AltModifier);
             else if (way == QLatin1String("pop"))
                 routed.router->pop();
             else
@@ -471,7 +471,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // While the question is open, a second Esc and the router's pop stay
+    // While the question is open, a second Alt+Left and the router's pop stay
     // without a second dialog; the one answer leaves one page.
     void deckPageAsksOneQuestionAtATime()
     {
@@ -482,10 +482,10 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             RoutedPage& routed = _routed;
-            QTest::keyClick(routed.page, Qt::Key_Escape);
+            QTest::keyClick(routed.page, Qt::Key_Left, Qt::AltModifier);
             QCOMPARE(held.asked, 1);
             QVERIFY(routed.page->viewModel()->isAskingToLeave());
-            QTest::keyClick(routed.page, Qt::Key_Escape);
+            QTest::keyClick(routed.page, Qt::Key_Left, Qt::AltModifier);
             routed.router->pop();
             QCOMPARE(held.asked, 1);
             Q_EMIT held.release();

@@ -416,7 +416,10 @@ private Q_SLOTS:
         for (int i = 0; i < 25; ++i)
             notes << noteJson(QStringLiteral("n%1").arg(i), QStringLiteral("Note %1").arg(i), { "farm" });
         _f->api.onJson("GET", "/notes", 200, notesPage(notes, 1, true));
-        NotesPage page(services());
+        int left = 0;
+        NotesServices withLeave = services();
+        withLeave.leave = [&left](const QString&) { ++left; };
+        NotesPage page(withLeave);
         page.resize(1000, 700);
         page.show();
         QTRY_COMPARE(page.list()->items().size(), 25);
@@ -431,8 +434,21 @@ private Q_SLOTS:
         QCOMPARE(context->content().source, QStringLiteral("notes.list"));
         page.viewModel()->longPress(page.viewModel()->state().loadedNotes.value(0));
         QCOMPARE(page.viewModel()->title(), QStringLiteral("1 selected"));
-        QTest::keyClick(&page, Qt::Key_Escape);
+        // Escape empties the search that has the focus first, then closes
+        // the selection; it never leaves the page.
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.searchField()->editor()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page.searchField()->editor(), Qt::Key_Escape);
+        QCOMPARE(page.searchField()->text(), QString());
+        QVERIFY(page.viewModel()->state().selectionMode);
+        QTest::keyClick(page.searchField()->editor(), Qt::Key_Escape);
         QTRY_VERIFY(!page.viewModel()->state().selectionMode);
+        QTest::keyClick(page.searchField()->editor(), Qt::Key_Escape);
+        QCOMPARE(left, 0);
+        // The back step does leave.
+        QTest::keyClick(page.searchField()->editor(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(left, 1);
     }
 
     void theNotePageReadsAndEdits()

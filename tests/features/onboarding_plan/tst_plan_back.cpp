@@ -21,6 +21,8 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -210,6 +212,94 @@ private Q_SLOTS:
         QTRY_COMPARE(router->currentLocation(), before);
         OnboardingFlow::setInstance({});
         OnboardingChromeShell::setDefaultProgressStripFactory({});
+    }
+
+    // "My plans" reached again with both sheets approved: Alt+Left goes to
+    // the beat before wherever the focus is (in the page, on a control of
+    // the window beside it, on nothing), as its arrow does.
+    void myPlansWithBothSheetsApprovedGoesBackByKey_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the page") << "page";
+        QTest::newRow("outside the page") << "outside";
+        QTest::newRow("on nothing") << "nothing";
+    }
+    void myPlansWithBothSheetsApprovedGoesBackByKey()
+    {
+        QFETCH(QString, focus);
+        PlanPageFixture fixture;
+        const QString path = QStringLiteral("/onboarding/plan-sheets");
+        const QString before = QStringLiteral("/onboarding/decisions-plan");
+        fixture.path = path;
+        fixture.transport->on(
+            "GET", QStringLiteral("/onboarding/state"), FakeOnboardingTransport::json(200, lastBeatState()));
+        const auto sheet = [](const char* id, const char* title) {
+            return Json { { "sheetId", id }, { "template", "follow-up" }, { "title", title },
+                { "goalIds", { "g1" } },
+                { "rows",
+                    { { { "key", "steps" }, { "type", "ladder" }, { "label", "Reminders" },
+                        { "params", { { "s1", "1|email|polite" } } } } } },
+                { "approved", true } };
+        };
+        fixture.transport->on("GET", path,
+            ok({ { "data", { { "sheets", { sheet("s1", "Get paid"), sheet("s2", "Follow up") } } } } }));
+        WalkerOnboardingFlow::Seams seams;
+        auto transport = fixture.transport;
+        seams.walkerTransport
+            = [transport] { return std::static_pointer_cast<OnboardingTransport>(transport); };
+        OnboardingFlow::setInstance(std::make_shared<WalkerOnboardingFlow>(seams));
+
+        const OnboardingPlanServices services = fixture.services();
+        std::vector<Route> routes;
+        routes.push_back(Route::page(path,
+            [&](const RouteState&) -> QWidget* { return new OnboardingPlanSheetPage(services, path); }));
+        for (const QString& other : { before, QStringLiteral("/onboarding/walker") })
+            routes.push_back(Route::page(other, [](const RouteState&) -> QWidget* { return new Marker; }));
+        RouterOptions options;
+        options.initialLocation = path;
+        options.routes = std::move(routes);
+        QWidget window;
+        auto* router = new Router(std::move(options), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // A control beside the pages, as the window's rail and composer are.
+        auto* outside = new QPushButton(QStringLiteral("Outside"), &window);
+        layout->addWidget(outside);
+        layout->addWidget(router->rootNavigator(), 1);
+        OverlayHost::install(&window);
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        auto* page = window.findChild<OnboardingPlanSheetPage*>();
+        QVERIFY(page);
+        QTRY_VERIFY(page->showsAllApprovedStrip());
+        auto* chrome = window.findChild<OnboardingChromeShell*>();
+        QVERIFY(chrome);
+        QTRY_VERIFY(chrome->showsBack());
+        if (focus == u"outside") {
+            outside->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(QApplication::focusWidget(), outside);
+        } else if (focus == u"nothing") {
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+            QVERIFY(!QApplication::focusWidget());
+        } else {
+            QWidget* stop = nullptr;
+            for (QWidget* w : page->findChildren<QWidget*>()) {
+                if (!stop && w->isVisible() && (w->focusPolicy() & Qt::TabFocus))
+                    stop = w;
+            }
+            QVERIFY(stop);
+            stop->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), stop);
+        }
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+        QTRY_COMPARE(router->currentLocation(), before);
+        OnboardingFlow::setInstance({});
     }
 };
 

@@ -871,9 +871,10 @@ private Q_SLOTS:
         }
     }
 
-    // F5 and Ctrl+R reach the page from any widget inside it, and only from
-    // there; the keys go with the page.
-    void refreshKeysActFromInsideThePageOnly()
+    // F5 and Ctrl+R reach the page from any widget inside it, and from
+    // outside every page while it is the one page with the keys shown;
+    // another page's widget never refreshes it; the keys go with the page.
+    void refreshKeysReachTheShownPage()
     {
         KitHost host(600, 400);
         auto* page = new QWidget;
@@ -895,7 +896,34 @@ private Q_SLOTS:
 
         outside->setFocus();
         QTest::keyClick(outside, Qt::Key_F5);
-        QCOMPARE(refreshes, 2);
+        QCOMPARE(refreshes, 3);
+        outside->clearFocus();
+        QTest::keyClick(host.window.get(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(refreshes, 4);
+
+        // A second page with the keys beside it: each refreshes from
+        // inside only, and from outside neither does.
+        auto* other = new QWidget;
+        auto* otherField = new QLineEdit(other);
+        host.column->addWidget(other, 1);
+        other->show();
+        int otherRefreshes = 0;
+        KitKeys::installRefreshKeys(other, [&otherRefreshes] { ++otherRefreshes; });
+        otherField->setFocus();
+        QTest::keyClick(otherField, Qt::Key_F5);
+        QCOMPARE(otherRefreshes, 1);
+        QCOMPARE(refreshes, 4);
+        outside->setFocus();
+        QTest::keyClick(outside, Qt::Key_F5);
+        QCOMPARE(otherRefreshes, 1);
+        QCOMPARE(refreshes, 4);
+        // Hidden, it is no longer shown: the first page is the one again.
+        other->hide();
+        QTest::keyClick(outside, Qt::Key_F5);
+        QCOMPARE(refreshes, 5);
+        QCOMPARE(otherRefreshes, 1);
+        delete other;
+        refreshes = 2;
 
         delete page;
         QTest::keyClick(outside, Qt::Key_F5);

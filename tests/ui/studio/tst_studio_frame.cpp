@@ -304,7 +304,7 @@ private Q_SLOTS:
         auto run2 = [&]() -> QCoro::Task<> { second = co_await frame.model()->performSave(); };
         QCoro::Task<> task2 = run2();
         QVERIFY(!second);
-        QTest::keyClick(&frame, Qt::Key_Escape);
+        QTest::keyClick(&frame, Qt::Key_Left, Qt::AltModifier);
         settle();
         QCOMPARE(left, 0);
         QCOMPARE(session.saves, 1);
@@ -373,7 +373,7 @@ private Q_SLOTS:
     }
 
     // Every way out of a frame on the router's stack asks the one question
-    // once: the frame's own back and Esc, and a go or pop from elsewhere.
+    // once: the frame's own back and Alt+Left, and a go or pop from elsewhere.
     void leavingThroughTheRouterAsksOnce_data()
     {
         QTest::addColumn<QString>("way");
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<UnsavedChangesChoice>>("choice");
         QTest::addColumn<bool>("leaves");
         using C = UnsavedChangesChoice;
-        for (const char* way : { "go", "pop", "back", "escape" }) {
+        for (const char* way : { "go", "pop", "back", "alt+left" }) {
             const QByteArray w(way);
             QTest::newRow(QByteArray(w + ", clean").constData())
                 << QString::fromLatin1(way) << false << std::optional<C>() << true;
@@ -432,7 +432,7 @@ private Q_SLOTS:
             else if (way == QLatin1String("back"))
                 frame->model()->requestBack();
             else
-                QTest::keyClick(frame, Qt::Key_Escape);
+                QTest::keyClick(frame, Qt::Key_Left, Qt::AltModifier);
             settle();
 
             const QString expected = !leaves ? QStringLiteral("/studio")
