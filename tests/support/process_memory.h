@@ -30,4 +30,15 @@ inline bool resetPeak()
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+// False under AddressSanitizer, whose shadow memory and quarantine count in
+// the resident figures: a bound on what the code holds cannot be read there.
+constexpr bool residentIsTheCodesOwn()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 } // namespace process_memory

@@ -349,6 +349,8 @@ private Q_SLOTS:
                 sheetXml("<row r=\"1\">" + cell.repeated((XlsxBuffer::maxEntryBytes - 200) / cell.size())
                     + "</row>") } });
         QVERIFY(bytes.size() < 1024 * 1024);
+        if (!process_memory::residentIsTheCodesOwn())
+            QSKIP("the sanitizer's own memory counts in the resident figures");
         if (!process_memory::resetPeak())
             QSKIP("the peak resident memory cannot be reset here");
         const double before = process_memory::residentBytes("VmRSS:");

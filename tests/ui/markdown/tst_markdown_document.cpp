@@ -605,6 +605,8 @@ private slots:
     {
         const QString nested = nestedEmphasisAndLinks(120'000);
         const qint64 bytes = nested.toUtf8().size();
+        if (!process_memory::residentIsTheCodesOwn())
+            QSKIP("the sanitizer's own memory counts in the resident figures");
         if (!process_memory::resetPeak())
             QSKIP("the peak resident memory cannot be reset here");
         const double before = process_memory::residentBytes("VmRSS:");
