@@ -227,6 +227,15 @@ class TstBackSweep : public QObject {
             QTest::mouseClick(target, Qt::BackButton, {}, target->mapFrom(window, centre));
             return;
         }
+        // A person presses the key on what they see: once the page that
+        // opened has taken the focus from the page it covers, or nothing has.
+        (void)QTest::qWaitFor(
+            [] {
+                const QWidget* focus = QApplication::focusWidget();
+                return !focus || focus->isVisible();
+            },
+            1000);
+        settle();
         QWidget* focus = QApplication::focusWidget();
         QWidget* target = focus && focus->window() == window ? focus : window;
         if (entry == u"Alt+Left")
