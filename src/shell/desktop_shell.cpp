@@ -418,7 +418,7 @@ void DesktopShellV2::applyLayout()
             if (ShellSlots::instance().toggleArtifactPanel)
                 ShellSlots::instance().toggleArtifactPanel();
         });
-        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [] { ThemeProvider::instance().cycle(); });
+        bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), [] { ThemeProvider::instance().toggleDark(); });
         rebuildConsole();
         applyMiddleCollapsed(false);
     }

@@ -177,7 +177,7 @@ void WindowsMenuButtons::runViewItem(ViewAction action)
 {
     switch (action) {
     case ViewAction::toggleDarkMode:
-        ThemeProvider::instance().cycle();
+        ThemeProvider::instance().toggleDark();
         return;
     case ViewAction::toggleDocumentPanel:
         if (ShellSlots::instance().toggleArtifactPanel)

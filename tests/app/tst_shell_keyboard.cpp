@@ -362,10 +362,7 @@ private Q_SLOTS:
         }
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : _window.get();
         QTest::keyClick(target, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
-        const ThemeMode next = before == ThemeMode::system ? ThemeMode::light
-            : before == ThemeMode::light                   ? ThemeMode::dark
-                                                           : ThemeMode::system;
-        QCOMPARE(theme.themeMode(), next);
+        QCOMPARE(theme.themeMode(), ThemeProvider::cycledFrom(before, ThemeProvider::systemPrefersDark()));
         theme.setThemeMode(before);
     }
 

@@ -303,22 +303,24 @@ void InitialBadge::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor accent = QColor::fromRgba(kContactsAccent);
+    const QColor accent = QColor::fromRgba(kContactsAccent);
+    QColor tint = accent;
+    tint.setAlphaF(0.10);
     if (_gradient) {
         QLinearGradient fill(box.topLeft(), box.bottomRight());
         fill.setColorAt(0, QColor::fromRgba(contacts_colours::avatarFrom));
         fill.setColorAt(1, QColor::fromRgba(contacts_colours::avatarTo));
         p.setBrush(fill);
     } else {
-        QColor tint = accent;
-        tint.setAlphaF(0.10);
         p.setBrush(tint);
     }
     p.setPen(Qt::NoPen);
     p.drawEllipse(box);
     const TextSpec spec = (_gradient ? KitText::heading : KitText::captionSemiBold).withWeight(QFont::Bold);
     p.setFont(KitPaint::font(this, spec.withSize(_size * (_gradient ? 0.36 : 0.42))));
-    p.setPen(_gradient ? QColor::fromRgba(contacts_colours::onAvatar)
-                       : (AppTheme::txtPrimary(this).lightness() > 128 ? accent.lighter(170) : accent));
+    p.setPen(_gradient
+            ? QColor::fromRgba(contacts_colours::onAvatar)
+            : AppTheme::readableOn(
+                AppTheme::txtPrimary(this).lightness() > 128 ? accent.lighter(170) : accent, tint, this));
     p.drawText(box, Qt::AlignCenter, _text);
 }

@@ -102,7 +102,11 @@ void TemplateStatusChip::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(colours.fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(colours.ink);
+    // On its row's card, plain or striped.
+    const QColor card = AppTheme::bgCard(this);
+    const QColor stripe = AppTheme::subtleOverlay(this, 0.025);
+    p.setPen(AppTheme::readableOn(colours.ink, colours.fill,
+        { card, AppTheme::mix(card, AppTheme::withAlpha(stripe, 1.0), stripe.alphaF()) }));
     p.setFont(KitPaint::font(this, KitText::captionSemiBold));
     p.drawText(r, Qt::AlignCenter, _label);
 }

@@ -80,11 +80,13 @@ void TaskStatusPill::paintEvent(QPaintEvent*)
     const qreal left = pxf(_style.padding.left);
     const qreal textW = KitPaint::textWidth(this, _style.label, text);
     p.setFont(KitPaint::font(this, _style.label));
-    p.setPen(c);
+    const QColor ink = AppTheme::readableOn(c, AppTheme::withAlpha(c, _style.fillAlpha), this);
+    p.setPen(ink);
     p.drawText(QRectF(left, 0, textW + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     if (_icon != KitIcon::none) {
         const qreal s = pxf(_style.iconSize);
-        KitIcons::paint(p, QRectF(left + textW + pxf(_style.iconGap), (height() - s) / 2.0, s, s), _icon, c);
+        KitIcons::paint(
+            p, QRectF(left + textW + pxf(_style.iconGap), (height() - s) / 2.0, s, s), _icon, ink);
     }
 }
 

@@ -45,12 +45,12 @@ QColor ElegantToneChip::toneColour() const
 QColor ElegantToneChip::fillColour() const
 {
     const QColor c = toneColour();
-    return _solid ? c : AppTheme::withAlpha(c, _style.tintAlpha);
+    return _solid ? AppTheme::fillUnderInk(c) : AppTheme::withAlpha(c, _style.tintAlpha);
 }
 
 QColor ElegantToneChip::textColour() const
 {
-    return _solid ? QColor(AppTheme::inkOnFill) : toneColour();
+    return _solid ? QColor(AppTheme::inkOnFill) : AppTheme::readableOn(toneColour(), fillColour(), this);
 }
 
 qreal ElegantToneChip::iconRoom() const

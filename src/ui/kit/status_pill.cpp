@@ -51,18 +51,20 @@ void StatusPill::paintEvent(QPaintEvent*)
     const QRectF r(
         0.5, (height() - hint.height()) / 2.0 + 0.5, qMin(width(), hint.width()) - 1.0, hint.height() - 1.0);
     const QPainterPath path = KitPaint::roundedRect(r, r.height() / 2);
-    p.fillPath(path, AppTheme::withAlpha(_colour, 0.12));
+    const QColor fill = AppTheme::withAlpha(_colour, 0.12);
+    p.fillPath(path, fill);
     p.setPen(QPen(AppTheme::withAlpha(_colour, 0.35), 1));
     p.drawPath(path);
+    const QColor ink = AppTheme::readableOn(_colour, fill, this);
     qreal x = r.left() + pxf(padX);
     if (_icon != KitIcon::none) {
         const qreal size = pxf(iconSize);
-        KitIcons::paint(p, QRectF(x, r.center().y() - size / 2, size, size), _icon, _colour);
+        KitIcons::paint(p, QRectF(x, r.center().y() - size / 2, size, size), _icon, ink);
         x += size + pxf(iconGap);
     }
     const QFont f = KitPaint::font(this, label);
     p.setFont(f);
-    p.setPen(_colour);
+    p.setPen(ink);
     const QRectF textRect(x, r.top(), r.right() - pxf(padX) - x + 1, r.height());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetricsF(f).elidedText(_text, Qt::ElideRight, textRect.width() + 1));

@@ -195,6 +195,22 @@ QColor fillUnderInk(const QColor& fill)
     return standingOut(fill, rgba(inkOnFill), labelContrast);
 }
 
+QColor readableOn(const QColor& ink, const QColor& fill, std::initializer_list<QColor> grounds)
+{
+    QColor opaque = fill;
+    opaque.setAlpha(255);
+    QColor readable = ink;
+    // A hair past the bound: the glyphs' blend with the fill rounds.
+    for (const QColor& ground : grounds)
+        readable = standingOut(readable, mix(ground, opaque, fill.alphaF()), labelContrast + 0.05);
+    return readable;
+}
+
+QColor readableOn(const QColor& ink, const QColor& fill, const QWidget* c)
+{
+    return readableOn(ink, fill, { bg(c), bgSecondary(c), bgCard(c), bgTertiary(c) });
+}
+
 QColor focusRingInk(const QWidget* c)
 {
     QColor ink = accentAdapted(c, rgba(accent));

@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QPainter;
 class QPainterPath;
 class QRectF;
@@ -189,6 +191,14 @@ inline constexpr qreal edgeContrast = 3.0;
 // A fill that white labels and glyphs are drawn on (a main button, a filled
 // action): `fill` deepened until white reads on it at labelContrast.
 QColor fillUnderInk(const QColor& fill);
+// The ink of a small label on its own fill (a badge, a chip, a status pill):
+// `ink` moved until it reads at labelContrast on `fill` (which may be a
+// translucent tint) laid over each of the theme's grounds (page, secondary,
+// card and raised) at `context`; unchanged where it already does.
+QColor readableOn(const QColor& ink, const QColor& fill, const QWidget* context);
+// The same over the opaque `grounds` given, for a label drawn on a surface
+// of its own (a striped row).
+QColor readableOn(const QColor& ink, const QColor& fill, std::initializer_list<QColor> grounds);
 // The kit's focus ring at `context`: the accent, deepened in the light theme
 // and lightened in the dark one until it stands at edgeContrast against each
 // of the theme's grounds (page, secondary and card).

@@ -61,6 +61,25 @@ void ThemeProvider::setThemeMode(ThemeMode mode)
     applyToApplication(true);
 }
 
+ThemeMode ThemeProvider::cycledFrom(ThemeMode mode, bool systemDark)
+{
+    const auto next = [](ThemeMode m) {
+        switch (m) {
+        case ThemeMode::system:
+            return ThemeMode::light;
+        case ThemeMode::light:
+            return ThemeMode::dark;
+        case ThemeMode::dark:
+            break;
+        }
+        return ThemeMode::system;
+    };
+    const auto looksDark
+        = [systemDark](ThemeMode m) { return m == ThemeMode::system ? systemDark : m == ThemeMode::dark; };
+    const ThemeMode step = next(mode);
+    return looksDark(step) == looksDark(mode) ? next(step) : step;
+}
+
 void ThemeProvider::cycle()
 {
     switch (_mode) {
@@ -74,6 +93,11 @@ void ThemeProvider::cycle()
         setThemeMode(ThemeMode::system);
         break;
     }
+}
+
+void ThemeProvider::toggleDark()
+{
+    setThemeMode(cycledFrom(_mode, systemPrefersDark()));
 }
 
 void ThemeProvider::load()

@@ -34,8 +34,16 @@ public:
     // A different mode is kept, announced (changed()), then stored; the
     // application theme switches with its animation. An equal mode does nothing.
     void setThemeMode(ThemeMode mode);
-    // system -> light -> dark -> system.
+    // system -> light -> dark -> system: the controls that show the mode
+    // they set (the top bar's toggle, the settings row).
     void cycle();
+    // The same cycle, passing over the step that would look as now (light
+    // after following a light desktop, following a dark desktop after dark):
+    // "Toggle Dark Mode" and its key, which show no mode, so that each press
+    // switches between light and dark.
+    void toggleDark();
+    // The mode toggleDark() goes to from `mode`, the desktop preferring dark or not.
+    static ThemeMode cycledFrom(ThemeMode mode, bool systemDark);
 
     // Reads "theme_mode". Nothing stored: nothing changes and nobody is told.
     // Otherwise the mode of that name (system for an unknown name) becomes

@@ -380,29 +380,42 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
     }
 
+    // A tinted chip keeps its tone's tint and writes in the tone, moved just
+    // so far that it reads at 4.5:1 on the tint over every ground; a solid
+    // chip fills with the tone, deepened until white reads on it.
     void toneChipColours_data()
     {
         QTest::addColumn<int>("tone");
         QTest::addColumn<bool>("solid");
-        QTest::addColumn<QRgb>("fill");
-        QTest::addColumn<QRgb>("text");
-        QTest::newRow("critical") << int(ElegantTone::critical) << false << QRgb(0x1FD9534F)
-                                  << QRgb(0xFFD9534F);
-        QTest::newRow("success solid")
-            << int(ElegantTone::success) << true << QRgb(0xFF2D8B3D) << QRgb(0xFFFFFFFF);
-        QTest::newRow("info") << int(ElegantTone::info) << false << QRgb(0x1F0078D4) << QRgb(0xFF0078D4);
-        QTest::newRow("neutral") << int(ElegantTone::neutral) << false << QRgb(0x1FD97548)
-                                 << QRgb(0xFFD97548);
+        QTest::addColumn<QRgb>("toneColour");
+        QTest::newRow("critical") << int(ElegantTone::critical) << false << QRgb(0xFFD9534F);
+        QTest::newRow("success solid") << int(ElegantTone::success) << true << QRgb(0xFF2D8B3D);
+        QTest::newRow("info") << int(ElegantTone::info) << false << QRgb(0xFF0078D4);
+        QTest::newRow("neutral") << int(ElegantTone::neutral) << false << QRgb(0xFFD97548);
     }
     void toneChipColours()
     {
         QFETCH(int, tone);
         QFETCH(bool, solid);
-        QFETCH(QRgb, fill);
-        QFETCH(QRgb, text);
+        QFETCH(QRgb, toneColour);
         ElegantToneChip chip(QStringLiteral("Live"), ElegantTone(tone), solid);
-        QCOMPARE(chip.fillColour().rgba(), fill);
-        QCOMPARE(chip.textColour().rgba(), text);
+        const QColor fill = chip.fillColour();
+        const QColor text = chip.textColour();
+        const QColor toneInk = QColor::fromRgba(toneColour);
+        QCOMPARE(fill.hslHue() / 4, toneInk.hslHue() / 4);
+        if (solid) {
+            QCOMPARE(text.rgba(), QRgb(0xFFFFFFFF));
+            QCOMPARE(fill.alpha(), 255);
+            QVERIFY(AppTheme::contrastRatio(text, fill) >= AppTheme::labelContrast);
+        } else {
+            QCOMPARE(fill.rgba(), (toneColour & 0x00FFFFFFu) | 0x1F000000u);
+            QCOMPARE(text.hslHue() / 4, toneInk.hslHue() / 4);
+            for (const QColor& ground : { AppTheme::bg(&chip), AppTheme::bgCard(&chip) }) {
+                const QColor under = AppTheme::mix(ground, toneInk, fill.alphaF());
+                QVERIFY2(AppTheme::contrastRatio(text, under) >= AppTheme::labelContrast,
+                    qPrintable(text.name() + QStringLiteral(" on ") + under.name()));
+            }
+        }
         QCOMPARE(toString(ElegantTone(tone)).startsWith(QLatin1String("ElegantTone.")), true);
     }
 

@@ -119,6 +119,38 @@ private slots:
         QCOMPARE(_store->writes, 1);
     }
 
+    // Each press of "Toggle Dark Mode" changes what is seen: the cycle
+    // system, light, dark passes over the step that would look the same.
+    void toggleDarkChangesTheLook_data()
+    {
+        QTest::addColumn<bool>("systemDark");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("light desktop: following it goes to dark")
+            << false << int(ThemeMode::system) << int(ThemeMode::dark);
+        QTest::newRow("light desktop: light goes to dark")
+            << false << int(ThemeMode::light) << int(ThemeMode::dark);
+        QTest::newRow("light desktop: dark goes to following it")
+            << false << int(ThemeMode::dark) << int(ThemeMode::system);
+        QTest::newRow("dark desktop: following it goes to light")
+            << true << int(ThemeMode::system) << int(ThemeMode::light);
+        QTest::newRow("dark desktop: light goes to dark")
+            << true << int(ThemeMode::light) << int(ThemeMode::dark);
+        QTest::newRow("dark desktop: dark goes to light, not to the same look")
+            << true << int(ThemeMode::dark) << int(ThemeMode::light);
+    }
+    void toggleDarkChangesTheLook()
+    {
+        QFETCH(bool, systemDark);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QCOMPARE(int(ThemeProvider::cycledFrom(ThemeMode(from), systemDark)), to);
+        const auto looksDark = [systemDark](ThemeMode m) {
+            return m == ThemeMode::system ? systemDark : m == ThemeMode::dark;
+        };
+        QVERIFY(looksDark(ThemeMode(to)) != looksDark(ThemeMode(from)));
+    }
+
     void cycleGoesSystemLightDark()
     {
         ThemeProvider provider;
@@ -131,6 +163,20 @@ private slots:
             (QStringList { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("system"),
                 QStringLiteral("light") }));
         QCOMPARE(provider.themeMode(), ThemeMode::light);
+    }
+
+    void toggleDarkFlipsTheLookOnEachPress()
+    {
+        ThemeProvider provider;
+        QList<bool> dark;
+        for (int i = 0; i < 4; ++i) {
+            provider.toggleDark();
+            dark << provider.isDark();
+        }
+        for (int i = 1; i < dark.size(); ++i)
+            QVERIFY(dark[i] != dark[i - 1]);
+        QVERIFY(dark.first() != ThemeProvider::systemPrefersDark());
+        QCOMPARE(_store->writes, 4);
     }
 
     void systemModeFollowsTheDesktop()
