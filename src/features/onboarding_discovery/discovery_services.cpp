@@ -3,6 +3,7 @@
 #include "account_state/scope_context_view_model.h"
 
 #include "auth/auth_service.h"
+#include "auth/role_based_navigation.h"
 #include "auth/user_service.h"
 #include "base/after_frame.h"
 #include "data/onboarding/onboarding_transport.h"
@@ -15,6 +16,11 @@
 OnboardingWalkerApi OnboardingDiscoveryServices::makeWalkerApi() const
 {
     return walkerApi ? walkerApi() : OnboardingWalkerApi(&DioClient::instance());
+}
+
+OnboardingRepository OnboardingDiscoveryServices::makeRepository() const
+{
+    return repository ? repository() : OnboardingRepository(&DioClient::instance());
 }
 
 NavigationContext OnboardingDiscoveryServices::navigationFor(QWidget* page) const
@@ -67,6 +73,16 @@ QCoro::Task<> OnboardingDiscoveryServices::writeProfile(Json body) const
     }
     auto call = DioClient::instance().put(QStringLiteral("/user/profile"), RequestBody(std::move(body)));
     co_await std::move(call);
+}
+
+QCoro::Task<QString> OnboardingDiscoveryServices::readHomeRoute(NavigationContext navigation) const
+{
+    if (homeRoute) {
+        auto call = homeRoute(std::move(navigation));
+        co_return co_await std::move(call);
+    }
+    auto call = RoleBasedNavigation::getHomeRoute(std::move(navigation), AuthService::instance());
+    co_return co_await std::move(call);
 }
 
 bool OnboardingDiscoveryServices::isRehearsing() const

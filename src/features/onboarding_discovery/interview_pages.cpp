@@ -2,7 +2,6 @@
 
 #include "data/onboarding/onboarding_repository.h"
 #include "features/onboarding_discovery/qa_interview_card.h"
-#include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/kit_label.h"
@@ -15,9 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QaInterviewCalls sharedCalls(const QWidget* context)
+QaInterviewCalls callsOver(const OnboardingDiscoveryServices& services, const QWidget* context)
 {
-    return QaInterviewCalls::over(OnboardingRepository(&DioClient::instance()), context);
+    return QaInterviewCalls::over(services.makeRepository(), context);
 }
 } // namespace
 
@@ -87,7 +86,7 @@ OnboardingVerticalQAPage::OnboardingVerticalQAPage(InterviewPageArgs args,
     column->addWidget(line);
     Zoom::addSpacing(content, column, 24);
     _card = new OnboardingQACard(
-        calls ? *calls : sharedCalls(this), _args.stepId, _args.substepId,
+        calls ? *calls : callsOver(_services, this), _args.stepId, _args.substepId,
         [self](const step_onboarding::QANextResponse&) {
             if (!self || self->_done)
                 return;
@@ -158,8 +157,8 @@ OnboardingQATestPage::OnboardingQATestPage(
         new KitLabel(QStringLiteral("Testing stepId=\"%1\" / substepId=\"%2\"").arg(stepId, substepId),
             KitText::small, ink(&AppTheme::txtSecondary), content));
     Zoom::addSpacing(content, column, 20);
-    column->addWidget(
-        new OnboardingQACard(calls ? *calls : sharedCalls(this), stepId, substepId, {}, content));
+    column->addWidget(new OnboardingQACard(
+        calls ? *calls : callsOver(OnboardingDiscoveryServices {}, this), stepId, substepId, {}, content));
     Zoom::addSpacing(content, column, 20);
     column->addWidget(new KitLabel(
         QStringLiteral(

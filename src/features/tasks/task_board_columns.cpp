@@ -1,11 +1,11 @@
 #include "features/tasks/task_board_columns.h"
 
 #include "data/core/task_status.h"
+#include "ui/kit/kit_swipe.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -90,7 +90,5 @@ int boardColumnAfterSwipe(int current, int columnCount, qreal dx, qreal dy, qrea
 {
     if (columnCount <= 0)
         return 0;
-    if (std::abs(dx) < threshold || std::abs(dx) <= std::abs(dy))
-        return std::clamp(current, 0, columnCount - 1);
-    return std::clamp(current + (dx < 0 ? 1 : -1), 0, columnCount - 1);
+    return std::clamp(current + KitSwipe::stepOf(dx, dy, threshold), 0, columnCount - 1);
 }

@@ -30,7 +30,7 @@ QList<TaskBoardColumn> buildBoardColumns(const QList<Task>& tasks, KanbanDimensi
 // last column.
 int boardColumnInView(int storedIndex, int columnCount);
 
-// The column a horizontal swipe of (dx, dy) pixels lands on: a drag wider
-// than `threshold` and wider than tall moves one column (left drag: the
-// next one), held within the columns; anything else stays.
+// The column a horizontal swipe of (dx, dy) pixels lands on: the kit's
+// swipe step (a drag at least `threshold` wide and wider than tall moves one
+// column, a left drag to the next one), held within the columns.
 int boardColumnAfterSwipe(int current, int columnCount, qreal dx, qreal dy, qreal threshold);

@@ -1,15 +1,37 @@
 #include "features/tasks/task_card_parts.h"
 
 #include "ui/kit/kit_icons.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVariantAnimation>
+
+KitInk taskToneInk(TaskTone tone)
+{
+    switch (tone) {
+    case TaskTone::secondaryText:
+        return ink(&AppTheme::txtSecondary);
+    case TaskTone::tertiaryText:
+        return ink(&AppTheme::txtTertiary);
+    case TaskTone::blue:
+        return fixedInk(AppTheme::infoBlue);
+    case TaskTone::red:
+        return fixedInk(AppTheme::errorRed);
+    case TaskTone::green:
+        return fixedInk(AppTheme::checkGreen);
+    case TaskTone::amber:
+        return fixedInk(AppTheme::warningAmber);
+    }
+    return ink(&AppTheme::txtSecondary);
+}
 
 TaskCompletionBox::TaskCompletionBox(
     bool completed, bool updating, bool wasCompleted, std::function<void()> onToggle, QWidget* parent)
@@ -154,4 +176,71 @@ void TaskTapArea::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (rect().contains(event->position().toPoint()) && _onTap)
         _onTap(this);
+}
+
+TaskTapTarget::TaskTapTarget(QWidget* face, std::function<void()> onTap)
+    : TaskTapArea(std::move(onTap))
+{
+    hold(face);
+}
+
+TaskTapTarget::TaskTapTarget(QWidget* face, std::function<void(QWidget* self)> onTap)
+    : TaskTapArea(std::move(onTap))
+{
+    hold(face);
+}
+
+void TaskTapTarget::hold(QWidget* face)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(face);
+}
+
+void TaskStruckLabel::paintEvent(QPaintEvent* event)
+{
+    KitLabel::paintEvent(event);
+    const QFont face = KitPaint::font(this, textSpec());
+    QTextLayout layout(text(), face);
+    layout.beginLayout();
+    QList<qreal> widths;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid() || (maxLines() > 0 && widths.size() >= maxLines()))
+            break;
+        line.setLineWidth(width());
+        widths << std::min<qreal>(line.naturalTextWidth(), width());
+    }
+    layout.endLayout();
+    if (widths.isEmpty())
+        return;
+    const qreal lineHeight = qreal(height()) / widths.size();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour(), 1.2));
+    for (int i = 0; i < widths.size(); ++i) {
+        const qreal y = lineHeight * i + lineHeight * 0.55;
+        painter.drawLine(QPointF(0, y), QPointF(widths[i], y));
+    }
+}
+
+TaskAvatarLetter::TaskAvatarLetter(QString letter, bool assigned)
+    : _letter(std::move(letter))
+    , _assigned(assigned)
+{
+    Zoom::setFixedSize(this, 20, 20);
+}
+
+void TaskAvatarLetter::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QColor purple(AppTheme::secondary);
+    painter.setBrush(_assigned ? AppTheme::withAlpha(purple, 0.15) : AppTheme::bdrLight(this));
+    painter.drawEllipse(rect());
+    // The purple is lightened on a dark theme so the letter reads.
+    painter.setPen(_assigned ? AppTheme::accentAdapted(this, purple) : AppTheme::txtSecondary(this));
+    painter.setFont(KitPaint::font(this, KitText::captionSemiBold));
+    painter.drawText(rect(), Qt::AlignCenter, _letter);
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "data/core/task_vocabulary.h"
+#include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 
 #include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
 
 class QVariantAnimation;
+
+// The colour a task tone is drawn in: the theme's secondary or tertiary
+// text, or the fixed blue, red, green or amber.
+KitInk taskToneInk(TaskTone tone);
 
 // The task card's completion box: 22 by 22 pixels, corner radius 6, a
 // 1.5-pixel border (green when done, the theme's medium border otherwise),
@@ -69,4 +76,39 @@ protected:
 
 private:
     std::function<void(QWidget*)> _onTap;
+};
+
+// A tap area around `face`, for pills and labels that open a picker.
+class TaskTapTarget : public TaskTapArea {
+public:
+    TaskTapTarget(QWidget* face, std::function<void()> onTap);
+    // The tap hands over the target, for a popup to open at.
+    TaskTapTarget(QWidget* face, std::function<void(QWidget* self)> onTap);
+
+private:
+    void hold(QWidget* face);
+};
+
+// A label whose lines are struck through (the title of a done task).
+class TaskStruckLabel : public KitLabel {
+public:
+    using KitLabel::KitLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The assignee's letter in a circle of radius 10: purple on a light purple
+// when someone is assigned, the secondary text on the light border colour
+// otherwise.
+class TaskAvatarLetter : public QWidget {
+public:
+    TaskAvatarLetter(QString letter, bool assigned);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _letter;
+    bool _assigned;
 };

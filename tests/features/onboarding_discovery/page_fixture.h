@@ -21,6 +21,8 @@ struct DiscoveryPageFixture {
         auto fake = transport;
         s.walkerApi
             = [fake] { return OnboardingWalkerApi(std::static_pointer_cast<OnboardingTransport>(fake)); };
+        s.repository
+            = [fake] { return OnboardingRepository(std::static_pointer_cast<OnboardingTransport>(fake)); };
         s.navigation = [this](QWidget*) { return recordingNavigation(navigations); };
         s.afterFrame = [](std::function<void()> fn) { fn(); };
         s.userName = [] { return QStringLiteral("Ada"); };

@@ -1,6 +1,8 @@
 #include "base/async.h"
 #include "data/onboarding/fake_onboarding_transport.h"
-#include "features/onboarding_discovery/step_onboarding_pages.h"
+#include "features/onboarding_discovery/onboarding_steps_page.h"
+#include "features/onboarding_discovery/onboarding_summary_model.h"
+#include "features/onboarding_discovery/onboarding_summary_page.h"
 #include "page_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_text_field.h"
@@ -69,6 +71,42 @@ private Q_SLOTS:
         }
     }
 
+    // The summary page asks its summary and the route home through its
+    // seam alone: Continue (or, after a failed load, Continue Anyway) goes
+    // to the route the session gives.
+    void theSummaryPageGoesHomeThroughItsSeam_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("loaded") << 200 << u"summary-continue"_qs;
+        QTest::newRow("failed") << 500 << u"summary-continue-anyway"_qs;
+    }
+    void theSummaryPageGoesHomeThroughItsSeam()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, button);
+        DiscoveryPageFixture f;
+        f.transport->on("GET", QStringLiteral("/onboarding/summary"),
+            FakeOnboardingTransport::json(status, status == 200 ? summaryBody(true) : Json::object()));
+        OnboardingDiscoveryServices services = f.services();
+        QList<int> homeReads;
+        services.homeRoute = [&homeReads](NavigationContext navigation) -> QCoro::Task<QString> {
+            homeReads << navigation.width();
+            co_return QStringLiteral("/home/wide");
+        };
+        FakeOnboardingTimers timers;
+        OnboardingSummaryPage page(services, timers);
+        page.resize(1280, 800);
+        page.show();
+        PrimaryButton* next = nullptr;
+        QTRY_VERIFY((next = page.findChild<PrimaryButton*>(button)) && next->isVisible());
+        QCOMPARE(page.findChild<QWidget*>(u"summary-supporter-card"_qs) != nullptr, status == 200);
+        QCOMPARE(int(f.transport->requests.size()), 1);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTRY_COMPARE(f.navigations, QStringList { u"/home/wide"_qs });
+        QCOMPARE(homeReads, QList<int> { 1280 });
+    }
+
     void aFailedSubmitKeepsThePageAndTheTypedText()
     {
         DiscoveryPageFixture f;
@@ -86,8 +124,7 @@ private Q_SLOTS:
             FakeOnboardingTransport::json(500, Json::object()));
         OnboardingDiscoveryServices services = f.services();
         services.fetchProfile = []() -> QCoro::Task<Json> { co_return Json::object(); };
-        OnboardingStepsPage page(
-            services, OnboardingRepository(std::static_pointer_cast<OnboardingTransport>(f.transport)));
+        OnboardingStepsPage page(services);
         QTRY_VERIFY(page.input());
         page.input()->field()->setText(u"I bake bread"_qs);
         page.input()->submit();
@@ -116,8 +153,7 @@ private Q_SLOTS:
                     { "stepStatuses", { { "introduction", { { "status", "PENDING" } } } } } }));
         OnboardingDiscoveryServices services = f.services();
         services.fetchProfile = []() -> QCoro::Task<Json> { co_return Json::object(); };
-        OnboardingStepsPage page(
-            services, OnboardingRepository(std::static_pointer_cast<OnboardingTransport>(f.transport)));
+        OnboardingStepsPage page(services);
         page.resize(1280, 800);
         page.show();
         QTRY_VERIFY(page.input());

@@ -13,6 +13,7 @@
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
+#include "ui/kit/kit_swipe.h"
 #include "ui/kit/page_width_band.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/setup_list_page.h"
@@ -32,6 +33,18 @@
 #include <QWheelEvent>
 
 namespace {
+// A widget that counts the mouse releases and wheel turns that reach it.
+class InputCount : public QWidget {
+public:
+    using QWidget::QWidget;
+    int releases = 0;
+    int wheels = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
+};
+
 // Each visible shadow sits directly under a visible built row, around it.
 bool underlaysSitUnderTheirRows(const CenteredListView* list)
 {
@@ -969,6 +982,80 @@ private Q_SLOTS:
         QTRY_COMPARE(controls->mapTo(page, QPoint(0, 0)).x(), left);
         QTRY_COMPARE(controls->width(), to - 2 * left);
         QTRY_COMPARE(controls->hasFrame(), left == 0);
+    }
+
+    // A drag over the area (or a widget inside it) at least 60 pixels
+    // sideways and more sideways than upright is one step, handed over
+    // after the event; its release does not reach the widget under it. A
+    // shorter or more upright drag is no swipe and releases as usual.
+    void aDragSwipesOnceItIsWideEnough_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("step");
+        QTest::newRow("left: next") << -80 << 10 << 1;
+        QTest::newRow("right: previous") << 80 << -10 << -1;
+        QTest::newRow("short") << -59 << 0 << 0;
+        QTest::newRow("more upright than wide") << -80 << 90 << 0;
+    }
+    void aDragSwipesOnceItIsWideEnough()
+    {
+        QFETCH(int, dx);
+        QFETCH(int, dy);
+        QFETCH(int, step);
+        QWidget area;
+        area.resize(400, 300);
+        auto* inside = new InputCount(&area);
+        inside->setGeometry(area.rect());
+        InputCount outside;
+        outside.resize(400, 300);
+        QList<int> steps;
+        new KitSwipe(&area, [&steps](int s) { steps << s; });
+        area.show();
+        outside.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTest::mousePress(inside, Qt::LeftButton, {}, QPoint(200, 100));
+        QTest::mouseRelease(inside, Qt::LeftButton, {}, QPoint(200 + dx, 100 + dy));
+        QVERIFY(steps.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(steps, step ? QList<int> { step } : QList<int> {});
+        QCOMPARE(inside->releases, step ? 0 : 1);
+        // The same drag over a widget outside the area is its own.
+        QTest::mousePress(&outside, Qt::LeftButton, {}, QPoint(200, 100));
+        QTest::mouseRelease(&outside, Qt::LeftButton, {}, QPoint(200 + dx, 100 + dy));
+        QCoreApplication::processEvents();
+        QCOMPARE(steps.size(), step ? 1 : 0);
+        QCOMPARE(outside.releases, 1);
+    }
+
+    // Two notches of a sideways scroll are one swipe (a turn to the left
+    // goes on to the next page); an upright scroll scrolls as usual.
+    void twoSidewaysNotchesSwipeOnce()
+    {
+        QWidget area;
+        area.resize(400, 300);
+        auto* inside = new InputCount(&area);
+        inside->setGeometry(area.rect());
+        QList<int> steps;
+        new KitSwipe(&area, [&steps](int s) { steps << s; });
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const auto turn = [inside](QPoint angle) {
+            const QPointF at(100, 100);
+            QWheelEvent wheel(at, inside->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(inside, &wheel);
+            QCoreApplication::processEvents();
+        };
+        turn(QPoint(-120, 0));
+        QVERIFY(steps.isEmpty());
+        turn(QPoint(-120, 0));
+        QCOMPARE(steps, QList<int> { 1 });
+        turn(QPoint(0, -120));
+        turn(QPoint(120, 0));
+        turn(QPoint(120, 0));
+        QCOMPARE(steps, QList<int>({ 1, -1 }));
+        QCOMPARE(inside->wheels, 1);
     }
 };
 
