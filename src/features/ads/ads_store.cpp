@@ -16,7 +16,7 @@ const QString adsFailed = QStringLiteral("Could not load ads right now");
 const QString loadFailed = QStringLiteral("Could not load your ads right now");
 
 // A platform whose call fails counts as one without accounts. The service is
-// taken by value: the frame must not depend on the view model, which may be
+// taken by value: the frame must not depend on the store, which may be
 // gone when the reply comes.
 QCoro::Task<QList<AdsAccountStatsResult>> statsOrNone(
     AnalyticsService service, QString platform, QDateTime start, QDateTime end)
