@@ -4,8 +4,8 @@
 
 #include "bench_loop.h"
 #include "bench_report.h"
-#include "data/insights/ads_view_model.h"
 #include "features/ads/ads_page.h"
+#include "features/ads/ads_store.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_table.h"
@@ -59,9 +59,9 @@ int main(int argc, char** argv)
     net.api.onJson(
         "POST", "/ads-analytics/daily", 200, Json { { "success", true }, { "data", Json::array() } });
 
-    AdsViewModel model(net.client.get());
+    AdsStore store(net.client.get());
     AdsServices services;
-    services.adsModel = [&model] { return &model; };
+    services.adsStore = [&store] { return &store; };
     services.hasPermission = [](const QString&) { return true; };
     services.presenter.toast = [](ToastVariant, QString, QString) {};
 
@@ -70,8 +70,8 @@ int main(int argc, char** argv)
     AdsPage page(services);
     page.resize(1280, 800);
     page.show();
-    bench::settleUntil([&] { return model.isLoading(); }, 2000, 1);
-    bench::settleUntil([&] { return model.hasLoaded(); }, 5000, 1);
+    bench::settleUntil([&] { return store.isLoading(); }, 2000, 1);
+    bench::settleUntil([&] { return store.hasLoaded(); }, 5000, 1);
     QElapsedTimer first;
     first.start();
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <utility>
 
 // The base of a page's view model: it says changed() after every change of
@@ -13,6 +14,20 @@ public:
 
 Q_SIGNALS:
     void changed();
+
+protected:
+    // The function a load hands every change of its state to (the `changed`
+    // of Loadable<T>::run()): it says changed(), after `first` when given,
+    // which brings the rest of the view model in line with the load.
+    std::function<void()> changedCallback(std::function<void()> first = {})
+    {
+        if (!first)
+            return [this] { Q_EMIT changed(); };
+        return [this, first = std::move(first)] {
+            first();
+            Q_EMIT changed();
+        };
+    }
 };
 
 // A view model whose state is one plain struct, read by the page through

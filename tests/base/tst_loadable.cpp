@@ -1,4 +1,5 @@
 #include "base/loadable.h"
+#include "base/view_model.h"
 #include "test_environment.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,27 @@ private:
     void run(std::shared_ptr<Gate> gate, LoadRun how) { doRun(std::move(gate), how); }
 
     int* _told;
+};
+
+// A view model whose load tells its changes through the base's
+// changedCallback(), with or without a step of its own first.
+class TellingViewModel : public ViewModel {
+public:
+    Loadable<QString> load;
+    bool withStep = false;
+    int steps = 0;
+
+    void start(std::shared_ptr<Gate> gate) { doRun(std::move(gate)); }
+
+private:
+    QCoro::Task<> doRun(std::shared_ptr<Gate> gate)
+    {
+        const LoadDescribe describe;
+        const Loadable<QString>::Changed changed
+            = withStep ? changedCallback([this] { ++steps; }) : changedCallback();
+        QCoro::Task<QString> task = held(gate);
+        co_await load.run(this, std::move(task), describe, changed);
+    }
 };
 
 } // namespace
@@ -288,6 +310,31 @@ private Q_SLOTS:
         else
             gate->answer(u"late"_qs);
         QCOMPARE(told, 1);
+    }
+
+    // A view model says changed() once when its load starts and once when
+    // it is answered; its own step has run by then.
+    void aViewModelSaysChangedAtEachChangeOfItsLoad_data()
+    {
+        QTest::addColumn<bool>("withStep");
+        QTest::addColumn<QStringList>("seen"); // phase/steps at each changed()
+        QTest::newRow("changed() alone") << false << QStringList { u"1/0"_qs, u"2/0"_qs };
+        QTest::newRow("its step first") << true << QStringList { u"1/1"_qs, u"2/2"_qs };
+    }
+    void aViewModelSaysChangedAtEachChangeOfItsLoad()
+    {
+        QFETCH(bool, withStep);
+        QFETCH(QStringList, seen);
+        TellingViewModel model;
+        model.withStep = withStep;
+        QStringList told;
+        connect(&model, &ViewModel::changed, this, [&model, &told] {
+            told << QString::number(int(model.load.phase())) + u'/' + QString::number(model.steps);
+        });
+        auto gate = std::make_shared<Gate>();
+        model.start(gate);
+        gate->answer(u"rows"_qs);
+        QCOMPARE(told, seen);
     }
 };
 

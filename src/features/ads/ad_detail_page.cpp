@@ -1,7 +1,7 @@
 #include "features/ads/ad_detail_page.h"
 
 #include "base/async.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 #include "features/ads/ads_wording.h"
 #include "shell/app_scaffold.h"
 #include "shell/rejection_indicator.h"

@@ -1,7 +1,7 @@
 #include "features/ads/ad_detail_view_model.h"
 
 #include "base/async.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 #include "features/ads/ads_wording.h"
 
 AdDetailViewModel::AdDetailViewModel(QString platform, QString campaignId,
@@ -15,7 +15,7 @@ AdDetailViewModel::AdDetailViewModel(QString platform, QString campaignId,
     , _platform(ads_text::platformOf(_platformText))
 {
     if (_ads)
-        connect(_ads, &AdsViewModel::changed, this, &ViewModel::changed);
+        connect(_ads, &AdsStore::changed, this, &ViewModel::changed);
 }
 
 AdDetailViewModel::Shows AdDetailViewModel::shows() const

@@ -16,7 +16,7 @@ public:
     AdDetailViewModel(QString platform, QString campaignId, std::optional<AdCampaignMetrics> handedOver,
         AdsServices services = {}, QObject* parent = nullptr);
 
-    AdsViewModel* ads() const { return _ads; }
+    AdsStore* ads() const { return _ads; }
     const AdsServices& services() const { return _services; }
     AdsPlatform platform() const { return _platform; }
     QString platformLabel() const { return ads_platform::label(_platform); }
@@ -46,6 +46,6 @@ private:
     QString _campaignId;
     std::optional<AdCampaignMetrics> _handedOver;
     AdsServices _services;
-    QPointer<AdsViewModel> _ads;
+    QPointer<AdsStore> _ads;
     AdsPlatform _platform;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/insights/ads_records.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 
 #include <QList>
 #include <QMap>

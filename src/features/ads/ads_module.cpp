@@ -23,6 +23,6 @@ FeatureModule adsModule()
                     state.pathParameter(QStringLiteral("campaignId")), campaign);
             });
     };
-    module.registerAccountScope = [] { provideAdsModel(); };
+    module.registerAccountScope = [] { provideAdsStore(); };
     return module;
 }

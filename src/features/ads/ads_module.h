@@ -3,5 +3,5 @@
 #include "account_state/feature_module.h"
 
 // The ads pages: "/ads" and its campaign page ":platform/:campaignId"; the
-// account scope's one AdsViewModel.
+// account scope's one AdsStore.
 FeatureModule adsModule();

@@ -1,7 +1,7 @@
 #include "features/ads/ads_page_view_model.h"
 
 #include "base/async.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 
 AdsPageViewModel::AdsPageViewModel(AdsServices services, QObject* parent)
     : StateViewModel(parent)
@@ -9,7 +9,7 @@ AdsPageViewModel::AdsPageViewModel(AdsServices services, QObject* parent)
     , _ads(_services.ads())
 {
     if (_ads)
-        connect(_ads, &AdsViewModel::changed, this, &AdsPageViewModel::adsChanged);
+        connect(_ads, &AdsStore::changed, this, &AdsPageViewModel::adsChanged);
     _skeleton = showsSkeleton();
 }
 
@@ -184,7 +184,7 @@ QCoro::Task<> AdsPageViewModel::runAction(AdCampaignMetrics campaign, ads_text::
 QCoro::Task<> AdsPageViewModel::doMutation(AdCampaignMetrics campaign, ads_text::AdsAction action)
 {
     QPointer<AdsPageViewModel> self(this);
-    QPointer<AdsViewModel> ads = _ads;
+    QPointer<AdsStore> ads = _ads;
     if (!ads)
         co_return;
     const std::optional<QString> account = campaign.adAccountId;

@@ -15,7 +15,7 @@ struct AdsPageState {
     bool operator==(const AdsPageState&) const = default;
 };
 
-// The "/ads" page's view model over the scope's AdsViewModel, read through
+// The "/ads" page's view model over the scope's AdsStore, read through
 // a QPointer: when a sign-out or team switch ends the scope the page shows
 // nothing of the previous account. It says changed() on its own changes and
 // on every change of the ads data.
@@ -24,7 +24,7 @@ class AdsPageViewModel : public StateViewModel<AdsPageState> {
 public:
     explicit AdsPageViewModel(AdsServices services = {}, QObject* parent = nullptr);
 
-    AdsViewModel* ads() const { return _ads; }
+    AdsStore* ads() const { return _ads; }
     const AdsServices& services() const { return _services; }
 
     // Until the first load ends (or fails) the page shows its skeleton; a
@@ -61,7 +61,7 @@ private:
     QCoro::Task<> doMutation(AdCampaignMetrics campaign, ads_text::AdsAction action);
 
     AdsServices _services;
-    QPointer<AdsViewModel> _ads;
+    QPointer<AdsStore> _ads;
     bool _skeleton = false;
     bool _opened = false;
 };

@@ -4,17 +4,17 @@
 #include "auth/permission_utils.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 
 #include <QDesktopServices>
 
-AdsViewModel* AdsServices::ads() const
+AdsStore* AdsServices::ads() const
 {
-    if (adsModel)
-        return adsModel();
-    return &AccountScope::current().get<AdsViewModel>();
+    if (adsStore)
+        return adsStore();
+    return &AccountScope::current().get<AdsStore>();
 }
 
 void AdsServices::open(const QString& location, const RouteExtra& extra) const
@@ -49,8 +49,7 @@ QCoro::Task<> AdsServices::openDialog(int kind, AdCampaignMetrics campaign) cons
         co_await campaignDialog(kind, std::move(campaign));
 }
 
-void provideAdsModel()
+void provideAdsStore()
 {
-    AccountScope::provide<AdsViewModel>(
-        [] { return std::make_unique<AdsViewModel>(&DioClient::instance()); });
+    AccountScope::provide<AdsStore>([] { return std::make_unique<AdsStore>(&DioClient::instance()); });
 }

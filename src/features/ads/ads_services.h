@@ -10,14 +10,14 @@
 
 #include <functional>
 
-class AdsViewModel;
+class AdsStore;
 
 // The ads pages' seam. A default value uses the account scope's ads data,
 // the router, the URL launcher and the acting member's permissions; tests
 // replace single members.
 struct AdsServices {
     // The ads data of the current account scope; unset: the scope's one.
-    std::function<AdsViewModel*()> adsModel;
+    std::function<AdsStore*()> adsStore;
     // Opens an in-app location on top of the current page; unset: the router.
     std::function<void(const QString& location, RouteExtra extra)> push;
     // Opens an address outside the app; false when it could not. Unset: the desktop.
@@ -30,7 +30,7 @@ struct AdsServices {
     std::function<QCoro::Task<>(int action, AdCampaignMetrics campaign)> campaignDialog;
     FeaturePresenter presenter; // unset members: the kit's over the page
 
-    AdsViewModel* ads() const;
+    AdsStore* ads() const;
     void open(const QString& location, const RouteExtra& extra = {}) const;
     // Only http and https addresses with a host leave the app.
     bool openOutside(const QUrl& address) const;
@@ -39,4 +39,4 @@ struct AdsServices {
 };
 
 // The scope's ads data, made for the shared client on first use.
-void provideAdsModel();
+void provideAdsStore();

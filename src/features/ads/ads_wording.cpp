@@ -306,7 +306,7 @@ QString snapshotSummary(const QList<AdCampaignMetrics>& campaigns)
         + QString::number(std::round(spend), 'f', 0);
 }
 
-SynthesisInput SynthesisInput::of(const AdsViewModel& model)
+SynthesisInput SynthesisInput::of(const AdsStore& model)
 {
     SynthesisInput input;
     input.totalSpend = model.totalSpend();

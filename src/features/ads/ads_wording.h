@@ -3,7 +3,7 @@
 #include "base/json.h"
 #include "base/tone.h"
 #include "data/insights/ads_records.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 #include "ui/kit/elegant_table_sort.h"
 #include "ui/kit/kit_icons.h"
 
@@ -81,7 +81,7 @@ struct SynthesisInput {
     QList<AdCampaignMetrics> campaigns;
     QList<PlatformRollup> rollups; // of the loaded platforms that have one
 
-    static SynthesisInput of(const AdsViewModel& model);
+    static SynthesisInput of(const AdsStore& model);
 };
 struct Advisory {
     QString title;

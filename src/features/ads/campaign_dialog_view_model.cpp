@@ -1,7 +1,7 @@
 #include "features/ads/campaign_dialog_view_model.h"
 
 #include "data/core/currency_symbols.h"
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 #include "features/ads/ads_wording.h"
 
 #include <QLocale>
@@ -379,7 +379,7 @@ QCoro::Task<> CampaignDialogViewModel::save()
         co_return;
     }
     QPointer<CampaignDialogViewModel> self(this);
-    QPointer<AdsViewModel> ads(_services.ads());
+    QPointer<AdsStore> ads(_services.ads());
     if (!ads) {
         // The account's ads data has ended (a sign-out or a team switch):
         // nothing to send through, and no dialog left saving for ever.

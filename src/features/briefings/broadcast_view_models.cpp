@@ -132,7 +132,7 @@ QCoro::Task<> BroadcastRunViewModel::doLoad()
     QCoro::Task<std::optional<Json>> task = fetchRun(BroadcastRunsClient(_services.http()), _sagaId);
     const Loadable<std::optional<Json>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Failed to load broadcast details"); };
-    const Loadable<std::optional<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<Json>>::Changed changed = changedCallback();
     co_await _state.run.run(this, std::move(task), describe, changed);
 }
 

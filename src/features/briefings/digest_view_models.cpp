@@ -127,7 +127,7 @@ QCoro::Task<> DigestDetailViewModel::doLoad()
 {
     QCoro::Task<std::optional<Digest>> task
         = fetchDigest(DigestRepository(_services.http(), _services.now), _id);
-    const Loadable<std::optional<Digest>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<Digest>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _state.digest.run(this, std::move(task), noDescription, changed);
 }

@@ -64,7 +64,7 @@ private:
         const typename Loadable<Data>::Describe describe = [whatFailed](std::exception_ptr failure) {
             return translateError(failure, whatFailed).message;
         };
-        const typename Loadable<Data>::Changed changed = [this] { Q_EMIT this->changed(); };
+        const typename Loadable<Data>::Changed changed = this->changedCallback();
         co_await this->_state.load.run(this, std::move(task), describe, changed);
     }
 

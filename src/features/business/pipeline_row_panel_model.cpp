@@ -170,7 +170,7 @@ QCoro::Task<> PipelineRowPanelModel::doLoad()
     const Loadable<PipelineRowPanelLoad>::Describe describe = [](std::exception_ptr failure) {
         return translateError(failure, QStringLiteral("this one")).message;
     };
-    const Loadable<PipelineRowPanelLoad>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<PipelineRowPanelLoad>::Changed changed = changedCallback();
     co_await _state.load.run(this, std::move(task), describe, changed);
 }
 

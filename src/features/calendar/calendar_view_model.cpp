@@ -48,7 +48,7 @@ QCoro::Task<> CalendarViewModel::doLoad()
     debugPrint(QStringLiteral("📅 [CalendarPage] Loading events..."));
     QCoro::Task<QList<TrackedEvent>> task = activeEvents(_services);
     const Loadable<QList<TrackedEvent>>::Describe describe = eventsFailureText;
-    const Loadable<QList<TrackedEvent>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<TrackedEvent>>::Changed changed = changedCallback();
     const bool applied = co_await _state.events.run(this, std::move(task), describe, changed);
     if (applied && self && _state.events.isLoaded())
         debugPrint(QStringLiteral("📅 [CalendarPage] Loaded %1 events").arg(events().size()));

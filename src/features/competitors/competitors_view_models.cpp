@@ -64,7 +64,7 @@ QCoro::Task<> CompetitorsPageViewModel::doLoad(bool quiet)
 {
     CompetitorService service(_services.http());
     QCoro::Task<QList<CompetitorPerson>> task = service.getCompetitorPersons();
-    const Loadable<QList<CompetitorPerson>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<CompetitorPerson>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _state.persons.run(
         this, std::move(task), noDescription, changed, quiet ? LoadRun::quiet : LoadRun::marked);
@@ -326,7 +326,7 @@ QCoro::Task<> CompetitorDetailViewModel::doLoad()
     QCoro::Task<CompetitorDetail> task = detailOf(service, _id);
     const Loadable<CompetitorDetail>::Describe describe
         = [](std::exception_ptr) { return u"Could not load competitor"_s; };
-    const Loadable<CompetitorDetail>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<CompetitorDetail>::Changed changed = changedCallback();
     co_await _state.detail.run(this, std::move(task), describe, changed);
 }
 

@@ -69,7 +69,7 @@ void AccountsConnectionsViewModel::open()
 QCoro::Task<> AccountsConnectionsViewModel::fetchConnections()
 {
     QCoro::Task<AccountsConnectionsLoad> task = readAccounts(_services);
-    const Loadable<AccountsConnectionsLoad>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<AccountsConnectionsLoad>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     const bool applied
         = co_await _state.accounts.run(this, std::move(task), noDescription, changed, LoadRun::quiet);

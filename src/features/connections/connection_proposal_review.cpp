@@ -78,10 +78,8 @@ QCoro::Task<> ProposalReviewViewModel::load()
         = proposalOrNone(_services.getProposal, _connectionId);
     const Loadable<std::optional<ConnectionProposalResponse>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Check your connection and try again."); };
-    const Loadable<std::optional<ConnectionProposalResponse>>::Changed changed = [this] {
-        adoptLoaded();
-        Q_EMIT this->changed();
-    };
+    const Loadable<std::optional<ConnectionProposalResponse>>::Changed changed
+        = changedCallback([this] { adoptLoaded(); });
     co_await _state.proposal.run(this, std::move(task), describe, changed);
 }
 

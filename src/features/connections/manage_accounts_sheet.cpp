@@ -38,7 +38,7 @@ QCoro::Task<> ManageAccountRowViewModel::loadStreamStatus()
     // The copy keeps the fetch's captures alive for as long as it runs.
     const auto fetch = _services.fetchSettings;
     QCoro::Task<Settings> task = fetch(_account.id);
-    const Loadable<Settings>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<Settings>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _state.streamSettings.run(this, std::move(task), noDescription, changed, LoadRun::quiet);
 }

@@ -87,11 +87,10 @@ QCoro::Task<> VendorLocationViewModel::load()
     QCoro::Task<VendorLocationLoad> task = proposalsOrOutcome(_services.fetchProposals, _connectionId);
     const Loadable<VendorLocationLoad>::Describe describe
         = [](std::exception_ptr failure) { return describeException(failure); };
-    const Loadable<VendorLocationLoad>::Changed changed = [this] {
+    const Loadable<VendorLocationLoad>::Changed changed = changedCallback([this] {
         if (_state.proposals.isSettled())
             adoptLoaded();
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.proposals.run(this, std::move(task), describe, changed);
 }
 

@@ -70,7 +70,7 @@ QCoro::Task<> CustomConnectorPickerViewModel::doLoad()
         debugPrint(QStringLiteral("[CustomConnectorPicker] saved systems: ") + describeException(failure));
         return QString();
     };
-    const Loadable<QList<OAuthConnection>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<OAuthConnection>>::Changed changed = changedCallback();
     co_await _state.saved.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 

@@ -29,7 +29,7 @@ QCoro::Task<> CustomStreamsViewModel::load()
         debugPrint(QStringLiteral("[CustomSystemStreams] load error: ") + describeException(failure));
         return QStringLiteral("Couldn't load this system's streams. Pull to retry.");
     };
-    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<Json>>::Changed changed = changedCallback();
     co_await _state.streams.run(this, std::move(task), describe, changed);
 }
 

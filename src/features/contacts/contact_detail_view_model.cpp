@@ -128,7 +128,7 @@ QCoro::Task<> ContactDetailViewModel::doLoad()
     const QString id = _contactId;
     QCoro::Task<Contact> task = service.getContact(id);
     const Loadable<Contact>::Describe describe = contactsFailureText;
-    const Loadable<Contact>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<Contact>::Changed changed = changedCallback();
     co_await _state.contact.run(this, std::move(task), describe, changed);
 }
 

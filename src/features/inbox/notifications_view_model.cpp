@@ -37,7 +37,7 @@ QCoro::Task<> NotificationsViewModel::doLoad()
 {
     QCoro::Task<QList<NotificationModel>> task
         = fetchLogged(_services, notification_inbox::typesOf(_state.selectedGroups));
-    const Loadable<QList<NotificationModel>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<NotificationModel>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _state.notifications.run(this, std::move(task), noDescription, changed);
 }

@@ -43,15 +43,14 @@ QCoro::Task<ConnectionHealthSnapshot> fetchHealth(SystemAlertsViewModel::Service
 QCoro::Task<> SystemAlertsViewModel::doLoad()
 {
     QCoro::Task<ConnectionHealthSnapshot> task = fetchHealth(_services);
-    const Loadable<ConnectionHealthSnapshot>::Changed changed = [this] {
+    const Loadable<ConnectionHealthSnapshot>::Changed changed = changedCallback([this] {
         if (_state.report.isLoaded()) {
             QStringList titles;
             for (const ConnectionHealthIssue& issue : report().issues)
                 titles.append(titleFor(issue));
             _state.repeatedTitles = ambiguousConnectionTitles(titles);
         }
-        Q_EMIT this->changed();
-    };
+    });
     const LoadDescribe noDescription;
     co_await _state.report.run(this, std::move(task), noDescription, changed);
 }

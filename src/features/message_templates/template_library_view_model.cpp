@@ -224,7 +224,7 @@ QCoro::Task<> TemplateLibraryViewModel::doLoad()
     const QString message = _library.loadMessage;
     const Loadable<QList<MessageTemplate>>::Describe describe
         = [message](std::exception_ptr) { return message; };
-    const Loadable<QList<MessageTemplate>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<MessageTemplate>>::Changed changed = changedCallback();
     co_await _state.templates.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 

@@ -119,7 +119,7 @@ QCoro::Task<> MemoryViewModel::load(std::optional<QString> search)
     QCoro::Task<MemoryInventory> task = api.getInventory(search);
     const Loadable<MemoryInventory>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("I could not load your memory just now."); };
-    const Loadable<MemoryInventory>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<MemoryInventory>::Changed changed = changedCallback();
     co_await _state.inventory.run(this, std::move(task), describe, changed);
 }
 
@@ -254,6 +254,6 @@ QCoro::Task<> HistorySheetViewModel::doLoad()
     QCoro::Task<QList<MemoryHistoryEntry>> task = api.getHistory(_itemId);
     const Loadable<QList<MemoryHistoryEntry>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("I couldn't load earlier versions just now."); };
-    const Loadable<QList<MemoryHistoryEntry>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<MemoryHistoryEntry>>::Changed changed = changedCallback();
     co_await _state.entries.run(this, std::move(task), describe, changed);
 }

@@ -43,7 +43,7 @@ QCoro::Task<> sendEnrollmentChange(
 } // namespace
 
 PlanDetailViewModel::PlanDetailViewModel(PlanningServices services, QString id, QObject* parent)
-    : QObject(parent)
+    : ViewModel(parent)
     , _services(std::move(services))
     , _id(std::move(id))
 { }
@@ -253,11 +253,10 @@ QCoro::Task<> PlanDetailViewModel::loadNow()
     QCoro::Task<Loaded> task = planAndPeople(service, _id);
     const Loadable<Loaded>::Describe describe = failureText;
     // A focused person no longer on the plan is let go.
-    const Loadable<Loaded>::Changed changed = [this] {
+    const Loadable<Loaded>::Changed changed = changedCallback([this] {
         if (_load.isLoaded() && _focused && !focusedIndex())
             _focused.reset();
-        Q_EMIT this->changed();
-    };
+    });
     co_await _load.run(this, std::move(task), describe, changed);
 }
 

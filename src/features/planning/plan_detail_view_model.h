@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/planning/sequence.h"
 #include "features/planning/plan_timeline.h"
 #include "features/planning/planning_actions.h"
@@ -15,7 +16,7 @@
 // One follow-up plan ("/sequences/:id"): its figures, whose progress the
 // timeline shows (everyone or one person), the people on it and the plan's
 // own changes, each followed by a reload.
-class PlanDetailViewModel : public QObject {
+class PlanDetailViewModel : public ViewModel {
     Q_OBJECT
 public:
     struct Figure {
@@ -68,9 +69,6 @@ public:
     void actOnPlan(PlanningAction action);
     void openLocation(const QString& location);
     QCoro::Task<bool> runPlanAction(PlanningAction action);
-
-Q_SIGNALS:
-    void changed();
 
 private:
     PlanningServices _services;

@@ -206,7 +206,7 @@ QCoro::Task<bool> ProjectsViewModel::runAction(Project project, PlanningAction a
 }
 
 ProjectDetailViewModel::ProjectDetailViewModel(PlanningServices services, QString id, QObject* parent)
-    : QObject(parent)
+    : ViewModel(parent)
     , _services(std::move(services))
     , _id(std::move(id))
 { }
@@ -280,7 +280,7 @@ QCoro::Task<> ProjectDetailViewModel::loadProject()
     const ProjectsService service(_services.http());
     QCoro::Task<std::optional<Project>> task = service.getProject(_id);
     const Loadable<std::optional<Project>>::Describe describe = failureText;
-    const Loadable<std::optional<Project>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<Project>>::Changed changed = changedCallback();
     co_await _project.run(this, std::move(task), describe, changed);
 }
 
@@ -288,7 +288,7 @@ QCoro::Task<> ProjectDetailViewModel::loadMembers()
 {
     const ProjectsService service(_services.http());
     QCoro::Task<QList<ProjectMember>> task = service.listMembers(_id);
-    const Loadable<QList<ProjectMember>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<ProjectMember>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _members.run(this, std::move(task), noDescription, changed);
 }
@@ -297,7 +297,7 @@ QCoro::Task<> ProjectDetailViewModel::loadContext()
 {
     const ProjectsService service(_services.http());
     QCoro::Task<std::optional<ProjectContext>> task = service.getContext(_id);
-    const Loadable<std::optional<ProjectContext>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<ProjectContext>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _context.run(this, std::move(task), noDescription, changed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/planning/project.h"
 #include "features/planning/planning_services.h"
 #include "features/planning/work_list_source.h"
@@ -51,7 +52,7 @@ private:
 // One project ("/projects/:id"): the project, its linked items grouped by
 // kind and its context files, three loads started at once, each settling
 // its own part.
-class ProjectDetailViewModel : public QObject {
+class ProjectDetailViewModel : public ViewModel {
     Q_OBJECT
 public:
     struct Group {
@@ -75,9 +76,6 @@ public:
 
     // Starts the three loads and returns at once.
     void load();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<> loadProject();

@@ -13,7 +13,7 @@
 #include <cmath>
 
 StrategyDetailViewModel::StrategyDetailViewModel(PlanningServices services, QString id, QObject* parent)
-    : QObject(parent)
+    : ViewModel(parent)
     , _services(std::move(services))
     , _id(std::move(id))
 {
@@ -242,7 +242,7 @@ QCoro::Task<> StrategyDetailViewModel::loadNow()
     const QString id = _id;
     QCoro::Task<std::optional<Strategy>> task = service.getStrategy(id);
     const LoadDescribe describe = [](std::exception_ptr error) { return friendlyErrorMessage(error); };
-    const Loadable<std::optional<Strategy>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<Strategy>>::Changed changed = changedCallback();
     co_await _strategy.run(this, std::move(task), describe, changed);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/loadable.h"
+#include "base/view_model.h"
 #include "data/planning/strategy.h"
 #include "features/planning/planning_actions.h"
 #include "features/planning/planning_services.h"
@@ -13,7 +14,7 @@
 
 // One strategy ("/strategies/:id") moved through its life one change at a
 // time; the page shows the strategy the server answers with.
-class StrategyDetailViewModel : public QObject {
+class StrategyDetailViewModel : public ViewModel {
     Q_OBJECT
 public:
     struct Accordion {
@@ -79,9 +80,6 @@ public:
     void openApprovals();
     void openReplaced();
     void back();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     PlanningServices _services;

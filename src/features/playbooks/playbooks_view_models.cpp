@@ -79,11 +79,10 @@ QCoro::Task<> PlaybooksSetupViewModel::doLoad(bool silent)
     QCoro::Task<QMap<QString, QList<PlaybookNoteEntry>>> task = sectionsOf(_repository);
     const Loadable<QMap<QString, QList<PlaybookNoteEntry>>>::Describe describe
         = [](std::exception_ptr) { return u"Failed to load. Pull to retry."_s; };
-    const Loadable<QMap<QString, QList<PlaybookNoteEntry>>>::Changed changed = [this] {
+    const Loadable<QMap<QString, QList<PlaybookNoteEntry>>>::Changed changed = changedCallback([this] {
         if (_state.sections.isLoaded())
             ++_state.version;
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.sections.run(
         this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
@@ -325,7 +324,7 @@ QCoro::Task<> PlaybookLibraryViewModel::doLoad(bool silent)
     QCoro::Task<QList<PlaybookLibraryEntry>> task = repository.listPlaybookLibrary();
     const Loadable<QList<PlaybookLibraryEntry>>::Describe describe
         = [](std::exception_ptr) { return u"Could not load the playbook library. Tap to retry."_s; };
-    const Loadable<QList<PlaybookLibraryEntry>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<PlaybookLibraryEntry>>::Changed changed = changedCallback();
     co_await _state.entries.run(
         this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }
@@ -461,7 +460,7 @@ QCoro::Task<> PlaybookReadViewModel::doLoad(bool silent)
     QCoro::Task<LibraryPlaybookDetail> task = libraryPlaybook(_repository, _tag);
     const Loadable<LibraryPlaybookDetail>::Describe describe
         = [](std::exception_ptr) { return u"Couldn't load this playbook. Try again."_s; };
-    const Loadable<LibraryPlaybookDetail>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<LibraryPlaybookDetail>::Changed changed = changedCallback();
     co_await _state.detail.run(
         this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }

@@ -91,13 +91,12 @@ QCoro::Task<> ResearchContextViewModel::fetchContent()
         debugPrint(u"[ResearchContextPage] Error fetching content: "_s + describeException(failure));
         return QString();
     };
-    const Loadable<QString>::Changed changed = [this] {
+    const Loadable<QString>::Changed changed = changedCallback([this] {
         if (_state.content.isLoaded()) {
             _state.text = *_state.content.value();
             _state.savedText = _state.text;
         }
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.content.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 
@@ -108,7 +107,7 @@ QCoro::Task<> ResearchContextViewModel::fetchGaps()
         debugPrint(u"[ResearchContextPage] Error fetching research gaps: "_s + describeException(failure));
         return QString();
     };
-    const Loadable<QList<ResearchGap>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<ResearchGap>>::Changed changed = changedCallback();
     co_await _state.gaps.run(this, std::move(task), describe, changed, LoadRun::quiet);
 }
 

@@ -20,7 +20,7 @@ QCoro::Task<> WhatIMakeViewModel::reload(bool silent)
     QCoro::Task<QList<SkillCatalogItem>> task = _services.skills();
     const Loadable<QList<SkillCatalogItem>>::Describe describe
         = [](std::exception_ptr) { return errorText(); };
-    const Loadable<QList<SkillCatalogItem>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<SkillCatalogItem>>::Changed changed = changedCallback();
     co_await _state.items.run(
         this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }

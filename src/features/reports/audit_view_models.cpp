@@ -86,12 +86,11 @@ QCoro::Task<> AuditViewModel::doFetch()
 {
     QCoro::Task<AuditLists> task
         = fetchAuditLists(AuditService(_services.http()), CompetitorService(_services.http()));
-    const Loadable<AuditLists>::Changed changed = [this] {
+    const Loadable<AuditLists>::Changed changed = changedCallback([this] {
         // Every competitor of a new load starts selected.
         if (_state.lists.isLoaded())
             _state.selected = allIds();
-        Q_EMIT this->changed();
-    };
+    });
     const LoadDescribe noDescription;
     co_await _state.lists.run(this, std::move(task), noDescription, changed);
 }

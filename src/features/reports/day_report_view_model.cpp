@@ -101,12 +101,11 @@ QCoro::Task<> DayReportViewModel::doLoad()
     QCoro::Task<std::optional<DayReportDetail>> task
         = fetchDayReport(ReportsService(_services.http()), _date, summaryId);
     const Loadable<std::optional<DayReportDetail>>::Describe describe = dayFailureText;
-    const Loadable<std::optional<DayReportDetail>>::Changed changed = [this] {
+    const Loadable<std::optional<DayReportDetail>>::Changed changed = changedCallback([this] {
         // A newly loaded report starts at its first chapter.
         if (_state.report.isLoaded() && report())
             _state.activeChapter = 0;
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.report.run(this, std::move(task), describe, changed);
 }
 

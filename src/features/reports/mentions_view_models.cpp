@@ -57,7 +57,7 @@ QCoro::Task<> MentionsCurrentViewModel::doFetch()
     QCoro::Task<Json> task = currentMentions(MentionsDossierService(_services.http()));
     const Loadable<Json>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("I couldn't load your mentions."); };
-    const Loadable<Json>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<Json>::Changed changed = changedCallback();
     co_await _state.data.run(this, std::move(task), describe, changed);
 }
 
@@ -129,7 +129,7 @@ QCoro::Task<> DossierReportViewModel::doFetch()
 {
     QCoro::Task<Json> task = storedDossier(MentionsDossierService(_services.http()), _reportId);
     const Loadable<Json>::Describe describe = mentionsFailureText;
-    const Loadable<Json>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<Json>::Changed changed = changedCallback();
     co_await _state.data.run(this, std::move(task), describe, changed);
 }
 

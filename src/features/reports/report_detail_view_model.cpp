@@ -54,12 +54,11 @@ QCoro::Task<> ReportDetailViewModel::doLoad(LoadRun how)
 {
     QCoro::Task<ReportDetail> task = fetchReport(ReportsService(_services.http()), _reportId);
     const Loadable<ReportDetail>::Describe describe = reportFailureText;
-    const Loadable<ReportDetail>::Changed changed = [this] {
+    const Loadable<ReportDetail>::Changed changed = changedCallback([this] {
         // A failed load shows no report, not the one before it.
         if (_state.report.hasFailed())
             _state.report.value().reset();
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.report.run(this, std::move(task), describe, changed, how);
 }
 

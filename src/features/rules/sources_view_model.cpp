@@ -54,7 +54,7 @@ QCoro::Task<> SourcesViewModel::doLoad()
         = needsAttention() ? QStringLiteral("FAILED,PAUSED") : QStringLiteral("ACTIVE,PAUSED");
     QCoro::Task<InputStreamListResult> task = repository.listStreams(provider, status);
     const Loadable<InputStreamListResult>::Describe describe = failureText;
-    const Loadable<InputStreamListResult>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<InputStreamListResult>::Changed changed = changedCallback();
     co_await _state.list.run(this, std::move(task), describe, changed);
 }
 

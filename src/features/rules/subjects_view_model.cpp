@@ -55,7 +55,7 @@ QCoro::Task<> SubjectsViewModel::doLoad()
 {
     QCoro::Task<QList<Subject>> task = sortedSubjects(SubjectRepository(_services.http()));
     const Loadable<QList<Subject>>::Describe describe = failureText;
-    const Loadable<QList<Subject>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<Subject>>::Changed changed = changedCallback();
     co_await _state.subjects.run(this, std::move(task), describe, changed);
 }
 

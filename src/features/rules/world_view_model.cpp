@@ -25,7 +25,7 @@ QCoro::Task<> WorldViewModel::doLoad(bool silent)
     QCoro::Task<QList<WorldPlatformCard>> task = repository.list();
     const Loadable<QList<WorldPlatformCard>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Could not load. Pull down to try again."); };
-    const Loadable<QList<WorldPlatformCard>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<WorldPlatformCard>>::Changed changed = changedCallback();
     co_await _state.cards.run(
         this, std::move(task), describe, changed, silent ? LoadRun::quiet : LoadRun::marked);
 }

@@ -263,9 +263,9 @@ void AccountDeletionPage::render()
     _warningError->setMessage(state.codeSent ? QString() : state.errorMessage);
     _codeError->setMessage(state.codeSent ? state.errorMessage : QString());
     for (CleanButton* button : { _delete, _confirm }) {
-        button->setLoading(state.loading);
-        button->setEnabled(!state.loading);
+        button->setLoading(state.submission.isLoading());
+        button->setEnabled(!state.submission.isLoading());
     }
-    _code->setEnabled(!state.loading);
-    _goBack->setEnabled(!state.loading);
+    _code->setEnabled(!state.submission.isLoading());
+    _goBack->setEnabled(!state.submission.isLoading());
 }

@@ -2,6 +2,7 @@
 
 #include "auth/auth_service.h"
 #include "base/async.h"
+#include "features/sign_in/sign_in_errors.h"
 
 #include <QPointer>
 
@@ -35,7 +36,8 @@ void AccountDeletionViewModel::setCode(const QString& code)
 
 void AccountDeletionViewModel::setLoading(bool loading)
 {
-    update(&AccountDeletionPageState::loading, loading);
+    if (sign_in_errors::setRunning(_state.submission, loading))
+        Q_EMIT changed();
 }
 
 void AccountDeletionViewModel::setError(const QString& message)
@@ -45,19 +47,19 @@ void AccountDeletionViewModel::setError(const QString& message)
 
 void AccountDeletionViewModel::requestDeletion()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doRequest());
 }
 
 void AccountDeletionViewModel::confirmDeletion()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doConfirm());
 }
 
 void AccountDeletionViewModel::goBack()
 {
-    if (_state.loading)
+    if (_state.submission.isLoading())
         return;
     _state.codeSent = false;
     _state.code.clear();

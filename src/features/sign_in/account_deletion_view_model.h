@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
@@ -10,7 +11,8 @@
 // What the account deletion page shows.
 struct AccountDeletionPageState {
     QString code;
-    bool loading = false;
+    // The code is being sent or the account deleted: the buttons wait.
+    LoadOnly submission;
     QString errorMessage; // empty: none
     // The page is on its code step.
     bool codeSent = false;

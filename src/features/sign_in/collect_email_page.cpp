@@ -134,7 +134,7 @@ void CollectEmailPage::render()
     for (QWidget* control :
         { static_cast<QWidget*>(_email), static_cast<QWidget*>(_code), static_cast<QWidget*>(_send),
             static_cast<QWidget*>(_verify), static_cast<QWidget*>(_change), static_cast<QWidget*>(_back) })
-        control->setEnabled(!state.loading);
-    _send->setLoading(state.loading);
-    _verify->setLoading(state.loading);
+        control->setEnabled(!state.submission.isLoading());
+    _send->setLoading(state.submission.isLoading());
+    _verify->setLoading(state.submission.isLoading());
 }

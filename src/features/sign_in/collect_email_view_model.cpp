@@ -69,7 +69,8 @@ void CollectEmailViewModel::setCode(const QString& code)
 
 void CollectEmailViewModel::setLoading(bool loading)
 {
-    update(&CollectEmailPageState::loading, loading);
+    if (sign_in_errors::setRunning(_state.submission, loading))
+        Q_EMIT changed();
 }
 
 void CollectEmailViewModel::setError(const QString& message)
@@ -79,7 +80,7 @@ void CollectEmailViewModel::setError(const QString& message)
 
 void CollectEmailViewModel::sendCode()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doSendCode());
 }
 
@@ -93,19 +94,19 @@ void CollectEmailViewModel::submitCode()
 
 void CollectEmailViewModel::verifyCode()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doVerifyCode());
 }
 
 void CollectEmailViewModel::completeSignIn()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doCompleteSignIn());
 }
 
 void CollectEmailViewModel::changeEmail()
 {
-    if (_state.loading)
+    if (_state.submission.isLoading())
         return;
     _state.codeSent = false;
     _state.continueNeeded = false;
@@ -116,7 +117,7 @@ void CollectEmailViewModel::changeEmail()
 
 void CollectEmailViewModel::backToLogin()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         _navigation.navigate(QStringLiteral("/login"));
 }
 
@@ -189,7 +190,7 @@ QCoro::Task<> CollectEmailViewModel::doVerifyCode()
     }
     if (accepted && self) {
         // The completion sets loading itself.
-        self->_state.loading = false;
+        self->_state.submission.set({});
         co_await self->doCompleteSignIn();
     }
     if (self)
@@ -214,7 +215,7 @@ QCoro::Task<> CollectEmailViewModel::doCompleteSignIn()
             if (self) {
                 self->_state.continueNeeded = true;
                 self->_state.errorMessage = workspaceUnavailable;
-                self->_state.loading = false;
+                self->_state.submission.set({});
                 Q_EMIT self->changed();
             }
             co_return;
@@ -235,7 +236,7 @@ QCoro::Task<> CollectEmailViewModel::doCompleteSignIn()
         }
     }
     if (self) {
-        self->_state.loading = false;
+        self->_state.submission.set({});
         Q_EMIT self->changed();
     }
 }

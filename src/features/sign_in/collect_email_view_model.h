@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 
@@ -14,7 +15,8 @@
 struct CollectEmailPageState {
     QString email;
     QString code;
-    bool loading = false;
+    // A code is being sent or checked: the fields and buttons wait.
+    LoadOnly submission;
     QString errorMessage; // empty: none
     // The e-mail field's own text from the last check; set only when the
     // code is asked for, never while typing.

@@ -130,7 +130,7 @@ void ForgotPasswordScreen::render()
     _requestError->setMessage(step == Step::request ? state.errorMessage : QString());
     _codeError->setMessage(step == Step::code ? state.errorMessage : QString());
     _send->setEnabled(_model->canRequestCode());
-    _send->setLoading(state.loading && step == Step::request);
+    _send->setLoading(state.submission.isLoading() && step == Step::request);
     _reset->setEnabled(_model->canReset());
-    _reset->setLoading(state.loading && step == Step::code);
+    _reset->setLoading(state.submission.isLoading() && step == Step::code);
 }

@@ -33,13 +33,14 @@ QString ForgotPasswordViewModel::successMessage() const
 
 bool ForgotPasswordViewModel::canRequestCode() const
 {
-    return !_state.email.trimmed().isEmpty() && _state.email.contains(QLatin1Char('@')) && !_state.loading;
+    return !_state.email.trimmed().isEmpty() && _state.email.contains(QLatin1Char('@'))
+        && !_state.submission.isLoading();
 }
 
 bool ForgotPasswordViewModel::canReset() const
 {
     return _state.code.trimmed().size() >= minCodeLength && _state.newPassword.size() >= minPasswordLength
-        && _state.confirmation == _state.newPassword && !_state.loading;
+        && _state.confirmation == _state.newPassword && !_state.submission.isLoading();
 }
 
 void ForgotPasswordViewModel::setEmail(const QString& email)
@@ -64,7 +65,8 @@ void ForgotPasswordViewModel::setConfirmation(const QString& confirmation)
 
 void ForgotPasswordViewModel::setLoading(bool loading)
 {
-    update(&ForgotPasswordScreenState::loading, loading);
+    if (sign_in_errors::setRunning(_state.submission, loading))
+        Q_EMIT changed();
 }
 
 void ForgotPasswordViewModel::setError(const QString& message)
@@ -74,13 +76,13 @@ void ForgotPasswordViewModel::setError(const QString& message)
 
 void ForgotPasswordViewModel::requestCode()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doRequest());
 }
 
 void ForgotPasswordViewModel::resetPassword()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doReset());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_services.h"
@@ -15,7 +16,8 @@ struct ForgotPasswordScreenState {
     QString code;
     QString newPassword;
     QString confirmation;
-    bool loading = false;
+    // A code is being sent or the password reset: the buttons wait.
+    LoadOnly submission;
     QString errorMessage; // empty: none
     bool codeSent = false;
     bool done = false;

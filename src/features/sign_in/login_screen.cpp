@@ -219,11 +219,11 @@ void LoginScreen::render()
     showText(_email, state.email);
     showText(_password, state.password);
     _signIn->setEnabled(_model->canSubmit());
-    _signIn->setLoading(state.loading);
-    _cancelSignIn->setVisible(state.loading && _model->canCancel());
-    _keyringWait->setVisible(state.loading && state.waitingForKeyring);
-    _xTile->setActionable(!state.loading);
-    _microsoftTile->setActionable(!state.loading);
+    _signIn->setLoading(state.submission.isLoading());
+    _cancelSignIn->setVisible(state.submission.isLoading() && _model->canCancel());
+    _keyringWait->setVisible(state.submission.isLoading() && state.waitingForKeyring);
+    _xTile->setActionable(!state.submission.isLoading());
+    _microsoftTile->setActionable(!state.submission.isLoading());
     _error->setMessage(state.errorMessage);
 
     if (state.resetViewShown && !_resetView) {

@@ -30,7 +30,7 @@ LoginViewModel::LoginViewModel(
 bool LoginViewModel::canSubmit() const
 {
     return !_state.email.trimmed().isEmpty() && _state.email.contains(QLatin1Char('@'))
-        && _state.password.size() >= minPasswordLength && !_state.loading;
+        && _state.password.size() >= minPasswordLength && !_state.submission.isLoading();
 }
 
 void LoginViewModel::setEmail(const QString& email)
@@ -45,7 +45,8 @@ void LoginViewModel::setPassword(const QString& password)
 
 void LoginViewModel::setLoading(bool loading)
 {
-    update(&LoginScreenState::loading, loading);
+    if (sign_in_errors::setRunning(_state.submission, loading))
+        Q_EMIT changed();
 }
 
 void LoginViewModel::setError(const QString& message)
@@ -55,7 +56,7 @@ void LoginViewModel::setError(const QString& message)
 
 void LoginViewModel::signInWithEmail()
 {
-    if (_state.loading)
+    if (_state.submission.isLoading())
         return;
     beginAttempt();
     runDetached(doEmailSignIn());
@@ -71,7 +72,7 @@ bool LoginViewModel::submit()
 
 void LoginViewModel::signInWithMicrosoft()
 {
-    if (_state.loading)
+    if (_state.submission.isLoading())
         return;
     beginAttempt();
     runDetached(doProviderSignIn(microsoftProvider));
@@ -79,7 +80,7 @@ void LoginViewModel::signInWithMicrosoft()
 
 void LoginViewModel::signInWithX()
 {
-    if (_state.loading)
+    if (_state.submission.isLoading())
         return;
     runDetached(doXSignIn(beginAttempt()));
 }
@@ -251,13 +252,14 @@ QCoro::Task<> LoginViewModel::doProviderSignIn(QString provider)
         self->setLoading(false);
 }
 
-QCoro::Task<> LoginViewModel::doXSignIn(int attempt)
+QCoro::Task<> LoginViewModel::doXSignIn(LoadState::Ticket attempt)
 {
     QPointer<LoginViewModel> self(this);
     QCoro::Task<bool> guard = _services.guardProvider(xProvider);
     const bool proceed = co_await std::move(guard);
     // Another sign-in started while the guard was asking: this answer is stale.
-    if (!proceed || !self || self->_attempt != attempt || self->_state.loading)
+    if (!proceed || !self || !self->_state.submission.isCurrent(attempt)
+        || self->_state.submission.isLoading())
         co_return;
     QCoro::Task<> signIn = self->doProviderSignIn(xProvider);
     co_await std::move(signIn);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/sign_in/sign_in_services.h"
 #include "ui/kit/overlays/feature_presenter.h"
@@ -19,8 +20,9 @@ struct LoginScreenState {
     QString password;
     // The password reset view stands in place of the form.
     bool resetViewShown = false;
-    // A sign-in is running: every control that starts one is disabled.
-    bool loading = false;
+    // The sign-in: while it loads, every control that starts one is
+    // disabled; its tickets tell the attempts apart.
+    LoadOnly submission;
     // Shown in the notice above "Sign in with Email"; empty: none.
     QString errorMessage;
     // The "Sign-in stopped" prompt is on screen; a second one is not opened.
@@ -75,7 +77,7 @@ public:
 private:
     QCoro::Task<> doEmailSignIn();
     QCoro::Task<> doProviderSignIn(QString provider);
-    QCoro::Task<> doXSignIn(int attempt);
+    QCoro::Task<> doXSignIn(LoadState::Ticket attempt);
     QCoro::Task<> promptXAccountSwitch();
     // Session context, postAuthInProgress, signed in, routing: the common end
     // of every way in.
@@ -83,13 +85,12 @@ private:
     void setLoading(bool loading);
     void setError(const QString& message);
     void openCollectEmail();
-    // Starts a new attempt; an older one that resumes afterwards drops its
-    // answer.
-    int beginAttempt() { return ++_attempt; }
+    // Starts a new attempt (the submission's next ticket, loading not yet
+    // shown); an older one that resumes afterwards drops its answer.
+    LoadState::Ticket beginAttempt() { return _state.submission.begin(LoadRun::quiet); }
 
     SignInServices _services;
     NavigationContext _navigation;
     FeaturePresenter _presenter;
-    int _attempt = 0;
     std::shared_ptr<RequestCanceller> _emailCanceller;
 };

@@ -111,6 +111,6 @@ void ResetPasswordScreen::render()
     _form->setVisible(!state.done);
     _success->setMessage(_model->successMessage());
     _error->setMessage(state.errorMessage);
-    _reset->setLoading(state.loading);
-    _reset->setEnabled(!state.loading);
+    _reset->setLoading(state.submission.isLoading());
+    _reset->setEnabled(!state.submission.isLoading());
 }

@@ -36,7 +36,8 @@ void ResetPasswordViewModel::setConfirmation(const QString& confirmation)
 
 void ResetPasswordViewModel::setLoading(bool loading)
 {
-    update(&ResetPasswordScreenState::loading, loading);
+    if (sign_in_errors::setRunning(_state.submission, loading))
+        Q_EMIT changed();
 }
 
 void ResetPasswordViewModel::setError(const QString& message)
@@ -46,7 +47,7 @@ void ResetPasswordViewModel::setError(const QString& message)
 
 void ResetPasswordViewModel::resetPassword()
 {
-    if (!_state.loading)
+    if (!_state.submission.isLoading())
         runDetached(doReset());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/sign_in/sign_in_errors.h"
 #include "features/sign_in/sign_in_services.h"
@@ -12,7 +13,8 @@
 struct ResetPasswordScreenState {
     QString newPassword;
     QString confirmation;
-    bool loading = false;
+    // The new password is being saved: the button waits.
+    LoadOnly submission;
     QString errorMessage; // empty: none
     bool done = false;
 };

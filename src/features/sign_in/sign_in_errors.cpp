@@ -129,4 +129,15 @@ QCoro::Task<std::optional<QString>> resetPassword(
     }
 }
 
+bool setRunning(LoadOnly& submission, bool running)
+{
+    if (running == submission.isLoading())
+        return false;
+    if (running)
+        submission.begin();
+    else
+        submission.set({});
+    return true;
+}
+
 } // namespace sign_in_errors

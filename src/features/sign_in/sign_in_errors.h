@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -52,13 +54,17 @@ std::optional<QString> newPasswordText(const QString& password, const QString& c
 QCoro::Task<std::optional<QString>> resetPassword(
     AuthService& auth, QString email, QString password, QString secret, QString fallback);
 // A reset's outcome on a page's state (its `done`, `errorMessage` and
-// `loading`): done, or the failure's text; loading no more.
+// `submission`): done, or the failure's text; the submission has ended.
 template<class State> void showResetOutcome(State& state, const std::optional<QString>& failure)
 {
     if (!failure)
         state.done = true;
     state.errorMessage = failure.value_or(QString());
-    state.loading = false;
+    state.submission.set({});
 }
+
+// Starts (marked loading, a new ticket) or ends a page's submission; gives
+// whether that changed what the page shows.
+bool setRunning(LoadOnly& submission, bool running);
 
 } // namespace sign_in_errors

@@ -27,7 +27,7 @@ QCoro::Task<> YourActivityViewModel::load(bool refresh)
     // The service wrote its own line.
     const Loadable<QList<SMAccount>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Failed to load accounts"); };
-    const Loadable<QList<SMAccount>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<SMAccount>>::Changed changed = changedCallback();
     co_await _state.accounts.run(
         this, std::move(task), describe, changed, refresh ? LoadRun::marked : LoadRun::quiet);
 }

@@ -47,11 +47,10 @@ QCoro::Task<> AssociatesViewModel::doStart()
     const Loadable<bool>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Failed to load associates data"); };
     // The shown tab is made anew once the wait has passed.
-    const Loadable<bool>::Changed changed = [this] {
+    const Loadable<bool>::Changed changed = changedCallback([this] {
         if (_state.start.isLoaded())
             ++_state.generation;
-        Q_EMIT this->changed();
-    };
+    });
     co_await _state.start.run(this, std::move(task), describe, changed);
 }
 
@@ -153,7 +152,7 @@ QCoro::Task<> SupportersTabViewModel::doLoad()
     const Loadable<QList<EnrichedSupporter>>::Describe describe = [](std::exception_ptr error) {
         return QStringLiteral("Failed to load supporters: ") + describeException(error);
     };
-    const Loadable<QList<EnrichedSupporter>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<EnrichedSupporter>>::Changed changed = changedCallback();
     co_await _state.supporters.run(this, std::move(task), describe, changed);
 }
 

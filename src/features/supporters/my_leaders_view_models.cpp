@@ -61,7 +61,7 @@ QCoro::Task<> MyLeadersViewModel::doLoad()
     QCoro::Task<QList<Json>> task = repository.getMyLeaders();
     const Loadable<QList<Json>>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Failed to load leaders"); };
-    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<Json>>::Changed changed = changedCallback();
     co_await _state.leaders.run(this, std::move(task), describe, changed);
 }
 

@@ -59,7 +59,7 @@ QCoro::Task<> TaskDetailViewModel::doLoad()
 {
     QCoro::Task<TaskWithTeam> task = taskWithTeam(_services.tasks(), _services.team(), _taskId);
     const Loadable<TaskWithTeam>::Describe describe = loadFailure;
-    const Loadable<TaskWithTeam>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<TaskWithTeam>::Changed changed = changedCallback();
     co_await _state.loaded.run(this, std::move(task), describe, changed);
 }
 

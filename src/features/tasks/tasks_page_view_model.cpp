@@ -85,15 +85,14 @@ QCoro::Task<> TasksPageViewModel::doLoad()
     const Loadable<TasksAndTeam>::Describe describe
         = [](std::exception_ptr) { return QStringLiteral("Failed to load tasks"); };
     // A newer load decides; the page may be gone.
-    const Loadable<TasksAndTeam>::Changed changed = [this] {
+    const Loadable<TasksAndTeam>::Changed changed = changedCallback([this] {
         if (_state.loaded.isLoaded()) {
             QList<TaskTreeEntry> entries;
             for (const Task& task : std::as_const(_state.loaded.value()->tasks))
                 entries << treeEntry(task);
             _rows->cacheTasks(entries);
         }
-        Q_EMIT this->changed();
-    };
+    });
     if (co_await _state.loaded.run(this, std::move(task), describe, changed) && _state.loaded.isLoaded())
         debugPrint(QStringLiteral("📋 [TasksPage] Loaded %1 tasks and %2 team members")
                        .arg(_state.loaded.value()->tasks.size())

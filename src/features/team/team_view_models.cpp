@@ -131,7 +131,7 @@ QCoro::Task<> MemberDetailViewModel::doLoad()
 {
     const TeamService team = _services.team();
     QCoro::Task<std::optional<Json>> task = team.getTeamMemberDetails(_userId);
-    const Loadable<std::optional<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<std::optional<Json>>::Changed changed = changedCallback();
     const LoadDescribe noDescription;
     co_await _state.member.run(this, std::move(task), noDescription, changed);
 }

@@ -318,6 +318,6 @@ QCoro::Task<> TrackedPageViewModel::doLoad(LoadRun how)
     QCoro::Task<QList<Json>> task
         = isFacebook() || isInstagram() ? fetchPosts(service, isFacebook(), _item) : noPosts();
     const Loadable<QList<Json>>::Describe describe = postsFailureText;
-    const Loadable<QList<Json>>::Changed changed = [this] { Q_EMIT this->changed(); };
+    const Loadable<QList<Json>>::Changed changed = changedCallback();
     co_await _state.posts.run(this, std::move(task), describe, changed, how);
 }

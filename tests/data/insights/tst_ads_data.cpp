@@ -1,8 +1,7 @@
-#include "account_state/account_scope.h"
 #include "base/async.h"
 #include "data/insights/ads_mutation_error.h"
 #include "data/insights/ads_records.h"
-#include "data/insights/ads_view_model.h"
+#include "data/insights/analytics_service.h"
 #include "net/dio_client.h"
 #include "net/http_error.h"
 #include "net/net_fixture.h"
@@ -12,11 +11,6 @@
 #include <QTest>
 
 namespace {
-
-Json statsReply(const Json& accounts)
-{
-    return Json { { "success", true }, { "data", accounts } };
-}
 
 Json campaign(const char* id, int impressions)
 {
@@ -36,22 +30,6 @@ HttpError failureWithBody(const QByteArray& body, int status = 400)
 class TstAdsData : public QObject {
     Q_OBJECT
     std::unique_ptr<NetFixture> _f;
-
-    // Three platforms answering their stats and daily calls.
-    void serveAds(const Json& meta, const Json& google, const Json& linkedin)
-    {
-        _f->api.on("POST", "/ads-analytics/stats", [=](const FakeRequest& req, FakeResponder& r) {
-            const QString p = req.queryValue(QStringLiteral("platform"));
-            const Json& body = p == QLatin1String("meta") ? meta
-                : p == QLatin1String("google")            ? google
-                                                          : linkedin;
-            if (body.is_null())
-                r.reply(500, { { "Content-Type", "application/json" } }, R"({"message":"boom"})");
-            else
-                r.reply(200, { { "Content-Type", "application/json" } }, json::dump(statsReply(body)));
-        });
-        _f->api.onJson("POST", "/ads-analytics/daily", 200, statsReply(Json::array()));
-    }
 
 private Q_SLOTS:
     void init()
@@ -300,131 +278,6 @@ private Q_SLOTS:
         }
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("platform")), QStringLiteral("meta"));
         QVERIFY(_f->api.lastRequest().json().contains("startDate"));
-    }
-
-    void loadCombinesPlatforms()
-    {
-        serveAds(Json::array(
-                     { Json { { "adAccountId", "m1" }, { "displayName", "Meta acct" },
-                           { "totalStats", { { "impressions", 700 }, { "spend", 10 } } },
-                           { "campaigns", Json::array({ campaign("m-500", 500), campaign("m-100", 100) }) } },
-                         Json { { "adAccountId", "bad" }, { "error", "no access" },
-                             { "totalStats", { { "impressions", 999 } } } } }),
-            Json(), // google fails
-            Json::array({ Json {
-                { "adAccountId", "l1" }, { "campaigns", Json::array({ campaign("l-2000", 2000) }) } } }));
-        AdsViewModel vm(_f->client.get());
-        runTask(vm.load());
-        QVERIFY(vm.hasLoaded());
-        QVERIFY(!vm.errorMessage());
-        QStringList order;
-        for (const AdCampaignMetrics& c : vm.campaigns())
-            order << c.id;
-        QCOMPARE(order, QStringList({ "l-2000", "m-500", "m-100" }));
-        QCOMPARE(vm.campaigns()[1].adAccountName, std::optional<QString>(QStringLiteral("Meta acct")));
-        QCOMPARE(vm.rollupFor(AdsPlatform::meta)->impressions, 700);
-        QVERIFY(!vm.rollupFor(AdsPlatform::google));
-        QCOMPARE(vm.rollupFor(AdsPlatform::linkedin)->impressions, 0);
-        QCOMPARE(vm.totalImpressions(), 700);
-
-        // A second load without force does nothing.
-        const int requests = _f->api.count();
-        runTask(vm.load());
-        QCOMPARE(_f->api.count(), requests);
-    }
-
-    // A forced load asked for while one runs is not lost: one more load
-    // follows, and the caller resumes after it.
-    void overlappingForcedLoadsCoalesce()
-    {
-        int statsCalls = 0;
-        _f->api.on("POST", "/ads-analytics/stats", [&statsCalls](const FakeRequest&, FakeResponder& r) {
-            ++statsCalls;
-            r.reply(200, { { "Content-Type", "application/json" } }, R"({"success":true,"data":[]})");
-        });
-        _f->api.onJson("POST", "/ads-analytics/daily", 200, statsReply(Json::array()));
-        AdsViewModel vm(_f->client.get());
-        bool firstDone = false;
-        bool secondDone = false;
-        runDetached([](AdsViewModel* m, bool* done) -> QCoro::Task<> {
-            co_await m->load(true);
-            *done = true;
-        }(&vm, &firstDone));
-        QVERIFY(vm.isLoading());
-        runDetached([](AdsViewModel* m, bool* done) -> QCoro::Task<> {
-            co_await m->load(true);
-            co_await m->load(true); // again while the follow-up runs: still one follow-up
-            *done = true;
-        }(&vm, &secondDone));
-        QTRY_VERIFY(firstDone && secondDone);
-        QVERIFY(!vm.isLoading());
-        QCOMPARE(statsCalls, 3 * 3); // three loads of three platforms
-    }
-
-    void mutationGuardAndReload()
-    {
-        serveAds(Json::array(), Json::array(), Json::array());
-        _f->api.onJson("PUT", "/ads-management/campaigns/:id", 200, Json { { "success", true } });
-        AdsViewModel vm(_f->client.get());
-        QVERIFY(
-            !runTask(vm.setCampaignActive(false, std::nullopt, QStringLiteral("c"), QStringLiteral("meta")))
-                 .ok);
-        QVERIFY(!runTask(vm.setCampaignBudget(QStringLiteral("acc"), QStringLiteral("c"), std::nullopt,
-                             QStringLiteral("meta"), QStringLiteral("DAILY"), 0))
-                     .ok);
-
-        std::optional<AdsMutationResult> first;
-        runDetached([](AdsViewModel* m, std::optional<AdsMutationResult>* out) -> QCoro::Task<> {
-            *out = co_await m->setCampaignActive(
-                false, QStringLiteral("acc"), QStringLiteral("c"), QStringLiteral("meta"));
-        }(&vm, &first));
-        QVERIFY(vm.isActionInFlight(QStringLiteral("meta"), QStringLiteral("c")));
-        const AdsMutationResult second = runTask(
-            vm.setCampaignActive(true, QStringLiteral("acc"), QStringLiteral("c"), QStringLiteral("meta")));
-        QVERIFY(!second.ok && !second.reason);
-        QTRY_VERIFY(first.has_value());
-        QVERIFY(first->ok);
-        QVERIFY(vm.hasLoaded()); // the reload ran before the result came back
-        QVERIFY(!vm.isActionInFlight(QStringLiteral("meta"), QStringLiteral("c")));
-    }
-
-    void adSetsCacheFollowsThePeriod()
-    {
-        serveAds(Json::array(), Json::array(), Json::array());
-        int calls = 0;
-        _f->api.on("GET", "/ads-management/adsets", [&calls](const FakeRequest&, FakeResponder& r) {
-            ++calls;
-            if (calls == 1) {
-                r.reply(500, { { "Content-Type", "application/json" } }, "{}");
-                return;
-            }
-            r.reply(200, { { "Content-Type", "application/json" } },
-                R"({"success":true,"data":[{"displayName":"Main","error":"partial","adSets":[{"id":"s1"}]},{"error":"x"}]})");
-        });
-        AdsViewModel vm(_f->client.get());
-        runTask(vm.loadAdSetsFor(AdsPlatform::meta, QStringLiteral("c1")));
-        QCOMPARE(vm.adSetsFor(AdsPlatform::meta, QStringLiteral("c1"))->errors,
-            QStringList({ "Could not load audiences right now" }));
-        runTask(vm.loadAdSetsFor(AdsPlatform::meta, QStringLiteral("c1"))); // a cached failure is not retried
-        QCOMPARE(calls, 1);
-
-        vm.setRange(AdsTimeRange::last7Days);
-        QVERIFY(!vm.adSetsFor(AdsPlatform::meta, QStringLiteral("c1")));
-        runTask(vm.loadAdSetsFor(AdsPlatform::meta, QStringLiteral("c1")));
-        const AdSetsResult sets = *vm.adSetsFor(AdsPlatform::meta, QStringLiteral("c1"));
-        QCOMPARE(sets.adSets.size(), 1);
-        QCOMPARE(sets.errors, QStringList({ "Main: partial", "x" }));
-        QTRY_VERIFY(!vm.isLoading());
-    }
-
-    void adsViewModelEndsWithTheAccountScope()
-    {
-        AccountScope::provide<AdsViewModel>(
-            [] { return std::make_unique<AdsViewModel>(&DioClient::instance()); });
-        QPointer<AdsViewModel> before = &AccountScope::current().get<AdsViewModel>();
-        runTask(AccountScope::end(ScopeEnd::signOut));
-        QVERIFY(!before);
-        QVERIFY(AccountScope::current().get<AdsViewModel>().campaigns().isEmpty());
     }
 };
 

@@ -1,4 +1,3 @@
-#include "data/insights/ads_view_model.h"
 #include "data/insights/analytics_view_model.h"
 #include "data/insights/audit_service.h"
 #include "data/insights/competitor_service.h"
@@ -12,8 +11,8 @@
 
 #include <QTest>
 
-// The outside-data clients against the local stand-in: what the ads,
-// analytics and reports pages of a local build read.
+// The outside-data clients against the local stand-in: what the analytics
+// and reports pages of a local build read.
 class TstInsightsStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -30,15 +29,6 @@ private Q_SLOTS:
     void seededData()
     {
         DioClient* const client = &DioClient::instance();
-        AdsViewModel ads(client);
-        runTask(ads.load());
-        QVERIFY(!ads.errorMessage());
-        QCOMPARE(ads.campaigns().size(), 13);
-        QVERIFY(ads.rollupFor(AdsPlatform::meta));
-        // One LinkedIn account reports an error, the other answers.
-        QVERIFY(ads.rollupFor(AdsPlatform::linkedin));
-        QVERIFY(!ads.daily().isEmpty());
-
         AnalyticsViewModel analytics(client);
         runTask(analytics.refresh());
         QVERIFY(analytics.socialLoaded());

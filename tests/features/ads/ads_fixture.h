@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/insights/ads_view_model.h"
 #include "features/ads/ads_services.h"
+#include "features/ads/ads_store.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 
@@ -9,13 +9,13 @@
 
 #include <memory>
 
-// The ads pages' seam over a fake host: one AdsViewModel standing in for
+// The ads pages' seam over a fake host: one AdsStore standing in for
 // the scope's, recorded navigation, links and toasts ("success:<title>",
 // "error:<title>", "warning:<title>"), and confirmations answered by
 // `confirmAnswer`.
 struct AdsFixture {
     NetFixture net;
-    std::unique_ptr<AdsViewModel> model;
+    std::unique_ptr<AdsStore> store;
     QStringList pushed;
     QList<RouteExtra> extras;
     QList<QUrl> opened;
@@ -33,14 +33,14 @@ struct AdsFixture {
         if (!net.start())
             return false;
         net.storeTokens(QStringLiteral("at"), QStringLiteral("rt"));
-        model = std::make_unique<AdsViewModel>(net.client.get());
+        store = std::make_unique<AdsStore>(net.client.get());
         return true;
     }
 
     AdsServices services()
     {
         AdsServices s;
-        s.adsModel = [this] { return model.get(); };
+        s.adsStore = [this] { return store.get(); };
         s.push = [this](const QString& location, RouteExtra extra) {
             pushed << location;
             extras << extra;

@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(missing.shows(), AdDetailViewModel::Shows::notFound);
 
         // The ads data ended with the scope: nothing to show.
-        _f->model.reset();
+        _f->store.reset();
         QCOMPARE(byPath.shows(), AdDetailViewModel::Shows::notFound);
     }
 
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QCOMPARE(dialog(Kind::budget, c)->subtitle(), QStringLiteral("I'll update the budget on Meta."));
 
         servePuts();
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         vm->setAmount(QStringLiteral("1500"));
         vm->setBudgetType(QStringLiteral("LIFETIME"));
         QSignalSpy closed(vm.get(), &CampaignDialogViewModel::closeRequested);
@@ -292,14 +292,14 @@ private Q_SLOTS:
 
         // Dismissed while saving: the change goes through, no toast.
         servePuts(200, 150);
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         auto slow = dialog(Kind::schedule, campaign(QStringLiteral("c2")));
         slow->pickStart(QDate(2026, 3, 5));
         runDetached(slow->save());
         QVERIFY(slow->state().saving);
         slow.reset();
         QVERIFY(_f->net.api.waitForRequests("PUT", "/ads-management/campaigns/:id", 1));
-        QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("c2")));
+        QTRY_VERIFY(!_f->store->isActionInFlight(QStringLiteral("meta"), QStringLiteral("c2")));
         QVERIFY(fakeSettle());
         QVERIFY(_f->toasts.isEmpty());
 
@@ -314,7 +314,7 @@ private Q_SLOTS:
         // The account's ads data ended while the dialog was open: it closes
         // with the fallback instead of staying on "saving".
         auto orphan = dialog(Kind::budget, campaign(QStringLiteral("c4")));
-        _f->model.reset();
+        _f->store.reset();
         orphan->setAmount(QStringLiteral("20"));
         QSignalSpy orphanClosed(orphan.get(), &CampaignDialogViewModel::closeRequested);
         runTask(orphan->save());
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QCOMPARE(vm->endPicker().initial, QDate(2026, 5, 1));
         vm->pickEnd(QDate(2026, 5, 1)); // the same day is accepted
         servePuts();
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         runTask(vm->save());
         QCOMPARE(_f->toasts,
             QStringList(
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(!vm->validateWindows());
 
         servePuts();
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         runTask(vm->save());
         QCOMPARE(_f->toasts,
             QStringList({ "success:Time windows set on Meta \u2014 I'll only run ads during the times you "

@@ -1,9 +1,9 @@
 #include "ads_fixture.h"
 #include "base/async.h"
-#include "data/insights/ads_view_model.h"
 #include "fake_wait.h"
 #include "features/ads/ad_detail_page.h"
 #include "features/ads/ads_page.h"
+#include "features/ads/ads_store.h"
 #include "features/ads/campaign_dialogs.h"
 #include "paint_regions.h"
 #include "test_environment.h"
@@ -120,7 +120,7 @@ private Q_SLOTS:
         // The moment the body replaces the skeleton, no placeholder is left
         // on show (above the figures until it is deleted).
         int placeholdersShown = -1;
-        connect(_f->model.get(), &AdsViewModel::changed, &page, [&page, &placeholdersShown] {
+        connect(_f->store.get(), &AdsStore::changed, &page, [&page, &placeholdersShown] {
             if (!page.body() || placeholdersShown >= 0)
                 return;
             placeholdersShown = 0;
@@ -207,14 +207,14 @@ private Q_SLOTS:
     void busyReloadDimsAndShields()
     {
         _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         AdsPage page(_f->services());
         page.resize(1280, 800);
         page.show();
         QVERIFY(page.body());
         QVERIFY(!page.isSectionInert());
         page.viewModel()->reload();
-        QVERIFY(_f->model->isRefreshing());
+        QVERIFY(_f->store->isRefreshing());
         QVERIFY(page.isSectionInert());
         QVERIFY(!page.reloadButton()->isEnabled());
         const auto dimming = [&page] { return page.findChildren<QGraphicsOpacityEffect*>(); };
@@ -223,7 +223,7 @@ private Q_SLOTS:
         Q_EMIT page.rangePicker()->valueChosen(int(AdsTimeRange::last90Days));
         QCOMPARE(page.rangePicker()->selectedValue().toInt(), int(AdsTimeRange::last30Days));
         QTRY_VERIFY(!page.isSectionInert());
-        QCOMPARE(_f->model->range(), AdsTimeRange::last30Days);
+        QCOMPARE(_f->store->range(), AdsTimeRange::last30Days);
         // Back at full strength the section paints without the effect (with
         // it, what closed over the section stayed on screen).
         QTRY_VERIFY(dimming().isEmpty());
@@ -236,7 +236,7 @@ private Q_SLOTS:
         AdsPage page(_f->services());
         page.show();
         QTRY_VERIFY(page.body());
-        QVERIFY(_f->model->hasLoaded()); // each platform's failure reads as no campaigns
+        QVERIFY(_f->store->hasLoaded()); // each platform's failure reads as no campaigns
         QVERIFY(!page.errorBanner()->isVisible());
         QTRY_VERIFY(page.emptyText()->isVisible()); // the body's widgets show a turn after it
         QCOMPARE(page.emptyText()->text(),
@@ -250,7 +250,7 @@ private Q_SLOTS:
     void tableSpots()
     {
         _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         AdsPage page(_f->services());
         page.resize(1280, 800);
         page.show();
@@ -343,15 +343,15 @@ private Q_SLOTS:
         // Two accounts on the same date add up.
         QCOMPARE(page.trendCard()->chart()->values(), QList<double>({ 15, 30 }));
         QVERIFY(!page.trendCard()->emptyLabel()->isVisible());
-        QTRY_VERIFY(_f->model->adSetsFor(AdsPlatform::meta, QStringLiteral("m-1")));
+        QTRY_VERIFY(_f->store->adSetsFor(AdsPlatform::meta, QStringLiteral("m-1")));
         page.adSets()->toggle(QStringLiteral("as-1"));
         page.adSets()->toggle(QStringLiteral("as-1"));
         page.adSets()->toggle(QStringLiteral("as-1"));
-        QTRY_VERIFY(_f->model->adsFor(AdsPlatform::meta, QStringLiteral("as-1")));
+        QTRY_VERIFY(_f->store->adsFor(AdsPlatform::meta, QStringLiteral("as-1")));
         QCOMPARE(_f->net.api.count("GET", QStringLiteral("/ads-management/ads")), 1);
 
         // Handed over with the navigation: shown at once, as it was.
-        AdCampaignMetrics handed = _f->model->campaigns().first();
+        AdCampaignMetrics handed = _f->store->campaigns().first();
         handed.name = QStringLiteral("As handed over");
         AdDetailPage given(QStringLiteral("meta"), handed.id, handed, _f->services());
         given.show();

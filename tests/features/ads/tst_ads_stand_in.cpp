@@ -1,6 +1,6 @@
 #include "base/async.h"
-#include "data/insights/ads_view_model.h"
 #include "features/ads/ads_page_view_model.h"
+#include "features/ads/ads_store.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -22,12 +22,25 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { _session.reset(); }
 
+    // Before any change: the seeded figures as the ads page reads them.
+    void seededFigures()
+    {
+        AdsStore ads(&DioClient::instance());
+        runTask(ads.load());
+        QVERIFY(!ads.errorMessage());
+        QCOMPARE(ads.campaigns().size(), 13);
+        QVERIFY(ads.rollupFor(AdsPlatform::meta));
+        // One LinkedIn account reports an error, the other answers.
+        QVERIFY(ads.rollupFor(AdsPlatform::linkedin));
+        QVERIFY(!ads.daily().isEmpty());
+    }
+
     void seededCasesAndChanges()
     {
-        AdsViewModel ads(&DioClient::instance());
+        AdsStore ads(&DioClient::instance());
         QStringList toasts;
         AdsServices services;
-        services.adsModel = [&ads] { return &ads; };
+        services.adsStore = [&ads] { return &ads; };
         services.hasPermission = [](const QString&) { return true; };
         services.presenter.toast = [&toasts](ToastVariant, QString title, QString) { toasts << title; };
         AdsPageViewModel page(services);

@@ -71,7 +71,7 @@ Json googleAccounts()
 
 } // namespace
 
-class TstAdsViewModels : public QObject {
+class TstAdsStores : public QObject {
     Q_OBJECT
     std::unique_ptr<AdsFixture> _f;
 
@@ -477,7 +477,7 @@ private Q_SLOTS:
         first.open();
         QVERIFY(first.showsSkeleton());
         QVERIFY(!first.canReload());
-        QTRY_VERIFY(_f->model->hasLoaded());
+        QTRY_VERIFY(_f->store->hasLoaded());
         QVERIFY(!first.showsSkeleton());
         QCOMPARE(ids(first.rows()), QStringList({ "m-1", "g-1", "m-2" }));
         const int requests = _f->net.api.count();
@@ -495,7 +495,7 @@ private Q_SLOTS:
         _f->serveStats(
             { { QStringLiteral("meta"), metaAccounts() }, { QStringLiteral("google"), googleAccounts() } });
         AdsPageViewModel vm(_f->services());
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         vm.togglePlatform(AdsPlatform::google);
         vm.togglePlatform(AdsPlatform::snapchat); // coming soon: cannot be chosen
         QCOMPARE(vm.state().selected, QList<AdsPlatform>({ AdsPlatform::google }));
@@ -540,8 +540,8 @@ private Q_SLOTS:
             });
         _f->net.api.onJson("DELETE", "/ads-management/campaigns/:id", 200, Json { { "success", true } });
         auto vm = std::make_unique<AdsPageViewModel>(_f->services());
-        runTask(_f->model->load());
-        const AdCampaignMetrics running = _f->model->campaigns().first();
+        runTask(_f->store->load());
+        const AdCampaignMetrics running = _f->store->campaigns().first();
 
         runTask(vm->runAction(running, AdsAction::pause));
         QCOMPARE(_f->toasts.takeFirst(), QStringLiteral("success:Paused on meta."));
@@ -593,7 +593,7 @@ private Q_SLOTS:
         // The page is left before the answer: no toast.
         runDetached(vm->runAction(running, AdsAction::pause));
         vm.reset();
-        QTRY_VERIFY(!_f->model->isActionInFlight(QStringLiteral("meta"), QStringLiteral("m-1")));
+        QTRY_VERIFY(!_f->store->isActionInFlight(QStringLiteral("meta"), QStringLiteral("m-1")));
         QVERIFY(fakeSettle());
         QVERIFY(_f->toasts.isEmpty());
     }
@@ -602,10 +602,10 @@ private Q_SLOTS:
     {
         _f->serveStats({ { QStringLiteral("meta"), metaAccounts() } });
         AdsPageViewModel vm(_f->services());
-        runTask(_f->model->load());
+        runTask(_f->store->load());
         QCOMPARE(vm.rows().size(), 2);
-        QSignalSpy destroyed(_f->model.get(), &QObject::destroyed);
-        _f->model.reset(); // the scope ended
+        QSignalSpy destroyed(_f->store.get(), &QObject::destroyed);
+        _f->store.reset(); // the scope ended
         QCOMPARE(destroyed.size(), 1);
         QVERIFY(vm.rows().isEmpty());
         QVERIFY(vm.snapshot().items.isEmpty());
@@ -614,5 +614,5 @@ private Q_SLOTS:
     }
 };
 
-VESK_TEST_MAIN(TstAdsViewModels)
+VESK_TEST_MAIN(TstAdsStores)
 #include "tst_ads_view_models.moc"

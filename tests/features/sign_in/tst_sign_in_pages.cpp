@@ -87,10 +87,10 @@ private Q_SLOTS:
             [&] { sawFlag = authState().postAuthInProgress && authState().isAuthenticated(); });
 
         page.viewModel()->signInWithEmail();
-        QVERIFY(page.viewModel()->state().loading);
+        QVERIFY(page.viewModel()->state().submission.isLoading());
         QVERIFY(page.signInButton()->isLoading());
         QVERIFY(!page.xTile()->isActionable());
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         disconnect(c);
 
         const Json sent = _f->auth.lastRequest("POST", "/auth/login").json();
@@ -123,8 +123,8 @@ private Q_SLOTS:
 
         page.viewModel()->signInWithEmail();
         QTRY_VERIFY(wait->isVisible());
-        QVERIFY(page.viewModel()->state().loading);
-        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().loading, 5000);
+        QVERIFY(page.viewModel()->state().submission.isLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().submission.isLoading(), 5000);
         QVERIFY(!wait->isVisible());
         QVERIFY(authState().isAuthenticated());
         QCOMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
@@ -165,7 +165,7 @@ private Q_SLOTS:
         page.emailField()->setText(QStringLiteral("u1@x.test"));
         page.passwordField()->setText(QStringLiteral("secret"));
         page.viewModel()->signInWithEmail();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.errorMessage(), expected);
         QVERIFY(!authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         page.emailField()->setText(QStringLiteral("u1@x.test"));
         page.passwordField()->setText(QStringLiteral("secret"));
         page.viewModel()->signInWithEmail();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().loading, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.viewModel()->state().submission.isLoading(), 10000);
         QVERIFY(_f->api.count("GET", "/auth/me") >= 3);
         QCOMPARE(_f->went, QStringList { QStringLiteral("/onboarding/walker") });
         QVERIFY(authState().isAuthenticated());
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(!page.viewModel()->state().resetViewShown);
         QCOMPARE(page.emailField()->text(), QStringLiteral("u1@x.test"));
         QCOMPARE(page.passwordField()->text(), QStringLiteral("secret"));
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
     }
 
     // "Back to Login" puts the focus in the first empty field, whichever
@@ -278,7 +278,7 @@ private Q_SLOTS:
         });
         LoginScreen page(_f->services());
         page.viewModel()->signInWithMicrosoft();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         if (!_f->service->pendingSignInState())
             QSKIP("the service did not take this callback as a temporary account");
         QCOMPARE(_f->went.size(), 1);
@@ -301,15 +301,15 @@ private Q_SLOTS:
         QTest::keyClick(page.emailField()->editor(), Qt::Key_Return);
         // An empty password takes the focus instead of a sign-in.
         QTRY_VERIFY(page.passwordField()->isEditorFocused());
-        QVERIFY(!page.viewModel()->state().loading);
+        QVERIFY(!page.viewModel()->state().submission.isLoading());
 
         QTest::keyClicks(page.passwordField()->editor(), QStringLiteral("12345"));
         QTest::keyClick(page.passwordField()->editor(), Qt::Key_Return);
-        QVERIFY(!page.viewModel()->state().loading); // the button is disabled: so is Enter
+        QVERIFY(!page.viewModel()->state().submission.isLoading()); // the button is disabled: so is Enter
         QTest::keyClicks(page.passwordField()->editor(), QStringLiteral("6"));
         QTest::keyClick(page.passwordField()->editor(), Qt::Key_Return);
-        QVERIFY(page.viewModel()->state().loading);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QVERIFY(page.viewModel()->state().submission.isLoading());
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(_f->auth.count("POST", "/auth/login"), 1);
         QCOMPARE(page.errorMessage(),
             QStringLiteral("Invalid email or password. Please check your credentials and try again."));
@@ -477,7 +477,7 @@ private Q_SLOTS:
         ForgotPasswordScreen page({}, _f->services());
         page.emailField()->setText(QStringLiteral(" u1@x.test "));
         page.viewModel()->requestCode();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.errorMessage(), expected);
         QCOMPARE(page.viewModel()->step(), ForgotPasswordViewModel::Step::request);
     }
@@ -583,7 +583,7 @@ private Q_SLOTS:
         page.newPasswordField()->setText(QStringLiteral("12345678"));
         page.confirmField()->setText(QStringLiteral("12345678"));
         page.viewModel()->resetPassword();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.errorMessage(), QStringLiteral("Token missing"));
         QVERIFY(!page.viewModel()->state().done);
     }
@@ -645,7 +645,7 @@ private Q_SLOTS:
         CollectEmailPage page(QStringLiteral("st"), _f->services());
         page.emailField()->setText(QStringLiteral("a@x.test"));
         page.viewModel()->sendCode();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.errorMessage(), expected);
         QVERIFY(!page.viewModel()->state().codeSent);
     }
@@ -678,7 +678,7 @@ private Q_SLOTS:
         page.codeField()->setText(QStringLiteral("123456"));
         page.viewModel()->verifyCode();
         QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QVERIFY(authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
     }
@@ -696,7 +696,7 @@ private Q_SLOTS:
         page.codeField()->setText(QStringLiteral("123456"));
         page.viewModel()->verifyCode();
         QTRY_VERIFY_WITH_TIMEOUT(page.viewModel()->state().continueNeeded, 10000);
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.verifyButton()->text(), QStringLiteral("Continue"));
         QVERIFY(authState().isAuthenticated());
         QVERIFY(!authState().postAuthInProgress);
@@ -763,7 +763,7 @@ private Q_SLOTS:
         QVERIFY(page.codeSentText().contains(QStringLiteral("u1@x.test")));
         page.codeField()->setText(QStringLiteral("123456"));
         page.viewModel()->confirmDeletion();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         const Json sent = _f->auth.lastRequest("POST", "/auth/delete-account/confirm").json();
         QCOMPARE(json::toQString(sent["token"].get<std::string>()), QStringLiteral("123456"));
         QCOMPARE(!authState().isAuthenticated(), signedOut);
@@ -778,7 +778,7 @@ private Q_SLOTS:
         _f->auth.onJson("POST", "/auth/delete-account/request", 500, Json { { "message", "db down" } });
         AccountDeletionPage page(_f->services());
         page.viewModel()->requestDeletion();
-        QTRY_VERIFY(!page.viewModel()->state().loading);
+        QTRY_VERIFY(!page.viewModel()->state().submission.isLoading());
         QCOMPARE(page.errorMessage(), QStringLiteral("Failed to send verification code. Please try again."));
         QVERIFY(!page.viewModel()->state().codeSent);
     }

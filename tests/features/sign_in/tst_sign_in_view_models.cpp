@@ -100,7 +100,7 @@ private Q_SLOTS:
         model->setEmail(QStringLiteral("u1@x.test"));
         model->setPassword(QStringLiteral("secret"));
         model->signInWithEmail();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QCOMPARE(model->state().errorMessage, expected);
         QVERIFY(!authState().isAuthenticated());
     }
@@ -115,11 +115,11 @@ private Q_SLOTS:
         model->setPassword(QStringLiteral("secret"));
         QVERIFY(!model->canCancel());
         model->signInWithEmail();
-        QVERIFY(model->state().loading);
+        QVERIFY(model->state().submission.isLoading());
         QVERIFY(_f->auth.waitForRequests("POST", "/auth/login", 1));
         QVERIFY(model->canCancel());
         model->cancelSignIn();
-        QVERIFY(!model->state().loading);
+        QVERIFY(!model->state().submission.isLoading());
         QVERIFY(!model->canCancel());
         QVERIFY(model->canSubmit());
         // The request itself ended: the host sees its connection close.
@@ -153,9 +153,9 @@ private Q_SLOTS:
         model->setPassword(QStringLiteral("secret"));
         QSignalSpy changes(model.get(), &LoginViewModel::changed);
         model->signInWithEmail();
-        QVERIFY(model->state().loading);
+        QVERIFY(model->state().submission.isLoading());
         QVERIFY(!model->canSubmit());
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QVERIFY(changes.count() >= 2);
         QCOMPARE(model->state().errorMessage, expected);
         QCOMPARE(model->state().email, QStringLiteral("u1@x.test"));
@@ -172,7 +172,7 @@ private Q_SLOTS:
         model->signInWithEmail();
         QVERIFY(model->state().errorMessage.isEmpty());
         QTRY_COMPARE(_f->went, QStringList { QStringLiteral("/dashboard") });
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QVERIFY(authState().isAuthenticated());
     }
 
@@ -200,7 +200,7 @@ private Q_SLOTS:
         model->setEmail(email);
         model->setPassword(password);
         QCOMPARE(model->submit(), starts);
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QCOMPARE(_f->auth.count("POST", "/auth/login"), starts ? 1 : 0);
         // Enter never shows the empty-field texts the button's checks give.
         if (!starts)
@@ -216,7 +216,7 @@ private Q_SLOTS:
         auto model = login();
         model->signInWithX();
         QTRY_VERIFY(!_f->went.isEmpty());
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         const QString state = _f->service->pendingSignInState().value_or(QString());
         QVERIFY(!state.isEmpty());
         QCOMPARE(_f->went,
@@ -255,9 +255,9 @@ private Q_SLOTS:
         auto model = login(services);
         model->signInWithX();
         QTRY_VERIFY(_shown.shown.contains(QStringLiteral("confirm:Sign-in stopped")));
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QTRY_COMPARE(opened.size(), switchAccount ? 2 : 1);
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QVERIFY(!model->state().xPromptOpen);
         QCOMPARE(cleared, switchAccount ? 1 : 0);
         QCOMPARE(_shown.shown.contains(QStringLiteral(
@@ -273,7 +273,7 @@ private Q_SLOTS:
             [](const QUrl&) { return QUrl(QStringLiteral("vesk://callback?error=account_not_found")); });
         auto model = login();
         model->signInWithMicrosoft();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QCOMPARE(_shown.shown,
             QStringList { QStringLiteral(
                 "inform:Account Not Found|Your account has not been provisioned yet.\n\nPlease contact your "
@@ -291,7 +291,7 @@ private Q_SLOTS:
         auto model = login(services);
         model->signInWithX(); // the guard is still asking...
         model->signInWithMicrosoft(); // ...when another way in is taken
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QCOMPARE(model->state().errorMessage, QStringLiteral("Microsoft sign-in failed."));
         QTest::qWait(250);
         QCOMPARE(opened.size(), 1);
@@ -360,7 +360,7 @@ private Q_SLOTS:
         model->setEmail(QStringLiteral("u1@x.test"));
         model->setPassword(QStringLiteral("secret"));
         model->signInWithEmail();
-        QTRY_VERIFY(!model->state().loading);
+        QTRY_VERIFY(!model->state().submission.isLoading());
         QCOMPARE(model->state().errorMessage, QString());
         QCOMPARE(_f->auth.count("POST", "/auth/refresh"), 0);
         QCOMPARE(_f->ui->events, QStringList());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         model.setCode(QStringLiteral("1234567"));
         QCOMPARE(model.state().code, QStringLiteral("123456"));
         model.submitCode();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage, QStringLiteral("Invalid verification code. Please try again."));
         QVERIFY(model.state().codeSent);
         QVERIFY(!authState().isAuthenticated());
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(model.state().verificationKey, std::optional<QString>(QStringLiteral("vk-2")));
         model.setCode(QStringLiteral("654321"));
         model.verifyCode();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         const Json sent = _f->auth.lastRequest("POST", "/oauth/verify-otp").json();
         QCOMPARE(json::toQString(sent["verificationKey"].get<std::string>()), QStringLiteral("vk-2"));
         QCOMPARE(json::toQString(sent["otp"].get<std::string>()), QStringLiteral("654321"));
@@ -437,7 +437,7 @@ private Q_SLOTS:
         model.backToLogin();
         QVERIFY(_f->went.isEmpty());
         held.json(429, Json::object());
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage,
             QStringLiteral("Too many attempts. Please wait a few minutes and try again."));
         model.backToLogin();
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QVERIFY(!model.canReset());
         model.resetPassword();
         QCOMPARE(model.state().errorMessage, expected);
-        QVERIFY(!model.state().loading);
+        QVERIFY(!model.state().submission.isLoading());
         QCOMPARE(_f->auth.count("POST", "/auth/reset-password/verify"), 0);
     }
 
@@ -527,7 +527,7 @@ private Q_SLOTS:
         QVERIFY(model.canReset());
         model.resetPassword();
         QVERIFY(!model.canReset());
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage, expected);
         QCOMPARE(model.step(),
             expected.isEmpty() ? ForgotPasswordViewModel::Step::done : ForgotPasswordViewModel::Step::code);
@@ -556,7 +556,7 @@ private Q_SLOTS:
         model.setNewPassword(QStringLiteral(" 1234567 "));
         model.setConfirmation(QStringLiteral(" 1234567 "));
         model.resetPassword();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage, expected);
         QCOMPARE(model.state().done, expected.isEmpty());
         const QByteArray body = _f->auth.lastRequest("POST", "/auth/reset-password/verify").body;
@@ -579,7 +579,7 @@ private Q_SLOTS:
         QVERIFY(model.codeSentText().contains(QStringLiteral("u1@x.test")));
 
         model.requestDeletion();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage,
             QStringLiteral("Failed to send verification code. Please try again."));
         QVERIFY(!model.state().codeSent);
@@ -597,7 +597,7 @@ private Q_SLOTS:
 
         model.setCode(QStringLiteral("222222"));
         model.confirmDeletion();
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QCOMPARE(model.state().errorMessage,
             QStringLiteral("Deletion failed. Please check the code and try again."));
         QVERIFY(model.state().codeSent);
@@ -605,7 +605,7 @@ private Q_SLOTS:
 
         model.confirmDeletion();
         QTRY_VERIFY(!authState().isAuthenticated());
-        QTRY_VERIFY(!model.state().loading);
+        QTRY_VERIFY(!model.state().submission.isLoading());
         QVERIFY(!_f->service->currentUser().has_value());
         QVERIFY(model.state().errorMessage.isEmpty());
         // The failed Apple revocation did not stop it; it went first each time.

@@ -1,4 +1,4 @@
-#include "data/insights/ads_view_model.h"
+#include "features/ads/ads_store.h"
 
 #include "base/async.h"
 #include "base/debug_print.h"
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -15,7 +16,7 @@ const QString adsFailed = QStringLiteral("Could not load ads right now");
 const QString loadFailed = QStringLiteral("Could not load your ads right now");
 
 // A platform whose call fails counts as one without accounts. The service is
-// taken by value: the frame must not depend on the view model, which may be
+// taken by value: the frame must not depend on the store, which may be
 // gone when the reply comes.
 QCoro::Task<QList<AdsAccountStatsResult>> statsOrNone(
     AnalyticsService service, QString platform, QDateTime start, QDateTime end)
@@ -40,6 +41,42 @@ QCoro::Task<QList<AdsAccountDailyResult>> dailyOrNone(
 QString accountErrorLine(const std::optional<QString>& displayName, const QString& error)
 {
     return displayName && !displayName->isEmpty() ? *displayName + QStringLiteral(": ") + error : error;
+}
+
+// The answer held under `key`; none while its load runs or before one.
+template<typename T> std::optional<T> heldAnswer(const QHash<QString, Loadable<T>>& held, const QString& key)
+{
+    const auto it = held.constFind(key);
+    return it == held.cend() ? std::nullopt : it->value();
+}
+
+// A new period: the answers held are forgotten, and a load still in flight
+// keeps its place (no second one starts for the key) but will have its
+// answer dropped.
+template<typename T> void forgetPeriod(QHash<QString, Loadable<T>>& held)
+{
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->isLoading()) {
+            it->begin(LoadRun::quiet);
+            ++it;
+        } else {
+            it = held.erase(it);
+        }
+    }
+}
+
+// Keeps the answer of the load `ticket` of `key`, or, when the period
+// changed meanwhile, drops it with the load's place.
+template<typename T>
+void settle(QHash<QString, Loadable<T>>& held, const QString& key, LoadState::Ticket ticket, T answer)
+{
+    const auto it = held.find(key);
+    if (it == held.end())
+        return;
+    if (it->isCurrent(ticket))
+        it->set(std::move(answer));
+    else
+        held.erase(it);
 }
 
 } // namespace
@@ -100,103 +137,62 @@ QDateTime startDate(AdsTimeRange range, const QDateTime& now)
 
 } // namespace ads_range
 
-// Resumes its coroutine when the running load cycle has ended.
-struct AdsViewModel::LoadDone {
-    AdsViewModel* model;
-    bool await_ready() const noexcept { return !model->_isLoading; }
-    void await_suspend(std::coroutine_handle<> waiter) { model->_loadWaiters.push_back(waiter); }
-    void await_resume() const noexcept { }
-};
-
-AdsViewModel::AdsViewModel(DioClient* client, QObject* parent)
+AdsStore::AdsStore(DioClient* client, QObject* parent)
     : QObject(parent)
     , _service(client)
 { }
 
-// Coroutines still waiting for a load are never resumed: they belong to
-// pages of the account that just ended.
-AdsViewModel::~AdsViewModel() = default;
+// A caller waiting for the running load is resumed from the event loop; it
+// holds a pointer to the store and finds it gone.
+AdsStore::~AdsStore()
+{
+    if (_loadEnd)
+        _loadEnd->complete(false);
+}
 
-QString AdsViewModel::cacheKey(AdsPlatform platform, const QString& id)
+QString AdsStore::cacheKey(AdsPlatform platform, const QString& id)
 {
     return ads_platform::key(platform) + QLatin1Char(':') + id;
 }
 
-QCoro::Task<> AdsViewModel::load(bool force)
+QCoro::Task<> AdsStore::load(bool force)
 {
-    if (_isLoading) {
+    if (_loadEnd) {
         if (!force)
             co_return;
-        _reloadPending = true;
-        co_await LoadDone { this };
+        _followUp = true;
+        const std::shared_ptr<LoadEnd> end = _loadEnd;
+        co_await end->wait();
         co_return;
     }
-    if (_hasLoaded && !force)
+    if (_figures.hasValue() && !force)
         co_return;
-    QPointer<AdsViewModel> self(this);
-    _isLoading = true;
+    QPointer<AdsStore> self(this);
+    const std::shared_ptr<LoadEnd> end = std::make_shared<LoadEnd>();
+    _loadEnd = end;
     do {
-        _reloadPending = false;
+        _followUp = false;
         co_await runLoad();
         if (!self)
             co_return;
-    } while (_reloadPending);
-    _isLoading = false;
-    _isRefreshing = false;
+    } while (_followUp);
+    _loadEnd.reset();
     Q_EMIT changed();
-    for (std::coroutine_handle<> waiter : std::exchange(_loadWaiters, {}))
-        waiter.resume();
+    end->complete(true);
 }
 
-QCoro::Task<> AdsViewModel::runLoad()
-{
-    QPointer<AdsViewModel> self(this);
-    _isRefreshing = _hasLoaded;
-    _errorMessage.reset();
-    Q_EMIT changed();
-    try {
-        const QDateTime end = QDateTime::currentDateTime();
-        const QDateTime start = ads_range::startDate(_range, end);
-        std::vector<QCoro::Task<QList<AdsAccountStatsResult>>> statsCalls;
-        for (AdsPlatform p : ads_platform::loaded())
-            statsCalls.push_back(statsOrNone(_service, ads_platform::key(p), start, end));
-        QList<QList<AdsAccountStatsResult>> stats;
-        for (auto& call : statsCalls)
-            stats.append(co_await std::move(call));
-        if (!self)
-            co_return;
-        std::vector<QCoro::Task<QList<AdsAccountDailyResult>>> dailyCalls;
-        for (AdsPlatform p : ads_platform::loaded())
-            dailyCalls.push_back(dailyOrNone(_service, ads_platform::key(p), start, end));
-        QList<QList<AdsAccountDailyResult>> daily;
-        for (auto& call : dailyCalls)
-            daily.append(co_await std::move(call));
-        if (!self)
-            co_return;
-        processStats(stats);
-        processDaily(daily);
-        _hasLoaded = true;
-    } catch (const std::exception& e) {
-        if (!self)
-            co_return;
-        debugPrint(QStringLiteral("[AdsVM] load failed: ") + QString::fromUtf8(e.what()));
-        _errorMessage = loadFailed;
-    }
-}
+namespace {
 
-void AdsViewModel::processStats(const QList<QList<AdsAccountStatsResult>>& perPlatform)
+AdsFigures combined(
+    const QList<QList<AdsAccountStatsResult>>& stats, const QList<QList<AdsAccountDailyResult>>& daily)
 {
-    qint64 impressions = 0;
-    qint64 clicks = 0;
-    double spend = 0.0;
-    QHash<QString, PlatformRollup> rollups;
-    QList<AdCampaignMetrics> campaigns;
-    for (qsizetype i = 0; i < perPlatform.size() && i < ads_platform::loaded().size(); ++i) {
+    AdsFigures figures;
+    for (qsizetype i = 0; i < stats.size() && i < ads_platform::loaded().size(); ++i) {
         const AdsPlatform platform = ads_platform::loaded()[i];
         const QString key = ads_platform::key(platform);
         PlatformRollup rollup { platform, 0, 0, 0.0 };
         bool answered = false;
-        for (const AdsAccountStatsResult& account : perPlatform[i]) {
+        for (const AdsAccountStatsResult& account : stats[i]) {
             if (account.error)
                 continue;
             answered = true;
@@ -211,80 +207,104 @@ void AdsViewModel::processStats(const QList<QList<AdsAccountStatsResult>>& perPl
                 campaign.adAccountName = account.displayName;
                 campaign.accountLocked = account.accountLocked;
                 campaign.accountLockReason = account.accountLockReason;
-                campaigns.append(std::move(campaign));
+                figures.campaigns.append(std::move(campaign));
             }
         }
         if (!answered)
             continue;
-        rollups.insert(key, rollup);
-        impressions += rollup.impressions;
-        clicks += rollup.clicks;
-        spend += rollup.spend;
+        figures.rollups.insert(key, rollup);
+        figures.totalImpressions += rollup.impressions;
+        figures.totalClicks += rollup.clicks;
+        figures.totalSpend += rollup.spend;
     }
-    std::stable_sort(
-        campaigns.begin(), campaigns.end(), [](const AdCampaignMetrics& a, const AdCampaignMetrics& b) {
+    std::stable_sort(figures.campaigns.begin(), figures.campaigns.end(),
+        [](const AdCampaignMetrics& a, const AdCampaignMetrics& b) {
             return a.metrics.impressions > b.metrics.impressions;
         });
-    _totalImpressions = impressions;
-    _totalClicks = clicks;
-    _totalSpend = spend;
-    _rollups = std::move(rollups);
-    _campaigns = std::move(campaigns);
-}
-
-void AdsViewModel::processDaily(const QList<QList<AdsAccountDailyResult>>& perPlatform)
-{
-    QList<AdDailyMetric> days;
-    for (qsizetype i = 0; i < perPlatform.size() && i < ads_platform::loaded().size(); ++i) {
+    for (qsizetype i = 0; i < daily.size() && i < ads_platform::loaded().size(); ++i) {
         const QString key = ads_platform::key(ads_platform::loaded()[i]);
-        for (const AdsAccountDailyResult& account : perPlatform[i]) {
+        for (const AdsAccountDailyResult& account : daily[i]) {
             if (account.error)
                 continue;
             for (AdDailyMetric day : account.daily) {
                 day.platform = key;
-                days.append(std::move(day));
+                figures.daily.append(std::move(day));
             }
         }
     }
-    _daily = std::move(days);
+    return figures;
 }
 
-void AdsViewModel::setRange(AdsTimeRange range)
+} // namespace
+
+QCoro::Task<> AdsStore::runLoad()
+{
+    QPointer<AdsStore> self(this);
+    const LoadState::Ticket ticket = _figures.begin();
+    Q_EMIT changed();
+    try {
+        const QDateTime end = QDateTime::currentDateTime();
+        const QDateTime start = ads_range::startDate(_range, end);
+        std::vector<QCoro::Task<QList<AdsAccountStatsResult>>> statsCalls;
+        for (AdsPlatform p : ads_platform::loaded())
+            statsCalls.push_back(statsOrNone(_service, ads_platform::key(p), start, end));
+        QList<QList<AdsAccountStatsResult>> stats;
+        for (auto& call : statsCalls)
+            stats.append(co_await std::move(call));
+        if (!self || !_figures.isCurrent(ticket))
+            co_return;
+        std::vector<QCoro::Task<QList<AdsAccountDailyResult>>> dailyCalls;
+        for (AdsPlatform p : ads_platform::loaded())
+            dailyCalls.push_back(dailyOrNone(_service, ads_platform::key(p), start, end));
+        QList<QList<AdsAccountDailyResult>> daily;
+        for (auto& call : dailyCalls)
+            daily.append(co_await std::move(call));
+        if (!self || !_figures.isCurrent(ticket))
+            co_return;
+        _figures.set(combined(stats, daily));
+    } catch (const std::exception& e) {
+        if (!self || !_figures.isCurrent(ticket))
+            co_return;
+        debugPrint(QStringLiteral("[AdsVM] load failed: ") + QString::fromUtf8(e.what()));
+        _figures.fail(loadFailed);
+    }
+}
+
+void AdsStore::setRange(AdsTimeRange range)
 {
     if (range == _range)
         return;
     _range = range;
-    ++_rangeGeneration;
-    _adSets.clear();
-    _ads.clear();
+    forgetPeriod(_adSets);
+    forgetPeriod(_ads);
     runDetached(load(true));
 }
 
-std::optional<PlatformRollup> AdsViewModel::rollupFor(AdsPlatform platform) const
+std::optional<PlatformRollup> AdsStore::rollupFor(AdsPlatform platform) const
 {
-    const auto it = _rollups.constFind(ads_platform::key(platform));
-    return it == _rollups.cend() ? std::nullopt : std::optional<PlatformRollup>(*it);
+    const QHash<QString, PlatformRollup>& rollups = figures().rollups;
+    const auto it = rollups.constFind(ads_platform::key(platform));
+    return it == rollups.cend() ? std::nullopt : std::optional<PlatformRollup>(*it);
 }
 
-std::optional<AdSetsResult> AdsViewModel::adSetsFor(AdsPlatform platform, const QString& campaignId) const
+std::optional<AdSetsResult> AdsStore::adSetsFor(AdsPlatform platform, const QString& campaignId) const
+{
+    return heldAnswer(_adSets, cacheKey(platform, campaignId));
+}
+
+bool AdsStore::isLoadingAdSets(AdsPlatform platform, const QString& campaignId) const
 {
     const auto it = _adSets.constFind(cacheKey(platform, campaignId));
-    return it == _adSets.cend() ? std::nullopt : std::optional<AdSetsResult>(*it);
+    return it != _adSets.cend() && it->isLoading();
 }
 
-bool AdsViewModel::isLoadingAdSets(AdsPlatform platform, const QString& campaignId) const
-{
-    return _loadingAdSets.contains(cacheKey(platform, campaignId));
-}
-
-QCoro::Task<> AdsViewModel::loadAdSetsFor(AdsPlatform platform, QString campaignId)
+QCoro::Task<> AdsStore::loadAdSetsFor(AdsPlatform platform, QString campaignId)
 {
     const QString key = cacheKey(platform, campaignId);
-    if (_loadingAdSets.contains(key) || _adSets.contains(key))
+    if (_adSets.contains(key))
         co_return;
-    QPointer<AdsViewModel> self(this);
-    const quint64 generation = _rangeGeneration;
-    _loadingAdSets.insert(key);
+    QPointer<AdsStore> self(this);
+    const LoadState::Ticket ticket = _adSets[key].begin();
     Q_EMIT changed();
     AnalyticsService service = _service;
     const QDateTime end = QDateTime::currentDateTime();
@@ -306,31 +326,28 @@ QCoro::Task<> AdsViewModel::loadAdSetsFor(AdsPlatform platform, QString campaign
     }
     if (!self)
         co_return;
-    if (generation == _rangeGeneration)
-        _adSets.insert(key, *result);
-    _loadingAdSets.remove(key);
+    settle(_adSets, key, ticket, std::move(*result));
     Q_EMIT changed();
 }
 
-std::optional<AdsResult> AdsViewModel::adsFor(AdsPlatform platform, const QString& adSetId) const
+std::optional<AdsResult> AdsStore::adsFor(AdsPlatform platform, const QString& adSetId) const
+{
+    return heldAnswer(_ads, cacheKey(platform, adSetId));
+}
+
+bool AdsStore::isLoadingAds(AdsPlatform platform, const QString& adSetId) const
 {
     const auto it = _ads.constFind(cacheKey(platform, adSetId));
-    return it == _ads.cend() ? std::nullopt : std::optional<AdsResult>(*it);
+    return it != _ads.cend() && it->isLoading();
 }
 
-bool AdsViewModel::isLoadingAds(AdsPlatform platform, const QString& adSetId) const
-{
-    return _loadingAds.contains(cacheKey(platform, adSetId));
-}
-
-QCoro::Task<> AdsViewModel::loadAdsFor(AdsPlatform platform, QString adSetId, QString campaignId)
+QCoro::Task<> AdsStore::loadAdsFor(AdsPlatform platform, QString adSetId, QString campaignId)
 {
     const QString key = cacheKey(platform, adSetId);
-    if (_loadingAds.contains(key) || _ads.contains(key))
+    if (_ads.contains(key))
         co_return;
-    QPointer<AdsViewModel> self(this);
-    const quint64 generation = _rangeGeneration;
-    _loadingAds.insert(key);
+    QPointer<AdsStore> self(this);
+    const LoadState::Ticket ticket = _ads[key].begin();
     Q_EMIT changed();
     AnalyticsService service = _service;
     const QDateTime end = QDateTime::currentDateTime();
@@ -351,23 +368,21 @@ QCoro::Task<> AdsViewModel::loadAdsFor(AdsPlatform platform, QString adSetId, QS
     }
     if (!self)
         co_return;
-    if (generation == _rangeGeneration)
-        _ads.insert(key, *result);
-    _loadingAds.remove(key);
+    settle(_ads, key, ticket, std::move(*result));
     Q_EMIT changed();
 }
 
-bool AdsViewModel::isActionInFlight(const QString& platform, const QString& id) const
+bool AdsStore::isActionInFlight(const QString& platform, const QString& id) const
 {
     return _actionsInFlight.contains(platform + QLatin1Char(':') + id);
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::guarded(
+QCoro::Task<AdsMutationResult> AdsStore::guarded(
     QString key, std::function<QCoro::Task<AdsMutationResult>()> call)
 {
     if (_actionsInFlight.contains(key))
         co_return AdsMutationResult {};
-    QPointer<AdsViewModel> self(this);
+    QPointer<AdsStore> self(this);
     _actionsInFlight.insert(key);
     Q_EMIT changed();
     const AdsMutationResult result = co_await call();
@@ -383,7 +398,7 @@ QCoro::Task<AdsMutationResult> AdsViewModel::guarded(
     co_return result;
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::deleteCampaign(
+QCoro::Task<AdsMutationResult> AdsStore::deleteCampaign(
     std::optional<QString> adAccountId, QString campaignId, QString platform)
 {
     if (!adAccountId || adAccountId->isEmpty())
@@ -395,7 +410,7 @@ QCoro::Task<AdsMutationResult> AdsViewModel::deleteCampaign(
     co_return co_await guarded(key, std::move(call));
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignActive(
+QCoro::Task<AdsMutationResult> AdsStore::setCampaignActive(
     bool active, std::optional<QString> adAccountId, QString campaignId, QString platform)
 {
     if (!adAccountId || adAccountId->isEmpty())
@@ -407,7 +422,7 @@ QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignActive(
     co_return co_await guarded(key, std::move(call));
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignBudget(std::optional<QString> adAccountId,
+QCoro::Task<AdsMutationResult> AdsStore::setCampaignBudget(std::optional<QString> adAccountId,
     QString campaignId, std::optional<QString> currency, QString platform, QString type, double amount)
 {
     if (!adAccountId || adAccountId->isEmpty() || amount <= 0)
@@ -420,7 +435,7 @@ QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignBudget(std::optional<QSt
     co_return co_await guarded(key, std::move(call));
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignSchedule(std::optional<QString> adAccountId,
+QCoro::Task<AdsMutationResult> AdsStore::setCampaignSchedule(std::optional<QString> adAccountId,
     QString campaignId, std::optional<QDate> startDate, std::optional<QDate> endDate, QString platform)
 {
     if (!adAccountId || adAccountId->isEmpty() || (!startDate && !endDate))
@@ -433,7 +448,7 @@ QCoro::Task<AdsMutationResult> AdsViewModel::setCampaignSchedule(std::optional<Q
     co_return co_await guarded(key, std::move(call));
 }
 
-QCoro::Task<AdsMutationResult> AdsViewModel::setDayparting(
+QCoro::Task<AdsMutationResult> AdsStore::setDayparting(
     std::optional<QString> adAccountId, QString audienceId, QString platform, Json windows)
 {
     if (!adAccountId || adAccountId->isEmpty() || !windows.is_array() || windows.empty())

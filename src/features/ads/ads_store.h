@@ -1,15 +1,16 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/insights/analytics_service.h"
+#include "net/shared_flight.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 
-#include <coroutine>
 #include <functional>
-#include <vector>
+#include <memory>
 
 // The ad platforms in filter order; only the first three are loaded.
 enum class AdsPlatform { meta, google, linkedin, snapchat, youtube, reddit };
@@ -47,6 +48,17 @@ struct AdsResult {
     bool isEmpty() const { return ads.isEmpty(); }
 };
 
+// What one load of the ads data gives: the three loaded platforms' statistics
+// combined into totals, rollups and one campaign list, and their daily series.
+struct AdsFigures {
+    qint64 totalImpressions = 0;
+    qint64 totalClicks = 0;
+    double totalSpend = 0.0;
+    QHash<QString, PlatformRollup> rollups; // by platform key; only platforms that answered
+    QList<AdCampaignMetrics> campaigns; // most impressions first
+    QList<AdDailyMetric> daily;
+};
+
 // The ads data of the acting account behind every ads page: the period, the
 // statistics and daily series of the three loaded platforms combined into one
 // campaign list, rollups and totals; ad sets and ads loaded on demand and
@@ -58,23 +70,27 @@ struct AdsResult {
 // itself: the pages start the first load. A forced load asked for while one
 // runs is not dropped: the running load is followed by exactly one more, and
 // the caller resumes once that has finished (a campaign change therefore
-// always completes after data that includes it).
-class AdsViewModel : public QObject {
+// always completes after data that includes it). A caller still waiting when
+// the store ends is resumed too, and finds the store gone.
+class AdsStore : public QObject {
     Q_OBJECT
 public:
-    explicit AdsViewModel(DioClient* client, QObject* parent = nullptr);
-    ~AdsViewModel() override;
+    explicit AdsStore(DioClient* client, QObject* parent = nullptr);
+    ~AdsStore() override;
 
     AdsTimeRange range() const { return _range; }
-    bool isLoading() const { return _isLoading; }
-    bool hasLoaded() const { return _hasLoaded; }
-    bool isRefreshing() const { return _isRefreshing; }
-    const std::optional<QString>& errorMessage() const { return _errorMessage; }
-    qint64 totalImpressions() const { return _totalImpressions; }
-    qint64 totalClicks() const { return _totalClicks; }
-    double totalSpend() const { return _totalSpend; }
-    const QList<AdCampaignMetrics>& campaigns() const { return _campaigns; }
-    const QList<AdDailyMetric>& daily() const { return _daily; }
+    // Loading from the first request of a load to the end of its last
+    // follow-up; a failed load keeps the figures of an earlier one.
+    bool isLoading() const { return _figures.isLoading(); }
+    bool hasLoaded() const { return _figures.hasValue(); }
+    // Loading again over figures already on show.
+    bool isRefreshing() const { return _figures.isLoading() && _figures.hasValue(); }
+    std::optional<QString> errorMessage() const { return _figures.failure(); }
+    qint64 totalImpressions() const { return figures().totalImpressions; }
+    qint64 totalClicks() const { return figures().totalClicks; }
+    double totalSpend() const { return figures().totalSpend; }
+    const QList<AdCampaignMetrics>& campaigns() const { return figures().campaigns; }
+    const QList<AdDailyMetric>& daily() const { return figures().daily; }
 
     // Loads when nothing was loaded yet or when forced.
     QCoro::Task<> load(bool force = false);
@@ -111,31 +127,27 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct LoadDone;
+    // The end of a load with its follow-ups, which forced loads asked for
+    // meanwhile wait for: true when it ran to its end, false when the store
+    // went first.
+    using LoadEnd = SharedFlight<bool>;
+
+    const AdsFigures& figures() const { return _figures.valueOrEmpty(); }
     QCoro::Task<> runLoad();
-    void processStats(const QList<QList<AdsAccountStatsResult>>& perPlatform);
-    void processDaily(const QList<QList<AdsAccountDailyResult>>& perPlatform);
     QCoro::Task<AdsMutationResult> guarded(QString key, std::function<QCoro::Task<AdsMutationResult>()> call);
     static QString cacheKey(AdsPlatform platform, const QString& id);
 
     AnalyticsService _service;
     AdsTimeRange _range = AdsTimeRange::last30Days;
-    bool _isLoading = false;
-    bool _hasLoaded = false;
-    bool _isRefreshing = false;
-    bool _reloadPending = false;
-    std::optional<QString> _errorMessage;
-    qint64 _totalImpressions = 0;
-    qint64 _totalClicks = 0;
-    double _totalSpend = 0.0;
-    QHash<QString, PlatformRollup> _rollups;
-    QList<AdCampaignMetrics> _campaigns;
-    QList<AdDailyMetric> _daily;
-    QHash<QString, AdSetsResult> _adSets;
-    QSet<QString> _loadingAdSets;
-    QHash<QString, AdsResult> _ads;
-    QSet<QString> _loadingAds;
-    quint64 _rangeGeneration = 0;
+    Loadable<AdsFigures> _figures;
+    // The running load's end; none while no load runs.
+    std::shared_ptr<LoadEnd> _loadEnd;
+    // A forced load was asked for while one ran: one more follows it.
+    bool _followUp = false;
+    // Per platform and campaign (ad sets) or ad set (ads): a load in flight
+    // or its answer for the current period. A load that was in flight when
+    // the period changed has its answer dropped.
+    QHash<QString, Loadable<AdSetsResult>> _adSets;
+    QHash<QString, Loadable<AdsResult>> _ads;
     QSet<QString> _actionsInFlight;
-    std::vector<std::coroutine_handle<>> _loadWaiters;
 };
