@@ -14,7 +14,7 @@
 #include "features/documents/document_rules.h"
 #include "features/documents/documents_library_view_model.h"
 #include "features/documents/manuscript_editor_session.h"
-#include "ui/studio/studio_scaffold.h"
+#include "studio/studio_scaffold.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>

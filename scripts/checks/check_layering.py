@@ -25,11 +25,9 @@ On top of the graph, the direction by kind of area (whatever the links say):
   vesk_platform);
 - a file under src/ui/style/ includes only ui/style, vesk_base, vesk_config
   and vesk_platform;
-- src/ui/ holds three levels: ui/style with ui/kit (no product); the
+- src/ui/ holds two levels: ui/style with ui/kit (no product), and the
   product widgets of every other folder, which sit below the shell and never
-  include src/shell, src/features or src/app; and ui/studio, the editors'
-  full-screen frame, which sits on the shell's page top bar and so may include
-  src/shell, but never src/features or src/app;
+  include src/shell, src/features or src/app;
 - a file under src/features/<a>/ never includes a header under
   src/features/<b>/, and a library of one feature never links a library of
   another: features meet through the layers below them, wired by src/app.
@@ -159,7 +157,6 @@ DATA_MUST_NOT_INCLUDE = ("src/account_state/", "src/buses/", "src/workspace/", "
 KIT_MAY_INCLUDE = {"vesk_kit", "vesk_style", "vesk_base", "vesk_config", "vesk_platform"}
 STYLE_MAY_INCLUDE = KIT_MAY_INCLUDE - {"vesk_kit"}
 UI_MUST_NOT_INCLUDE = ("src/shell/", "src/features/", "src/app/")
-STUDIO_MUST_NOT_INCLUDE = ("src/features/", "src/app/")
 
 
 def feature_of(rel_path):
@@ -181,11 +178,8 @@ def direction_problem(source, header, owners):
         return "the kit includes only the kit, ui/style, base, config and platform"
     if source.startswith("src/ui/style/") and not owners & STYLE_MAY_INCLUDE:
         return "ui/style includes only ui/style, base, config and platform"
-    if source.startswith("src/ui/studio/") and header.startswith(STUDIO_MUST_NOT_INCLUDE):
-        return "ui/studio sits below the features (never features or app)"
-    if (source.startswith("src/ui/") and not source.startswith("src/ui/studio/")
-            and header.startswith(UI_MUST_NOT_INCLUDE)):
-        return "the widgets of ui sit below the shell (never shell, features or app; only ui/studio has the shell)"
+    if source.startswith("src/ui/") and header.startswith(UI_MUST_NOT_INCLUDE):
+        return "the widgets of ui sit below the shell (never shell, features or app)"
     mine, theirs = feature_of(source), feature_of(header)
     if mine and theirs and mine != theirs:
         return f"the feature {mine} includes the feature {theirs}"

@@ -28,8 +28,5 @@ PlaceholderPage::PlaceholderPage(const QString& title, KitIcon icon, QWidget* pa
     column->addWidget(heading, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new AppScaffold(title, body, {}, this);
-    layout->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, title, body, {});
 }

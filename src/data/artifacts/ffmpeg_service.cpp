@@ -1,6 +1,6 @@
 #include "data/artifacts/ffmpeg_service.h"
 
-#include "data/artifacts/video_tools_manager.h"
+#include "data/artifacts/video_tools_folder.h"
 
 #include "base/debug_print.h"
 #include "platform/preferences_store.h"
@@ -226,7 +226,7 @@ QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::lookup()
     // The installed build, beside the program, the search path, the usual
     // install folders on Windows, then the configured folder.
     QList<Candidate> candidates;
-    if (const std::optional<QString> installed = VideoToolsManager::instance().installedToolsDir())
+    if (const std::optional<QString> installed = VideoToolsFolder::shared().installedToolsDir())
         candidates << Candidate { *installed, true };
     candidates << Candidate { QCoreApplication::applicationDirPath() };
     const QString onPath = QStandardPaths::findExecutable(toolName("ffmpeg"));
@@ -259,7 +259,7 @@ QCoro::Task<std::optional<FfmpegBinaries>> FfmpegService::lookup()
             debugPrint(QStringLiteral("[ffmpeg] skipped a folder anyone can write to: ") + folder);
             continue;
         }
-        if (candidate.installed && !VideoToolsManager::verifyInstalledBuild(folder)) {
+        if (candidate.installed && !VideoToolsFolder::verifyInstalledBuild(folder)) {
             debugPrint(
                 QStringLiteral("[ffmpeg] installed tools do not match their recorded digests, not run: ")
                 + folder);

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -50,17 +49,6 @@ bool isTextOrAbsent(const Json& object, const char* key)
 {
     const Json* value = json::find(object, key);
     return !value || value->is_null() || value->is_string();
-}
-
-QString fileSha256(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 bool removeFolder(const QString& path)
@@ -214,12 +202,18 @@ qint64 VideoToolsManifest::totalBytes() const
 
 VideoToolsManager& VideoToolsManager::instance()
 {
-    static VideoToolsManager manager;
+    static VideoToolsManager manager(VideoToolsFolder::shared());
     return manager;
 }
 
 VideoToolsManager::VideoToolsManager(QObject* parent)
     : QObject(parent)
+    , _ownFolder(std::make_unique<VideoToolsFolder>())
+    , _folder(*_ownFolder)
+{ }
+
+VideoToolsManager::VideoToolsManager(VideoToolsFolder& folder)
+    : _folder(folder)
 { }
 
 VideoToolsManager::~VideoToolsManager() = default;
@@ -230,15 +224,6 @@ bool VideoToolsManager::isSafeName(const QString& name)
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]{1,64}")));
     return name != QStringLiteral(".") && name != QStringLiteral("..") && pattern.match(name).hasMatch();
-}
-
-QString VideoToolsManager::executableName(const QString& tool)
-{
-#ifdef Q_OS_WIN
-    return tool + QStringLiteral(".exe");
-#else
-    return tool;
-#endif
 }
 
 QString VideoToolsManager::localFileName(const QString& name)
@@ -252,10 +237,7 @@ QString VideoToolsManager::localFileName(const QString& name)
 
 QString VideoToolsManager::toolsRoot() const
 {
-    if (!_rootOverride.isEmpty())
-        return _rootOverride;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .filePath(QStringLiteral("video-tools"));
+    return _folder.root();
 }
 
 QString VideoToolsManager::manifestUrl() const
@@ -268,26 +250,7 @@ QString VideoToolsManager::manifestUrl() const
 
 std::optional<QString> VideoToolsManager::installedToolsDir() const
 {
-    const QDir root(toolsRoot());
-    if (!root.exists())
-        return std::nullopt;
-    std::optional<QString> chosen;
-    QDateTime newest;
-    const QFileInfoList entries = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (entry.fileName().startsWith(QStringLiteral(".tmp-")))
-            continue;
-        const QDir build(entry.absoluteFilePath());
-        if (!QFileInfo::exists(build.filePath(executableName(QStringLiteral("ffmpeg"))))
-            || !QFileInfo::exists(build.filePath(executableName(QStringLiteral("ffprobe")))))
-            continue;
-        const QDateTime modified = entry.lastModified();
-        if (!chosen || modified > newest) {
-            chosen = entry.absoluteFilePath();
-            newest = modified;
-        }
-    }
-    return chosen;
+    return _folder.installedToolsDir();
 }
 
 std::optional<QString> VideoToolsManager::installedBuild() const
@@ -296,26 +259,6 @@ std::optional<QString> VideoToolsManager::installedBuild() const
     if (!dir)
         return std::nullopt;
     return QFileInfo(*dir).fileName();
-}
-
-bool VideoToolsManager::verifyInstalledBuild(const QString& buildDir)
-{
-    const QDir dir(buildDir);
-    QFile record(dir.filePath(QString::fromLatin1(hashesFileName)));
-    if (!record.open(QIODevice::ReadOnly))
-        return false;
-    const std::optional<Json> hashes = json::parse(record.readAll());
-    if (!hashes || !hashes->is_object())
-        return false;
-    for (const QString& tool : { QStringLiteral("ffmpeg"), QStringLiteral("ffprobe") }) {
-        const QString name = executableName(tool);
-        const std::optional<QString> expected = json::lenientString(*hashes, json::toStd(name).c_str());
-        if (!expected || expected->isEmpty())
-            return false;
-        if (fileSha256(dir.filePath(name)) != expected->toLower())
-            return false;
-    }
-    return true;
 }
 
 QCoro::Task<std::optional<VideoToolsManifest>> VideoToolsManager::fetchManifest()

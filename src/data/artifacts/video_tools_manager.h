@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "data/artifacts/video_tools_folder.h"
 #include "net/shared_flight.h"
 
 #include <QCoro/QCoroTask>
@@ -74,7 +75,9 @@ struct VideoToolsManifest {
 // file names become folders and files, only files from the downloads host
 // are fetched, each is checked against its SHA-256 as it is saved, and the
 // digests are recorded beside the build so that the tools are checked again
-// before they first run. One installation runs at a time.
+// before they first run. One installation runs at a time. It sits over the
+// runner of the tools (FfmpegService): it asks the runner whether the
+// installed build is the one in use, and to look again after an installation.
 class VideoToolsManager : public QObject {
     Q_OBJECT
 public:
@@ -84,13 +87,13 @@ public:
     ~VideoToolsManager() override;
 
     // The name of the file of the digests recorded in a build folder.
-    static constexpr const char* hashesFileName = "SHA256SUMS.json";
+    static constexpr const char* hashesFileName = VideoToolsFolder::hashesFileName;
 
     // A manifest name that may become a folder or a file: letters, digits,
     // ".", "_" and "-", 1 to 64 of them, and neither "." nor "..".
     static bool isSafeName(const QString& name);
     // The executable's name of a tool on this platform ("ffmpeg" or "ffmpeg.exe").
-    static QString executableName(const QString& tool);
+    static QString executableName(const QString& tool) { return VideoToolsFolder::executableName(tool); }
     // A manifest entry's local file name ("ffmpeg.exe" on Windows).
     static QString localFileName(const QString& name);
 
@@ -104,7 +107,10 @@ public:
     std::optional<QString> installedBuild() const;
     // Whether the files of `buildDir` still have the digests recorded when
     // they were installed; a folder without a record fails.
-    static bool verifyInstalledBuild(const QString& buildDir);
+    static bool verifyInstalledBuild(const QString& buildDir)
+    {
+        return VideoToolsFolder::verifyInstalledBuild(buildDir);
+    }
 
     // The manifest's total size, none when unknown or unreadable.
     QCoro::Task<std::optional<qint64>> downloadSizeBytes();
@@ -117,10 +123,13 @@ public:
     bool isInstalling() const { return _install != nullptr; }
 
     // --- Seams (tests).
-    void setToolsRootForTesting(const QString& root) { _rootOverride = root; }
+    void setToolsRootForTesting(const QString& root) { _folder.setRootForTesting(root); }
     void setManifestUrlForTesting(const QString& url) { _manifestOverride = url; }
 
 private:
+    // The shared installer: the folder the runner of the tools reads.
+    explicit VideoToolsManager(VideoToolsFolder& folder);
+
     QCoro::Task<std::optional<VideoToolsManifest>> fetchManifest();
     QCoro::Task<> install(VideoToolsManifest manifest, std::shared_ptr<VideoToolsCancelToken> cancelToken,
         std::function<void(double)> onProgress);
@@ -129,7 +138,9 @@ private:
     bool acceptsManifest(const VideoToolsManifest& manifest) const;
     void removeOtherBuilds(const QString& keep) const;
 
-    QString _rootOverride;
+    // Another installer's own folder; the shared one installs into VideoToolsFolder::shared().
+    std::unique_ptr<VideoToolsFolder> _ownFolder;
+    VideoToolsFolder& _folder;
     QString _manifestOverride;
     // The running installation, which later ones wait for.
     std::shared_ptr<SharedFlight<bool>> _install;

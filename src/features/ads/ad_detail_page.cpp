@@ -535,10 +535,7 @@ AdDetailPage::AdDetailPage(QString platform, QString campaignId, std::optional<A
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _scaffold = new AppScaffold(_model->title(), _faces, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _model->title(), _faces, options);
     connect(_model, &ViewModel::changed, this, &AdDetailPage::render);
     render();
     QMetaObject::invokeMethod(

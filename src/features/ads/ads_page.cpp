@@ -466,10 +466,7 @@ AdsPage::AdsPage(AdsServices services, QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.actions = { _reload };
-    auto scaffold = new AppScaffold(QStringLiteral("Ads"), _context, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Ads"), _context, options);
 
     connect(_model, &ViewModel::changed, this, &AdsPage::render);
     render();

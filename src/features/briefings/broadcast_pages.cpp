@@ -119,10 +119,7 @@ BroadcastActivityPage::BroadcastActivityPage(BriefingsServices services, QWidget
             {}, QStringLiteral("the rally invite I sent to 47 supporters last Friday.") } };
     options.showBack = true;
     options.fullBleed = true;
-    auto* frame = new AppScaffold(QStringLiteral("My Broadcasts"), body, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    AppScaffold::fill(this, QStringLiteral("My Broadcasts"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &BroadcastActivityPage::render);
     render();
     _viewModel->load();
@@ -398,10 +395,7 @@ BroadcastRunPage::BroadcastRunPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* frame = new AppScaffold(QStringLiteral("Broadcast Details"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    AppScaffold::fill(this, QStringLiteral("Broadcast Details"), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &BroadcastRunPage::render);
     installScreenContext(this);
     render();

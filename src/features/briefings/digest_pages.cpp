@@ -233,10 +233,7 @@ DigestDetailPage::DigestDetailPage(std::optional<QString> id, BriefingsServices 
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _frame = new AppScaffold(_viewModel->title(), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = AppScaffold::fill(this, _viewModel->title(), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &DigestDetailPage::render);
     installScreenContext(this);
     render();
@@ -336,10 +333,7 @@ DigestsListPage::DigestsListPage(BriefingsServices services, QWidget* parent)
                 "this morning's digest: \"Your opponent's manifesto leaked — here are the three commitments "
                 "to watch.\"") } };
     options.showBack = true;
-    auto* frame = new AppScaffold(QStringLiteral("Your Digests"), body, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    AppScaffold::fill(this, QStringLiteral("Your Digests"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &DigestsListPage::render);
     render();
     _viewModel->load();

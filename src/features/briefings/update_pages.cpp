@@ -294,10 +294,7 @@ UpdateDetailPage::UpdateDetailPage(SocialUpdate update, BriefingsServices servic
         connect(open, &ElegantIconButton::activated, this, [this] { openSource(); });
         options.actions = { open };
     }
-    auto* frame = new AppScaffold(_update.platformDisplayName(), centre, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    AppScaffold::fill(this, _update.platformDisplayName(), centre, options);
 }
 
 void UpdateDetailPage::addSection(const QString& name, QWidget* widget)

@@ -17,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -104,8 +103,7 @@ BusinessPageBase::BusinessPageBase(
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { refresh };
-    _scaffold = new AppScaffold(title, _frame, options);
-    business_ui::fill(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, title, _frame, options);
 }
 
 // --- Bookings.

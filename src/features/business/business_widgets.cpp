@@ -21,14 +21,6 @@
 
 namespace business_ui {
 
-QWidget* fill(QWidget* page, QWidget* child)
-{
-    auto column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-    return child;
-}
-
 KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines)
 {
     auto l = new KitLabel(text, spec, colour);

@@ -17,8 +17,6 @@ class KitLabel;
 namespace business_ui {
 
 // A plain line of outside text (never read as rich text).
-// Puts `child` as the whole of `page`.
-QWidget* fill(QWidget* page, QWidget* child);
 KitLabel* label(const QString& text, const TextSpec& spec, const KitInk& colour, int maxLines = 0);
 KitInk toneInk(ElegantTone tone);
 // Widgets side by side (stretch: equal widths), 8 pixels apart.

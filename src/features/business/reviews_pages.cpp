@@ -165,7 +165,7 @@ ReviewsPage::ReviewsPage(BusinessServices services, QWidget* parent)
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reloadButton };
-    business_ui::fill(this, new AppScaffold(QStringLiteral("Reviews"), _context, options));
+    AppScaffold::fill(this, QStringLiteral("Reviews"), _context, options);
 
     _query.subjectId = _services.scopeContext().currentSubjectId();
     connect(&_services.scopeContext(), &ScopeContextViewModel::changed, this, &ReviewsPage::focusChanged);

@@ -32,10 +32,7 @@ CalendarPage::CalendarPage(CalendarServices services, QWidget* parent)
                 "tracking."),
             QStringLiteral("What is on your"),
             QStringLiteral("the constituency rally on Saturday, the supplier call Tuesday morning.") } };
-    auto* scaffold = new AppScaffold(QStringLiteral("Calendar"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Calendar"), _faces, options);
 
     connect(_viewModel, &ViewModel::changed, this, &CalendarPage::scheduleRender);
     installScreenContext(this);

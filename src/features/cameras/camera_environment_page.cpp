@@ -190,7 +190,7 @@ CameraEnvironmentPage::CameraEnvironmentPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.fullBleed = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Cameras"), body, std::move(options), this);
+    auto* scaffold = AppScaffold::fill(this, QStringLiteral("Cameras"), body, std::move(options));
     // The page's focus is the scaffold's: the back keys (Esc, Alt+Left)
     // arrive there, and Tab goes on to the chips and the stage's controls.
     setFocusProxy(scaffold);
@@ -203,9 +203,6 @@ CameraEnvironmentPage::CameraEnvironmentPage(
         column->setContentsMargins(0, 0, 0, 0);
         (*holder)->hide();
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
 
     connect(_model, &CameraEnvironmentViewModel::changed, this, &CameraEnvironmentPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _model,

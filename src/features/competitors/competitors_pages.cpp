@@ -39,13 +39,6 @@ namespace cp = competitor_presentation;
 
 namespace {
 
-void fillPage(QWidget* page, QWidget* child)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-}
-
 void clearBox(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -220,7 +213,7 @@ CompetitorsPage::CompetitorsPage(CompetitorsServices services, QWidget* parent)
     options.introCard = PageIntroContent { u"profile.competitors"_s, u"Competitors"_s,
         u"The people, brands, or candidates I should watch on your behalf."_s, u"Who are"_s,
         u"the two opponents in your race, OR the three clothing shops on your street."_s };
-    fillPage(this, new AppScaffold(u"Competitors"_s, content, options));
+    AppScaffold::fill(this, u"Competitors"_s, content, options);
     connect(_model, &ViewModel::changed, this, &CompetitorsPage::render);
     render();
     _model->load();
@@ -366,8 +359,7 @@ CompetitorDetailPage::CompetitorDetailPage(
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _scaffold = new AppScaffold(_model->title(), _faces, options);
-    fillPage(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, _model->title(), _faces, options);
     connect(_model, &ViewModel::changed, this, &CompetitorDetailPage::render);
     installScreenContext(this);
     render();

@@ -168,10 +168,7 @@ ConnectionSettingsPage::ConnectionSettingsPage(
         else
             model->leave();
     };
-    _scaffold = new AppScaffold(QStringLiteral("How I keep an eye on this"), content, options, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("How I keep an eye on this"), content, options);
 
     connect(_faces, &LoadFaces::retryRequested, _vm, &ConnectionSettingsViewModel::retry);
     connect(_vm, &ViewModel::changed, this, &ConnectionSettingsPage::render);

@@ -21,9 +21,7 @@ ApiKeyConnectorSetupPage::ApiKeyConnectorSetupPage(
     _frame->addStep(
         SetupWizardFrame::centredDoneStep(_model->spec().doneTitle, _model->spec().doneBody, _done));
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(_model->spec().title, _frame));
+    AppScaffold::fill(this, _model->spec().title, _frame);
 
     connect(_frame, &SetupWizardFrame::primaryRequested, _model, &ApiKeySetupViewModel::primary);
     connect(_frame, &SetupWizardFrame::backRequested, _model, &ApiKeySetupViewModel::back);

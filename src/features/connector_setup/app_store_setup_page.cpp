@@ -65,9 +65,7 @@ AppStoreConnectSetupPage::AppStoreConnectSetupPage(
     _skeleton.frame->addStep(_skeleton.validation);
     _skeleton.frame->addStep(buildPickAppsStep());
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(QStringLiteral("Connect App Store Connect"), _skeleton.frame));
+    AppScaffold::fill(this, QStringLiteral("Connect App Store Connect"), _skeleton.frame);
 
     _skeleton.connectTo(_model);
     connect(_issuer, &ElegantTextField::textChanged, _model, &AppStoreSetupViewModel::setIssuerId);

@@ -167,9 +167,7 @@ CloudConnectPage::CloudConnectPage(CloudProviderSpec spec, ConnectorSetupService
     _primary = bar.primary;
     column->addWidget(_bar);
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(_spec.title, body));
+    AppScaffold::fill(this, _spec.title, body);
 
     connect(_back, &TextActionButton::activated, _model, [this] {
         if (_back->isEnabled())

@@ -95,10 +95,7 @@ CustomConnectorPickerPage::CustomConnectorPickerPage(ConnectorSetupServices serv
     column->addWidget(_saved);
     column->addStretch(1);
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(
-        new AppScaffold(QStringLiteral("Connect your own"), SetupWizardFrame::scrollingStep(content)));
+    AppScaffold::fill(this, QStringLiteral("Connect your own"), SetupWizardFrame::scrollingStep(content));
 
     connect(_model, &ViewModel::changed, this, &CustomConnectorPickerPage::render);
     layoutCards();

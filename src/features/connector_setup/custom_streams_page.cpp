@@ -61,9 +61,7 @@ CustomSystemStreamsPage::CustomSystemStreamsPage(QString connectionId, QString t
     _list = new SetupListPage(_title, intro);
     _list->setSkeletonCount(4);
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(_title, _list));
+    AppScaffold::fill(this, _title, _list);
 
     connect(_list, &SetupListPage::refreshRequested, _model, &CustomStreamsViewModel::reload);
     connect(_model, &ViewModel::changed, this, &CustomSystemStreamsPage::render);

@@ -46,14 +46,12 @@ KeyFormSetupPage::KeyFormSetupPage(KeyFormSpec spec, ConnectorSetupServices serv
     // The done step is built once the save succeeded (it shows the reply).
     _frame->addStep(new QWidget);
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
     AppScaffoldOptions options;
     if (_model->spec().resultOnBack) {
         options.showBack = true;
         options.onBack = [model = _model] { model->leave(); };
     }
-    fill->addWidget(new AppScaffold(_model->spec().title, _frame, std::move(options)));
+    AppScaffold::fill(this, _model->spec().title, _frame, std::move(options));
 
     connect(_frame, &SetupWizardFrame::primaryRequested, _model, &KeyFormSetupViewModel::primary);
     connect(_frame, &SetupWizardFrame::backRequested, _model, &KeyFormSetupViewModel::back);

@@ -95,9 +95,7 @@ GooglePlayConsoleSetupPage::GooglePlayConsoleSetupPage(
     _skeleton.frame->addStep(_skeleton.validation);
     _skeleton.frame->addStep(buildConfirmStep());
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(QStringLiteral("Connect Google Play Console"), _skeleton.frame));
+    AppScaffold::fill(this, QStringLiteral("Connect Google Play Console"), _skeleton.frame);
 
     _skeleton.connectTo(_model);
     connect(_package, &ElegantTextField::textChanged, _model, &PlayConsoleSetupViewModel::setPackageName);

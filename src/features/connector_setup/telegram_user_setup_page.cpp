@@ -38,9 +38,7 @@ TelegramUserSetupPage::TelegramUserSetupPage(ConnectorSetupServices services, QW
     _code->setKeyboard(ElegantTextField::Keyboard::number);
     _password->setKeyboard(ElegantTextField::Keyboard::password);
 
-    auto* fill = new QVBoxLayout(this);
-    Zoom::setMargins(this, fill, 0, 0, 0, 0);
-    fill->addWidget(new AppScaffold(QStringLiteral("Connect Telegram"), _frame));
+    AppScaffold::fill(this, QStringLiteral("Connect Telegram"), _frame);
 
     connect(_frame, &SetupWizardFrame::primaryRequested, _model, &TelegramUserSetupViewModel::primary);
     connect(_frame, &SetupWizardFrame::backRequested, _model, &TelegramUserSetupViewModel::back);

@@ -87,5 +87,5 @@ SettingsContactPage::SettingsContactPage(ContactServices services, QWidget* pare
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    fill(this, new AppScaffold(QStringLiteral("Contact us"), band, options));
+    AppScaffold::fill(this, QStringLiteral("Contact us"), band, options);
 }

@@ -59,12 +59,6 @@ QVBoxLayout* column(QWidget* owner, int spacing = 0, int margin = 0)
     return layout;
 }
 
-QWidget* fill(QWidget* page, QWidget* child)
-{
-    column(page)->addWidget(child);
-    return child;
-}
-
 // A scroll area whose content keeps one width whether its vertical bar shows
 // or not: while the bar is hidden, a margin as wide as the bar stands in its
 // place (none for a style whose bars float over the content).
@@ -223,7 +217,7 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     auto* filter = new ElegantIconButton(KitIcon::slidersHorizontal, QStringLiteral("Filter"));
     auto* add = new ElegantIconButton(KitIcon::plus, QStringLiteral("Add new"));
     options.actions = { filter, add };
-    fill(this, new AppScaffold(QStringLiteral("Contacts"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("Contacts"), body, options);
 
     connect(_tabs, &ElegantSegmentedControl::valueChosen, this,
         [this](const QVariant& v) { _vm->setTab(v.toInt()); });
@@ -392,7 +386,7 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete"));
     _actions = { edit, addToList, remove };
     options.actions = { _spinner, edit, addToList, remove };
-    fill(this, new AppScaffold(QStringLiteral("Contact"), _faces, options, this));
+    AppScaffold::fill(this, QStringLiteral("Contact"), _faces, options);
     connect(edit, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::edit);
     connect(addToList, &ElegantIconButton::activated, this, &ContactDetailPage::openAddToLists);
     connect(remove, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::confirmDelete);
@@ -553,7 +547,7 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save contact"));
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
-    fill(this, new AppScaffold(_vm->pageTitle(), _faces, options, this));
+    AppScaffold::fill(this, _vm->pageTitle(), _faces, options);
 
     const QList<void (ContactEditorViewModel::*)(const QString&)> setters { &ContactEditorViewModel::setName,
         &ContactEditorViewModel::setDescription, &ContactEditorViewModel::setEmail,
@@ -685,8 +679,7 @@ ContactListPage::ContactListPage(QString listId, ContactsServices services, QWid
         if (self)
             self->back();
     };
-    _scaffold = new AppScaffold(QStringLiteral("List"), _faces, options, this);
-    fill(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("List"), _faces, options);
     installEscapeClose(this, [vm = QPointer<ContactListViewModel>(_vm)] {
         if (vm)
             vm->interceptBack();
@@ -860,7 +853,7 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save list"));
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
-    fill(this, new AppScaffold(QStringLiteral("New List"), scrolling(form), options, this));
+    AppScaffold::fill(this, QStringLiteral("New List"), scrolling(form), options);
     connect(_name, &ElegantTextField::textChanged, _vm, &NewListViewModel::setName);
     connect(description, &ElegantTextField::textChanged, _vm, &NewListViewModel::setDescription);
     connect(tags, &ElegantTextField::textChanged, _vm, &NewListViewModel::setTags);

@@ -115,10 +115,7 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
     options.showBack = true;
     options.scrollable = true;
     _scaffoldTitle = _viewModel->title();
-    auto* scaffold = new AppScaffold(_scaffoldTitle, body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    AppScaffold::fill(this, _scaffoldTitle, body, options);
 
     connect(_failure, &FriendlyErrorView::retryRequested, _viewModel, &LayoutDetailViewModel::load);
     connect(_viewModel, &LayoutDetailViewModel::changed, this, &LayoutDetailPage::render);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/studio/editor_script_channel.h"
+#include "studio/editor_script_channel.h"
 
 #include <QDateTime>
 #include <QString>

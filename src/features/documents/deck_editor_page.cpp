@@ -2,13 +2,13 @@
 
 #include "base/async_then.h"
 #include "shell/page_top_bar.h"
+#include "studio/editor_web_view.h"
+#include "studio/studio_dialogs.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/editor_web_view.h"
-#include "ui/studio/studio_dialogs.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 

@@ -114,10 +114,7 @@ DocumentsPage::DocumentsPage(bool recentOnly, DocumentsServices services, QWidge
     options.fullBleed = true;
     // The list is offered to the assistant as the page's screen context.
     _context = new ContextualListView(body, screenContent());
-    auto* scaffold = new AppScaffold(QStringLiteral("Documents"), _context, std::move(options), this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Documents"), _context, std::move(options));
 
     connect(_model, &DocumentsLibraryViewModel::changed, this, &DocumentsPage::render);
     runDetached(_model->loadAccess());

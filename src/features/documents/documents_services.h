@@ -4,7 +4,7 @@
 #include "data/chat_records/document.h"
 #include "data/planning/project.h"
 #include "features/documents/access_roster.h"
-#include "ui/studio/studio_dialogs.h"
+#include "studio/studio_dialogs.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "features/documents/studio_workspace_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
-#include "ui/studio/studio_missing_artifact_page.h"
+#include "studio/studio_missing_artifact_page.h"
 
 namespace format_editor_registry {
 

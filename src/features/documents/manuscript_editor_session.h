@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/artifacts/markdown_buffer.h"
-#include "ui/studio/editor_session_contract.h"
+#include "studio/editor_session_contract.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QPointer>

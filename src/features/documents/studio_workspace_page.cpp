@@ -8,6 +8,8 @@
 #include "features/documents/studio_workspace_view_model.h"
 #include "net/error_translator.h"
 #include "shell/page_top_bar.h"
+#include "studio/studio_missing_artifact_page.h"
+#include "studio/studio_scaffold.h"
 #include "ui/artifact_panel/document_outline_rail.h"
 #include "ui/artifact_panel/header_actions.h"
 #include "ui/artifact_panel/markdown_views.h"
@@ -15,8 +17,6 @@
 #include "ui/artifact_viewers/publish_convert_actions.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/overlays/elegant_popup.h"
-#include "ui/studio/studio_missing_artifact_page.h"
-#include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QClipboard>

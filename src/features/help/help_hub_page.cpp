@@ -165,9 +165,7 @@ HelpHubPage::HelpHubPage(HelpHubStart start, HelpServices services, QWidget* par
                 "how-to. Search or filter to find what you need."),
             {}, {} } };
     options.showBack = true;
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AppScaffold(QStringLiteral("Help"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Help"), body, options);
 
     connect(_model, &ViewModel::changed, this, &HelpHubPage::render);
     render();

@@ -3,10 +3,10 @@
 #include "base/async_then.h"
 #include "features/image_editor/image_library_picker.h"
 #include "shell/page_top_bar.h"
+#include "studio/editor_web_view.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/editor_web_view.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 

@@ -5,7 +5,7 @@
 #include "data/artifacts/brand_kit.h"
 #include "data/artifacts/image_editor_assets.h"
 #include "data/chat_records/document.h"
-#include "ui/studio/studio_dialogs.h"
+#include "studio/studio_dialogs.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

@@ -5,7 +5,7 @@
 #include "base/view_model.h"
 #include "data/artifacts/artifact.h"
 #include "features/image_editor/image_editor_services.h"
-#include "ui/studio/editor_script_channel.h"
+#include "studio/editor_script_channel.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>

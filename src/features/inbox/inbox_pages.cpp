@@ -392,10 +392,7 @@ EmailThreadPage::EmailThreadPage(QString threadKey, InboxServices services, QWid
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new AppScaffold(_title, _faces, options);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _title, _faces, options);
     render();
     runDetached(load());
 }

@@ -3,7 +3,7 @@
 #include "features/magazine_editor/magazine_editor_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
-#include "ui/studio/studio_missing_artifact_page.h"
+#include "studio/studio_missing_artifact_page.h"
 
 FeatureModule magazineEditorModule()
 {

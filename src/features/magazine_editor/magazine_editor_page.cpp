@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "platform/platform_folders.h"
 #include "shell/page_top_bar.h"
+#include "studio/studio_missing_artifact_page.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/kit/circular_loader.h"
@@ -27,7 +28,6 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/studio/studio_missing_artifact_page.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 

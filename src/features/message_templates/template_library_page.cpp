@@ -56,12 +56,10 @@ TemplateLibraryPage::TemplateLibraryPage(
     connect(_list, &SetupListPage::refreshRequested, _vm, &TemplateLibraryViewModel::load);
     connect(_search, &KitTextController::textChanged, _vm, &TemplateLibraryViewModel::setSearch);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     AppScaffoldOptions options;
     options.showBack = true;
     options.fullBleed = true;
-    outer->addWidget(new AppScaffold(library.title, _list, options));
+    AppScaffold::fill(this, library.title, _list, options);
 
     connect(_vm, &ViewModel::changed, this, &TemplateLibraryPage::render);
     render();

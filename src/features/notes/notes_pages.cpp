@@ -53,14 +53,6 @@ namespace {
 constexpr QRgb notesAccent = AppTheme::primary;
 constexpr int holdMs = 500;
 
-QWidget* fill(QWidget* page, QWidget* child)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-    return child;
-}
-
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -305,8 +297,7 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
                          "egg yield is dropping in Shed 3, monitor for a week.\"");
     options.introCard = intro;
     _context = new ContextualListView(body, ContextualListContent {});
-    _scaffold = new AppScaffold(QStringLiteral("Notes"), _context, options);
-    fill(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Notes"), _context, options);
 
     connect(_search, &ElegantTextField::textChanged, _model, &NotesListViewModel::setSearchText);
     connect(clear, &ElegantIconButton::activated, this, [this] { _search->setText(QString()); });
@@ -556,8 +547,7 @@ NoteDetailPage::NoteDetailPage(QString noteId, NotesServices services, QWidget* 
     // The editor and the read card keep clear of the floating composer on
     // narrow windows: the clearance below them, plus their own 16 pixels.
     _clearance = new ComposerClearance(_faces);
-    _scaffold = new AppScaffold(_model->pageTitle(), _clearance, options);
-    fill(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, _model->pageTitle(), _clearance, options);
 
     connect(_editor, &QPlainTextEdit::textChanged, _model,
         [this] { _model->setContent(_editor->toPlainText()); });
@@ -851,7 +841,7 @@ MemoryPage::MemoryPage(NotesServices services, QWidget* parent)
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    fill(this, new AppScaffold(QStringLiteral("Memory"), outer, options));
+    AppScaffold::fill(this, QStringLiteral("Memory"), outer, options);
     connect(_model, &ViewModel::changed, this, &MemoryPage::render);
     render();
     _model->start();

@@ -106,9 +106,7 @@ OnboardingLabPage::OnboardingLabPage(OnboardingLabServices services, QWidget* pa
     AppScaffoldOptions options;
     options.scrollable = true;
     options.maxContentWidth = 720;
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(new AppScaffold(QStringLiteral("See how setup works"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("See how setup works"), body, options);
 
     connect(_viewModel, &ViewModel::changed, this, &OnboardingLabPage::render);
     render();

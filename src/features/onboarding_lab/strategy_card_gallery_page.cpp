@@ -133,10 +133,7 @@ StrategyCardGalleryPage::StrategyCardGalleryPage(
 
     AppScaffoldOptions options;
     options.scrollable = true;
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->addWidget(
-        new AppScaffold(QStringLiteral("Strategy card \u2014 design sandbox"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("Strategy card \u2014 design sandbox"), body, options);
 
     connect(_viewModel, &ViewModel::changed, this, &StrategyCardGalleryPage::render);
     render();

@@ -61,14 +61,6 @@ KitLabel* secondary(const QString& text)
     return new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
 }
 
-QWidget* fill(QWidget* page, QWidget* child)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-    return child;
-}
-
 // A card of account rows separated by thin dividers.
 ElegantCard* accountsCard(const QList<LocationScopedStream>& streams,
     const std::function<QString(const LocationScopedStream&)>& note,
@@ -128,7 +120,7 @@ OperatesSubjectsPage::OperatesSubjectsPage(OperatingPlacesServices services, QWi
     intro.examples = QStringLiteral("a clothing shop in T. Nagar + an online store, OR a poultry farm in "
                                     "Rajahmundry + a contract-farming network.");
     options.introCard = intro;
-    fill(this, new AppScaffold(QStringLiteral("What you run"), _content, options));
+    AppScaffold::fill(this, QStringLiteral("What you run"), _content, options);
     connect(_model, &ViewModel::changed, this, &OperatesSubjectsPage::render);
     render();
     _model->load();
@@ -415,7 +407,7 @@ BranchFormPage::BranchFormPage(
         if (Router* router = self ? Router::of(self) : nullptr)
             router->backOr(QStringLiteral("/profile/operates-subjects"));
     };
-    fill(this, new AppScaffold(_model->title(), body, options));
+    AppScaffold::fill(this, _model->title(), body, options);
     connect(_model, &ViewModel::changed, this, &BranchFormPage::render);
     render();
     _model->loadCoverage();

@@ -20,7 +20,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServices services, QWidget* parent)
     : QWidget(parent)
@@ -67,10 +66,7 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
     // No "Hide keyboard" in the top bar: a desktop has no on-screen keyboard.
     AppScaffoldOptions options;
     options.showBack = true;
-    _scaffold = new AppScaffold(QStringLiteral("Approval Required"), _stage, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Approval Required"), _stage, options);
 
     connect(_viewModel, &ViewModel::changed, this, &PendingActionDetailPage::scheduleRender);
     installScreenContext(this);

@@ -253,10 +253,7 @@ PlanDetailPage::PlanDetailPage(QString id, PlanningServices services, QWidget* p
     options.showBack = true;
     options.scrollable = true;
     options.actions << _status.data() << _actions.data();
-    _scaffold = new AppScaffold(_vm->title(), body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _vm->title(), body, options);
     KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     connect(_vm, &PlanDetailViewModel::changed, this, &PlanDetailPage::render);
     render();

@@ -17,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 PlanReadPage::PlanReadPage(
     QString tag, std::optional<FollowUpPlanLibraryEntry> entry, PlanningServices services, QWidget* parent)
@@ -37,10 +36,7 @@ PlanReadPage::PlanReadPage(
         if (vm)
             vm->back();
     };
-    _scaffold = new AppScaffold(_vm->title(), body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _vm->title(), body, options);
     KitKeys::installRefreshKeys(this, [vm] {
         if (vm)
             vm->load(true);

@@ -85,10 +85,7 @@ ProjectDetailPage::ProjectDetailPage(QString id, PlanningServices services, QWid
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _scaffold = new AppScaffold(_vm->title(), body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _vm->title(), body, options);
     KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     connect(_vm, &ProjectDetailViewModel::changed, this, &ProjectDetailPage::render);
     render();

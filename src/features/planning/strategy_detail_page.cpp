@@ -88,10 +88,7 @@ StrategyDetailPage::StrategyDetailPage(QString id, PlanningServices services, QW
     options.showBack = true;
     options.scrollable = true;
     options.actions << _actions.data();
-    _scaffold = new AppScaffold(_vm->title(), body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, _vm->title(), body, options);
     connect(_vm, &StrategyDetailViewModel::changed, this, &StrategyDetailPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,
         &StrategyDetailViewModel::refreshPermissions);

@@ -38,13 +38,6 @@ namespace {
 
 enum class RowAction { edit, remove };
 
-void fillWith(QWidget* page, QWidget* child)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-}
-
 KitLabel* secondaryText(const QString& text)
 {
     return new KitLabel(text, KitText::small, ink(&AppTheme::txtSecondary));
@@ -158,7 +151,7 @@ PlaybooksSetupPage::PlaybooksSetupPage(PlaybooksServices services, QWidget* pare
         u"What are"_s,
         u"\"Never schedule meetings before 11am\" or \"Never quote prices to vendors I haven't worked with before.\""_s
     };
-    fillWith(this, new AppScaffold(u"What I know about you"_s, content, options));
+    AppScaffold::fill(this, u"What I know about you"_s, content, options);
     connect(_model, &ViewModel::changed, this, &PlaybooksSetupPage::render);
     render();
     _model->start();
@@ -325,8 +318,7 @@ PlaybookReaderPage::PlaybookReaderPage(
     _faces = loadFaces(content, skeletonFace(1, 6), _model, [model = _model] { model->load(); });
     AppScaffoldOptions options;
     options.showBack = true;
-    _scaffold = new AppScaffold(_model->title(), _faces, options);
-    fillWith(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, _model->title(), _faces, options);
     connect(_model, &ViewModel::changed, this, &PlaybookReaderPage::render);
     render();
     _model->load();
@@ -389,7 +381,7 @@ PlaybookLibraryPage::PlaybookLibraryPage(PlaybooksServices services, QWidget* pa
     options.introCard = PageIntroContent { u"profile.playbooks.library"_s, u"Playbook library"_s,
         u"Ready-made playbooks for your line of work. Add one and I'll follow it."_s, QString(),
         u"Add \"Restaurant footfall\" and I'll watch for it in every conversation about your business."_s };
-    fillWith(this, new AppScaffold(u"Playbook library"_s, content, options));
+    AppScaffold::fill(this, u"Playbook library"_s, content, options);
     connect(_model, &ViewModel::changed, this, &PlaybookLibraryPage::render);
     render();
     _model->load();
@@ -500,8 +492,7 @@ PlaybookReadPage::PlaybookReadPage(
         if (model)
             model->leave();
     };
-    _scaffold = new AppScaffold(_model->title(), _faces, options);
-    fillWith(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, _model->title(), _faces, options);
     connect(_model, &ViewModel::changed, this, &PlaybookReadPage::render);
     render();
     _model->load();

@@ -194,10 +194,7 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     // a back request from the system takes the same step, and asks before
     // leaving the app only where there is nothing to go back to.
     options.onSystemBack = [this] { back(); };
-    _scaffold = new AppScaffold(u"Personalize"_s, body, options);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, u"Personalize"_s, body, options);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
     _competitors = competitors.widget;

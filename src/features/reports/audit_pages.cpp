@@ -349,9 +349,7 @@ AuditPage::AuditPage(ReportsServices services, QWidget* parent)
             vm->fetchData();
     });
     options.actions << refresh;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppScaffold(QStringLiteral("Competitive Intelligence"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Competitive Intelligence"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &AuditPage::render);
     installScreenContext(this);
     render();
@@ -604,10 +602,7 @@ AuditReportPage::AuditReportPage(QString reportId, ReportsServices services, QWi
     AppScaffoldOptions options;
     options.showBack = true;
     options.maxContentWidth = 960;
-    _frame = new AppScaffold(QStringLiteral("Audit Report"), body, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = AppScaffold::fill(this, QStringLiteral("Audit Report"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &AuditReportPage::render);
     installScreenContext(this);
     render();

@@ -120,10 +120,7 @@ DayReportPage::DayReportPage(
     connect(_faces, &LoadFaces::retryRequested, _viewModel, &DayReportViewModel::load);
     AppScaffoldOptions options;
     options.showBack = true;
-    _frame = new AppScaffold(_viewModel->title(), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = AppScaffold::fill(this, _viewModel->title(), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &DayReportPage::render);
     render();
     _viewModel->load();

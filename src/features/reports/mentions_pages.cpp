@@ -57,9 +57,7 @@ MentionsCurrentPage::MentionsCurrentPage(ReportsServices services, QWidget* pare
             vm->fetch();
     });
     options.actions << refresh;
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppScaffold(QStringLiteral("Mentions of you"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Mentions of you"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &MentionsCurrentPage::render);
     render();
     _viewModel->fetch();
@@ -98,10 +96,7 @@ DossierReportPage::DossierReportPage(QString reportId, ReportsServices services,
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 820;
-    _frame = new AppScaffold(_viewModel->title(), body, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = AppScaffold::fill(this, _viewModel->title(), body, options);
     connect(_viewModel, &ViewModel::changed, this, &DossierReportPage::render);
     render();
     _viewModel->fetch();
@@ -257,9 +252,7 @@ DossierRequestPage::DossierRequestPage(ReportsServices services, QWidget* parent
         c->addWidget(card);
         c->addStretch(1);
     }
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppScaffold(QStringLiteral("Mentions Dossier"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Mentions Dossier"), body, options);
     connect(_viewModel, &ViewModel::changed, this, &DossierRequestPage::render);
     installScreenContext(this);
     render();

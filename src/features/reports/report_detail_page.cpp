@@ -25,10 +25,7 @@ ReportDetailPage::ReportDetailPage(QString reportId, ReportsServices services, Q
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    _frame = new AppScaffold(_viewModel->title(), body, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_frame);
+    _frame = AppScaffold::fill(this, _viewModel->title(), body, options);
     connect(_viewModel, &ViewModel::changed, this, &ReportDetailPage::render);
     installScreenContext(this);
     render();

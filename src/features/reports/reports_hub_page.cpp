@@ -87,9 +87,7 @@ ReportsHubPage::ReportsHubPage(ReportsKind kind, ReportsServices services, QWidg
     options.maxContentWidth = 820;
     options.introCard = PageIntroContent { t.introId, ReportsHubViewModel::introTitle(), t.introDescription,
         ReportsHubViewModel::introEyebrow(), t.introExample };
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new AppScaffold(t.title, body, options));
+    AppScaffold::fill(this, t.title, body, options);
     connect(_viewModel, &ViewModel::changed, this, &ReportsHubPage::render);
     installScreenContext(this);
     render();

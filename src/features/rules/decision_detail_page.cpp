@@ -305,10 +305,7 @@ void DecisionDetailPage::build()
     _menu = new ElegantIconButton(KitIcon::ellipsis, QStringLiteral("More"));
     connect(_menu, &ElegantIconButton::activated, this, &DecisionDetailPage::openMenu);
     options.actions << _menu.data();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new AppScaffold(QStringLiteral("Rule details"), _faces, options);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Rule details"), _faces, options);
 }
 
 void DecisionDetailPage::render()

@@ -100,10 +100,7 @@ SubjectsPage::SubjectsPage(RulesServices services, QWidget* parent)
     options.showBack = true;
     options.fullBleed = true;
     options.actions << _add.data();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    _scaffold = new AppScaffold(QStringLiteral("Things I’m watching"), _context, options);
-    outer->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Things I’m watching"), _context, options);
 
     connect(_vm, &ViewModel::changed, this, &SubjectsPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, _vm,

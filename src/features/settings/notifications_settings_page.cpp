@@ -198,9 +198,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
     options.showBack = true;
     options.scrollable = true;
     // The frame's band centres the blocks at most 1,280 pixels wide.
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AppScaffold(QStringLiteral("Notifications"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Notifications"), body, options);
 
     connect(_model, &ViewModel::changed, this, &NotificationsSettingsPage::render);
     _model->start();

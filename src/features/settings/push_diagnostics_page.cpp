@@ -114,9 +114,7 @@ PushDiagnosticsPage::PushDiagnosticsPage(PushDiagnosticsViewModel::Services serv
             router->go(home);
     });
     options.actions = { rerun, _dashboard };
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AppScaffold(QStringLiteral("FCM Debug"), body, options));
+    AppScaffold::fill(this, QStringLiteral("FCM Debug"), body, options);
 
     connect(_model, &ViewModel::changed, this, &PushDiagnosticsPage::render);
     connect(_model, &PushDiagnosticsViewModel::scrollRequested, this, [this] {

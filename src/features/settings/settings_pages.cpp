@@ -83,8 +83,8 @@ SettingsPage::SettingsPage(SettingsServices services, QWidget* parent)
         _rows << row;
         rows << row;
     }
-    fill(this,
-        new AppScaffold(QStringLiteral("Settings"), settings_parts::narrowColumn(rows), scrolledWithBack()));
+    AppScaffold::fill(
+        this, QStringLiteral("Settings"), settings_parts::narrowColumn(rows), scrolledWithBack());
 }
 
 // --- Theme
@@ -117,8 +117,7 @@ ThemeSettingsPage::ThemeSettingsPage(SettingsServices services, QWidget* parent)
         rows << row;
     }
     connect(provider, &ThemeProvider::changed, this, &ThemeSettingsPage::render);
-    fill(this,
-        new AppScaffold(QStringLiteral("Theme"), settings_parts::narrowColumn(rows), scrolledWithBack()));
+    AppScaffold::fill(this, QStringLiteral("Theme"), settings_parts::narrowColumn(rows), scrolledWithBack());
     render();
 }
 
@@ -151,7 +150,7 @@ AiDataSettingsPage::AiDataSettingsPage(QWidget* parent)
     AppScaffoldOptions options;
     options.showBack = true;
     options.fullBleed = true;
-    fill(this, new AppScaffold(QStringLiteral("AI and your data"), body, options));
+    AppScaffold::fill(this, QStringLiteral("AI and your data"), body, options);
 }
 
 // --- Privacy
@@ -212,9 +211,8 @@ PrivacySettingsPage::PrivacySettingsPage(SettingsServices services, QWidget* par
     for (SettingsRow* row : std::as_const(_rows))
         rowColumn->addWidget(row);
 
-    _scaffold = new AppScaffold(QStringLiteral("Privacy & Settings"),
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Privacy & Settings"),
         settings_parts::narrowColumn({ card, _narrowRows }), scrolledWithBack());
-    fill(this, _scaffold);
     connect(_model, &ViewModel::changed, this, &PrivacySettingsPage::render);
     render();
     applyWidth();
@@ -266,8 +264,8 @@ CopyIdsPage::CopyIdsPage(SettingsServices services, QWidget* parent)
     }
     connect(_model, &ViewModel::changed, this, &CopyIdsPage::render);
     connect(&TeamContextViewModel::instance(), &TeamContextViewModel::changed, this, &CopyIdsPage::render);
-    fill(this,
-        new AppScaffold(QStringLiteral("Copy IDs"), settings_parts::narrowColumn(rows), scrolledWithBack()));
+    AppScaffold::fill(
+        this, QStringLiteral("Copy IDs"), settings_parts::narrowColumn(rows), scrolledWithBack());
     render();
 }
 
@@ -307,9 +305,8 @@ DiagnosticsSettingsPage::DiagnosticsSettingsPage(SettingsServices services, QWid
         _rows << widget;
         rows << widget;
     }
-    fill(this,
-        new AppScaffold(
-            QStringLiteral("Diagnostics"), settings_parts::narrowColumn(rows), scrolledWithBack()));
+    AppScaffold::fill(
+        this, QStringLiteral("Diagnostics"), settings_parts::narrowColumn(rows), scrolledWithBack());
 }
 
 void DiagnosticsSettingsPage::run(copy_ids::DiagnosticsRow::Action action)

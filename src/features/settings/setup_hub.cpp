@@ -132,9 +132,7 @@ MobileSetupPage::MobileSetupPage(Sources sources, QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 720;
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AppScaffold(QStringLiteral("Setup"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Setup"), body, options);
 
     MenuCountsBus& bus = MenuCountsBus::instance();
     connect(&bus, &MenuCountsBus::changed, this, &MobileSetupPage::render);

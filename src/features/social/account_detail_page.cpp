@@ -74,10 +74,7 @@ AccountDetailPage::AccountDetailPage(QString platform, QString platformUserId,
     } else {
         body = buildUnsupported();
     }
-    auto scaffold = new AppScaffold(_model->title(), body, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scaffold);
+    AppScaffold::fill(this, _model->title(), body, options);
 
     if (_model->isSupported()) {
         connect(_model, &ViewModel::changed, this, &AccountDetailPage::render);

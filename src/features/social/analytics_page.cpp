@@ -381,10 +381,7 @@ AnalyticsPage::AnalyticsPage(SocialServices services, QWidget* parent)
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reload };
-    auto scaffold = new AppScaffold(QStringLiteral("SM Account Analytics"), body, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("SM Account Analytics"), body, options);
 
     // The pull to refresh: F5 and Ctrl+R while the figures show (the
     // loading, error and empty views have nothing to pull); Reload always.

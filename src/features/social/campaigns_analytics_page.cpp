@@ -41,8 +41,5 @@ CampaignsAnalyticsPage::CampaignsAnalyticsPage(QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.maxContentWidth = 520;
-    auto scaffold = new AppScaffold(QStringLiteral("Campaigns Analytics"), body, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Campaigns Analytics"), body, options);
 }

@@ -135,10 +135,7 @@ YourActivityPage::YourActivityPage(SocialServices services, QWidget* parent)
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { reload };
-    auto scaffold = new AppScaffold(QStringLiteral("Your Activity"), scroll, options);
-    auto root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Your Activity"), scroll, options);
 
     connect(_model, &ViewModel::changed, this, &YourActivityPage::render);
     render();

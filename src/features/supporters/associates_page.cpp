@@ -392,7 +392,7 @@ AssociatesPage::AssociatesPage(SupportersServices services, QWidget* parent)
     auto* refresh = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Refresh"));
     connect(refresh, &ElegantIconButton::activated, _vm, &AssociatesViewModel::start);
     options.actions = { refresh };
-    fill(this, new AppScaffold(QStringLiteral("Associates"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("Associates"), body, options);
     connect(_vm, &ViewModel::changed, this, &AssociatesPage::render);
     render();
     _vm->start();

@@ -80,7 +80,7 @@ EditSupportPage::EditSupportPage(EditSupportTarget target, SupportersServices se
     AppScaffoldOptions options;
     options.showBack = true;
     options.scrollable = true;
-    fill(this, new AppScaffold(QStringLiteral("Edit Support"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("Edit Support"), body, options);
     connect(_vm, &ViewModel::changed, this, &EditSupportPage::render);
     render();
 }

@@ -59,7 +59,7 @@ MyLeadersPage::MyLeadersPage(SupportersServices services, QWidget* parent)
             QStringLiteral("Who do you"),
             QStringLiteral("the two senior politicians whose campaigns you regularly amplify.") } };
     options.showBack = true;
-    fill(this, new AppScaffold(QStringLiteral("My Leaders"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("My Leaders"), body, options);
     connect(_vm, &ViewModel::changed, this, &MyLeadersPage::render);
     KitKeys::installRefreshKeys(this, [this] { _vm->load(); });
     render();

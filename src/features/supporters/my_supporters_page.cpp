@@ -337,7 +337,7 @@ MySupportersPage::MySupportersPage(SupportersServices services, QWidget* parent)
             QStringLiteral("the 47 supporters who let you co-post their rally photos.") } };
     options.showBack = true;
     // No "Hide keyboard" beside the title: a desktop has no on-screen keyboard.
-    fill(this, new AppScaffold(QStringLiteral("My Supporters"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("My Supporters"), body, options);
 
     connect(_search, &KitTextController::textChanged, _vm, &MySupportersViewModel::setSearch);
     connect(_list, &SupporterListView::scrolledTo, _vm, &MySupportersViewModel::scrolled);

@@ -86,7 +86,7 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     options.scrollable = true;
     _regenerate = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Regenerate Card"));
     options.actions = { _regenerate };
-    fill(this, new AppScaffold(QStringLiteral("My Vesk Card"), body, options, this));
+    AppScaffold::fill(this, QStringLiteral("My Vesk Card"), body, options);
     connect(_regenerate, &ElegantIconButton::activated, _vm, &CardController::regenerate);
     connect(_generate, &PrimaryButton::activated, _vm, &CardController::generate);
     connect(copy, &TextActionButton::activated, this,

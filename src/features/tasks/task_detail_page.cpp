@@ -329,10 +329,7 @@ TaskDetailPage::TaskDetailPage(QString taskId, TasksServices services, QWidget* 
             vm->back();
     };
     options.actions << _done << _more;
-    auto* scaffold = new AppScaffold(QStringLiteral("Tasks"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Tasks"), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &TaskDetailPage::scheduleRender);
     installScreenContext(this);
     render();

@@ -239,10 +239,7 @@ TeamPage::TeamPage(TeamServices services, QWidget* parent)
                 "your campaign manager (full access), your social media admin (posts only), your data "
                 "scientist (read-only).") } };
     options.showBack = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Team"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Team"), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &TeamPage::scheduleRender);
     render();
     _viewModel->load();
@@ -394,10 +391,7 @@ TeamMemberDetailPage::TeamMemberDetailPage(QString userId, TeamServices services
     AppScaffoldOptions options;
     options.showBack = true;
     options.actions << edit;
-    _scaffold = new AppScaffold(QStringLiteral("Member Details"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Member Details"), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &TeamMemberDetailPage::scheduleRender);
     installScreenContext(this);
     render();
@@ -532,10 +526,7 @@ TeamMemberEditPage::TeamMemberEditPage(QString userId, TeamServices services, QW
     _faces->setRetryLabel(QString());
     AppScaffoldOptions options;
     options.showBack = true;
-    auto* scaffold = new AppScaffold(QStringLiteral("Edit team member"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    AppScaffold::fill(this, QStringLiteral("Edit team member"), _faces, options);
     connect(_viewModel, &ViewModel::changed, this, &TeamMemberEditPage::scheduleRender);
     render();
     _viewModel->load();

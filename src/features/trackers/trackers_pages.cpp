@@ -40,13 +40,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void fillTrackerPage(QWidget* page, QWidget* child)
-{
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(child);
-}
-
 // One tracked item as its card, at full width with side margins: a news
 // card for news and for any type that is no social platform, else the
 // platform's profile card (tappable only where the type opens a detail page).
@@ -104,7 +97,7 @@ TrackerListPage::TrackerListPage(QString type, TrackersServices services, QWidge
     auto* add = new ElegantIconButton(KitIcon::plus, _model->addTooltip());
     connect(add, &ElegantIconButton::activated, _model, &TrackerListViewModel::add);
     options.actions = { add };
-    fillTrackerPage(this, new AppScaffold(_model->title(), body, options));
+    AppScaffold::fill(this, _model->title(), body, options);
     connect(_model, &ViewModel::changed, this, &TrackerListPage::rebuildList);
     rebuildList();
 }
@@ -235,8 +228,7 @@ TrackerFormPage::TrackerFormPage(QString type, TrackersServices services, QWidge
             model->leave();
     };
     // No "Hide keyboard" in the top bar: a desktop has no on-screen keyboard.
-    _scaffold = new AppScaffold(_model->title(), holder, options);
-    fillTrackerPage(this, _scaffold);
+    _scaffold = AppScaffold::fill(this, _model->title(), holder, options);
     connect(_model, &ViewModel::changed, this, &TrackerFormPage::render);
     render();
 
@@ -331,7 +323,7 @@ TrackedPageDetailPage::TrackedPageDetailPage(
     options.showBack = true;
     options.scrollable = true;
     options.fullBleed = true;
-    fillTrackerPage(this, new AppScaffold(_model->title(), _content, options));
+    AppScaffold::fill(this, _model->title(), _content, options);
     connect(_model, &ViewModel::changed, this, &TrackedPageDetailPage::render);
     installScreenContext(this);
     render();

@@ -253,9 +253,7 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
     options.showBack = true;
     options.fullBleed = true;
     options.actions = { _dateButton, _filterButton };
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->addWidget(new AppScaffold(QStringLiteral("Latest updates"), body, options));
+    AppScaffold::fill(this, QStringLiteral("Latest updates"), body, options);
 
     connect(_model, &ViewModel::changed, this, &UpdatesPage::render);
     render();

@@ -1,11 +1,11 @@
 #include "features/video_studio/video_compose_page.h"
 
+#include "studio/editor_web_view.h"
+#include "studio/studio_scaffold.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/load_faces.h"
-#include "ui/studio/editor_web_view.h"
-#include "ui/studio/studio_scaffold.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/theme_roles.h"
 #include "ui/style/zoom_scope.h"

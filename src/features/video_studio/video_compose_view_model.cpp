@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "net/error_translator.h"
-#include "ui/studio/studio_crash_recovery_handle.h"
+#include "studio/studio_crash_recovery_handle.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoro/QCoroSignal>

@@ -5,8 +5,8 @@
 #include "base/view_model.h"
 #include "data/artifacts/video_compose_service.h"
 #include "features/video_studio/video_studio_services.h"
-#include "ui/studio/editor_script_channel.h"
-#include "ui/studio/editor_session_contract.h"
+#include "studio/editor_script_channel.h"
+#include "studio/editor_session_contract.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

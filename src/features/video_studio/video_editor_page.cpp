@@ -6,10 +6,10 @@
 #include "features/video_studio/video_editor_rails_view.h"
 #include "features/video_studio/video_editor_view.h"
 #include "logging/file_logger.h"
+#include "studio/studio_frame_model.h"
+#include "studio/studio_scaffold.h"
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/kit/kit_label.h"
-#include "ui/studio/studio_frame_model.h"
-#include "ui/studio/studio_scaffold.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 

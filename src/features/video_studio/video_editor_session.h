@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/artifacts/editable_media_artifacts.h"
-#include "ui/studio/editor_session_contract.h"
+#include "studio/editor_session_contract.h"
 
 #include <QPointer>
 #include <QString>

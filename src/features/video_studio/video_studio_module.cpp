@@ -5,8 +5,8 @@
 #include "features/video_studio/video_scenes_page.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_state.h"
+#include "studio/studio_missing_artifact_page.h"
 #include "ui/kit/kit_icons.h"
-#include "ui/studio/studio_missing_artifact_page.h"
 
 FeatureModule videoStudioModule()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/artifacts/video_compose_service.h"
-#include "ui/studio/studio_dialogs.h"
+#include "studio/studio_dialogs.h"
 
 #include <functional>
 

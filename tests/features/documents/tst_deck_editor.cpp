@@ -6,12 +6,12 @@
 #include "navigation/router_navigator.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
+#include "studio/editor_web_view.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/studio/editor_web_view.h"
 
 #include <QCoroSignal>
 #include <QPointer>

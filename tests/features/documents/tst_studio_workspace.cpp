@@ -6,15 +6,15 @@
 #include "features/documents/studio_workspace_view_model.h"
 #include "net/net_fixture.h"
 #include "shell/page_top_bar.h"
+#include "studio/studio_frame_model.h"
+#include "studio/studio_missing_artifact_page.h"
+#include "studio/studio_scaffold.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/studio_frame_model.h"
-#include "ui/studio/studio_missing_artifact_page.h"
-#include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QCoroSignal>

@@ -1,9 +1,9 @@
 #include "features/image_editor/image_editor_page.h"
 #include "features/image_editor/image_editor_view_model.h"
 #include "net/net_fixture.h"
+#include "studio/editor_web_view.h"
 #include "task_runner.h"
 #include "test_environment.h"
-#include "ui/studio/editor_web_view.h"
 
 #include <QBuffer>
 #include <QImage>

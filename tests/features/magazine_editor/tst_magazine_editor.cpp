@@ -7,13 +7,13 @@
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "shell/page_top_bar.h"
+#include "studio/studio_missing_artifact_page.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/elegant_select.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
-#include "ui/studio/studio_missing_artifact_page.h"
 
 #include <QDir>
 #include <QDropEvent>

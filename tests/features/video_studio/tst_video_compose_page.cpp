@@ -3,13 +3,13 @@
 #include "features/video_studio/video_compose_page.h"
 #include "features/video_studio/video_compose_view_model.h"
 #include "signed_in_session.h"
+#include "studio/editor_web_view.h"
+#include "studio/studio_crash_recovery_handle.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/editor_web_view.h"
-#include "ui/studio/studio_crash_recovery_handle.h"
 
 #include "base/async.h"
 

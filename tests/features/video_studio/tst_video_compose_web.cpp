@@ -3,9 +3,9 @@
 #include "features/video_studio/video_compose_page.h"
 #include "features/video_studio/video_compose_view_model.h"
 #include "signed_in_session.h"
+#include "studio/editor_web_view.h"
 #include "task_runner.h"
 #include "test_environment.h"
-#include "ui/studio/editor_web_view.h"
 
 #include <QTest>
 

@@ -9,6 +9,8 @@
 #include "features/video_studio/video_editor_session.h"
 #include "features/video_studio/video_editor_stage.h"
 #include "features/video_studio/video_editor_view.h"
+#include "studio/studio_frame_model.h"
+#include "studio/studio_scaffold.h"
 #include "test_environment.h"
 #include "ui/artifact_viewers/audio_edit_controls.h"
 #include "ui/artifact_viewers/crop_overlay.h"
@@ -17,8 +19,6 @@
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
-#include "ui/studio/studio_frame_model.h"
-#include "ui/studio/studio_scaffold.h"
 #include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>

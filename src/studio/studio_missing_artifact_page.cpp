@@ -1,4 +1,4 @@
-#include "ui/studio/studio_missing_artifact_page.h"
+#include "studio/studio_missing_artifact_page.h"
 
 #include "navigation/router.h"
 #include "shell/page_top_bar.h"

@@ -1,7 +1,7 @@
 #include "fake_host.h"
+#include "studio/editor_web_view.h"
 #include "task_runner.h"
 #include "test_environment.h"
-#include "ui/studio/editor_web_view.h"
 
 #include <QTest>
 #include <QWidget>

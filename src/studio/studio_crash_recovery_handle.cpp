@@ -1,4 +1,4 @@
-#include "ui/studio/studio_crash_recovery_handle.h"
+#include "studio/studio_crash_recovery_handle.h"
 
 void StudioCrashRecoveryHandle::reportCrash() const
 {

@@ -1,10 +1,10 @@
-#include "ui/studio/studio_scaffold.h"
+#include "studio/studio_scaffold.h"
 
 #include "navigation/router.h"
 #include "shell/page_top_bar.h"
+#include "studio/studio_frame_model.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/studio_frame_model.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 

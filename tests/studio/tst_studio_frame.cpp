@@ -4,12 +4,12 @@
 #include "recording_presenter.h"
 #include "shell/page_top_bar.h"
 #include "shell/windows_caption_overlay.h"
+#include "studio/editor_session_contract.h"
+#include "studio/studio_crash_recovery_handle.h"
+#include "studio/studio_frame_model.h"
+#include "studio/studio_scaffold.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
-#include "ui/studio/editor_session_contract.h"
-#include "ui/studio/studio_crash_recovery_handle.h"
-#include "ui/studio/studio_frame_model.h"
-#include "ui/studio/studio_scaffold.h"
 
 #include <QCoroSignal>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "ui/studio/editor_session_contract.h"
+#include "studio/editor_session_contract.h"
 
 QCoro::Task<> EditorSessionContract::discard()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "navigation/router_leave_check.h"
+#include "studio/studio_dialogs.h"
 #include "ui/kit/load_faces.h"
-#include "ui/studio/studio_dialogs.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "ui/studio/editor_web_view.h"
+#include "studio/editor_web_view.h"
 
 #include "base/debug_print.h"
 #include "platform/web_view_surface.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/studio/studio_dialogs.h"
+#include "studio/studio_dialogs.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

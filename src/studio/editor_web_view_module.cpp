@@ -2,7 +2,7 @@
 // web engine. Loaded by EditorWebViewLoader when the first editor is shown.
 
 #include "platform/web_engine/web_engine_view.h"
-#include "ui/studio/editor_web_view.h"
+#include "studio/editor_web_view.h"
 
 #include <QCoroSignal>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "ui/studio/studio_frame_model.h"
+#include "studio/studio_frame_model.h"
 
 #include "base/async.h"
 #include "data/artifacts/artifact_io.h"
 #include "net/error_translator.h"
-#include "ui/studio/editor_session_contract.h"
-#include "ui/studio/studio_crash_recovery_handle.h"
+#include "studio/editor_session_contract.h"
+#include "studio/studio_crash_recovery_handle.h"
 
 StudioFrameModel::StudioFrameModel(QString title, StudioDialogs dialogs, QObject* parent)
     : QObject(parent)

@@ -1,4 +1,4 @@
-#include "ui/studio/studio_dialogs.h"
+#include "studio/studio_dialogs.h"
 
 #include <QPointer>
 #include <QWidget>

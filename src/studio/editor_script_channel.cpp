@@ -1,0 +1,1 @@
+#include "studio/editor_script_channel.h"

@@ -1,1 +1,0 @@
-#include "ui/studio/editor_script_channel.h"
