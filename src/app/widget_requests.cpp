@@ -43,7 +43,8 @@ void installWidgetRequests()
             [](QUrl url, ChatCardFetch::ImageProgress progress) {
                 return chat_card_reads::download(&DioClient::instance(), std::move(url), std::move(progress));
             },
-        .json = [](QString url) { return chat_card_reads::getJson(&DioClient::instance(), std::move(url)); },
+        .getJson
+        = [](QString url) { return chat_card_reads::getJson(&DioClient::instance(), std::move(url)); },
     });
     entity_lookup::setSource([](LinkKind kind, QString id) {
         return chat_card_reads::linkedRecord(&DioClient::instance(), kind, std::move(id));

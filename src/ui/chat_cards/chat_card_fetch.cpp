@@ -79,7 +79,7 @@ QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl)
     try {
         if (!isWebAddress(QUrl(refreshUrl)))
             throw std::runtime_error("not a web address");
-        const auto get = installedReads().json;
+        const auto get = installedReads().getJson;
         if (!get)
             throw std::runtime_error("no link renewal installed");
         QCoro::Task<Json> request = get(refreshUrl);

@@ -27,7 +27,7 @@ struct Reads {
     // The bytes at a web address, telling `progress` (when given) as they arrive.
     std::function<QCoro::Task<QByteArray>(QUrl url, ImageProgress progress)> bytes;
     // The JSON body of a GET of a web address.
-    std::function<QCoro::Task<Json>(QString url)> json;
+    std::function<QCoro::Task<Json>(QString url)> getJson;
 };
 void setReads(Reads reads);
 

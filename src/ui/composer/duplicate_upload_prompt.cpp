@@ -1,12 +1,10 @@
 #include "ui/composer/duplicate_upload_prompt.h"
 
-#include "ui/composer/composer_requests.h"
-
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/json.h"
-#include "base/url_utils.h"
 #include "data/attachments/attachment_staging_controller.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/kit/elegant_radio_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"

@@ -40,6 +40,25 @@ namespace {
 constexpr int fadeHeight = 28;
 constexpr int maxComposerWidth = 720;
 
+// The host's own draft requests, else the installed ones; throws when neither is there.
+auto draftRequest(const FloatingComposerHostServices& services)
+{
+    auto draft
+        = services.draftForThread ? services.draftForThread : ComposerRequests::installed().draftForThread;
+    if (!draft)
+        throw std::runtime_error("no draft service installed");
+    return draft;
+}
+
+auto regenerateRequest(const FloatingComposerHostServices& services)
+{
+    auto regenerate
+        = services.regenerateDraft ? services.regenerateDraft : ComposerRequests::installed().regenerateDraft;
+    if (!regenerate)
+        throw std::runtime_error("no draft service installed");
+    return regenerate;
+}
+
 QString pathOf(const QString& location)
 {
     const qsizetype query = location.indexOf(QLatin1Char('?'));
@@ -592,17 +611,11 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
     try {
         PendingActionSnapshot snapshot;
         if (activePa) {
-            const auto regenerate = _services.regenerateDraft ? _services.regenerateDraft
-                                                              : ComposerRequests::installed().regenerateDraft;
-            if (!regenerate)
-                throw std::runtime_error("no draft service installed");
+            const auto regenerate = regenerateRequest(_services);
             auto request = regenerate(*activePa, guidance);
             snapshot = co_await std::move(request);
         } else {
-            const auto draft = _services.draftForThread ? _services.draftForThread
-                                                        : ComposerRequests::installed().draftForThread;
-            if (!draft)
-                throw std::runtime_error("no draft service installed");
+            const auto draft = draftRequest(_services);
             auto request = draft(*thread, platform, account, guidance);
             snapshot = co_await std::move(request);
         }
@@ -655,10 +668,7 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
         const QString platform = composer_texts::platformForBindingKind(binding->kind);
         const auto account = composer_texts::platformAccountIdFor(*binding);
         PendingActionSnapshot snapshot;
-        const auto draft = _services.draftForThread ? _services.draftForThread
-                                                    : ComposerRequests::installed().draftForThread;
-        if (!draft)
-            throw std::runtime_error("no draft service installed");
+        const auto draft = draftRequest(_services);
         const std::optional<QString> noGuidance;
         auto request = draft(*thread, platform, account, noGuidance);
         snapshot = co_await std::move(request);
