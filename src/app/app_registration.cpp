@@ -2,6 +2,7 @@
 
 #include "account_state/account_scope.h"
 #include "app/artifact_panel_install.h"
+#include "app/widget_requests.h"
 #include "features/feature_modules.h"
 #include "shell/app_sidebar.h"
 #include "shell/shell_composer_slot.h"
@@ -17,6 +18,7 @@ void registerApplicationRoutes()
         installComposerSlot();
         installTeamAndScopeSlots();
         installArtifactPanel();
+        installWidgetRequests();
         registerShellPageRoutes([] { return &AppState::composerSession(); });
         for (const FeatureModule& module : featureModules()) {
             if (module.registerRoutes)

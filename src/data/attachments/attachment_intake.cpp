@@ -6,6 +6,7 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/attachments/image_compression.h"
+#include "net/dio_client.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -15,6 +16,15 @@
 #include <memory>
 
 namespace {
+
+QCoro::Task<Json> postDocumentAction(DioClient* client, QString documentId, QString action)
+{
+    const QString path
+        = QStringLiteral("/documents/") + url_utils::pathSegment(documentId) + QLatin1Char('/') + action;
+    auto request = client->post(path);
+    const HttpResponse response = co_await std::move(request);
+    co_return response.body();
+}
 
 // Writes into the staging list of one addFiles call: the first write goes
 // through, every later one asks the caller's test first; nothing is written
@@ -79,6 +89,13 @@ std::optional<QString> AttachmentIntake::extensionOf(const QString& name)
     if (dot <= 0 || dot == name.size() - 1)
         return std::nullopt;
     return name.mid(dot + 1).toLower();
+}
+
+AttachmentIntake::DocumentAction AttachmentIntake::documentActionFor(DioClient* client)
+{
+    return [client](QString documentId, QString action) -> QCoro::Task<Json> {
+        return postDocumentAction(client, std::move(documentId), std::move(action));
+    };
 }
 
 AttachmentIntake::UploadOperation AttachmentIntake::uploaderFor(DioClient* client)

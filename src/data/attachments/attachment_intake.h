@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/json.h"
 #include "data/attachments/attachment.h"
 #include "data/attachments/file_upload_service.h"
 
@@ -57,6 +58,12 @@ public:
 
     // FileUploadService::uploadFile through `client` as an upload operation.
     static UploadOperation uploaderFor(DioClient* client);
+
+    // What becomes of a document the server already had (a duplicate
+    // upload): POST /documents/{id}/<action> ("clone": a separate copy,
+    // "reprocess": read again) gives the reply's body; failures throw.
+    using DocumentAction = std::function<QCoro::Task<Json>(QString documentId, QString action)>;
+    static DocumentAction documentActionFor(DioClient* client);
 
     // The text after the last dot in lower case; none for a name without a
     // dot, with only a leading dot, or ending in a dot.

@@ -2,8 +2,6 @@
 
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
-#include "data/chat_payloads/document_service.h"
-#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/kit_icon_view.h"
@@ -16,6 +14,7 @@
 #include <QScrollArea>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -26,6 +25,12 @@ constexpr TextSpec sheetCount { 14, 400, 0.2, 1.4 };
 constexpr TextSpec rowName { 14, 500, 0.2, 1.35 };
 constexpr TextSpec rowMeta { 12, 400, 0.2, 1.35 };
 constexpr TextSpec rowAction { 12, 600, 0.2, 1.3 };
+
+bound_artifacts::DocumentLookup& installedDocumentLookup()
+{
+    static bound_artifacts::DocumentLookup lookup;
+    return lookup;
+}
 
 QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
 {
@@ -44,8 +49,11 @@ QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
             co_await panel.openFromUrl(request);
             co_return;
         }
-        const DocumentService documents { DocumentRepository(&DioClient::instance()) };
-        const std::optional<Document> document = co_await documents.getDocumentById(artifact.artifactId);
+        const bound_artifacts::DocumentLookup lookup = installedDocumentLookup();
+        if (!lookup)
+            throw std::runtime_error("no document lookup installed");
+        QCoro::Task<std::optional<Document>> fetch = lookup(artifact.artifactId);
+        const std::optional<Document> document = co_await std::move(fetch);
         if (!document || !document->documentUrl || document->documentUrl->isEmpty()) {
             panel.cancelLoading(QStringLiteral("This document is still processing. Try again in a moment."));
             co_return;
@@ -103,6 +111,11 @@ PressableStyle chipSurface()
 } // namespace
 
 namespace bound_artifacts {
+
+void setDocumentLookup(DocumentLookup lookup)
+{
+    installedDocumentLookup() = std::move(lookup);
+}
 
 void open(const QString& conversationId, const BoundArtifact& artifact)
 {

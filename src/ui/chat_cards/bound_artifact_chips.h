@@ -1,14 +1,23 @@
 #pragma once
 
 #include "data/chat_records/bound_artifact.h"
+#include "data/chat_records/document.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class QHBoxLayout;
 
 namespace bound_artifacts {
+// The library document of a bound file without a download link, or none.
+// The application installs DocumentService::getDocumentById over the shared
+// client; unset (or throwing), the open fails with the error's text.
+using DocumentLookup = std::function<QCoro::Task<std::optional<Document>>(QString documentId)>;
+void setDocumentLookup(DocumentLookup lookup);
 // Opens a bound file in the side panel: by its download link, else through
 // the library document's link ("This document is still processing. Try
 // again in a moment." when it has none). Runs to its end on its own.

@@ -4,20 +4,19 @@
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "base/url_utils.h"
-#include "net/dio_client.h"
 
 #include <QPointer>
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
-RequestOptions quietRequest()
+ChatCardFetch::Reads& installedReads()
 {
-    RequestOptions options;
-    options.suppressErrorToast = true;
-    return options;
+    static ChatCardFetch::Reads reads;
+    return reads;
 }
 
 bool isWebAddress(const QUrl& url)
@@ -30,19 +29,23 @@ QCoro::Task<> fetchImage(
     QUrl url, QPointer<QObject> context, ChatCardFetch::ImageDone done, ChatCardFetch::ImageProgress progress)
 {
     QImage image;
-    RequestOptions options = quietRequest();
     // Shared with the request's callback, which may outlive this download
     // inside the client: once the answer is in, later steps are dropped.
     auto listening = std::make_shared<bool>(true);
+    ChatCardFetch::ImageProgress onProgress;
     if (progress) {
-        options.onReceiveProgress = [context, progress, listening](qint64 received, qint64 total) {
+        onProgress = [context, progress, listening](qint64 received, qint64 total) {
             if (*listening && context)
                 progress(received, total);
         };
     }
     try {
-        const HttpResponse response = co_await DioClient::instance().get(url.toString(), std::move(options));
-        image = QImage::fromData(response.rawBody());
+        const auto bytes = installedReads().bytes;
+        if (!bytes)
+            throw std::runtime_error("no download installed");
+        QCoro::Task<QByteArray> download = bytes(url, std::move(onProgress));
+        const QByteArray body = co_await std::move(download);
+        image = QImage::fromData(body);
     } catch (...) {
         debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
             + QStringLiteral(": ") + describeException(std::current_exception()));
@@ -55,6 +58,11 @@ QCoro::Task<> fetchImage(
 } // namespace
 
 namespace ChatCardFetch {
+
+void setReads(Reads reads)
+{
+    installedReads() = std::move(reads);
+}
 
 void image(const QUrl& url, QObject* context, ImageDone done, ImageProgress progress)
 {
@@ -71,8 +79,12 @@ QCoro::Task<std::optional<QString>> refreshVendorLink(QString refreshUrl)
     try {
         if (!isWebAddress(QUrl(refreshUrl)))
             throw std::runtime_error("not a web address");
-        const HttpResponse response = co_await DioClient::instance().get(refreshUrl, quietRequest());
-        const Json* inner = json::find(response.body(), "data");
+        const auto get = installedReads().getJson;
+        if (!get)
+            throw std::runtime_error("no link renewal installed");
+        QCoro::Task<Json> request = get(refreshUrl);
+        const Json body = co_await std::move(request);
+        const Json* inner = json::find(body, "data");
         const Json& data = inner ? json::asObject(*inner) : json::emptyObject();
         if (std::optional<QString> url = json::lenientString(data, "url"); url && !url->isEmpty())
             co_return url;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/json.h"
+
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
@@ -9,16 +12,24 @@
 #include <functional>
 #include <optional>
 
-// The two downloads the chat cards make. Both go through the shared HTTP
-// client, whose steps give the bearer token and the acting-for headers only
-// to the four service hosts (same scheme, host and port): an attachment on
-// a storage host or a vendor's refresh link is fetched without them. Neither
-// shows an error toast.
+// The two downloads the chat cards make, through the reads the application
+// installs (chat_card_reads over the shared HTTP client, whose steps give the
+// bearer token only to the service hosts). Neither shows an error toast.
 namespace ChatCardFetch {
 
 using ImageDone = std::function<void(const QImage& image)>;
 // Progress of a picture download (bytes received, expected total or -1).
 using ImageProgress = std::function<void(qint64 received, qint64 total)>;
+
+// What the downloads go through. A read that throws is a failed download;
+// an unset one fails every download of its kind.
+struct Reads {
+    // The bytes at a web address, telling `progress` (when given) as they arrive.
+    std::function<QCoro::Task<QByteArray>(QUrl url, ImageProgress progress)> bytes;
+    // The JSON body of a GET of a web address.
+    std::function<QCoro::Task<Json>(QString url)> getJson;
+};
+void setReads(Reads reads);
 
 // The picture at `url` (http or https; anything else fails at once).
 // `done` runs on the UI thread with the image, or a null image when the

@@ -2,8 +2,6 @@
 
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
-#include "data/chat/conversation_service.h"
-#include "net/dio_client.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
 #include "ui/chat_cards/card_parts.h"
@@ -19,6 +17,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -71,9 +70,11 @@ void ConversationFilesModel::setLister(Lister lister)
 
 QCoro::Task<QList<BoundArtifact>> ConversationFilesModel::list(QString conversationId)
 {
-    if (const Lister& lister = installedLister())
-        co_return co_await lister(conversationId);
-    co_return co_await ConversationArtifactService::list(conversationId, &DioClient::instance());
+    const Lister lister = installedLister();
+    if (!lister)
+        throw std::runtime_error("no file list installed");
+    QCoro::Task<QList<BoundArtifact>> listing = lister(conversationId);
+    co_return co_await std::move(listing);
 }
 
 ConversationFilesIcon::ConversationFilesIcon(const QString& conversationId, int popupWidth, QWidget* parent)

@@ -28,7 +28,9 @@ public:
     const ConversationFilesState& state() const { return _state; }
     void setState(ConversationFilesState state);
 
-    // Where lists come from; default ConversationArtifactService::list.
+    // Where lists come from: the application installs
+    // ConversationArtifactService::list over the shared client; unset, every
+    // list fails.
     static void setLister(Lister lister);
     static QCoro::Task<QList<BoundArtifact>> list(QString conversationId);
 

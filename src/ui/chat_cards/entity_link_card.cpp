@@ -5,7 +5,6 @@
 #include "base/debug_print.h"
 #include "base/month_names.h"
 #include "base/url_utils.h"
-#include "net/dio_client.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_intents.h"
 #include "ui/chat_cards/link_cards.h"
@@ -55,95 +54,6 @@ QWidget* skeletonBar(qreal w, qreal h, qreal alpha, QWidget* parent)
         PressableStyle { 4, ink(&AppTheme::txtSecondary, alpha), {}, 0, 0, 0, false }, parent);
     bar->setFixedSize(bar->px(w), bar->px(h));
     return bar;
-}
-
-QCoro::Task<std::optional<Json>> getData(
-    QString path, bool requireSuccess, QString failureLine, QueryParams query = {})
-{
-    try {
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        options.query = query;
-        options.literalQueryCommas = true; // the strategy's "expand" list
-        const HttpResponse response = co_await DioClient::instance().get(path, options);
-        const Json& body = response.body();
-        if (requireSuccess && json::lenientString(body, "status") != QLatin1String("success"))
-            co_return std::nullopt;
-        const Json* data = json::find(body, "data");
-        if (data && data->is_object())
-            co_return *data;
-        co_return std::nullopt;
-    } catch (...) {
-        debugPrint(failureLine + describeException(std::current_exception()));
-    }
-    co_return std::nullopt;
-}
-
-QueryParams strategyExpandQuery()
-{
-    return { { QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks") } };
-}
-
-QCoro::Task<std::optional<Json>> defaultEntitySource(LinkKind kind, QString id)
-{
-    const QString seg = url_utils::pathSegment(id);
-    switch (kind) {
-    case LinkKind::task:
-        co_return co_await getData(
-            QStringLiteral("/tasks/") + seg, false, QStringLiteral("[TaskService] Failed to fetch task: "));
-    case LinkKind::goal:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(
-            QStringLiteral("/goals/") + seg, false, QStringLiteral("[GoalService] Failed to fetch goal: "));
-    case LinkKind::decision:
-        co_return co_await getData(QStringLiteral("/decisions/") + seg, true,
-            QStringLiteral("[DecisionRepository] Failed to fetch decision: "));
-    case LinkKind::note:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(
-            QStringLiteral("/notes/") + seg, true, QStringLiteral("[NoteService] Failed to fetch note: "));
-    case LinkKind::strategy:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(QStringLiteral("/strategies/") + seg, false,
-            QStringLiteral("[StrategyService] Failed to fetch strategy: "), strategyExpandQuery());
-    case LinkKind::teamMember:
-        co_return co_await getData(QStringLiteral("/teams/members/") + seg, true,
-            QStringLiteral("[TeamService] Failed to fetch member: "));
-    case LinkKind::report: {
-        // A missing report is an error here, not an empty answer.
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        const HttpResponse response
-            = co_await DioClient::instance().get(QStringLiteral("/reports/") + seg, options);
-        const Json& body = response.body();
-        if (json::find(body, "id"))
-            co_return body;
-        if (const Json* data = json::find(body, "data"); data && data->is_object())
-            co_return *data;
-        throw std::runtime_error("Unexpected /reports/:id response shape");
-    }
-    case LinkKind::contact: {
-        const QString trimmed = id.trimmed();
-        if (trimmed.isEmpty())
-            throw std::runtime_error("Contact ID cannot be empty");
-        RequestOptions options;
-        options.suppressErrorToast = true;
-        const HttpResponse response = co_await DioClient::instance().get(
-            QStringLiteral("/contacts/") + url_utils::pathSegment(trimmed), options);
-        const Json& body = response.body();
-        if (const Json* data = json::find(body, "data"); data && data->is_object())
-            co_return *data;
-        if (body.is_object() && json::find(body, "id"))
-            co_return body;
-        throw std::runtime_error("contact not found");
-    }
-    default:
-        break;
-    }
-    co_return std::nullopt;
 }
 
 entity_lookup::Source& installedEntitySource()
@@ -384,10 +294,11 @@ struct EntityLookupMemo {
 QCoro::Task<> lookUp(LinkKind kind, QString id, std::shared_ptr<LookupAnswer> answer)
 {
     try {
-        if (const entity_lookup::Source& source = installedEntitySource())
-            answer->record = co_await source(kind, id);
-        else
-            answer->record = co_await defaultEntitySource(kind, id);
+        const entity_lookup::Source source = installedEntitySource();
+        if (!source)
+            throw std::runtime_error("no record source installed");
+        QCoro::Task<std::optional<Json>> lookup = source(kind, id);
+        answer->record = co_await std::move(lookup);
     } catch (...) {
         answer->error = std::current_exception();
     }

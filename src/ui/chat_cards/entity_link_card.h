@@ -42,13 +42,12 @@ std::optional<EntityDisplay> display(
 
 // Where entity cards get records from: the kind and id give the record map,
 // none when there is none; a thrown error counts as a failed lookup. The
-// default reads the general API host (GET /tasks/{id}, /goals/{id},
-// /decisions/{id}, /notes/{id}, /strategies/{id}, /reports/{id},
-// /contacts/{id}, /teams/members/{id}) through the shared client; subjects,
-// sources, playbooks, calendar events and broadcasts have no lookup.
+// application installs chat_card_reads::linkedRecord over the shared client
+// (the general API host's GET /tasks/{id}, /goals/{id}, ...); unset, every
+// lookup fails.
 namespace entity_lookup {
 using Source = std::function<QCoro::Task<std::optional<Json>>(LinkKind kind, QString id)>;
-void setSource(Source source); // empty: the default
+void setSource(Source source); // empty: none
 QCoro::Task<std::optional<Json>> fetch(LinkKind kind, QString id);
 } // namespace entity_lookup
 

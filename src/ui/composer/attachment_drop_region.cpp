@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "data/attachments/attachment_staging_controller.h"
-#include "net/dio_client.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/overlays/toast.h"
@@ -143,9 +143,8 @@ bool AttachmentDropRegion::handleDrop(const QMimeData* mime)
         if (guard && guard->isVisible())
             showWarning(guard, title, message.value_or(QString()));
     };
-    runDetached(
-        AttachmentIntake::addFiles(files, QStringLiteral("AttachmentDropRegion"), onDuplicate, onError,
-            onWarning, _staging, _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance())));
+    runDetached(AttachmentIntake::addFiles(files, QStringLiteral("AttachmentDropRegion"), onDuplicate,
+        onError, onWarning, _staging, ComposerRequests::uploadOr(_upload)));
     return true;
 }
 

@@ -26,7 +26,7 @@ public:
     void setEnabledTest(std::function<bool()> test) { _enabledTest = std::move(test); }
     bool isEnabled() const { return _enabled && (!_enabledTest || _enabledTest()); }
     bool isDragging() const { return _dragging; }
-    // Unset: the shared upload service.
+    // Unset: the installed one (ComposerRequests).
     void setUploader(AttachmentIntake::UploadOperation upload) { _upload = std::move(upload); }
     // The drop itself: true when it held files or folders.
     bool handleDrop(const QMimeData* mime);

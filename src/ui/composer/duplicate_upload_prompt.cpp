@@ -3,10 +3,8 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/json.h"
-#include "base/url_utils.h"
 #include "data/attachments/attachment_staging_controller.h"
-#include "net/dio_client.h"
-#include "net/http_response.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/kit/elegant_radio_row.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -29,12 +27,6 @@ duplicate_upload::OpenExisting& openExistingHook()
 {
     static duplicate_upload::OpenExisting hook;
     return hook;
-}
-
-QString documentPath(const QString& id, const char* action)
-{
-    return QStringLiteral("/documents/") + url_utils::pathSegment(id) + QLatin1Char('/')
-        + QLatin1String(action);
 }
 
 // The card inside the sheet.
@@ -160,7 +152,7 @@ void duplicate_upload::setOpenExisting(OpenExisting open)
 }
 
 QCoro::Task<> duplicate_upload::resolve(Attachment attachment, AttachmentStagingController* stagingList,
-    DuplicateResolutionChoice choice, DioClient* client)
+    DuplicateResolutionChoice choice, AttachmentIntake::DocumentAction action)
 {
     if (!attachment.duplicateOf)
         co_return;
@@ -170,12 +162,15 @@ QCoro::Task<> duplicate_upload::resolve(Attachment attachment, AttachmentStaging
     QString url = match.fetchUrl;
     QString name = match.fileName;
     if (choice != DuplicateResolutionChoice::useExisting) {
-        DioClient& http = client ? *client : DioClient::instance();
-        const char* action = choice == DuplicateResolutionChoice::addSeparately ? "clone" : "reprocess";
-        auto request = http.post(documentPath(match.id, action));
-        const HttpResponse response = co_await std::move(request);
+        const AttachmentIntake::DocumentAction post
+            = action ? action : ComposerRequests::installed().documentAction;
+        if (!post)
+            throw std::runtime_error("no document action installed");
+        const QString verb = choice == DuplicateResolutionChoice::addSeparately ? QStringLiteral("clone")
+                                                                                : QStringLiteral("reprocess");
+        auto request = post(match.id, verb);
+        const Json body = co_await std::move(request);
         if (choice == DuplicateResolutionChoice::addSeparately) {
-            const Json& body = response.body();
             const Json* data = body.is_object() ? json::find(body, "data") : nullptr;
             if (!data || !data->is_object())
                 throw std::runtime_error("the copy's reply has no data object");

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "data/attachments/attachment.h"
+#include "data/attachments/attachment_intake.h"
 
 #include <QCoro/QCoroTask>
 
 #include <functional>
 
 class AttachmentStagingController;
-class DioClient;
 class QWidget;
 
 // What the leader does with an upload the server recognised as a document
@@ -17,12 +17,13 @@ enum class DuplicateResolutionChoice { useExisting, addSeparately, readAgain };
 namespace duplicate_upload {
 
 // Replaces the staged duplicate (looked up by its id) with the document
-// chosen: the existing one (no request), a separate copy (POST
-// /documents/{id}/clone) or the existing one read again (POST
-// /documents/{id}/reprocess). Throws when the request fails or the copy's
-// reply has no "data" object; the staged record is then left as it is.
+// chosen: the existing one (no request), a separate copy (the document's
+// "clone" action) or the existing one read again ("reprocess"), through
+// `action` (unset: the installed ComposerRequests one). Throws when the
+// request fails or the copy's reply has no "data" object; the staged record
+// is then left as it is.
 QCoro::Task<> resolve(Attachment attachment, AttachmentStagingController* staging,
-    DuplicateResolutionChoice choice, DioClient* client = nullptr);
+    DuplicateResolutionChoice choice, AttachmentIntake::DocumentAction action = {});
 
 // Opens the existing document; installed by the artifact panel. Unset: the
 // leader is told the document cannot be opened here.

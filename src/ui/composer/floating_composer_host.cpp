@@ -9,10 +9,10 @@
 #include "data/chat_payloads/messaging_composer_api.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "navigation/router.h"
-#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/composer/composer.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/composer/input_bar.h"
 #include "ui/composer/suggestion_strip.h"
 #include "ui/kit/overlays/modal_presence.h"
@@ -26,6 +26,7 @@
 #include "workspace/floating_composer_session.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include <QHBoxLayout>
@@ -38,6 +39,25 @@ namespace {
 
 constexpr int fadeHeight = 28;
 constexpr int maxComposerWidth = 720;
+
+// The host's own draft requests, else the installed ones; throws when neither is there.
+auto draftRequest(const FloatingComposerHostServices& services)
+{
+    auto draft
+        = services.draftForThread ? services.draftForThread : ComposerRequests::installed().draftForThread;
+    if (!draft)
+        throw std::runtime_error("no draft service installed");
+    return draft;
+}
+
+auto regenerateRequest(const FloatingComposerHostServices& services)
+{
+    auto regenerate
+        = services.regenerateDraft ? services.regenerateDraft : ComposerRequests::installed().regenerateDraft;
+    if (!regenerate)
+        throw std::runtime_error("no draft service installed");
+    return regenerate;
+}
 
 QString pathOf(const QString& location)
 {
@@ -591,17 +611,13 @@ QCoro::Task<bool> FloatingComposerHost::dispatchComposerCall(
     try {
         PendingActionSnapshot snapshot;
         if (activePa) {
-            if (_services.regenerateDraft)
-                snapshot = co_await _services.regenerateDraft(*activePa, guidance);
-            else
-                snapshot = co_await MessagingComposerApi(&DioClient::instance())
-                               .regenerateDraft(*activePa, guidance);
+            const auto regenerate = regenerateRequest(_services);
+            auto request = regenerate(*activePa, guidance);
+            snapshot = co_await std::move(request);
         } else {
-            if (_services.draftForThread)
-                snapshot = co_await _services.draftForThread(*thread, platform, account, guidance);
-            else
-                snapshot = co_await MessagingComposerApi(&DioClient::instance())
-                               .draftForThread(*thread, platform, account, guidance);
+            const auto draft = draftRequest(_services);
+            auto request = draft(*thread, platform, account, guidance);
+            snapshot = co_await std::move(request);
         }
         if (!self)
             co_return false;
@@ -652,11 +668,10 @@ QCoro::Task<> FloatingComposerHost::handleModeChange(ComposerMode mode)
         const QString platform = composer_texts::platformForBindingKind(binding->kind);
         const auto account = composer_texts::platformAccountIdFor(*binding);
         PendingActionSnapshot snapshot;
-        if (_services.draftForThread)
-            snapshot = co_await _services.draftForThread(*thread, platform, account, std::nullopt);
-        else
-            snapshot = co_await MessagingComposerApi(&DioClient::instance())
-                           .draftForThread(*thread, platform, account, std::nullopt);
+        const auto draft = draftRequest(_services);
+        const std::optional<QString> noGuidance;
+        auto request = draft(*thread, platform, account, noGuidance);
+        snapshot = co_await std::move(request);
         if (!self)
             co_return;
         if (threads)

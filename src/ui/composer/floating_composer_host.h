@@ -31,7 +31,7 @@ struct FloatingComposerHostServices {
     std::function<QString()> currentPath;
     // Unset: LiteralDispatcher::send.
     std::function<QCoro::Task<>(LiteralSendBinding binding, QString text)> literalSend;
-    // Unset: MessagingComposerApi.
+    // Unset: the installed ones (ComposerRequests).
     std::function<QCoro::Task<PendingActionSnapshot>(QString threadId, QString platform,
         std::optional<QString> platformAccountId, std::optional<QString> guidance)>
         draftForThread;

@@ -5,9 +5,9 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/voice/transcription_service.h"
-#include "net/dio_client.h"
 #include "platform/platform_folders.h"
 #include "ui/composer/attachment_strip.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
@@ -817,8 +817,7 @@ QCoro::Task<> InputBar::addLocalFiles(QList<LocalFile> files)
     AttachmentIntake::WriteBackTest canWriteBack;
     if (_ownsStaging)
         canWriteBack = [shown] { return shown(); };
-    const AttachmentIntake::UploadOperation upload
-        = _upload ? _upload : AttachmentIntake::uploaderFor(&DioClient::instance());
+    const AttachmentIntake::UploadOperation upload = ComposerRequests::uploadOr(_upload);
     co_await AttachmentIntake::addFiles(
         std::move(files), logTag(), onDuplicate, onError, onWarning, _staging, upload, canWriteBack);
 }

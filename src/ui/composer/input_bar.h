@@ -82,7 +82,7 @@ public:
     void setTypingHandler(std::function<void()> onTyping) { _onTyping = std::move(onTyping); }
     // Unset: the duplicate-upload prompt.
     void setDuplicateHandler(DuplicateHandler handler) { _onDuplicate = std::move(handler); }
-    // Unset: the shared upload service. Tests put a fake here.
+    // Unset: the installed one (ComposerRequests). Tests put a fake here.
     void setUploader(AttachmentIntake::UploadOperation upload) { _upload = std::move(upload); }
     // Unset: the platform file dialog. Gives the picked paths.
     void setFilePicker(std::function<QStringList(QWidget* parent)> picker) { _picker = std::move(picker); }

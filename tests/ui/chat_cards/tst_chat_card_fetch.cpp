@@ -1,6 +1,7 @@
-// What the chat cards download, against loopback hosts: the bearer token
-// goes only to the service hosts.
+// What the chat cards download through the reads the application installs,
+// against loopback hosts: the bearer token goes only to the service hosts.
 
+#include "app/widget_requests.h"
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "fake_host.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QVERIFY(_api.start());
         QVERIFY(_storage.start());
         _session.start(_api.url());
+        installWidgetRequests();
     }
     void init()
     {

@@ -40,6 +40,7 @@ class RecordingPanel : public ArtifactPanelPort {
 public:
     QList<PanelOpenRequest> opens;
     QList<int> closedOnGeneration;
+    QStringList cancelled;
     bool failOpens = false;
     bool shown = false;
     std::optional<QString> openId;
@@ -62,7 +63,7 @@ public:
         co_return std::nullopt;
     }
     int beginLoading(const QString&) override { return ++gen; }
-    void cancelLoading(const QString&) override { }
+    void cancelLoading(const QString& message) override { cancelled.append(message); }
     void closeIfStillOnGeneration(int generation) override { closedOnGeneration.append(generation); }
     void setShownArtifact(const std::optional<QString>& id)
     {
@@ -155,6 +156,7 @@ private Q_SLOTS:
         _lines.clear();
         entity_lookup::setSource({});
         ConversationFilesModel::setLister({});
+        bound_artifacts::setDocumentLookup({});
     }
     void cleanup()
     {
@@ -852,6 +854,66 @@ private Q_SLOTS:
         QVERIFY(labelTexts(sheet.get()).first().startsWith(QStringLiteral("0 bound")));
         QCOMPARE(strip.chipCount(), 0);
         QCOMPARE(other.chipCount(), 4);
+    }
+
+    // A bound file opens by its own link; without one, by its library
+    // document's, which only the document lookup handed in gives.
+    void boundFileOpensByItsLinkElseItsDocument_data()
+    {
+        QTest::addColumn<bool>("ownLink");
+        QTest::addColumn<int>("answer"); // 0 a document with a link, 1 one without, 2 none, 3 a failure
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cancelled");
+        const QString processing
+            = QStringLiteral("This document is still processing. Try again in a moment.");
+        QTest::newRow("own link, no lookup") << true << 3 << QStringLiteral("https://cdn.test/own.pdf")
+                                             << QStringLiteral("a.pdf") << QString();
+        QTest::newRow("the document's link and name")
+            << false << 0 << QStringLiteral("https://cdn.test/doc.pdf") << QStringLiteral("Doc.pdf")
+            << QString();
+        QTest::newRow("a document without a link") << false << 1 << QString() << QString() << processing;
+        QTest::newRow("no document") << false << 2 << QString() << QString() << processing;
+        QTest::newRow("the lookup fails")
+            << false << 3 << QString() << QString() << QStringLiteral("offline");
+    }
+    void boundFileOpensByItsLinkElseItsDocument()
+    {
+        QFETCH(bool, ownLink);
+        QFETCH(int, answer);
+        QFETCH(QString, opened);
+        QFETCH(QString, title);
+        QFETCH(QString, cancelled);
+        QStringList asked;
+        bound_artifacts::setDocumentLookup(
+            [&asked, answer](QString id) -> QCoro::Task<std::optional<Document>> {
+                asked << id;
+                if (answer == 3)
+                    throw std::runtime_error("offline");
+                if (answer == 2)
+                    co_return std::nullopt;
+                Document document;
+                document.id = id;
+                document.fileName = QStringLiteral("Doc.pdf");
+                if (answer == 0)
+                    document.documentUrl = QStringLiteral("https://cdn.test/doc.pdf");
+                co_return document;
+            });
+        bound_artifacts::open(QStringLiteral("c1"),
+            artifact("a1", "pdf", "a.pdf", ownLink ? "https://cdn.test/own.pdf" : nullptr));
+        QTRY_COMPARE(_panel->opens.size() + _panel->cancelled.size(), 1);
+        QCOMPARE(asked, ownLink ? QStringList() : QStringList { QStringLiteral("a1") });
+        if (opened.isEmpty()) {
+            QVERIFY(_panel->opens.isEmpty());
+            QCOMPARE(_panel->cancelled, QStringList { cancelled });
+            return;
+        }
+        const PanelOpenRequest& request = _panel->opens.first();
+        QCOMPARE(request.url, opened);
+        QCOMPARE(request.title, title);
+        QCOMPARE(request.formatHint.value_or(QString()), QStringLiteral("pdf"));
+        QCOMPARE(request.backendArtifactId.value_or(QString()), QStringLiteral("a1"));
+        QCOMPARE(request.openedFromConversationId.value_or(QString()), QStringLiteral("c1"));
     }
 
     void accordionsAndBanner()

@@ -1,3 +1,4 @@
+#include "app/widget_requests.h"
 #include "data/attachments/attachment_intake.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/attachment_temp_folder.h"
@@ -21,7 +22,8 @@
 #include <QTest>
 
 // Staging, upload and the duplicate prompt's choices end to end against the
-// local stand-in, as a local build runs them.
+// local stand-in, through the requests the application installs, as a local
+// build runs them.
 class TstComposerUploads : public QObject {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ private Q_SLOTS:
         _session = std::make_unique<StandInSession>();
         QVERIFY(_session->start());
         QVERIFY(_session->signIn());
+        installWidgetRequests();
     }
     void cleanupTestCase() { _session.reset(); }
 

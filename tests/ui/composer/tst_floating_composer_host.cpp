@@ -8,6 +8,7 @@
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/composer/composer.h"
+#include "ui/composer/composer_requests.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/composer/input_bar.h"
 #include "ui/composer/suggestion_strip.h"
@@ -167,6 +168,54 @@ private Q_SLOTS:
         QCOMPARE(bar->text(), QString());
         // Declined only now, after the send went through.
         QTRY_VERIFY(threadChanges.count() > 0);
+        _session->forceDetach();
+    }
+
+    // A thread's drafts go through the requests the application installed:
+    // a new draft of the reply, or the pending one written again; with none
+    // installed nothing is drafted and the text stays.
+    void threadDraftsGoThroughTheInstalledRequests()
+    {
+        QStringList asked;
+        ComposerRequests requests;
+        requests.draftForThread = [&asked](QString thread, QString platform, std::optional<QString>,
+                                      std::optional<QString> guidance) -> QCoro::Task<PendingActionSnapshot> {
+            asked << thread + QLatin1Char(' ') + platform + QLatin1Char(' ') + guidance.value_or(QString());
+            PendingActionSnapshot snapshot;
+            snapshot.id = QStringLiteral("pa-new");
+            co_return snapshot;
+        };
+        requests.regenerateDraft
+            = [&asked](QString id, std::optional<QString> guidance) -> QCoro::Task<PendingActionSnapshot> {
+            asked << id + QLatin1Char(' ') + guidance.value_or(QString());
+            PendingActionSnapshot snapshot;
+            snapshot.id = id;
+            co_return snapshot;
+        };
+        ComposerRequests::install(requests);
+        const auto uninstall = qScopeGuard([] { ComposerRequests::install({}); });
+        auto host = makeHost();
+        PendingActionsForThreadService thread(
+            QStringLiteral("WHATSAPP"), QStringLiteral("+100"), &DioClient::instance());
+        _session->declareCapabilities(threadCapabilities(false));
+        _session->bindPendingActionsService(&thread);
+        QTRY_COMPARE(_session->mode(), ComposerMode::you);
+        _session->setMode(ComposerMode::youPlusAiRefine);
+
+        QVERIFY(runTask(host->handleComposerSend(QStringLiteral("shorter please"), std::nullopt)));
+        QCOMPARE(asked, QStringList { QStringLiteral("+100 WHATSAPP shorter please") });
+        QVERIFY(thread.itemOrNull(QStringLiteral("pa-new")));
+
+        _session->bindActivePa(QStringLiteral("pa-new"));
+        QVERIFY(runTask(host->handleComposerSend(QStringLiteral("warmer"), std::nullopt)));
+        QCOMPARE(asked.last(), QStringLiteral("pa-new warmer"));
+
+        ComposerRequests::install({});
+        InputBar* bar = host->composer()->bar();
+        bar->setText(QStringLiteral("once more"));
+        QVERIFY(!runTask(host->handleComposerSend(QStringLiteral("once more"), std::nullopt)));
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(bar->text(), QStringLiteral("once more"));
         _session->forceDetach();
     }
 
