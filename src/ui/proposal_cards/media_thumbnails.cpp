@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
+#include <stdexcept>
 
 namespace media_thumbnails {
 namespace {
@@ -19,6 +20,12 @@ QCache<QString, QImage>& thumbnailCache()
     // About 200 tiles of 112 by 112 pixels.
     static QCache<QString, QImage> cache(10 * 1024 * 1024);
     return cache;
+}
+
+Fetch& installedFetch()
+{
+    static Fetch fetch;
+    return fetch;
 }
 
 std::function<void(const QUrl&, bool)>& recorder()
@@ -34,13 +41,16 @@ QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done,
         recorder()(address, withToken);
     QByteArray bytes;
     try {
+        const Fetch fetch = installedFetch();
+        if (!fetch)
+            throw std::runtime_error("no media fetch installed");
         RequestOptions options;
         options.skipAuthInterceptor = !withToken;
         options.suppressErrorToast = true;
         options.receiveTimeout = std::chrono::seconds(30);
         options.maxBodyBytes = 16LL * 1024 * 1024;
-        const HttpResponse response = co_await DioClient::instance().get(address.toString(), options);
-        bytes = response.rawBody();
+        const QString target = address.toString();
+        bytes = co_await fetch(target, options);
     } catch (const std::exception&) {
         bytes.clear();
     }
@@ -96,6 +106,11 @@ void load(const QUrl& address, QObject* context, Done done, int maxSide)
         return;
     }
     runDetached(fetchAndDecode(address, QPointer<QObject>(context), std::move(done), maxSide));
+}
+
+void setFetch(Fetch fetch)
+{
+    installedFetch() = std::move(fetch);
 }
 
 void setRecorderForTests(std::function<void(const QUrl& address, bool withToken)> installed)

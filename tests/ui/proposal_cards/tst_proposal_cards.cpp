@@ -1570,6 +1570,11 @@ private Q_SLOTS:
         media_thumbnails::setRecorderForTests([&](const QUrl& url, bool token) {
             fetches.append({ url, token });
         });
+        // The fetch as the application installs it, over the fixture's client.
+        media_thumbnails::setFetch([](QString address, RequestOptions options) -> QCoro::Task<QByteArray> {
+            const HttpResponse response = co_await DioClient::instance().get(address, options);
+            co_return response.rawBody();
+        });
 
         const auto chipFor = [](const QString& type, const QString& url) {
             BroadcastSingleItemMedia media;
@@ -1599,6 +1604,7 @@ private Q_SLOTS:
         QVERIFY(!local->showsPicture());
         QVERIFY(!broken->showsPicture());
         media_thumbnails::setRecorderForTests({});
+        media_thumbnails::setFetch({});
         QCOMPARE(fetches.size(), 3);
         QCOMPARE(fetches[0].second, false);
         QCOMPARE(fetches[1].second, true);

@@ -3,6 +3,7 @@
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
+#include "data/pending_actions/pending_actions_client.h"
 #include "data/planning/strategy.h"
 #include "fake_host.h"
 #include "focus_ring_probe.h"
@@ -52,6 +53,16 @@ StrategyDraftPayloadV1 draftV1(const Json& extra)
     for (auto it = extra.begin(); it != extra.end(); ++it)
         payload[it.key()] = it.value();
     return *StrategyDraftPayloadV1::fromJson(payload);
+}
+
+// The cadence save as the pending-actions module wires it, over the
+// session's client (which answers from the loopback host).
+CadenceSave saveCadence()
+{
+    return [](QString streamId, int cadenceMinutes) -> QCoro::Task<HttpResponse> {
+        const PendingActionsClient client(&DioClient::instance());
+        co_return co_await client.patchStreamCadence(streamId, cadenceMinutes);
+    };
 }
 
 } // namespace
@@ -264,7 +275,7 @@ private Q_SLOTS:
         QFETCH(Json, metadata);
         QFETCH(QString, fallback);
         QFETCH(int, version);
-        StrategyDraftCardMessage card(interruptMessage(metadata), nullptr);
+        StrategyDraftCardMessage card(interruptMessage(metadata), nullptr, {});
         QCOMPARE(card.fallbackReason(), fallback);
         QCOMPARE(card.firstVersionCard() != nullptr, version == 1);
         QCOMPARE(card.secondVersionSheet() != nullptr, version == 2);
@@ -274,7 +285,7 @@ private Q_SLOTS:
     {
         StrategyDraftCardMessage card(
             interruptMessage(Json { { "payload", { { "narrative", "n" }, { "conversationId", "c" } } } }),
-            nullptr);
+            nullptr, {});
         int asked = 0;
         card.setNotePrompt([&asked]() -> QCoro::Task<std::optional<QString>> {
             ++asked;
@@ -342,7 +353,7 @@ private Q_SLOTS:
 
     void questionCardsByPayload()
     {
-        strategist::registerInterruptCards();
+        strategist::registerInterruptCards(saveCadence());
         const Json metadata { { "payloadKind", "question-card-v1" },
             { "payload",
                 { { "question", "Which?" }, { "kind", "radio" },
@@ -373,7 +384,7 @@ private Q_SLOTS:
                 FakeReply::json(422, Json { { "message", "Stream is paused" } }),
                 FakeReply::json(200, Json::array()), FakeReply::json(200, Json::object()) });
         SourceCadenceRow row(
-            *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } }));
+            *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } }), saveCadence());
         QStringList notices;
         row.setNotifier([&notices](QString text) { notices << text; });
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
@@ -687,7 +698,7 @@ private Q_SLOTS:
             const QList<std::pair<QString, Json>> cards { { QStringLiteral("draft_v1"), *v1 },
                 { QStringLiteral("draft_v2"), *v2 } };
             for (const auto& [name, interrupt] : cards) {
-                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
+                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr, saveCadence());
                 card.resize(720, card.sizeHint().height() + 200);
                 card.show();
                 QTest::qWait(50); // pictures only: the page settles before the grab
