@@ -1608,6 +1608,13 @@ private Q_SLOTS:
         QCOMPARE(fetches.size(), 3);
         QCOMPARE(fetches[0].second, false);
         QCOMPARE(fetches[1].second, true);
+
+        // With no fetch installed nothing is asked for: the placeholder.
+        media_thumbnails::clearCache();
+        auto unwired = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/pic.png")).toString());
+        QVERIFY(fakeSettle());
+        QVERIFY(!unwired->showsPicture());
+        QCOMPARE(vendor.count("GET", "/pic.png"), 1);
     }
 
     // --- Drafts: a card made afresh shows what was being edited ------------------------

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -415,6 +416,34 @@ private Q_SLOTS:
         QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
     }
 
+    // Driven through its save alone, without a client: the save gets the
+    // stream's own id and the picked minutes and the row takes the applied
+    // cadence; a row handed no save reports the failure and keeps its cadence.
+    void savesThroughTheFunctionItIsHanded()
+    {
+        const CommittedStreamRef stream
+            = *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } });
+        QList<std::pair<QString, int>> saves;
+        SourceCadenceRow row(stream, [&saves](QString streamId, int minutes) -> QCoro::Task<HttpResponse> {
+            saves.append({ streamId, minutes });
+            co_return HttpResponse(
+                "PATCH", QString(), QUrl(), 200, {}, QByteArray(R"({"cadenceMinutes":360})"));
+        });
+        runTask(row.pickCadence(60));
+        QCOMPARE(saves, (QList<std::pair<QString, int>> { { QStringLiteral("st/1"), 60 } }));
+        QCOMPARE(row.cadenceMinutes(), 360);
+        QCOMPARE(_host.count(), 0);
+
+        SourceCadenceRow unwired(stream, {});
+        QStringList notices;
+        unwired.setNotifier([&notices](QString text) { notices << text; });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ASSERT\\]")));
+        runTask(unwired.pickCadence(60));
+        QCOMPARE(unwired.cadenceMinutes(), 1440);
+        QVERIFY(!unwired.isSaving());
+        QCOMPARE(notices, QStringList { QStringLiteral("Could not update — please try again.") });
+    }
+
     void ratificationSections()
     {
         StrategyRatificationDisplay display;
@@ -676,6 +705,13 @@ private Q_SLOTS:
             &page, QStringLiteral("g1"), std::nullopt, std::nullopt, seams)));
         QCOMPARE(failures,
             QStringList { QStringLiteral("Couldn't start a Restrategize session — try again in a moment.") });
+        QCOMPARE(pushed.size(), 1);
+        // Handed no opener: nothing opens, the same failure shows.
+        seams.openSession = {};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ASSERT\\]")));
+        QVERIFY(!runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), std::nullopt, std::nullopt, seams)));
+        QCOMPARE(failures.size(), 2);
         QCOMPARE(pushed.size(), 1);
     }
 
