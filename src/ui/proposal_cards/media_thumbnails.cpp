@@ -10,7 +10,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
-#include <stdexcept>
 
 namespace media_thumbnails {
 namespace {
@@ -36,14 +35,18 @@ std::function<void(const QUrl&, bool)>& recorder()
 
 QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done, int maxSide)
 {
+    // Without an installed fetch nothing is asked for: the placeholder.
+    const Fetch fetch = installedFetch();
+    if (!fetch) {
+        if (context)
+            done(QImage());
+        co_return;
+    }
     const bool withToken = DioClient::isServiceHost(address);
     if (recorder())
         recorder()(address, withToken);
     QByteArray bytes;
     try {
-        const Fetch fetch = installedFetch();
-        if (!fetch)
-            throw std::runtime_error("no media fetch installed");
         RequestOptions options;
         options.skipAuthInterceptor = !withToken;
         options.suppressErrorToast = true;

@@ -98,7 +98,8 @@ private:
 };
 
 // A second-version strategy draft: the plan name, the committed streams with
-// their cadence rows, the routines, an optional note, and lock-in.
+// their cadence rows (saving through `saveCadence`), the routines, an
+// optional note, and lock-in.
 class StrategyDraftV2Sheet : public QWidget {
     Q_OBJECT
 public:
