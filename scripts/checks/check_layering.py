@@ -30,7 +30,11 @@ On top of the graph, the direction by kind of area (whatever the links say):
   include src/shell, src/features or src/app;
 - a file under src/features/<a>/ never includes a header under
   src/features/<b>/, and a library of one feature never links a library of
-  another: features meet through the layers below them, wired by src/app.
+  another: features meet through the layers below them, wired by src/app;
+- a file under src/ui/ outside ui/kit and ui/style never calls
+  `DioClient::instance()` (comments and strings aside): a product widget
+  sends through the narrow function, client or service it is handed by
+  whoever builds it (a feature, src/app), never through the shared client.
 
 Usage:
   check_layering.py <build dir> <source root>              run the check
@@ -186,6 +190,34 @@ def direction_problem(source, header, owners):
     return None
 
 
+SHARED_CLIENT_CALL = re.compile(r"\bDioClient\s*::\s*instance\s*\(")
+SHARED_CLIENT_FREE = ("src/ui/kit/", "src/ui/style/")
+
+
+def shared_client_calls(root):
+    """Where a file under src/ui/ outside the kit and the style calls the
+    shared client's instance, as problems."""
+    problems = []
+    ui = os.path.join(root, "src", "ui")
+    for folder, dirs, files in os.walk(ui):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            if rel.startswith(SHARED_CLIENT_FREE):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = cpp_scan.strip(f.read())
+            for match in SHARED_CLIENT_CALL.finditer(text):
+                line = text.count("\n", 0, match.start()) + 1
+                problems.append(f"{rel}:{line}: calls DioClient::instance(): the widgets of ui send through what "
+                                "whoever builds them hands in (a function, a client, a service), never the "
+                                "shared client")
+    return problems
+
+
 def check(graph):
     problems = []
     for name in sorted(graph.targets):
@@ -225,6 +257,7 @@ def check(graph):
             theirs = feature_of(graph.rel(os.path.realpath(graph.targets[dep]["folder"])) + "/")
             if mine and theirs and mine != theirs:
                 problems.append(f"{name}: links {dep}: the feature {mine} links the feature {theirs}")
+    problems += shared_client_calls(graph.root)
     return problems
 
 

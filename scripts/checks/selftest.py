@@ -253,6 +253,38 @@ class Direction(unittest.TestCase):
                 found = run_layering({**self.base, **changed}, {**self.links, **links})
                 self.assertEqual(sorted(found), sorted(expected))
 
+    def test_the_widgets_never_reach_the_shared_client(self):
+        rule = ("calls DioClient::instance(): the widgets of ui send through what whoever builds them hands in "
+                "(a function, a client, a service), never the shared client")
+        card = '#include "ui/cards/card.h"\n'
+        kit = '#include "ui/kit/kit.h"\n'
+        cases = [
+            ("a product widget's source",
+             {"src/ui/cards/card.cpp": card + "void f() { DioClient::instance().get(p); }\n"},
+             [rule]),
+            ("a product widget's header, spaced",
+             {"src/ui/cards/card.h": kit + "auto& c = DioClient :: instance ();\n"},
+             [rule]),
+            ("the studio frame",
+             {"src/ui/studio/frame.cpp": '#include "ui/studio/frame.h"\nauto* c = &DioClient::instance();\n'},
+             [rule]),
+            ("a comment, a string, another instance and a static member",
+             {"src/ui/cards/card.cpp": card + '// not DioClient::instance()\nauto s = "DioClient::instance()";\n'
+              "auto& r = MarkdownLinkHandler::instance();\nbool b = DioClient::isServiceHost(u);\n"},
+             []),
+            ("the kit and the style (held by their includes)",
+             {"src/ui/kit/kit.cpp": kit + "auto& c = DioClient::instance();\n",
+              "src/ui/style/style.cpp": '#include "ui/style/style.h"\nauto& c = DioClient::instance();\n'},
+             []),
+            ("a feature and the app",
+             {"src/features/one/one.cpp": '#include "features/one/one.h"\nauto& c = DioClient::instance();\n',
+              "src/app/app.cpp": self.base["src/app/app.cpp"] + "auto& c = DioClient::instance();\n"},
+             []),
+        ]
+        for label, changed, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(run_layering({**self.base, **changed}, self.links), expected)
+
 
 class LiteralColours(unittest.TestCase):
     def test_what_counts_as_a_literal_colour(self):

@@ -19,6 +19,7 @@
 #include "features/dashboard/dashboard_links.h"
 #include "logging/file_logger.h"
 #include "navigation/router.h"
+#include "net/dio_client.h"
 #include "notifications/notification_service.h"
 #include "platform/secure_store.h"
 #include "platform/window_manager.h"
@@ -34,6 +35,7 @@
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/markdown/markdown_link_handler.h"
+#include "ui/proposal_cards/media_thumbnails.h"
 #include "ui/proposal_cards/proposal_cards.h"
 #include "ui/style/theme_provider.h"
 #include "ui/style/zoom_provider.h"
@@ -115,6 +117,11 @@ void MyApp::createRouter()
     // shows a conversation's files.
     LinkCardRouter::install(MarkdownLinkHandler::instance());
     proposal_cards::registerPayloadKinds(&dashboard_links::open);
+    // The cards' media previews come through the application's client.
+    media_thumbnails::setFetch([](QString address, RequestOptions options) -> QCoro::Task<QByteArray> {
+        const HttpResponse response = co_await DioClient::instance().get(address, options);
+        co_return response.rawBody();
+    });
     QPointer<Router> router(_router);
     QObject::disconnect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, nullptr, nullptr);
     QObject::connect(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested, _router,

@@ -22,6 +22,7 @@
 #include "ui/artifact_viewers/media_edit_view.h"
 #include "ui/artifact_viewers/media_player_view.h"
 #include "ui/artifact_viewers/saga_review_opener.h"
+#include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/composer/duplicate_upload_prompt.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/markdown/markdown_link_handler.h"
@@ -71,6 +72,8 @@ void installArtifactPanel()
     AccountScope::addReset(QStringLiteral("artifact panel"), AccountScope::Binding::team,
         [] { applicationArtifactPanel().clearAccountState(); });
     artifact_panel::installSaveFilePicker();
+    // The viewers fetch, save and send through the application's client.
+    ViewerEnvironment::setCurrent(std::make_shared<ViewerEnvironment>(&DioClient::instance()));
     // Decks, magazines, pictures, PDFs, video, audio, download-only files
     // and broadcast reviews are shown by the viewers; the panel's own views
     // take the text kinds.

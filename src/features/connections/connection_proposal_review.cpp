@@ -325,6 +325,7 @@ void ConnectionProposalReviewPage::render()
             ElegantTone::warning, _body));
     for (int g = 0; g < proposal.groups.size(); ++g) {
         DecisionGroupCard::Callbacks callbacks;
+        callbacks.api.emplace(&DioClient::instance());
         callbacks.onToggleRow = [model, g](int row) {
             if (model)
                 model->toggleRow(g, row);

@@ -26,9 +26,11 @@ FeatureModule onboardingModule()
         registerProposalCards(SubstepRendererRegistry::instance());
         OnboardingChromeShell::setDefaultProgressStripFactory(
             [](const std::optional<QString>& beatId) -> QWidget* {
+                const OnboardingServices services;
                 OnboardingProgressStrip::Options options;
+                options.api = services.makeWalkerApi();
                 options.beatId = beatId;
-                options.userName = OnboardingServices().currentUserName();
+                options.userName = services.currentUserName();
                 return new OnboardingProgressStrip(options);
             });
         RouteRegistry::setPage(QStringLiteral("/onboarding/walker"),

@@ -74,8 +74,12 @@ void PlanningServices::runRestrategize(
         restrategize(page, goalId, std::move(goalLabel), std::move(existingStrategyId));
         return;
     }
+    strategist::RestrategizeSeams seams;
+    seams.openSession = [services = *this](Json context) {
+        return services.startSession(std::move(context), QStringLiteral("restrategize"));
+    };
     runDetached(strategist::showRestrategizeDialog(
-        page, goalId, std::move(goalLabel), std::move(existingStrategyId)));
+        page, goalId, std::move(goalLabel), std::move(existingStrategyId), std::move(seams)));
 }
 
 QDateTime PlanningServices::now() const

@@ -5,26 +5,28 @@
 #include "data/chat_payloads/document_service.h"
 #include "navigation/route_extra.h"
 #include "navigation/router.h"
-#include "net/dio_client.h"
 #include "ui/kit/overlays/elegant_dialogs.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QApplication>
 #include <QClipboard>
 
-QCoro::Task<QList<BoundArtifact>> ArtifactPanelServices::versions(QString documentId) const
+QCoro::Task<QList<BoundArtifact>> ArtifactPanelServices::versions(
+    const ArtifactPanelController& controller, QString documentId) const
 {
     if (fetchVersions)
         co_return co_await fetchVersions(std::move(documentId));
-    const ArtifactIO io(&DioClient::instance());
+    const ArtifactIO io = controller.io();
     co_return co_await io.fetchVersions(std::move(documentId));
 }
 
-QCoro::Task<std::optional<Document>> ArtifactPanelServices::document(QString id) const
+QCoro::Task<std::optional<Document>> ArtifactPanelServices::document(
+    const ArtifactPanelController& controller, QString id) const
 {
     if (getDocumentById)
         co_return co_await getDocumentById(std::move(id));
     // Only the header's background checks ask: their failures never toast.
-    const DocumentService service { DocumentRepository(&DioClient::instance()) };
+    const DocumentService service { DocumentRepository(&controller.io().client()) };
     co_return co_await service.getDocumentById(std::move(id), true);
 }
 

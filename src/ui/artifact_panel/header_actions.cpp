@@ -89,7 +89,7 @@ void PreviousVersionsButton::setDocument(
 QCoro::Task<> PreviousVersionsButton::load(QString id, int generation)
 {
     QPointer<PreviousVersionsButton> self(this);
-    const QList<BoundArtifact> versions = co_await _services.versions(id);
+    const QList<BoundArtifact> versions = co_await _services.versions(_controller, id);
     if (!self || generation != _generation)
         co_return;
     _versions = versions;
@@ -183,7 +183,7 @@ QCoro::Task<> OpenStudioAction::resolve(QPointer<MarkdownBuffer> buffer, QString
 {
     QPointer<OpenStudioAction> self(this);
     try {
-        const std::optional<Document> document = co_await _services.document(id);
+        const std::optional<Document> document = co_await _services.document(_controller, id);
         if (!self || !buffer)
             co_return;
         if (document && document->metadata && self->_backendId == id) {

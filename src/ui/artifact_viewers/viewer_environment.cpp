@@ -9,7 +9,6 @@
 #include "data/chat/chat_service.h"
 #include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
-#include "net/dio_client.h"
 #include "net/error_translator.h"
 #include "platform/platform_folders.h"
 #include "workspace/app_state.h"
@@ -44,7 +43,23 @@ ChatService* boundChat(const std::optional<QString>& conversationId)
     return service;
 }
 
+// A viewer asked for a fetch of an environment that has no client.
+[[noreturn]] void noClient()
+{
+    qWarning("[ViewerEnvironment] no client: the application installs the environment with the panel");
+    throw ArtifactIOError(QStringLiteral("Files cannot be fetched here."));
+}
+
 } // namespace
+
+ViewerEnvironment::ViewerEnvironment(DioClient* client)
+    : _client(client)
+{
+    if (_client) {
+        _io = std::make_shared<const ArtifactIO>(_client);
+        _studioIO = std::make_shared<const StudioDocumentIO>(_client);
+    }
+}
 
 ViewerEnvironment& ViewerEnvironment::current()
 {
@@ -60,19 +75,23 @@ void ViewerEnvironment::setCurrent(std::shared_ptr<ViewerEnvironment> environmen
 
 const ArtifactIO& ViewerEnvironment::io() const
 {
-    static const ArtifactIO shared(&DioClient::instance());
-    return shared;
+    if (!_io)
+        noClient();
+    return *_io;
 }
 
 const StudioDocumentIO& ViewerEnvironment::studioIO() const
 {
-    static const StudioDocumentIO shared(&DioClient::instance());
-    return shared;
+    if (!_studioIO)
+        noClient();
+    return *_studioIO;
 }
 
 std::shared_ptr<SagaReviewDataSource> ViewerEnvironment::sagaReviewSource() const
 {
-    return std::make_shared<HttpSagaReviewDataSource>(&DioClient::instance());
+    if (!_client)
+        noClient();
+    return std::make_shared<HttpSagaReviewDataSource>(_client);
 }
 
 QCoro::Task<std::optional<QString>> ViewerEnvironment::saveRawBytesAs(

@@ -15,6 +15,7 @@
 #include <optional>
 
 class ChatResumeEvent;
+class DioClient;
 class SagaReviewDataSource;
 class StudioDocumentIO;
 class QObject;
@@ -22,9 +23,13 @@ class QWidget;
 
 // What the viewers need from outside the panel: the artifact fetches, the
 // save dialog, the desktop, the router, the chat and the acting member's
-// rights. One process-wide instance; tests install their own.
+// rights. One process-wide instance: the application installs one over its
+// client when it installs the panel; tests install their own.
 class ViewerEnvironment {
 public:
+    // The artifact fetches go through `client`; without one (the default
+    // before anything is installed) they fail.
+    explicit ViewerEnvironment(DioClient* client = nullptr);
     virtual ~ViewerEnvironment() = default;
 
     static ViewerEnvironment& current();
@@ -68,6 +73,11 @@ public:
 
     // Lower-case provider to whether it is connected; empty on any failure.
     virtual QCoro::Task<QHash<QString, bool>> connectedProviders();
+
+private:
+    DioClient* _client;
+    std::shared_ptr<const ArtifactIO> _io;
+    std::shared_ptr<const StudioDocumentIO> _studioIO;
 };
 
 // The one-line sentence for a failure, for a toast.

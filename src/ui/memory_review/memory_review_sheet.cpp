@@ -3,7 +3,6 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/chat_payloads/memory_review_api.h"
-#include "net/dio_client.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_label.h"
@@ -24,13 +23,13 @@ namespace {
 
 QCoro::Task<> approveCapture(DioClient* client, QString id, std::optional<QString> edited)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(client) : MemoryReviewApi(&DioClient::instance());
+    const MemoryReviewApi api(client);
     co_await api.approve(std::move(id), std::move(edited));
 }
 
 QCoro::Task<> rejectCapture(DioClient* client, QString id)
 {
-    const MemoryReviewApi api = client ? MemoryReviewApi(client) : MemoryReviewApi(&DioClient::instance());
+    const MemoryReviewApi api(client);
     co_await api.reject(std::move(id));
 }
 

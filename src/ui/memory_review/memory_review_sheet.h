@@ -22,8 +22,9 @@ enum class MemoryReviewResult { approved, rejected };
 struct MemoryReviewCalls {
     std::function<QCoro::Task<>(QString id, std::optional<QString> editedText)> approve;
     std::function<QCoro::Task<>(QString id)> reject;
-    // Both through MemoryReviewApi over `client` (null: the shared one).
-    static MemoryReviewCalls live(DioClient* client = nullptr);
+    // Both through MemoryReviewApi over `client`, the one the page that
+    // opens the sheet sends through.
+    static MemoryReviewCalls live(DioClient* client);
 };
 
 // "Keep this?": one memory capture the assistant wants to remember, kept as
@@ -78,8 +79,8 @@ private:
 
 // Opens the sheet titled "Keep this?" over `context`: the decision, or
 // nothing when the leader closed it without deciding.
-QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(const QWidget* context,
-    MemoryReviewSheet::Inputs inputs, MemoryReviewCalls calls = MemoryReviewCalls::live());
+QCoro::Task<std::optional<MemoryReviewResult>> showMemoryReviewSheet(
+    const QWidget* context, MemoryReviewSheet::Inputs inputs, MemoryReviewCalls calls);
 
 namespace memory_review {
 

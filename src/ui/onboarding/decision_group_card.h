@@ -73,7 +73,7 @@ public:
         std::function<void(int row, const RowPatchResult& result)> onRowPatched;
         std::function<void()> onBulkRatify;
         std::function<void()> onReload;
-        // The rewrite client of the rows; unset: on the shared client.
+        // The rewrite client of the rows (unset: a rewrite fails).
         std::optional<OnboardingRowPatchApi> api;
     };
 

@@ -1,7 +1,7 @@
 #include "ui/onboarding/onboarding_progress_strip.h"
 
 #include "base/async.h"
-#include "net/dio_client.h"
+#include "base/soft_assert.h"
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -88,8 +88,8 @@ OnboardingProgressStrip::OnboardingProgressStrip(Options options, QWidget* paren
     connect(_fill, &QVariantAnimation::valueChanged, this, [this] { update(); });
     render();
     if (!_options.progress) {
-        OnboardingWalkerApi api = _options.api ? *_options.api : OnboardingWalkerApi(&DioClient::instance());
-        runDetached(fetchProgress(std::move(api)));
+        VESK_ASSERT(_options.api, return );
+        runDetached(fetchProgress(*_options.api));
     }
 }
 

@@ -24,7 +24,8 @@ qreal fraction(qint64 completed, qint64 total);
 
 // How far the walk has come: the greeting, "Setup progress" with "Step n of
 // m" and a bar filled with the brand gradient. Given a progress it shows
-// that; given none it reads the walker state once (on the given client) and
+// that; given none it reads the walker state once (through the given walker
+// client, which every strip without a progress takes) and
 // shows its progress (as it stood on the page's own beat, when given one).
 // Takes no space until it has a total above 0.
 class OnboardingProgressStrip : public QWidget {

@@ -1,8 +1,8 @@
 #include "ui/onboarding/row_edit_affordance.h"
 
 #include "base/async.h"
+#include "base/soft_assert.h"
 #include "data/onboarding/onboarding_errors.h"
-#include "net/dio_client.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 const QString conflictText = QStringLiteral("This has already been locked in.");
@@ -125,8 +127,6 @@ RowEditAffordance::RowEditAffordance(QWidget* child, Options options, QWidget* p
     , _child(child)
 {
     setObjectName(QStringLiteral("RowEditAffordance"));
-    if (!_options.api)
-        _options.api.emplace(&DioClient::instance());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -367,11 +367,12 @@ void RowEditAffordance::submit()
 QCoro::Task<> RowEditAffordance::doSubmit(RowPatchRequest request)
 {
     QPointer<RowEditAffordance> self(this);
-    const OnboardingRowPatchApi api = *_options.api;
     std::optional<RowPatchResult> result;
     std::optional<QString> error;
     bool conflict = false;
     try {
+        VESK_ASSERT(_options.api, throw std::logic_error("no rewrite client"));
+        const OnboardingRowPatchApi api = *_options.api;
         result = co_await api.patchRow(std::move(request));
     } catch (const RowPatchConflictException&) {
         conflict = true;

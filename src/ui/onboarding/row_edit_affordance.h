@@ -47,7 +47,8 @@ public:
         bool disabled = false;
         std::function<void(const RowPatchResult& result)> onPatched;
         std::function<void()> onConflict;
-        // The rewrite client; unset: on the shared client.
+        // The rewrite client, on the page's client; the one way a rewrite
+        // is sent (unset: a rewrite fails).
         std::optional<OnboardingRowPatchApi> api;
     };
 

@@ -21,6 +21,12 @@ QCache<QString, QImage>& thumbnailCache()
     return cache;
 }
 
+Fetch& installedFetch()
+{
+    static Fetch fetch;
+    return fetch;
+}
+
 std::function<void(const QUrl&, bool)>& recorder()
 {
     static std::function<void(const QUrl&, bool)> installed;
@@ -29,6 +35,13 @@ std::function<void(const QUrl&, bool)>& recorder()
 
 QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done, int maxSide)
 {
+    // Without an installed fetch nothing is asked for: the placeholder.
+    const Fetch fetch = installedFetch();
+    if (!fetch) {
+        if (context)
+            done(QImage());
+        co_return;
+    }
     const bool withToken = DioClient::isServiceHost(address);
     if (recorder())
         recorder()(address, withToken);
@@ -39,8 +52,8 @@ QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done,
         options.suppressErrorToast = true;
         options.receiveTimeout = std::chrono::seconds(30);
         options.maxBodyBytes = 16LL * 1024 * 1024;
-        const HttpResponse response = co_await DioClient::instance().get(address.toString(), options);
-        bytes = response.rawBody();
+        const QString target = address.toString();
+        bytes = co_await fetch(target, options);
     } catch (const std::exception&) {
         bytes.clear();
     }
@@ -96,6 +109,11 @@ void load(const QUrl& address, QObject* context, Done done, int maxSide)
         return;
     }
     runDetached(fetchAndDecode(address, QPointer<QObject>(context), std::move(done), maxSide));
+}
+
+void setFetch(Fetch fetch)
+{
+    installedFetch() = std::move(fetch);
 }
 
 void setRecorderForTests(std::function<void(const QUrl& address, bool withToken)> installed)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "net/http_request.h"
+
+#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QUrl>
@@ -14,6 +17,11 @@
 namespace media_thumbnails {
 
 using Done = std::function<void(const QImage& image)>;
+// GETs `address` with `options` and answers with the body's bytes; throws a
+// failure. The application installs one over its client at start-up;
+// without one no picture is fetched.
+using Fetch = std::function<QCoro::Task<QByteArray>(QString address, RequestOptions options)>;
+void setFetch(Fetch fetch);
 
 // `done` runs on the UI thread with the picture, or a null image when it
 // cannot be fetched or decoded, and never after `context` is destroyed.

@@ -3,13 +3,12 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/provider_icon_assets.h"
+#include "base/soft_assert.h"
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/chat_payload_kind.h"
 #include "data/chat_records/question_card_payload.h"
-#include "data/pending_actions/pending_actions_client.h"
-#include "net/dio_client.h"
 #include "net/http_error.h"
 #include "ui/approvals/interrupt_card_factory.h"
 #include "ui/content/question_card.h"
@@ -35,6 +34,8 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -164,10 +165,11 @@ void StrategistSurface::paintEvent(QPaintEvent*)
 
 // --- source cadence row ----------------------------------------------------
 
-SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, QWidget* parent)
+SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, QWidget* parent)
     : QWidget(parent)
     , _stream(std::move(stream))
     , _cadenceMinutes(_stream.cadenceMinutes.value_or(1440))
+    , _save(std::move(save))
 {
     auto* column = new QVBoxLayout(this);
     Zoom::setMargins(this, column, 0, 0, 0, 8);
@@ -246,9 +248,10 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
     std::optional<Json> body;
     std::optional<QString> failure;
     try {
-        const HttpResponse response
-            = co_await PendingActionsClient(_client ? _client : &DioClient::instance())
-                  .patchStreamCadence(_stream.id, minutes);
+        VESK_ASSERT(_save, throw std::logic_error("no cadence save"));
+        const CadenceSave save = _save;
+        const QString streamId = _stream.id;
+        const HttpResponse response = co_await save(streamId, minutes);
         body = response.hasObjectBody() ? response.body() : Json();
     } catch (const HttpError& error) {
         const QString message = error.response() && error.response()->hasObjectBody()
@@ -435,7 +438,8 @@ void StrategyDraftRatificationCardV3::rebuild()
 // --- second-version sheet ------------------------------------------------------
 
 StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool isBusy,
-    std::function<void(QString, QString)> onLockIn, std::function<void()> onTweak, QWidget* parent)
+    std::function<void(QString, QString)> onLockIn, std::function<void()> onTweak, CadenceSave saveCadence,
+    QWidget* parent)
     : QWidget(parent)
     , _payload(std::move(payload))
     , _onLockIn(std::move(onLockIn))
@@ -466,15 +470,15 @@ StrategyDraftV2Sheet::StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool 
         Zoom::addSpacing(this, column, 28);
         column->addWidget(strategistHairline());
         Zoom::addSpacing(this, column, 24);
-        const auto addStreams
-            = [this, column](KitIcon icon, const QString& title, const QList<CommittedStreamRef>& streams) {
-                  if (streams.isEmpty())
-                      return;
-                  column->addWidget(strategistSectionLabel(icon, title));
-                  Zoom::addSpacing(this, column, 12);
-                  for (const CommittedStreamRef& stream : streams)
-                      column->addWidget(new SourceCadenceRow(stream));
-              };
+        const auto addStreams = [this, column, saveCadence](KitIcon icon, const QString& title,
+                                    const QList<CommittedStreamRef>& streams) {
+            if (streams.isEmpty())
+                return;
+            column->addWidget(strategistSectionLabel(icon, title));
+            Zoom::addSpacing(this, column, 12);
+            for (const CommittedStreamRef& stream : streams)
+                column->addWidget(new SourceCadenceRow(stream, saveCadence));
+        };
         addStreams(KitIcon::refresh, QStringLiteral("What I'll watch for you"), watch);
         if (!_payload.routines.isEmpty()) {
             column->addWidget(strategistSectionLabel(KitIcon::checkCircle, QStringLiteral("What I'll do")));
@@ -549,7 +553,8 @@ void StrategyDraftV2Sheet::lockIn()
 
 // --- strategy draft message ------------------------------------------------------
 
-StrategyDraftCardMessage::StrategyDraftCardMessage(const Message& message, ChatService* chat, QWidget* parent)
+StrategyDraftCardMessage::StrategyDraftCardMessage(
+    const Message& message, ChatService* chat, CadenceSave saveCadence, QWidget* parent)
     : QWidget(parent)
     , _interruptId(strategistInterruptId(message))
     , _chat(chat)
@@ -570,7 +575,7 @@ StrategyDraftCardMessage::StrategyDraftCardMessage(const Message& message, ChatS
         if (v2) {
             _v2 = new StrategyDraftV2Sheet(
                 *v2, false, [this](QString name, QString note) { runDetached(finalize(name, note)); },
-                [this] { runDetached(refine()); });
+                [this] { runDetached(refine()); }, std::move(saveCadence));
         } else {
             _fallback = QStringLiteral("invalid payload");
         }
@@ -723,7 +728,7 @@ QCoro::Task<> QuestionCardMessage::submit(
 
 namespace strategist {
 
-void registerInterruptCards()
+void registerInterruptCards(CadenceSave saveCadence)
 {
     static bool done = false;
     if (done)
@@ -734,8 +739,8 @@ void registerInterruptCards()
             return new QuestionCardMessage(message, chat, parent);
         });
     const approvals::InterruptCardMaker draft
-        = [](const Message& message, ChatService* chat, QWidget* parent) -> QWidget* {
-        return new StrategyDraftCardMessage(message, chat, parent);
+        = [saveCadence](const Message& message, ChatService* chat, QWidget* parent) -> QWidget* {
+        return new StrategyDraftCardMessage(message, chat, saveCadence, parent);
     };
     approvals::registerInterruptCard(ChatPayloadKind::strategyDraftV1, draft);
     approvals::registerInterruptCard(ChatPayloadKind::strategyDraftV2, draft);

@@ -2,6 +2,7 @@
 
 #include "data/chat_payloads/strategy_draft_payload_v1.h"
 #include "data/chat_payloads/strategy_draft_payload_v2.h"
+#include "net/http_response.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -36,6 +37,10 @@ private:
     QVBoxLayout* _column;
 };
 
+// Saves a committed stream's cadence (PATCH /bios/input-streams/{id}
+// {"cadenceMinutes"}): the server's answer; a failure is thrown.
+using CadenceSave = std::function<QCoro::Task<HttpResponse>(QString streamId, int cadenceMinutes)>;
+
 // One committed stream of a second-version draft: its label and how often it
 // is checked; a pick is saved at once (PATCH /bios/input-streams/{id}), the
 // server's applied cadence and its note are shown, and a failed save puts
@@ -43,15 +48,15 @@ private:
 class SourceCadenceRow : public QWidget {
     Q_OBJECT
 public:
-    // `notify` shows a short message (the snack bar); unset: the kit's toast.
-    explicit SourceCadenceRow(CommittedStreamRef stream, QWidget* parent = nullptr);
+    // A pick goes through `save`; `notify` shows a short message (the snack
+    // bar), unset: the kit's toast.
+    SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, QWidget* parent = nullptr);
 
     qint64 cadenceMinutes() const { return _cadenceMinutes; }
     bool isSaving() const { return _isSaving; }
     QString adjustmentMessage() const { return _adjustment; }
     QString triggerLabel() const;
     void setNotifier(std::function<void(QString)> notify) { _notify = std::move(notify); }
-    void setClient(class DioClient* client) { _client = client; }
 
     QCoro::Task<> pickCadence(int minutes);
 
@@ -62,8 +67,8 @@ private:
     qint64 _cadenceMinutes;
     bool _isSaving = false;
     QString _adjustment;
+    CadenceSave _save;
     std::function<void(QString)> _notify;
-    class DioClient* _client = nullptr;
     TextActionButton* _trigger = nullptr;
     class CircularLoader* _saving = nullptr;
     KitLabel* _note = nullptr;
@@ -93,13 +98,14 @@ private:
 };
 
 // A second-version strategy draft: the plan name, the committed streams with
-// their cadence rows, the routines, an optional note, and lock-in.
+// their cadence rows (saving through `saveCadence`), the routines, an
+// optional note, and lock-in.
 class StrategyDraftV2Sheet : public QWidget {
     Q_OBJECT
 public:
     StrategyDraftV2Sheet(StrategyDraftPayloadV2 payload, bool isBusy,
         std::function<void(QString name, QString note)> onLockIn, std::function<void()> onTweak,
-        QWidget* parent = nullptr);
+        CadenceSave saveCadence = {}, QWidget* parent = nullptr);
     void setBusy(bool busy);
     ElegantTextField* nameField() const { return _name; }
     ElegantTextField* noteField() const { return _note; }
@@ -125,7 +131,9 @@ public:
     // Asks for the refinement note; the trimmed text, or nothing.
     using NotePrompt = std::function<QCoro::Task<std::optional<QString>>()>;
 
-    StrategyDraftCardMessage(const Message& message, ChatService* chat, QWidget* parent = nullptr);
+    // A second-version draft saves its streams' cadences through `saveCadence`.
+    StrategyDraftCardMessage(
+        const Message& message, ChatService* chat, CadenceSave saveCadence, QWidget* parent = nullptr);
     void setNotePrompt(NotePrompt prompt) { _prompt = std::move(prompt); }
 
     bool isBusy() const { return _busy; }
@@ -177,6 +185,7 @@ private:
 
 namespace strategist {
 // Makes the question card and the strategy-draft cards the interrupt cards
-// of their payload kinds (approvals::createInterruptCard). Once per process.
-void registerInterruptCards();
+// of their payload kinds (approvals::createInterruptCard); the drafts save
+// cadences through `saveCadence`. Once per process.
+void registerInterruptCards(CadenceSave saveCadence);
 } // namespace strategist

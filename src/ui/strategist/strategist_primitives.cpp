@@ -1,11 +1,10 @@
 #include "ui/strategist/strategist_primitives.h"
 
 #include "base/async.h"
-#include "data/chat_payloads/authoring_service.h"
+#include "base/soft_assert.h"
 #include "data/planning/schedule_wording.h"
 #include "data/planning/strategy.h"
 #include "navigation/router.h"
-#include "net/dio_client.h"
 #include "ui/kit/elegant_accordion.h"
 #include "ui/kit/elegant_tone_chip.h"
 #include "ui/kit/kit_flow_layout.h"
@@ -29,6 +28,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -533,13 +534,9 @@ QCoro::Task<std::optional<QString>> showRestrategizeDialog(QWidget* page, QStrin
         context["existingStrategyId"] = json::toStd(*existingStrategyId);
     std::optional<QString> conversationId;
     try {
-        if (seams.openSession) {
-            auto open = seams.openSession;
-            conversationId = co_await open(context);
-        } else {
-            const AuthoringService authoring { SetupSessionService(&DioClient::instance()) };
-            conversationId = co_await authoring.openSession(context, QStringLiteral("restrategize"));
-        }
+        VESK_ASSERT(seams.openSession, throw std::logic_error("no session opener"));
+        auto open = seams.openSession;
+        conversationId = co_await open(context);
         if (conversationId && conversationId->isEmpty())
             conversationId.reset();
     } catch (...) {

@@ -123,7 +123,8 @@ namespace strategist {
 // Opens a restrategize setup session for the goal and takes the leader into
 // its conversation with an opening prompt; the conversation id, or nothing
 // when no session was opened (the failure is shown over `page`).
-// `openSession` and `push` default to the authoring service and the router.
+// `openSession` opens the session (the page's authoring service, origin
+// "restrategize"); `push` defaults to the router.
 struct RestrategizeSeams {
     std::function<QCoro::Task<QString>(Json context)> openSession;
     std::function<void(QString location)> push;

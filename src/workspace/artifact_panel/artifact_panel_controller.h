@@ -281,6 +281,8 @@ public:
     static constexpr std::chrono::seconds leaseRenewInterval = ArtifactEditSession::leaseRenewInterval;
     static constexpr std::chrono::seconds leaseRetryDelay = ArtifactEditSession::leaseRetryDelay;
 
+    // The panel's artifact requests, for the panel's own widgets.
+    const ArtifactIO& io() const { return _services.io(); }
     void setIOForTesting(std::optional<ArtifactIO> io) { _services.setIO(std::move(io)); }
     void resetForTesting();
 

@@ -37,6 +37,18 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(f.start()); }
     void init() { f.reset(); }
 
+    // Restrategize with no dialog seam opens its session through the page's
+    // session opener (origin "restrategize"), never a client of the dialog's.
+    void restrategizeOpensThroughThePageSession()
+    {
+        PlanningServices services = f.services();
+        services.restrategize = {};
+        services.runRestrategize(QStringLiteral("g1"), QStringLiteral("Growth"), QStringLiteral("s1"));
+        QTRY_COMPARE(f.sessionHints, QStringList { QStringLiteral("restrategize") });
+        QVERIFY(f.sessionContexts.first() == (Json { { "goalId", "g1" }, { "existingStrategyId", "s1" } }));
+        QCOMPARE(f.host.count(), 0);
+    }
+
     void goalPagesKeepTheirCountsAndTheDeckFollowsLoadsAndSearch()
     {
         const Json counts { { "pending", 1 }, { "active", 2 }, { "onPace", 0 }, { "offPace", 3 },

@@ -677,6 +677,22 @@ private Q_SLOTS:
         QVERIFY(button.isHidden());
     }
 
+    // Handed no reads of their own, the panel's widgets read through the
+    // panel controller's artifact requests (here the fixture's client).
+    void unsetReadsGoThroughThePanelsRequests()
+    {
+        _f->api.onJson("GET", "/documents/:id/versions", 200,
+            Json { { "data",
+                Json::array({ Json { { "id", "A" }, { "kind", "markdown" }, { "fileName", "A.md" } },
+                    Json { { "id", "B" }, { "kind", "markdown" }, { "fileName", "B.md" } } }) } });
+        PreviousVersionsButton button(ctrl(), ArtifactPanelServices {}, 18);
+        button.setDocument(QStringLiteral("d/1"), QStringLiteral("c1"));
+        QTRY_COMPARE(button.versions().size(), 2);
+        QCOMPARE(_f->api.lastRequest("GET", "/documents/:id/versions").rawPath,
+            QStringLiteral("/documents/d%2F1/versions"));
+        QVERIFY(!button.isHidden());
+    }
+
     void openStudioFollowsTheManuscriptMark_data()
     {
         QTest::addColumn<QString>("metadata");

@@ -21,6 +21,10 @@
 // none, as a cancelled dialog), chats and routes are remembered.
 class RecordingViewerEnvironment : public ViewerEnvironment {
 public:
+    // What no override answers goes through the test's shared client.
+    RecordingViewerEnvironment()
+        : ViewerEnvironment(&DioClient::instance())
+    { }
     std::optional<ArtifactIO> ioOverride;
     bool mayRelease = true;
     bool chatBound = true;

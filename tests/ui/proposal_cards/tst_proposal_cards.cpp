@@ -1570,6 +1570,11 @@ private Q_SLOTS:
         media_thumbnails::setRecorderForTests([&](const QUrl& url, bool token) {
             fetches.append({ url, token });
         });
+        // The fetch as the application installs it, over the fixture's client.
+        media_thumbnails::setFetch([](QString address, RequestOptions options) -> QCoro::Task<QByteArray> {
+            const HttpResponse response = co_await DioClient::instance().get(address, options);
+            co_return response.rawBody();
+        });
 
         const auto chipFor = [](const QString& type, const QString& url) {
             BroadcastSingleItemMedia media;
@@ -1599,9 +1604,17 @@ private Q_SLOTS:
         QVERIFY(!local->showsPicture());
         QVERIFY(!broken->showsPicture());
         media_thumbnails::setRecorderForTests({});
+        media_thumbnails::setFetch({});
         QCOMPARE(fetches.size(), 3);
         QCOMPARE(fetches[0].second, false);
         QCOMPARE(fetches[1].second, true);
+
+        // With no fetch installed nothing is asked for: the placeholder.
+        media_thumbnails::clearCache();
+        auto unwired = chipFor(QStringLiteral("image"), vendor.url(QStringLiteral("/pic.png")).toString());
+        QVERIFY(fakeSettle());
+        QVERIFY(!unwired->showsPicture());
+        QCOMPARE(vendor.count("GET", "/pic.png"), 1);
     }
 
     // --- Drafts: a card made afresh shows what was being edited ------------------------

@@ -3,6 +3,7 @@
 #include "config/brand_config.h"
 #include "config/env_config.h"
 #include "data/chat/message.h"
+#include "data/pending_actions/pending_actions_client.h"
 #include "data/planning/strategy.h"
 #include "fake_host.h"
 #include "focus_ring_probe.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -52,6 +54,16 @@ StrategyDraftPayloadV1 draftV1(const Json& extra)
     for (auto it = extra.begin(); it != extra.end(); ++it)
         payload[it.key()] = it.value();
     return *StrategyDraftPayloadV1::fromJson(payload);
+}
+
+// The cadence save as the pending-actions module wires it, over the
+// session's client (which answers from the loopback host).
+CadenceSave saveCadence()
+{
+    return [](QString streamId, int cadenceMinutes) -> QCoro::Task<HttpResponse> {
+        const PendingActionsClient client(&DioClient::instance());
+        co_return co_await client.patchStreamCadence(streamId, cadenceMinutes);
+    };
 }
 
 } // namespace
@@ -264,7 +276,7 @@ private Q_SLOTS:
         QFETCH(Json, metadata);
         QFETCH(QString, fallback);
         QFETCH(int, version);
-        StrategyDraftCardMessage card(interruptMessage(metadata), nullptr);
+        StrategyDraftCardMessage card(interruptMessage(metadata), nullptr, {});
         QCOMPARE(card.fallbackReason(), fallback);
         QCOMPARE(card.firstVersionCard() != nullptr, version == 1);
         QCOMPARE(card.secondVersionSheet() != nullptr, version == 2);
@@ -274,7 +286,7 @@ private Q_SLOTS:
     {
         StrategyDraftCardMessage card(
             interruptMessage(Json { { "payload", { { "narrative", "n" }, { "conversationId", "c" } } } }),
-            nullptr);
+            nullptr, {});
         int asked = 0;
         card.setNotePrompt([&asked]() -> QCoro::Task<std::optional<QString>> {
             ++asked;
@@ -342,7 +354,7 @@ private Q_SLOTS:
 
     void questionCardsByPayload()
     {
-        strategist::registerInterruptCards();
+        strategist::registerInterruptCards(saveCadence());
         const Json metadata { { "payloadKind", "question-card-v1" },
             { "payload",
                 { { "question", "Which?" }, { "kind", "radio" },
@@ -373,7 +385,7 @@ private Q_SLOTS:
                 FakeReply::json(422, Json { { "message", "Stream is paused" } }),
                 FakeReply::json(200, Json::array()), FakeReply::json(200, Json::object()) });
         SourceCadenceRow row(
-            *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } }));
+            *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } }), saveCadence());
         QStringList notices;
         row.setNotifier([&notices](QString text) { notices << text; });
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
@@ -402,6 +414,34 @@ private Q_SLOTS:
         QCOMPARE(row.triggerLabel(), QStringLiteral("Once a day"));
         runTask(row.pickCadence(15));
         QCOMPARE(row.triggerLabel(), QStringLiteral("Hourly"));
+    }
+
+    // Driven through its save alone, without a client: the save gets the
+    // stream's own id and the picked minutes and the row takes the applied
+    // cadence; a row handed no save reports the failure and keeps its cadence.
+    void savesThroughTheFunctionItIsHanded()
+    {
+        const CommittedStreamRef stream
+            = *CommittedStreamRef::fromJson(Json { { "id", "st/1" }, { "label", "Reviews" } });
+        QList<std::pair<QString, int>> saves;
+        SourceCadenceRow row(stream, [&saves](QString streamId, int minutes) -> QCoro::Task<HttpResponse> {
+            saves.append({ streamId, minutes });
+            co_return HttpResponse(
+                "PATCH", QString(), QUrl(), 200, {}, QByteArray(R"({"cadenceMinutes":360})"));
+        });
+        runTask(row.pickCadence(60));
+        QCOMPARE(saves, (QList<std::pair<QString, int>> { { QStringLiteral("st/1"), 60 } }));
+        QCOMPARE(row.cadenceMinutes(), 360);
+        QCOMPARE(_host.count(), 0);
+
+        SourceCadenceRow unwired(stream, {});
+        QStringList notices;
+        unwired.setNotifier([&notices](QString text) { notices << text; });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ASSERT\\]")));
+        runTask(unwired.pickCadence(60));
+        QCOMPARE(unwired.cadenceMinutes(), 1440);
+        QVERIFY(!unwired.isSaving());
+        QCOMPARE(notices, QStringList { QStringLiteral("Could not update — please try again.") });
     }
 
     void ratificationSections()
@@ -666,6 +706,13 @@ private Q_SLOTS:
         QCOMPARE(failures,
             QStringList { QStringLiteral("Couldn't start a Restrategize session — try again in a moment.") });
         QCOMPARE(pushed.size(), 1);
+        // Handed no opener: nothing opens, the same failure shows.
+        seams.openSession = {};
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^\\[ASSERT\\]")));
+        QVERIFY(!runTask(strategist::showRestrategizeDialog(
+            &page, QStringLiteral("g1"), std::nullopt, std::nullopt, seams)));
+        QCOMPARE(failures.size(), 2);
+        QCOMPARE(pushed.size(), 1);
     }
 
     void theStandInDraftsParse()
@@ -687,7 +734,7 @@ private Q_SLOTS:
             const QList<std::pair<QString, Json>> cards { { QStringLiteral("draft_v1"), *v1 },
                 { QStringLiteral("draft_v2"), *v2 } };
             for (const auto& [name, interrupt] : cards) {
-                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr);
+                StrategyDraftCardMessage card(interruptMessage(interrupt), nullptr, saveCadence());
                 card.resize(720, card.sizeHint().height() + 200);
                 card.show();
                 QTest::qWait(50); // pictures only: the page settles before the grab
