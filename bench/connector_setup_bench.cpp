@@ -88,7 +88,7 @@ void benchCloudPages()
         std::unique_ptr<CloudConnectPage> page = makeCloudPage(i, services);
         page->resize(1280, 800);
         page->show();
-        if (!bench::settleUntil([&] { return !page->viewModel()->state().loadingCatalog; }, 5000, 1)
+        if (!bench::settleUntil([&] { return !page->viewModel()->state().loadingCatalog(); }, 5000, 1)
             || page->tiles().size() != cloudSurfaces) {
             std::printf("cloud page %d: the catalogue never arrived\n", i);
             return;
@@ -101,7 +101,7 @@ void benchCloudPages()
     std::unique_ptr<CloudConnectPage> page = makeCloudPage(0, services);
     page->resize(1280, 800);
     page->show();
-    bench::settleUntil([&] { return !page->viewModel()->state().loadingCatalog; }, 5000, 1);
+    bench::settleUntil([&] { return !page->viewModel()->state().loadingCatalog(); }, 5000, 1);
     page->viewModel()->go(1);
     bench::settleUntil([&] { return page->viewModel()->currentRecipe() != nullptr; }, 5000, 1);
     page->grab();

@@ -111,7 +111,8 @@ void inboxMerge(bench::Samples& merges, bench::Samples& paints, bool withPage)
         QElapsedTimer t;
         t.start();
         gates.at(a)->open();
-        bench::settleUntil([&] { return vm->state().conversations.size() == (a + 1) * perAccount; }, 5000, 0);
+        bench::settleUntil(
+            [&] { return vm->state().conversations().size() == (a + 1) * perAccount; }, 5000, 0);
         merges.add(since(t));
     }
     if (page) {

@@ -280,7 +280,6 @@ AppSidebar::AppSidebar(AppSidebarOptions options, QWidget* parent)
 
 AppSidebar::~AppSidebar()
 {
-    ++_refreshGeneration;
     if (PopupEntry* open = filterPopup())
         open->finish();
 }
@@ -408,23 +407,23 @@ void AppSidebar::_onScroll()
 
 void AppSidebar::_startAutoRefreshTimer()
 {
-    ++_refreshGeneration;
-    _scheduleNextTick(_refreshGeneration);
+    if (!_refreshTick) {
+        _refreshTick = new QTimer(this);
+        connect(_refreshTick, &QTimer::timeout, this, &AppSidebar::_onTick);
+    }
+    _refreshTick->start(_options.tickInterval);
 }
 
-void AppSidebar::_scheduleNextTick(int generation)
+bool AppSidebar::isAutoRefreshing() const
 {
-    QTimer::singleShot(_options.tickInterval, this, [this, generation] { _onTick(generation); });
+    return _refreshTick && _refreshTick->isActive();
 }
 
-void AppSidebar::_onTick(int generation)
+void AppSidebar::_onTick()
 {
-    if (generation != _refreshGeneration)
-        return;
     if (WindowManager::instance().lifecycleState() == AppLifecycleState::resumed
         && _lastLoadStart.msecsTo(now()) >= kLoadSpacingMs)
         runDetached(_loadConversations());
-    _scheduleNextTick(generation);
 }
 
 void AppSidebar::_onLifecycleChanged(const QString& stateName)

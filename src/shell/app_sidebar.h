@@ -20,6 +20,7 @@ class KitLabel;
 class PopupEntry;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class Router;
 
@@ -99,7 +100,8 @@ public:
     bool isLoadingMore() const { return _nextPage.isLoading(); }
     bool hasMore() const { return _hasMore; }
     const QDateTime& lastLoadStart() const { return _lastLoadStart; }
-    int refreshGeneration() const { return _refreshGeneration; }
+    // Whether the refresh tick runs (from creation on).
+    bool isAutoRefreshing() const;
     // The id of the conversation on screen: the route's "conversationId"
     // query parameter, else its "id" path parameter.
     std::optional<QString> currentConversationId() const { return _getCurrentConversationId(); }
@@ -146,8 +148,7 @@ private:
     QCoro::Task<> _loadMoreConversations();
     void _onScroll();
     void _startAutoRefreshTimer();
-    void _scheduleNextTick(int generation);
-    void _onTick(int generation);
+    void _onTick();
     void _onLifecycleChanged(const QString& stateName);
     void _onRouteChanged();
     void _onNewConversation();
@@ -190,9 +191,9 @@ private:
     bool _hasMore = true;
     QDateTime _lastLoadStart;
     QDateTime _lastActive;
-    // Counts the starts of the auto-refresh timer chain; a tick of an older
-    // chain ends it.
-    int _refreshGeneration = 0;
+    // Every tickInterval: loads when the window is in use and the last load
+    // is old enough. One timer, so a restart replaces the running tick.
+    QTimer* _refreshTick = nullptr;
     std::optional<QString> _lastLocation;
     QPointer<QWidget> _filterPopup; // a PopupEntry
     QPointer<QWidget> _filterDropdown; // its card, an app_sidebar::FilterDropdown

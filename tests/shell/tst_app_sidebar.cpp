@@ -312,7 +312,7 @@ private slots:
         _now = kStart.addMSecs(elapsedMs);
         QTest::qWait(150); // several ticks; the clock stands still meanwhile
         QCOMPARE(listRequests(), loads ? 2 : 1);
-        QVERIFY(sidebar->refreshGeneration() == 1);
+        QVERIFY(sidebar->isAutoRefreshing());
     }
 
     void tickAfterForcedLoadWaitsForTheNextOne()

@@ -340,7 +340,7 @@ void ChatView::buildWidgets()
 
     connect(_transcript, &TranscriptView::scrolled, this, &ChatView::onScrolled);
     connect(_transcript, &TranscriptView::nearTop, this, [this] {
-        if (_chat && _chat->hasMoreMessages() && !_chat->isLoadingOlder() && !_olderLoading)
+        if (_chat && _chat->hasMoreMessages() && !_chat->isLoadingOlder() && !_older.isLoading())
             runDetached(doLoadOlder());
     });
     updateBottomPadding();
@@ -499,12 +499,12 @@ QCoro::Task<> ChatView::doLoadOlder()
 {
     QPointer<ChatView> guard(this);
     QPointer<ChatService> chat = _chat;
-    _olderLoading = true;
+    _older.begin();
     // The transcript keeps its anchor row in place while the page is put above it.
     co_await chat->loadOlderMessages();
     if (!guard)
         co_return;
-    _olderLoading = false;
+    _older.set({});
 }
 
 void ChatView::applicationResumed(qint64 awaySeconds)

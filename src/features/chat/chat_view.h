@@ -169,7 +169,9 @@ private:
     bool _started = false;
     bool _deactivated = false;
     bool _sessionListening = false;
-    bool _olderLoading = false;
+    // The view's own ask for the page above; the service says whether it
+    // loads one on any other ask.
+    LoadOnly _older;
     bool _notFoundFace = false; // the error face says the conversation is gone
     QMetaObject::Connection _sessionConnection;
 };

@@ -252,24 +252,24 @@ void CloudConnectPage::rebuildPick()
 {
     const CloudConnectState& state = _model->state();
     QStringList keys;
-    for (const CloudTrackingSurface& surface : state.surfaces)
+    for (const CloudTrackingSurface& surface : state.surfaces())
         keys << surface.key;
     const QString shown = QStringLiteral("%1|%2|%3")
-                              .arg(state.loadingCatalog)
-                              .arg(state.catalogError.value_or(QString()), keys.join(QLatin1Char(',')));
+                              .arg(state.loadingCatalog())
+                              .arg(state.catalog.error(), keys.join(QLatin1Char(',')));
     if (shown != _pickShown) {
         _pickShown = shown;
         _tiles.clear();
         _pickHint = nullptr;
-        if (state.loadingCatalog) {
+        if (state.loadingCatalog()) {
             _pickFaces->setLoading();
-        } else if (state.catalogError) {
-            _pickFaces->setFailed(*state.catalogError);
+        } else if (state.catalog.hasFailed()) {
+            _pickFaces->setFailed(state.catalog.error());
         } else {
             QVBoxLayout* layout = cloudHolderLayout(_pickHolder);
             QList<QWidget*> children;
             children << cloudStepHeading(QStringLiteral("What should I watch?"), _spec.pickSubtitle);
-            for (const CloudTrackingSurface& surface : state.surfaces) {
+            for (const CloudTrackingSurface& surface : state.surfaces()) {
                 TrackingSurfaceTile::Content content;
                 content.title = surface.label;
                 content.subtitle = surface.description;
@@ -294,8 +294,9 @@ void CloudConnectPage::rebuildPick()
             _pickFaces->showContent();
         }
     }
-    for (qsizetype i = 0; i < _tiles.size() && i < state.surfaces.size(); ++i)
-        _tiles[i]->setSelected(state.selected.contains(state.surfaces[i].key));
+    const QList<CloudTrackingSurface>& surfaces = state.surfaces();
+    for (qsizetype i = 0; i < _tiles.size() && i < surfaces.size(); ++i)
+        _tiles[i]->setSelected(state.selected.contains(surfaces[i].key));
     if (_pickHint)
         _pickHint->setVisible(state.selected.isEmpty());
 }
@@ -304,19 +305,18 @@ void CloudConnectPage::rebuildGrant()
 {
     const CloudConnectState& state = _model->state();
     const CloudGrantRecipe* recipe = _model->currentRecipe();
-    const QString shown
-        = QStringLiteral("%1|%2|%3")
-              .arg(state.loadingRecipe)
-              .arg(state.recipeError.value_or(QString()), recipe ? state.recipeKey : QString());
+    const QString shown = QStringLiteral("%1|%2|%3")
+                              .arg(state.recipe.isLoading())
+                              .arg(state.recipe.error(), recipe ? state.recipeKey : QString());
     if (shown == _grantShown)
         return;
     _grantShown = shown;
-    if (state.loadingRecipe) {
+    if (state.recipe.isLoading()) {
         _grantFaces->setLoading();
         return;
     }
-    if (state.recipeError) {
-        _grantFaces->setFailed(*state.recipeError);
+    if (state.recipe.hasFailed()) {
+        _grantFaces->setFailed(state.recipe.error());
         return;
     }
     if (!recipe) {

@@ -47,31 +47,26 @@ void CloudConnectViewModel::loadCatalog()
 QCoro::Task<> CloudConnectViewModel::doLoadCatalog()
 {
     QPointer<CloudConnectViewModel> self(this);
-    const quint64 generation = ++_catalogGeneration;
-    _state.loadingCatalog = true;
-    _state.catalogError.reset();
+    const LoadState::Ticket ticket = _state.catalog.begin();
     Q_EMIT changed();
     const CloudConnectorService service(_services.http());
     const QString provider = _provider;
     try {
         QList<CloudTrackingSurface> surfaces = co_await service.fetchSurfaces(provider);
-        if (!self || generation != _catalogGeneration)
+        if (!self || !_state.catalog.isCurrent(ticket))
             co_return;
-        _state.surfaces = std::move(surfaces);
+        _state.catalog.set(std::move(surfaces));
         _state.selected.clear();
-        for (const CloudTrackingSurface& surface : _state.surfaces)
+        for (const CloudTrackingSurface& surface : _state.surfaces())
             if (surface.defaultEnabled && !_state.selected.contains(surface.key))
                 _state.selected << surface.key;
-        _state.recipe.reset();
-        _state.recipeKey.clear();
-        _state.loadingCatalog = false;
+        forgetRecipe();
     } catch (const std::exception& error) {
-        if (!self || generation != _catalogGeneration)
+        if (!self || !_state.catalog.isCurrent(ticket))
             co_return;
         debugPrint(QStringLiteral("[CloudConnect] fetchSurfaces error: ") + QString::fromUtf8(error.what()));
-        _state.loadingCatalog = false;
-        _state.catalogError = QStringLiteral(
-            "I could not load the list of things I can watch. Check your connection and try again.");
+        _state.catalog.fail(QStringLiteral(
+            "I could not load the list of things I can watch. Check your connection and try again."));
     }
     Q_EMIT changed();
 }
@@ -81,7 +76,7 @@ void CloudConnectViewModel::loadRecipe()
     if (_state.selected.isEmpty())
         return;
     const QString key = selectionKey(_state.selected);
-    if (_state.recipe && _state.recipeKey == key)
+    if (_state.recipe.value() && _state.recipeKey == key)
         return;
     runDetached(doLoadRecipe());
 }
@@ -89,42 +84,43 @@ void CloudConnectViewModel::loadRecipe()
 QCoro::Task<> CloudConnectViewModel::doLoadRecipe()
 {
     QPointer<CloudConnectViewModel> self(this);
-    const quint64 generation = ++_recipeGeneration;
+    const LoadState::Ticket ticket = _state.recipe.begin();
     const QString key = selectionKey(_state.selected);
     const QStringList surfaces = _state.selected;
-    _state.loadingRecipe = true;
-    _state.recipeError.reset();
     Q_EMIT changed();
     const CloudConnectorService service(_services.http());
     const QString provider = _provider;
     try {
         CloudGrantRecipe recipe = co_await service.fetchGrantRecipe(provider, surfaces);
-        // A reply to an earlier request, or for a selection changed since,
-        // is never shown.
-        if (!self || generation != _recipeGeneration)
+        // A reply to an earlier request, or for a selection changed since
+        // (which forgot the recipe), is never shown.
+        if (!self || !_state.recipe.isCurrent(ticket))
             co_return;
-        _state.loadingRecipe = false;
-        if (key == selectionKey(_state.selected)) {
-            _state.recipe = std::move(recipe);
-            _state.recipeKey = key;
-        }
+        _state.recipe.set(std::move(recipe));
+        _state.recipeKey = key;
     } catch (const std::exception& error) {
-        if (!self || generation != _recipeGeneration)
+        if (!self || !_state.recipe.isCurrent(ticket))
             co_return;
         debugPrint(
             QStringLiteral("[CloudConnect] fetchGrantRecipe error: ") + QString::fromUtf8(error.what()));
-        _state.loadingRecipe = false;
-        _state.recipeError
-            = QStringLiteral("I could not build the permission block just now. Try again in a moment.");
+        _state.recipe.fail(
+            QStringLiteral("I could not build the permission block just now. Try again in a moment."));
     }
     Q_EMIT changed();
 }
 
 const CloudGrantRecipe* CloudConnectViewModel::currentRecipe() const
 {
-    if (!_state.recipe || _state.recipeKey != selectionKey(_state.selected))
+    const std::optional<CloudGrantRecipe>& recipe = _state.recipe.value();
+    if (!recipe || _state.recipeKey != selectionKey(_state.selected))
         return nullptr;
-    return &*_state.recipe;
+    return &*recipe;
+}
+
+void CloudConnectViewModel::forgetRecipe()
+{
+    _state.recipe.reset();
+    _state.recipeKey.clear();
 }
 
 void CloudConnectViewModel::go(int step)
@@ -150,8 +146,7 @@ void CloudConnectViewModel::toggle(const QString& key)
         _state.selected.removeAll(key);
     else
         _state.selected << key;
-    _state.recipe.reset();
-    _state.recipeKey.clear();
+    forgetRecipe();
     Q_EMIT changed();
 }
 
@@ -248,7 +243,7 @@ SetupBarStep CloudConnectViewModel::bar() const
 
 QString CloudConnectViewModel::labelFor(const QString& surface) const
 {
-    for (const CloudTrackingSurface& known : _state.surfaces)
+    for (const CloudTrackingSurface& known : _state.surfaces())
         if (known.key == surface)
             return known.label;
     return surface;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/connections/cloud_connector_service.h"
 #include "features/connector_setup/api_key_setup_view_model.h"
@@ -36,19 +37,22 @@ private:
 struct CloudConnectState {
     // 0 pick, 1 grant, 2 credentials, 3 done.
     int step = 0;
-    QList<CloudTrackingSurface> surfaces;
+    // What can be watched, in the server's order.
+    Loadable<QList<CloudTrackingSurface>> catalog;
     // The ticked keys in the order they were ticked.
     QStringList selected;
-    bool loadingCatalog = true;
-    std::optional<QString> catalogError;
-    std::optional<CloudGrantRecipe> recipe;
+    // The grant for the selection; a change of the selection forgets it
+    // and drops an answer still on its way.
+    Loadable<CloudGrantRecipe> recipe;
     // The selection key the shown recipe was requested for.
     QString recipeKey;
-    bool loadingRecipe = false;
-    std::optional<QString> recipeError;
     bool submitting = false;
     std::optional<QString> submitError;
     std::optional<CloudConnectOutcome> outcome;
+
+    const QList<CloudTrackingSurface>& surfaces() const { return catalog.valueOrEmpty(); }
+    // Loading until the first answer, and while the catalogue loads again.
+    bool loadingCatalog() const { return !catalog.isSettled(); }
 };
 
 // The four-step cloud connect wizard: what to watch, the grant the server
@@ -93,11 +97,10 @@ private:
     QCoro::Task<> doLoadCatalog();
     QCoro::Task<> doLoadRecipe();
     QCoro::Task<> doSubmit();
+    void forgetRecipe();
 
     QString _provider;
     std::function<bool()> _canSubmit;
     Submit _submit;
     ConnectorSetupServices _services;
-    quint64 _catalogGeneration = 0;
-    quint64 _recipeGeneration = 0;
 };

@@ -107,6 +107,7 @@ AudioStreamPlayer* DigestAudioPlayer::player()
 WidgetTileAudioState DigestAudioPlayer::state() const
 {
     WidgetTileAudioState state = _state;
+    state.isLoading = _address.isLoading();
     QPointer<DigestAudioPlayer> self(const_cast<DigestAudioPlayer*>(this));
     state.onToggle = [self](const HomeWidgetPreviewItem& item) {
         if (self)
@@ -124,7 +125,7 @@ void DigestAudioPlayer::toggle(const HomeWidgetPreviewItem& item)
     if (!tile_audio::isPlayable(item) || item.id.isEmpty())
         return;
     if (_state.isActive(item.id)) {
-        if (_state.isLoading)
+        if (_address.isLoading())
             return;
         if (player()->isPlaying())
             player()->pause();
@@ -136,20 +137,20 @@ void DigestAudioPlayer::toggle(const HomeWidgetPreviewItem& item)
     _state.activeItemId = item.id;
     _state.positionMs = 0;
     _state.durationMs = 0;
-    _state.isLoading = true;
     _state.isPlaying = false;
+    const LoadState::Ticket ticket = _address.begin();
     Q_EMIT changed();
-    runDetached(start(item.id, ++_generation));
+    runDetached(start(item.id, ticket));
 }
 
-QCoro::Task<> DigestAudioPlayer::start(QString itemId, quint64 generation)
+QCoro::Task<> DigestAudioPlayer::start(QString itemId, LoadState::Ticket ticket)
 {
     QPointer<DigestAudioPlayer> self(this);
     QString address;
     try {
         address = co_await _fetch(itemId);
     } catch (const std::exception& error) {
-        if (!self || generation != self->_generation)
+        if (!self || !self->_address.isCurrent(ticket))
             co_return;
         debugPrint(QStringLiteral("[DigestAudio] no audio for ") + itemId + QStringLiteral(": ")
             + QString::fromUtf8(error.what()));
@@ -157,24 +158,23 @@ QCoro::Task<> DigestAudioPlayer::start(QString itemId, quint64 generation)
         Q_EMIT self->failed();
         co_return;
     }
-    if (!self || generation != self->_generation)
+    if (!self || !self->_address.isCurrent(ticket))
         co_return;
     player()->play(address);
-    _state.isLoading = false;
+    _address.set({});
     _state.isPlaying = player()->isPlaying();
     Q_EMIT changed();
 }
 
 void DigestAudioPlayer::seek(qint64 positionMs)
 {
-    if (!_state.activeItemId || _state.isLoading)
+    if (!_state.activeItemId || _address.isLoading())
         return;
     player()->seek(positionMs);
 }
 
 void DigestAudioPlayer::stop()
 {
-    ++_generation;
     if (_player)
         _player->stop();
     clearActive();
@@ -182,12 +182,11 @@ void DigestAudioPlayer::stop()
 
 void DigestAudioPlayer::clearActive()
 {
-    ++_generation;
-    const bool had = _state.activeItemId || _state.isPlaying || _state.isLoading;
+    const bool had = _state.activeItemId || _state.isPlaying || _address.isLoading();
+    _address.reset();
     _state.activeItemId.reset();
     _state.positionMs = 0;
     _state.durationMs = 0;
-    _state.isLoading = false;
     _state.isPlaying = false;
     if (had)
         Q_EMIT changed();

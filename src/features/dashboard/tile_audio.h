@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/dashboard/widget_preview.h"
 
 #include <QCoro/QCoroTask>
@@ -77,13 +78,16 @@ Q_SIGNALS:
     void failed();
 
 private:
-    QCoro::Task<> start(QString itemId, quint64 generation);
+    QCoro::Task<> start(QString itemId, LoadState::Ticket ticket);
     void clearActive();
     AudioStreamPlayer* player();
 
     PlayerFactory _makePlayer;
     AudioStreamPlayer* _player = nullptr;
     AddressFetch _fetch;
+    // The tiles' copy, but for isLoading, which the address's load gives.
     WidgetTileAudioState _state;
-    quint64 _generation = 0;
+    // The fetch of the active digest's audio address; a stop or another
+    // digest drops it.
+    LoadOnly _address;
 };

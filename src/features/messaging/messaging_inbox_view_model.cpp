@@ -76,7 +76,7 @@ QString bracketed(const QStringList& items)
 } // namespace
 
 struct MessagingInboxViewModel::Load {
-    int generation = 0;
+    LoadState::Ticket ticket = 0;
     QList<SocialConversation> collection;
     int pending = 0;
 };
@@ -118,8 +118,7 @@ QCoro::Task<> MessagingInboxViewModel::doLoadAccounts(bool refresh)
         _cache.clear();
         ++_cacheEpoch; // answers still on their way from before go unstored
     }
-    _state.loadingAccounts = true;
-    _state.accountsError.reset();
+    const LoadState::Ticket ticket = _state.accountsLoad.begin();
     Q_EMIT changed();
 
     QPointer<MessagingInboxViewModel> self(this);
@@ -142,11 +141,11 @@ QCoro::Task<> MessagingInboxViewModel::doLoadAccounts(bool refresh)
     } catch (...) {
         failed = true;
     }
-    if (!self)
+    // The answer of a load that a newer one (a refresh) overtook is dropped.
+    if (!self || !_state.accountsLoad.isCurrent(ticket))
         co_return;
     if (failed) {
-        _state.accountsError = QStringLiteral("Failed to load accounts");
-        _state.loadingAccounts = false;
+        _state.accountsLoad.fail(QStringLiteral("Failed to load accounts"));
         Q_EMIT changed();
         co_return;
     }
@@ -161,55 +160,54 @@ QCoro::Task<> MessagingInboxViewModel::doLoadAccounts(bool refresh)
         kept.append(account);
     }
     _services.log(QStringLiteral("info"), QStringLiteral("Filtered messaging accounts: ") + describe(kept));
-    _state.accounts = kept;
-    _state.loadingAccounts = false;
+    _state.accountsLoad.set(kept);
     Q_EMIT changed();
     loadConversations();
 }
 
 void MessagingInboxViewModel::loadConversations()
 {
-    const int generation = ++_state.loadGeneration;
     const bool unsupported = isUnsupportedSelected();
-    _services.log(QStringLiteral("info"),
-        QStringLiteral("Loading conversations for platforms: %1, isUnsupported: %2 (gen=%3)")
-            .arg(bracketed(_state.selectedPlatforms),
-                unsupported ? QStringLiteral("true") : QStringLiteral("false"))
-            .arg(generation));
-    if (unsupported) {
-        _services.log(QStringLiteral("warn"),
-            QStringLiteral("All selected platforms are unsupported, showing coming soon"));
-        _state.conversations.clear();
-        _state.loadingConversations = false;
-        Q_EMIT changed();
-        return;
-    }
     const QStringList& filter = _state.selectedPlatforms;
     QList<SMAccount> toLoad;
-    for (const SMAccount& account : _state.accounts) {
+    for (const SMAccount& account : _state.accounts()) {
         if (filter.isEmpty() || filter.contains(account.platform.toUpper()))
             toLoad.append(account);
     }
     const bool includeInbox = filter.isEmpty() || filter.contains(QStringLiteral("WHATSAPP"));
-    if (toLoad.isEmpty() && !includeInbox) {
-        _state.conversations.clear();
-        _state.loadingConversations = false;
-        Q_EMIT changed();
-        return;
-    }
+    const bool asksNothing = unsupported || (toLoad.isEmpty() && !includeInbox);
     bool allFresh = !includeInbox || isFresh(whatsAppKey);
     for (const SMAccount& account : toLoad) {
         if (!account.platformUserId || isWhatsApp(account.platform) || !isFresh(cacheKeyOf(account)))
             allFresh = false;
     }
-    if (!allFresh) {
-        _state.loadingConversations = true;
-        _state.conversations.clear();
+    // Every load overtakes the one before, whether or not it asks anything.
+    // One that waits for an answer empties the list and shows that it
+    // loads; one served from the cache alone replaces the list at once.
+    const bool waits = !asksNothing && !allFresh;
+    const LoadState::Ticket ticket = _state.conversationsLoad.begin(waits ? LoadRun::marked : LoadRun::quiet);
+    _services.log(QStringLiteral("info"),
+        QStringLiteral("Loading conversations for platforms: %1, isUnsupported: %2 (gen=%3)")
+            .arg(bracketed(_state.selectedPlatforms),
+                unsupported ? QStringLiteral("true") : QStringLiteral("false"))
+            .arg(ticket));
+    if (unsupported) {
+        _services.log(QStringLiteral("warn"),
+            QStringLiteral("All selected platforms are unsupported, showing coming soon"));
+    }
+    if (asksNothing) {
+        _state.conversationsLoad.set({});
+        Q_EMIT changed();
+        return;
+    }
+    if (waits) {
+        if (std::optional<QList<SocialConversation>>& shown = _state.conversationsLoad.value())
+            shown->clear();
         Q_EMIT changed();
     }
 
     auto load = std::make_shared<Load>();
-    load->generation = generation;
+    load->ticket = ticket;
     load->pending = 1; // held until every fetch has started
     for (const SMAccount& account : toLoad) {
         if (!account.platformUserId || isWhatsApp(account.platform))
@@ -270,9 +268,9 @@ QCoro::Task<> MessagingInboxViewModel::fetchAccount(SMAccount account, std::shar
     }
     if (!self)
         co_return;
-    if (ok && load->generation == _state.loadGeneration) {
+    if (ok && _state.conversationsLoad.isCurrent(load->ticket)) {
         load->collection += conversations;
-        merge(load->collection, load->generation);
+        merge(load->collection, load->ticket);
     }
     finishFetch(load);
 }
@@ -302,9 +300,9 @@ QCoro::Task<> MessagingInboxViewModel::fetchInbox(std::shared_ptr<Load> load)
     }
     if (!self)
         co_return;
-    if (ok && load->generation == _state.loadGeneration) {
+    if (ok && _state.conversationsLoad.isCurrent(load->ticket)) {
         load->collection += conversations;
-        merge(load->collection, load->generation);
+        merge(load->collection, load->ticket);
     }
     finishFetch(load);
 }
@@ -312,12 +310,12 @@ QCoro::Task<> MessagingInboxViewModel::fetchInbox(std::shared_ptr<Load> load)
 void MessagingInboxViewModel::finishFetch(const std::shared_ptr<Load>& load)
 {
     if (--load->pending == 0)
-        merge(load->collection, load->generation);
+        merge(load->collection, load->ticket);
 }
 
-void MessagingInboxViewModel::merge(const QList<SocialConversation>& collection, int generation)
+void MessagingInboxViewModel::merge(const QList<SocialConversation>& collection, LoadState::Ticket ticket)
 {
-    if (generation != _state.loadGeneration)
+    if (!_state.conversationsLoad.isCurrent(ticket))
         return;
     // Each time is read once, not at every comparison.
     std::vector<std::pair<qint64, qsizetype>> order;
@@ -330,8 +328,7 @@ void MessagingInboxViewModel::merge(const QList<SocialConversation>& collection,
     sorted.reserve(collection.size());
     for (const auto& [time, index] : order)
         sorted.append(collection.at(index));
-    _state.conversations = std::move(sorted);
-    _state.loadingConversations = false;
+    _state.conversationsLoad.set(std::move(sorted));
     Q_EMIT changed();
 }
 
@@ -405,9 +402,9 @@ QString MessagingInboxViewModel::comingSoonText() const
 QList<SocialConversation> MessagingInboxViewModel::visibleConversations() const
 {
     if (_state.selectedAccountKeys.isEmpty())
-        return _state.conversations;
+        return _state.conversations();
     QList<SocialConversation> out;
-    for (const SocialConversation& c : _state.conversations) {
+    for (const SocialConversation& c : _state.conversations()) {
         if (_state.selectedAccountKeys.contains(accountKeyOf(c)))
             out.append(c);
     }
@@ -437,7 +434,7 @@ QList<MessagingAccountOption> MessagingInboxViewModel::accountOptions() const
     }
     QList<MessagingAccountOption> options;
     bool hasWhatsApp = false;
-    for (const SMAccount& account : _state.accounts) {
+    for (const SMAccount& account : _state.accounts()) {
         const QString upper = account.platform.toUpper();
         if (!considered.contains(upper) || !account.platformUserId)
             continue;
@@ -471,7 +468,7 @@ QString MessagingInboxViewModel::accountFilterLabel() const
 QString MessagingInboxViewModel::accountLabelForKey(const QString& key) const
 {
     if (key == whatsAppKey) {
-        for (const SMAccount& account : _state.accounts) {
+        for (const SMAccount& account : _state.accounts()) {
             if (isWhatsApp(account.platform))
                 return firstPhone(account).value_or(account.displayName.value_or(QStringLiteral("WhatsApp")));
         }
@@ -479,7 +476,7 @@ QString MessagingInboxViewModel::accountLabelForKey(const QString& key) const
     }
     const int colon = key.indexOf(QLatin1Char(':'));
     const QString userId = colon < 0 ? key : key.mid(colon + 1);
-    if (const SMAccount* account = accountWithUserId(_state.accounts, userId)) {
+    if (const SMAccount* account = accountWithUserId(_state.accounts(), userId)) {
         if (account->displayName)
             return *account->displayName;
         if (account->username)
@@ -491,9 +488,9 @@ QString MessagingInboxViewModel::accountLabelForKey(const QString& key) const
 std::optional<QString> MessagingInboxViewModel::accountLabelFor(const SocialConversation& conversation) const
 {
     if (isWhatsApp(conversation.platform))
-        return whatsAppLabel(_state.accounts);
+        return whatsAppLabel(_state.accounts());
     const QString userId = conversation.sourceIgAccountId.value_or(conversation.pageId);
-    if (const SMAccount* account = accountWithUserId(_state.accounts, userId))
+    if (const SMAccount* account = accountWithUserId(_state.accounts(), userId))
         return account->displayName ? account->displayName : account->username;
     return std::nullopt;
 }

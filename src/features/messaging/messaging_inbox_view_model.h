@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/messaging/messaging_services.h"
 
@@ -28,19 +29,24 @@ struct MessagingAccountOption {
 };
 
 struct MessagingInboxState {
-    bool loadingAccounts = true;
-    std::optional<QString> accountsError;
-    QList<SMAccount> accounts;
+    // The live messaging accounts of both categories.
+    Loadable<QList<SMAccount>> accountsLoad;
     QStringList selectedPlatforms; // in selection order
     QStringList selectedAccountKeys; // in selection order
-    QList<SocialConversation> conversations; // merged, newest first
-    bool loadingConversations = false;
-    int loadGeneration = 0;
+    // The conversations of every account asked, merged newest first as
+    // each account answers; loaded from the first answer on.
+    Loadable<QList<SocialConversation>> conversationsLoad;
+
+    const QList<SMAccount>& accounts() const { return accountsLoad.valueOrEmpty(); }
+    // Loading until the first answer, and while the accounts load again.
+    bool loadingAccounts() const { return !accountsLoad.isSettled(); }
+    const QList<SocialConversation>& conversations() const { return conversationsLoad.valueOrEmpty(); }
+    bool loadingConversations() const { return conversationsLoad.isLoading(); }
 };
 
 // The direct-message inbox: the accounts of both categories, then every
-// account's conversations at once, merged as they arrive under a load
-// number; a per-account cache of 60 seconds lives with the view model.
+// account's conversations at once, merged as they arrive while their load
+// is the newest; a per-account cache of 60 seconds lives with the view model.
 class MessagingInboxViewModel : public StateViewModel<MessagingInboxState> {
     Q_OBJECT
 public:
@@ -89,7 +95,7 @@ private:
     QCoro::Task<> fetchAccount(SMAccount account, std::shared_ptr<Load> load);
     QCoro::Task<> fetchInbox(std::shared_ptr<Load> load);
     void finishFetch(const std::shared_ptr<Load>& load);
-    void merge(const QList<SocialConversation>& collection, int generation);
+    void merge(const QList<SocialConversation>& collection, LoadState::Ticket ticket);
     bool isFresh(const QString& cacheKey) const;
     QString accountLabelForKey(const QString& key) const;
     static QString cacheKeyOf(const SMAccount& account);

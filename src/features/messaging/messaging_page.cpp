@@ -232,22 +232,23 @@ void MessagingPage::render()
     _snapshot->setContent(snapshot);
 
     const auto noRows = [this] { _list->setRows(0, {}, {}); };
-    if (s.loadingAccounts) {
+    if (s.loadingAccounts()) {
         _controls->hide();
         noRows();
         _faces->setLoading();
         return;
     }
-    if (s.accountsError) {
+    if (s.accountsLoad.hasFailed()) {
         _controls->hide();
         noRows();
-        _message = s.accountsError->isEmpty() ? QStringLiteral("Something went wrong") : *s.accountsError;
+        _message = s.accountsLoad.error().isEmpty() ? QStringLiteral("Something went wrong")
+                                                    : s.accountsLoad.error();
         _faces->setFailed(_message);
         return;
     }
     _controls->show();
     renderControls();
-    if (s.loadingConversations && s.conversations.isEmpty()) {
+    if (s.loadingConversations() && s.conversations().isEmpty()) {
         noRows();
         _faces->setLoading();
         return;
@@ -258,7 +259,7 @@ void MessagingPage::render()
         _faces->setEmpty(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} });
         return;
     }
-    if (visible.isEmpty() && !s.loadingConversations) {
+    if (visible.isEmpty() && !s.loadingConversations()) {
         noRows();
         _message = QStringLiteral("No conversations yet");
         _faces->setEmpty(ElegantEmptyState::Content { _message, {}, KitIcon::messagesSquare, {} });

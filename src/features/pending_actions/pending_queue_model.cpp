@@ -70,7 +70,7 @@ QCoro::Task<> PendingQueueModel::refresh()
 {
     _ticket = _list.begin();
     _quiet = false;
-    _loadingMore = false;
+    _nextPage.reset();
     Q_EMIT changed();
     co_await fetch(1, _ticket, false);
 }
@@ -83,15 +83,15 @@ QCoro::Task<> PendingQueueModel::reload()
     }
     _ticket = _list.begin(LoadRun::quiet);
     _quiet = true;
-    _loadingMore = false;
+    _nextPage.reset();
     co_await fetch(1, _ticket, true);
 }
 
 QCoro::Task<> PendingQueueModel::loadMore()
 {
-    if (isLoading() || _loadingMore || _page >= _totalPages)
+    if (isLoading() || isLoadingMore() || _page >= _totalPages)
         co_return;
-    _loadingMore = true;
+    _nextPage.begin();
     Q_EMIT changed();
     co_await fetch(_page + 1, _ticket, _quiet);
 }
@@ -117,12 +117,16 @@ QCoro::Task<> PendingQueueModel::fetch(int page, LoadState::Ticket ticket, bool 
     if (!read) {
         if (quiet) {
             // A quiet reload keeps what is shown; the client has said why.
+            // A next page of it ends all the same, to be asked again.
+            if (page > 1)
+                _nextPage.fail(QString());
             Q_EMIT changed();
             co_return;
         }
         if (page > 1) {
-            _loadingMore = false;
-            _services.presenter.info(QStringLiteral("Couldn't load more. Pull to retry."));
+            const QString message = QStringLiteral("Couldn't load more. Pull to retry.");
+            _nextPage.fail(message);
+            _services.presenter.info(message);
         } else {
             _list.fail(QStringLiteral("I couldn't load this."));
         }
@@ -137,7 +141,8 @@ QCoro::Task<> PendingQueueModel::fetch(int page, LoadState::Ticket ticket, bool 
         _list.value() = read->items;
     _page = page;
     _totalPages = read->totalPages;
-    _loadingMore = false;
+    if (page > 1)
+        _nextPage.set({});
     Q_EMIT changed();
     if (read->total) {
         _total = read->total;

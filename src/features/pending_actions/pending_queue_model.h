@@ -37,7 +37,7 @@ public:
     const LoadState& load() const { return _list; }
     // Until page 1 answered, and while a refresh runs.
     bool isLoading() const { return !_list.isSettled(); }
-    bool isLoadingMore() const { return _loadingMore; }
+    bool isLoadingMore() const { return _nextPage.isLoading(); }
     std::optional<QString> error() const;
     int page() const { return _page; }
     int totalPages() const { return _totalPages; }
@@ -68,7 +68,8 @@ private:
     // quiet reload (its failures keep what is shown without a word).
     LoadState::Ticket _ticket = 0;
     bool _quiet = false;
-    bool _loadingMore = false;
+    // The load of the next page; a refresh forgets it.
+    LoadOnly _nextPage;
     int _page = 1;
     int _totalPages = 1;
     QString _searchQuery;

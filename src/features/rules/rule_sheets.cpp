@@ -106,8 +106,7 @@ ScopePickerForm::ScopePickerForm(const QStringList& tags, QWidget* parent)
 
 void ScopePickerForm::setSubjects(const QList<Subject>& subjects)
 {
-    _subjects = subjects;
-    _subjectsLoading = false;
+    _subjects.set(subjects);
     render();
 }
 
@@ -279,13 +278,13 @@ QWidget* ScopePickerForm::subControls(ScopeMode mode)
         break;
     }
     case ScopeMode::subject:
-        if (_subjectsLoading) {
+        if (!_subjects.isSettled()) {
             layout->addWidget(new CircularLoader);
-        } else if (_subjects.isEmpty()) {
+        } else if (_subjects.valueOrEmpty().isEmpty()) {
             layout->addWidget(new KitLabel(QStringLiteral("You haven't added any people or topics yet."),
                 KitText::small, ink(&AppTheme::txtSecondary)));
         } else {
-            for (const Subject& subject : _subjects) {
+            for (const Subject& subject : _subjects.valueOrEmpty()) {
                 const QString id = subject.id;
                 layout->addWidget(checkRow(subject.name.isEmpty() ? QStringLiteral("Unnamed") : subject.name,
                     _choice.isSelected(mode, id), [this, id] { _choice.toggle(ScopeMode::subject, id); }));

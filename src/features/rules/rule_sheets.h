@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/core/subject.h"
 #include "data/planning/scope_choice.h"
 #include "features/rules/rule_editor.h"
@@ -43,8 +44,8 @@ private:
     QWidget* subControls(scope_choice::ScopeMode mode);
 
     scope_choice::ScopeChoice _choice;
-    QList<Subject> _subjects;
-    bool _subjectsLoading = true;
+    // Loading until the opener gives the people and topics.
+    Loadable<QList<Subject>> _subjects;
     QVBoxLayout* _modes = nullptr;
     KitLabel* _warning = nullptr;
     PrimaryButton* _save = nullptr;

@@ -76,32 +76,35 @@ void PreviousVersionsButton::setDocument(
     const std::optional<QString>& backendArtifactId, const std::optional<QString>& openedFromConversationId)
 {
     _conversationId = openedFromConversationId;
-    if (backendArtifactId == _backendId && _generation > 0)
+    if (backendArtifactId == _backendId && !_versions.isIdle())
         return;
     _backendId = backendArtifactId;
-    _versions.clear();
+    _versions.reset();
     hide();
-    const int generation = ++_generation;
+    const LoadState::Ticket ticket = _versions.begin();
     if (_backendId)
-        runDetached(load(*_backendId, generation));
+        runDetached(load(*_backendId, ticket));
+    else
+        _versions.set({});
 }
 
-QCoro::Task<> PreviousVersionsButton::load(QString id, int generation)
+QCoro::Task<> PreviousVersionsButton::load(QString id, LoadState::Ticket ticket)
 {
     QPointer<PreviousVersionsButton> self(this);
     const QList<BoundArtifact> versions = co_await _services.versions(_controller, id);
-    if (!self || generation != _generation)
+    if (!self || !_versions.isCurrent(ticket))
         co_return;
-    _versions = versions;
-    setVisible(_versions.size() >= 2);
+    _versions.set(versions);
+    setVisible(versions.size() >= 2);
 }
 
 QList<std::pair<QString, bool>> PreviousVersionsButton::menuEntries() const
 {
     QList<std::pair<QString, bool>> entries;
-    const int count = int(_versions.size());
+    const QList<BoundArtifact>& listed = versions();
+    const int count = int(listed.size());
     for (int i = 0; i < count; ++i) {
-        const BoundArtifact& version = _versions.at(count - 1 - i);
+        const BoundArtifact& version = listed.at(count - 1 - i);
         const bool current = _backendId && version.artifactId == *_backendId;
         entries << std::make_pair(QStringLiteral("Version ") + QString::number(count - i)
                 + (current ? QStringLiteral(" (current)") : QString()),
@@ -121,7 +124,7 @@ void PreviousVersionsButton::press()
     const QList<std::pair<QString, bool>> entries = menuEntries();
     for (int i = 0; i < entries.size(); ++i) {
         ElegantPopupItem<int> item;
-        item.value = int(_versions.size()) - 1 - i;
+        item.value = int(versions().size()) - 1 - i;
         item.label = entries.at(i).first;
         item.icon = PanelGlyphs::history;
         item.selected = entries.at(i).second;
@@ -133,10 +136,10 @@ void PreviousVersionsButton::press()
     _menu = showElegantPopup<int>(
         _button, items,
         [self](const int& index) {
-            if (!self || index < 0 || index >= self->_versions.size())
+            if (!self || index < 0 || index >= self->versions().size())
                 return;
             self->_menu = {};
-            self->choose(self->_versions.at(index));
+            self->choose(self->versions().at(index));
         },
         options);
 }

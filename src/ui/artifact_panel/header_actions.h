@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat_records/bound_artifact.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
 #include "ui/kit/overlays/elegant_popup.h"
@@ -44,7 +45,7 @@ public:
     // Reloads when the id differs from the one shown.
     void setDocument(const std::optional<QString>& backendArtifactId,
         const std::optional<QString>& openedFromConversationId);
-    const QList<BoundArtifact>& versions() const { return _versions; }
+    const QList<BoundArtifact>& versions() const { return _versions.valueOrEmpty(); }
     // The menu's entries in order: label and whether it is the current one.
     QList<std::pair<QString, bool>> menuEntries() const;
     void press();
@@ -52,16 +53,17 @@ public:
     void choose(const BoundArtifact& version);
 
 private:
-    QCoro::Task<> load(QString id, int generation);
+    QCoro::Task<> load(QString id, LoadState::Ticket ticket);
 
     ArtifactPanelController& _controller;
     ArtifactPanelServices _services;
     PanelIconButton* _button;
     std::optional<QString> _backendId;
     std::optional<QString> _conversationId;
-    QList<BoundArtifact> _versions;
+    // The versions of the document shown; idle until a document is given,
+    // and a document without an id has none.
+    Loadable<QList<BoundArtifact>> _versions;
     ElegantPopupHandle _menu;
-    int _generation = 0;
 };
 
 // "Open studio" for a markdown document the server marks as a manuscript.

@@ -156,19 +156,30 @@ bool ImageArtifactView::canHeal() const
     return (_refreshUrl && !_refreshUrl->isEmpty()) || (_backendArtifactId && !_backendArtifactId->isEmpty());
 }
 
+ImageArtifactView::State ImageArtifactView::state() const
+{
+    if (_load.isLoaded())
+        return State::shown;
+    if (_load.hasFailed())
+        return State::failed;
+    return _healing ? State::healing : State::loading;
+}
+
 void ImageArtifactView::setState(State state)
 {
-    _state = state;
+    _healing = state == State::healing;
     switch (state) {
     case State::loading:
     case State::healing:
         _faces->setLoading();
         break;
     case State::shown:
+        _load.set({});
         _faces->showContent();
         break;
     case State::failed:
-        _faces->setFailed(QStringLiteral("Couldn't load image"));
+        _load.fail(QStringLiteral("Couldn't load image"));
+        _faces->setFailed(_load.error());
         break;
     }
 }
@@ -177,18 +188,18 @@ void ImageArtifactView::load()
 {
     if (!_artifact)
         return;
-    const int generation = ++_generation;
+    const LoadState::Ticket ticket = _load.begin();
     const QString url = _artifact->currentUrl();
-    if (_state != State::healing)
+    if (!_healing)
         setState(State::loading);
     _loading->setProgress(std::nullopt);
     QPointer<ImageArtifactView> guard(this);
-    std::function<void(qint64, qint64)> progress = [guard, generation](qint64 received, qint64 total) {
-        if (guard && guard->_generation == generation)
+    std::function<void(qint64, qint64)> progress = [guard, ticket](qint64 received, qint64 total) {
+        if (guard && guard->_load.isCurrent(ticket))
             guard->_loading->setProgress(
                 total > 0 ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt);
     };
-    runDetached([](QPointer<ImageArtifactView> self, QString url, int generation,
+    runDetached([](QPointer<ImageArtifactView> self, QString url, LoadState::Ticket ticket,
                     std::function<void(qint64, qint64)> progress) -> QCoro::Task<> {
         QByteArray bytes;
         bool fetched = false;
@@ -196,25 +207,25 @@ void ImageArtifactView::load()
             bytes = co_await ViewerEnvironment::current().io().fetchUrl(url, false, true, progress);
             fetched = true;
         } catch (...) { }
-        if (!self || self->_generation != generation)
+        if (!self || !self->_load.isCurrent(ticket))
             co_return;
         QImage image;
         if (fetched)
             image = co_await QtConcurrent::run(decodeImage, bytes);
-        if (!self || self->_generation != generation)
+        if (!self || !self->_load.isCurrent(ticket))
             co_return;
         if (image.isNull()) {
-            self->loadFailed(generation);
+            self->loadFailed(ticket);
             co_return;
         }
         self->_healAttempted = false;
         self->_loadedUrl = url;
         self->_zoom->setImage(image);
         self->setState(State::shown);
-    }(this, url, generation, std::move(progress)));
+    }(this, url, ticket, std::move(progress)));
 }
 
-void ImageArtifactView::loadFailed(int generation)
+void ImageArtifactView::loadFailed(LoadState::Ticket ticket)
 {
     if (_healAttempted || !canHeal()) {
         setState(State::failed);
@@ -222,19 +233,19 @@ void ImageArtifactView::loadFailed(int generation)
     }
     _healAttempted = true;
     setState(State::healing);
-    runDetached([](QPointer<ImageArtifactView> self, int generation) -> QCoro::Task<> {
+    runDetached([](QPointer<ImageArtifactView> self, LoadState::Ticket ticket) -> QCoro::Task<> {
         const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
             self->_controller, self->_backendArtifactId, self->_refreshUrl);
-        if (!self || self->_generation != generation)
+        if (!self || !self->_load.isCurrent(ticket))
             co_return;
         if (fresh && self->_artifact) {
             // The artifact tells the view, which loads the new address.
             self->_artifact->reloadFrom(*fresh);
-            if (self->_generation != generation)
+            if (!self->_load.isCurrent(ticket))
                 co_return;
         }
         self->setState(State::failed);
-    }(this, generation));
+    }(this, ticket));
 }
 
 ImageHeaderActions::ImageHeaderActions(ImageArtifact* artifact, ArtifactPanelController* controller,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -58,7 +60,7 @@ public:
         QWidget* parent = nullptr);
 
     enum class State { loading, shown, healing, failed };
-    State state() const { return _state; }
+    State state() const;
     ImageZoomView* zoomView() const { return _zoom; }
     // The loading state, with the share of the image received so far.
     ViewerLoading* loadingView() const { return _loading; }
@@ -66,7 +68,7 @@ public:
 
 private:
     void load();
-    void loadFailed(int generation);
+    void loadFailed(LoadState::Ticket ticket);
     void setState(State state);
     bool canHeal() const;
 
@@ -74,9 +76,11 @@ private:
     QPointer<ArtifactPanelController> _controller;
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _refreshUrl;
-    State _state = State::loading;
+    // The newest load of the image (a renewed address or a change of the
+    // artifact starts one), and whether it waits for a renewed address.
+    LoadOnly _load;
+    bool _healing = false;
     bool _healAttempted = false;
-    int _generation = 0;
     QString _loadedUrl;
     LoadFaces* _faces = nullptr;
     ViewerLoading* _loading = nullptr;

@@ -85,13 +85,13 @@ PdfArtifactView::PdfArtifactView(PdfArtifact* artifact, ArtifactPanelController*
 
     if (_pages) {
         _pages->setStatusChanged([this](PdfPages::Status status) {
-            if (_state != State::loading)
+            if (!_load.isLoading())
                 return;
             if (status == PdfPages::Status::ready) {
                 _healAttempted = false;
-                setState(State::shown);
+                settle(State::shown);
             } else if (status == PdfPages::Status::failed) {
-                setState(State::failed);
+                settle(State::failed);
             }
         });
     }
@@ -110,9 +110,18 @@ int PdfArtifactView::pageCount() const
     return _pages ? _pages->pageCount() : 0;
 }
 
+PdfArtifactView::State PdfArtifactView::state() const
+{
+    if (_load.isLoaded())
+        return State::shown;
+    if (_load.hasFailed())
+        return _expired ? State::expired : State::failed;
+    return State::loading;
+}
+
 QString PdfArtifactView::message() const
 {
-    switch (_state) {
+    switch (state()) {
     case State::failed:
         return pdfFailedMessage;
     case State::expired:
@@ -135,19 +144,20 @@ bool PdfArtifactView::canHeal() const
     return (_refreshUrl && !_refreshUrl->isEmpty()) || (_backendArtifactId && !_backendArtifactId->isEmpty());
 }
 
-void PdfArtifactView::setState(State state)
+void PdfArtifactView::settle(State state)
 {
-    _state = state;
+    _expired = state == State::expired;
     switch (state) {
     case State::loading:
-        _faces->setLoading();
         break;
     case State::shown:
+        _load.set({});
         if (_pages)
             _faces->showContent();
         break;
     case State::failed:
     case State::expired:
+        _load.fail(state == State::expired ? pdfExpiredMessage : pdfFailedMessage);
         _faces->setFailed(message());
         break;
     }
@@ -155,9 +165,10 @@ void PdfArtifactView::setState(State state)
 
 void PdfArtifactView::load()
 {
-    const int generation = ++_reloadGeneration;
-    setState(State::loading);
-    runDetached([](QPointer<PdfArtifactView> self, QString url, int generation) -> QCoro::Task<> {
+    const LoadState::Ticket ticket = _load.begin();
+    _expired = false;
+    _faces->setLoading();
+    runDetached([](QPointer<PdfArtifactView> self, QString url, LoadState::Ticket ticket) -> QCoro::Task<> {
         QByteArray bytes;
         std::exception_ptr failure;
         try {
@@ -165,33 +176,33 @@ void PdfArtifactView::load()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || self->_reloadGeneration != generation)
+        if (!self || !self->_load.isCurrent(ticket))
             co_return;
         if (failure) {
             if (artifact_viewers::isExpiredLink(failure))
                 self->handleExpiry();
             else
-                self->setState(State::failed);
+                self->settle(State::failed);
             co_return;
         }
         if (!self->_pages) {
-            self->setState(State::failed);
+            self->settle(State::failed);
             co_return;
         }
         const PdfPages::Status status = self->_pages->load(bytes);
         if (status == PdfPages::Status::ready) {
             self->_healAttempted = false;
-            self->setState(State::shown);
+            self->settle(State::shown);
         } else if (status == PdfPages::Status::failed) {
-            self->setState(State::failed);
+            self->settle(State::failed);
         }
-    }(this, _currentUrl, generation));
+    }(this, _currentUrl, ticket));
 }
 
 void PdfArtifactView::handleExpiry()
 {
     if (_healAttempted || _refreshing || !canHeal()) {
-        setState(State::expired);
+        settle(State::expired);
         return;
     }
     _healAttempted = true;
@@ -203,7 +214,7 @@ void PdfArtifactView::handleExpiry()
             co_return;
         self->_refreshing = false;
         if (!fresh) {
-            self->setState(State::expired);
+            self->settle(State::expired);
             co_return;
         }
         self->_currentUrl = *fresh;
@@ -213,7 +224,7 @@ void PdfArtifactView::handleExpiry()
 
 void PdfArtifactView::retry()
 {
-    if (_state != State::expired) {
+    if (state() != State::expired) {
         _healAttempted = false;
         load();
         return;

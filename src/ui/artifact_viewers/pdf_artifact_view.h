@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,10 +27,9 @@ public:
     ~PdfArtifactView() override;
 
     enum class State { loading, shown, failed, expired };
-    State state() const { return _state; }
+    State state() const;
     const QString& currentUrl() const { return _currentUrl; }
     int pageCount() const;
-    int loads() const { return _reloadGeneration; }
     QString message() const;
     TextActionButton* downloadButton() const { return _download; }
     TextActionButton* openButton() const { return _open; }
@@ -40,7 +41,8 @@ private:
     void handleExpiry();
     void retry();
     void download();
-    void setState(State state);
+    // Ends the newest load as shown, failed or expired.
+    void settle(State state);
     bool canHeal() const;
 
     QPointer<ArtifactPanelController> _controller;
@@ -48,11 +50,13 @@ private:
     std::optional<QString> _backendArtifactId;
     std::optional<QString> _refreshUrl;
     QString _currentUrl;
-    State _state = State::loading;
+    // The newest load of the document (a renewed link or a retry starts
+    // one); a failed load whose link could not be renewed is expired.
+    LoadOnly _load;
+    bool _expired = false;
     bool _downloading = false;
     bool _healAttempted = false;
     bool _refreshing = false;
-    int _reloadGeneration = 0;
 
     // Null when the PDF module cannot be loaded (the view then says it failed).
     PdfPages* _pages = nullptr;

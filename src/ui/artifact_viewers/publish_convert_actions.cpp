@@ -229,8 +229,7 @@ PublishSheetBody::PublishSheetBody(
         const QHash<QString, bool> connected = co_await ViewerEnvironment::current().connectedProviders();
         if (!self)
             co_return;
-        self->_connected = connected;
-        self->_loading = false;
+        self->_connected.set(connected);
         self->rebuildRows();
     }(this));
 }
@@ -244,7 +243,7 @@ void PublishSheetBody::rebuildRows()
     const QStringList platforms = publish_request::platformsFor(_kind);
     for (int i = 0; i < platforms.size(); ++i) {
         const QString& key = platforms[i];
-        if (_loading) {
+        if (isLoading()) {
             _rows->addWidget(new ShimmerLoader(44, this));
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/publish_request.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
@@ -35,10 +36,14 @@ public:
     PublishSheetBody(
         PublishArtifactKind kind, OverlayCloser<PublishSubmission> closer, QWidget* parent = nullptr);
 
-    bool isLoading() const { return _loading; }
+    // Loading until the connected providers are known.
+    bool isLoading() const { return !_connected.isSettled(); }
     const QStringList& selected() const { return _selected; }
     void toggle(const QString& platform);
-    bool isConnected(const QString& platform) const { return _connected.value(platform, false); }
+    bool isConnected(const QString& platform) const
+    {
+        return _connected.valueOrEmpty().value(platform, false);
+    }
     QWidget* row(const QString& platform) const { return _rowWidgets.value(platform); }
     ElegantTextField* noteField() const { return _note; }
     PrimaryButton* publishButton() const { return _publish; }
@@ -51,8 +56,7 @@ private:
 
     PublishArtifactKind _kind;
     OverlayCloser<PublishSubmission> _closer;
-    bool _loading = true;
-    QHash<QString, bool> _connected;
+    Loadable<QHash<QString, bool>> _connected;
     QStringList _selected;
     QVBoxLayout* _rows = nullptr;
     QHash<QString, QWidget*> _rowWidgets;

@@ -95,7 +95,7 @@ LiveCameraTile::LiveCameraTile(
 
     _watchdog.setSingleShot(true);
     connect(&_watchdog, &QTimer::timeout, this, [this] {
-        if (_loading)
+        if (isLoading())
             fail(QStringLiteral("nothing loaded in time"));
     });
     connect(&WindowManager::instance(), &WindowManager::lifecycleStateChanged, this,
@@ -262,7 +262,7 @@ void LiveCameraTile::showEvent(QShowEvent* event)
 void LiveCameraTile::begin()
 {
     startWatchdog();
-    createView();
+    createView(_feed.begin());
 }
 
 void LiveCameraTile::startWatchdog()
@@ -271,10 +271,10 @@ void LiveCameraTile::startWatchdog()
     _watchdog.start(_settings.loadTimeout);
 }
 
-void LiveCameraTile::createView()
+void LiveCameraTile::createView(LoadState::Ticket ticket)
 {
     dropView();
-    if (_failed)
+    if (_feed.hasFailed())
         return;
     const QUrl address(source(), QUrl::StrictMode);
     if (!isWebAddress(address)) {
@@ -298,11 +298,10 @@ void LiveCameraTile::createView()
         page.address = address;
         page.styleSheet = embedStyleSheet();
     }
-    const int generation = _generation;
     QPointer<LiveCameraTile> self(this);
-    view->open(page, [self, generation](bool loaded, const QString& reason) {
+    view->open(page, [self, ticket](bool loaded, const QString& reason) {
         if (self)
-            self->settle(generation, loaded, reason);
+            self->settle(ticket, loaded, reason);
     });
     _viewWidget->show();
     layoutChildren();
@@ -322,14 +321,14 @@ void LiveCameraTile::dropView()
     }
 }
 
-void LiveCameraTile::settle(int generation, bool loaded, const QString& reason)
+void LiveCameraTile::settle(LoadState::Ticket ticket, bool loaded, const QString& reason)
 {
-    if (generation != _generation || _failed)
+    if (!_feed.isCurrent(ticket) || _feed.hasFailed())
         return;
     if (loaded) {
         _watchdog.stop();
-        if (_loading) {
-            _loading = false;
+        if (_feed.isLoading()) {
+            _feed.set({});
             refreshOverlays();
             updateChrome();
             Q_EMIT stateChanged();
@@ -344,8 +343,7 @@ void LiveCameraTile::fail(const QString& reason)
     _watchdog.stop();
     debugPrint(QStringLiteral("[LiveCameraTile] Feed unreachable (") + reason + QStringLiteral("): ")
         + url_utils::loggable(QUrl(source())));
-    _failed = true;
-    _loading = false;
+    _feed.fail(reason);
     dropView();
     refreshOverlays();
     updateChrome();
@@ -354,8 +352,7 @@ void LiveCameraTile::fail(const QString& reason)
 
 void LiveCameraTile::reload()
 {
-    _loading = true;
-    _failed = false;
+    const LoadState::Ticket ticket = _feed.begin();
     ++_generation;
     refreshOverlays();
     updateChrome();
@@ -364,7 +361,7 @@ void LiveCameraTile::reload()
         return;
     }
     startWatchdog();
-    createView();
+    createView(ticket);
 }
 
 void LiveCameraTile::openInBrowser()
@@ -384,8 +381,8 @@ void LiveCameraTile::copyEmbedUrl()
 
 void LiveCameraTile::refreshOverlays()
 {
-    _spinner->setVisible(_loading && !_failed);
-    _failurePanel->setVisible(_failed);
+    _spinner->setVisible(isLoading());
+    _failurePanel->setVisible(isFailed());
     _spinner->raise();
     _failurePanel->raise();
     if (_bar)
@@ -397,7 +394,7 @@ void LiveCameraTile::updateChrome(bool animate)
 {
     if (!_bar)
         return;
-    const bool show = !_settings.autoHideChrome || _hovered || _loading || _failed;
+    const bool show = !_settings.autoHideChrome || _hovered || !_feed.isLoaded();
     if (show == _chromeShown && animate)
         return;
     _chromeShown = show;

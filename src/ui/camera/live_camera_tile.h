@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/kit/kit_style.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -84,8 +85,9 @@ public:
     // The stream address when not empty, else the embed page.
     QString source() const;
     bool showsStream() const { return !_settings.streamUrl.isEmpty(); }
-    bool isLoading() const { return _loading; }
-    bool isFailed() const { return _failed; }
+    // Loading until the feed showed or failed, from creation on.
+    bool isLoading() const { return !_feed.isSettled(); }
+    bool isFailed() const { return _feed.hasFailed(); }
     int generation() const { return _generation; }
     // "camera-" + source + "-" + generation: a new identity means a new web view.
     QString viewIdentity() const;
@@ -141,9 +143,9 @@ protected:
 private:
     void begin();
     void startWatchdog();
-    void createView();
+    void createView(LoadState::Ticket ticket);
     void dropView();
-    void settle(int generation, bool loaded, const QString& reason);
+    void settle(LoadState::Ticket ticket, bool loaded, const QString& reason);
     void fail(const QString& reason);
     void refreshOverlays();
     void updateChrome(bool animate = true);
@@ -153,9 +155,10 @@ private:
     LiveCameraTileSettings _settings;
     LiveCameraTileStyle _style;
     bool _started = false;
-    bool _loading = true;
-    bool _failed = false;
-    int _generation = 0;
+    // The feed's load in the current web view: a reload starts another and
+    // drops what the older view still reports.
+    LoadOnly _feed;
+    int _generation = 0; // the number of the web view (its identity), one more per reload
     bool _hovered = false;
     bool _chromeShown = false;
     QTimer _watchdog;

@@ -33,47 +33,60 @@ RemotePicture::RemotePicture(QSize logicalSize, qreal radius, QWidget* parent)
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
+RemotePicture::State RemotePicture::state() const
+{
+    switch (_load.phase()) {
+    case LoadPhase::idle:
+        return State::idle;
+    case LoadPhase::loading:
+        return State::loading;
+    case LoadPhase::loaded:
+        return State::loaded;
+    case LoadPhase::failed:
+        return State::failed;
+    }
+    return State::idle;
+}
+
 void RemotePicture::setSource(const QString& url, const std::optional<QString>& localPath)
 {
-    const int generation = ++_generation;
+    const LoadState::Ticket ticket = _load.begin();
     _url = url;
     _image = QImage();
     _origin.clear();
     _progress.reset();
-    _state = State::loading;
     _spinner->show();
-    Q_EMIT stateChanged(_state);
+    Q_EMIT stateChanged(state());
     if (localPath && !localPath->isEmpty() && QFileInfo::exists(*localPath)) {
         QPointer<RemotePicture> self(this);
-        MediaImageLoader::load(*localPath, this, [self, generation](const QImage& image) {
-            if (!self || generation != self->_generation)
+        MediaImageLoader::load(*localPath, this, [self, ticket](const QImage& image) {
+            if (!self || !self->_load.isCurrent(ticket))
                 return;
             if (image.isNull())
-                self->loadRemote();
+                self->loadRemote(ticket);
             else
                 self->finish(image, QStringLiteral("local"));
         });
         return;
     }
-    loadRemote();
+    loadRemote(ticket);
 }
 
-void RemotePicture::loadRemote()
+void RemotePicture::loadRemote(LoadState::Ticket ticket)
 {
     if (_url.isEmpty()) {
         finish(QImage(), QString());
         return;
     }
-    const int generation = _generation;
     QPointer<RemotePicture> self(this);
     ChatCardFetch::image(
         QUrl(_url), this,
-        [self, generation](const QImage& image) {
-            if (self && generation == self->_generation)
+        [self, ticket](const QImage& image) {
+            if (self && self->_load.isCurrent(ticket))
                 self->finish(image, QStringLiteral("remote"));
         },
-        [self, generation](qint64 received, qint64 total) {
-            if (self && generation == self->_generation)
+        [self, ticket](qint64 received, qint64 total) {
+            if (self && self->_load.isCurrent(ticket))
                 self->onProgress(received, total);
         });
 }
@@ -82,16 +95,19 @@ void RemotePicture::finish(const QImage& image, const QString& origin)
 {
     _image = image;
     _origin = image.isNull() ? QString() : origin;
-    _state = image.isNull() ? State::failed : State::loaded;
+    if (image.isNull())
+        _load.fail(QString());
+    else
+        _load.set({});
     _progress.reset();
     _spinner->hide();
     update();
-    Q_EMIT stateChanged(_state);
+    Q_EMIT stateChanged(state());
 }
 
 void RemotePicture::onProgress(qint64 received, qint64 total)
 {
-    if (_state != State::loading)
+    if (!_load.isLoading())
         return;
     // Without a total, or past it (a compressed answer counts its unpacked
     // bytes against the packed length), there is no share to show: the
@@ -132,7 +148,7 @@ void RemotePicture::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QPainterPath shape = KitPaint::roundedRect(QRectF(rect()), pxf(_radius));
-    if (_state == State::loaded) {
+    if (_load.isLoaded()) {
         p.setClipPath(shape);
         const QSizeF target = QSizeF(size());
         const QSizeF scaled = QSizeF(_image.size()).scaled(target, Qt::KeepAspectRatioByExpanding);
@@ -143,12 +159,12 @@ void RemotePicture::paintEvent(QPaintEvent*)
         p.drawImage(QRectF(rect()), _image, source);
         return;
     }
-    if (_state == State::failed && _emptyOnFailure)
+    if (_load.hasFailed() && _emptyOnFailure)
         return;
     p.fillPath(shape,
         _fallbackGlyph ? AppTheme::withAlpha(AppTheme::txtSecondary(this), 0.08)
                        : AppTheme::warmSurfaceMutedClr(this));
-    if (_state == State::loading && _progress) {
+    if (_load.isLoading() && _progress) {
         // The spinner's own size and stroke: a faint full circle and the
         // received share clockwise from twelve o'clock.
         const qreal stroke = pxf(pictureSpinner.stroke);
@@ -167,7 +183,7 @@ void RemotePicture::paintEvent(QPaintEvent*)
         }
         return;
     }
-    if (_state == State::failed && _fallbackGlyph) {
+    if (_load.hasFailed() && _fallbackGlyph) {
         const qreal g = pxf(20);
         KitIcons::paint(p, QRectF(width() / 2.0 - g / 2, height() / 2.0 - g / 2, g, g),
             static_cast<KitIcon>(_fallbackGlyph), AppTheme::txtSecondary(this));

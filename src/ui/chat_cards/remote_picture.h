@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QImage>
@@ -31,7 +32,7 @@ public:
     void setFallbackGlyph(char32_t glyph) { _fallbackGlyph = glyph; }
     void setEmptyOnFailure(bool empty) { _emptyOnFailure = empty; }
 
-    State state() const { return _state; }
+    State state() const;
     const QImage& image() const { return _image; }
     // Where the shown picture came from ("local", "remote", "" while none).
     QString origin() const { return _origin; }
@@ -50,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void loadRemote();
+    void loadRemote(LoadState::Ticket ticket);
     void finish(const QImage& image, const QString& origin);
     void onProgress(qint64 received, qint64 total);
 
@@ -60,10 +61,11 @@ private:
     char32_t _fallbackGlyph = 0;
     bool _emptyOnFailure = false;
     QString _url;
-    State _state = State::idle;
+    // The newest source's load: a newer setSource() drops the answers of
+    // the older one.
+    LoadOnly _load;
     QImage _image;
     QString _origin;
     std::optional<qreal> _progress;
     CircularLoader* _spinner;
-    int _generation = 0;
 };

@@ -381,7 +381,7 @@ OAuthAssetPickerBody::OAuthAssetPickerBody(QString provider, OAuthAssetSource so
     connect(_faces, &LoadFaces::retryRequested, this, &OAuthAssetPickerBody::load);
     connect(_skip, &CleanButton::activated, this, &OAuthAssetPickerBody::skip);
     connect(_primary, &PrimaryButton::activated, this, [this] {
-        if (!_loading && !_loadError && _assets.isEmpty())
+        if (hasNothingToPick())
             skip();
         else
             attach();
@@ -404,13 +404,18 @@ QString OAuthAssetPickerBody::subtitleText() const
 
 QString OAuthAssetPickerBody::messageText() const
 {
-    if (_loading)
+    if (isLoading())
         return {};
-    if (_loadError)
-        return *_loadError;
-    if (_assets.isEmpty())
+    if (_assets.hasFailed())
+        return _assets.error();
+    if (assets().isEmpty())
         return _emptySentence;
     return {};
+}
+
+bool OAuthAssetPickerBody::hasNothingToPick() const
+{
+    return _assets.isLoaded() && assets().isEmpty();
 }
 
 TextActionButton* OAuthAssetPickerBody::retryButton() const
@@ -429,16 +434,14 @@ void OAuthAssetPickerBody::load()
 {
     if (_finished)
         return;
-    _loading = true;
-    _loadError.reset();
+    const LoadState::Ticket ticket = _assets.begin();
     render();
-    runDetached(doLoad());
+    runDetached(doLoad(ticket));
 }
 
-QCoro::Task<> OAuthAssetPickerBody::doLoad()
+QCoro::Task<> OAuthAssetPickerBody::doLoad(LoadState::Ticket ticket)
 {
     QPointer<OAuthAssetPickerBody> self(this);
-    const quint64 attempt = ++_loads;
     std::optional<QString> error;
     OAuthAvailableAssetsResult result;
     const QString label = _style.label;
@@ -455,16 +458,15 @@ QCoro::Task<> OAuthAssetPickerBody::doLoad()
     } catch (...) {
         error = QStringLiteral("Something went wrong loading your ") + noun + QStringLiteral(". Try again.");
     }
-    if (!self || self->_finished || attempt != self->_loads)
+    if (!self || self->_finished || !self->_assets.isCurrent(ticket))
         co_return;
     if (error) {
-        _loadError = error;
+        _assets.fail(*error);
     } else {
-        _assets = std::move(result.assets);
+        _assets.set(std::move(result.assets));
         _selected.clear();
         rebuildRows();
     }
-    _loading = false;
     render();
 }
 
@@ -472,9 +474,10 @@ void OAuthAssetPickerBody::toggle(const QString& assetId)
 {
     if (_finished || _attaching)
         return;
-    const auto it = std::find_if(_assets.cbegin(), _assets.cend(),
-        [&assetId](const OAuthAvailableAsset& a) { return a.id == assetId; });
-    if (it == _assets.cend() || it->attached)
+    const QList<OAuthAvailableAsset>& listed = assets();
+    const auto it = std::find_if(
+        listed.cbegin(), listed.cend(), [&assetId](const OAuthAvailableAsset& a) { return a.id == assetId; });
+    if (it == listed.cend() || it->attached)
         return;
     if (_selected.contains(assetId))
         _selected.removeAll(assetId);
@@ -533,7 +536,7 @@ void OAuthAssetPickerBody::rebuildRows()
     for (OAuthAssetRow* row : rows())
         delete row;
     int position = 0;
-    for (const OAuthAvailableAsset& asset : std::as_const(_assets)) {
+    for (const OAuthAvailableAsset& asset : assets()) {
         auto* row = new OAuthAssetRow(asset, position++, _list);
         connect(row, &OAuthAssetRow::toggled, this, &OAuthAssetPickerBody::toggle);
         _listLayout->addWidget(row);
@@ -554,11 +557,11 @@ void OAuthAssetPickerBody::rebuildRows()
 
 void OAuthAssetPickerBody::render()
 {
-    if (_loading)
+    if (isLoading())
         _faces->setLoading();
-    else if (_loadError)
-        _faces->setFailed(*_loadError);
-    else if (_assets.isEmpty())
+    else if (_assets.hasFailed())
+        _faces->setFailed(_assets.error());
+    else if (assets().isEmpty())
         _faces->setPhase(LoadFaces::Phase::empty);
     else
         _faces->showContent();
@@ -569,7 +572,7 @@ void OAuthAssetPickerBody::render()
     _attachErrorText->setText(_attachError.value_or(QString()));
     _attachErrorText->setVisible(_attachError.has_value());
 
-    const bool nothingToPick = !_loading && !_loadError && _assets.isEmpty();
+    const bool nothingToPick = hasNothingToPick();
     _skip->setVisible(!nothingToPick);
     _skip->setEnabled(!_attaching);
     if (nothingToPick) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/connections/connection_records.h"
 #include "data/connections/oauth_connection_service.h"
 #include "ui/kit/kit_widget.h"
@@ -93,11 +94,12 @@ public:
 
     const QString& provider() const { return _provider; }
     const OAuthAssetProviderStyle& providerStyle() const { return _style; }
-    bool isLoading() const { return _loading; }
+    // Loading from creation until the first answer, and again on a retry.
+    bool isLoading() const { return !_assets.isSettled(); }
     bool isAttaching() const { return _attaching; }
-    std::optional<QString> loadError() const { return _loadError; }
+    std::optional<QString> loadError() const { return _assets.failure(); }
     std::optional<QString> attachError() const { return _attachError; }
-    const QList<OAuthAvailableAsset>& assets() const { return _assets; }
+    const QList<OAuthAvailableAsset>& assets() const { return _assets.valueOrEmpty(); }
     const QStringList& selected() const { return _selected; } // in the order picked
     bool isFinished() const { return _finished; }
 
@@ -120,7 +122,9 @@ Q_SIGNALS:
     void finished(const OAuthAssetPickerResult& result);
 
 private:
-    QCoro::Task<> doLoad();
+    QCoro::Task<> doLoad(LoadState::Ticket ticket);
+    // Loaded, and nothing the account could bring in.
+    bool hasNothingToPick() const;
     QCoro::Task<> doAttach(QStringList ids);
     void finish(const OAuthAssetPickerResult& result);
     void render();
@@ -129,13 +133,11 @@ private:
     QString _provider;
     OAuthAssetProviderStyle _style;
     OAuthAssetSource _source;
-    bool _loading = true;
     bool _attaching = false;
     bool _finished = false;
-    quint64 _loads = 0; // a newer load drops the answer of an older one
-    std::optional<QString> _loadError;
+    // A newer load (a retry) drops the answer of an older one.
+    Loadable<QList<OAuthAvailableAsset>> _assets;
     std::optional<QString> _attachError;
-    QList<OAuthAvailableAsset> _assets;
     QStringList _selected;
 
     LoadFaces* _faces;

@@ -319,6 +319,7 @@ DocumentPickerSheet::DocumentPickerSheet(DocumentFetch fetch, QWidget* parent)
 QCoro::Task<> DocumentPickerSheet::doLoad(DocumentFetch fetch)
 {
     QPointer<DocumentPickerSheet> self(this);
+    const LoadState::Ticket ticket = _documents.begin();
     std::optional<QList<Document>> documents;
     std::optional<QString> error;
     try {
@@ -331,12 +332,12 @@ QCoro::Task<> DocumentPickerSheet::doLoad(DocumentFetch fetch)
     } catch (...) {
         error = QStringLiteral("Unknown error");
     }
-    if (!self)
+    if (!self || !_documents.isCurrent(ticket))
         co_return;
     if (documents)
-        _documents = std::move(*documents);
-    _error = error;
-    _loading = false;
+        _documents.set(std::move(*documents));
+    else
+        _documents.fail(error.value_or(QString()));
     buildRows();
     rebuild();
 }
@@ -372,7 +373,7 @@ void DocumentPickerSheet::buildRows()
     // The library is loaded once: its rows are made once, and the search
     // and the kinds only show or hide them, so the list keeps its scroll.
     const QDateTime now = QDateTime::currentDateTime();
-    for (const DocumentPickerEntry& entry : visible(_documents, {}, {})) {
+    for (const DocumentPickerEntry& entry : visible(_documents.valueOrEmpty(), {}, {})) {
         auto row = new DocumentPickerRow(entry, now);
         connect(row, &DocumentPickerRow::picked, this,
             [this](const DocumentPickerEntry& e) { Q_EMIT picked(toBoundArtifact(e)); });
@@ -385,13 +386,13 @@ void DocumentPickerSheet::buildRows()
 void DocumentPickerSheet::rebuild()
 {
     _messageText.clear();
-    if (_loading) {
+    if (isLoading()) {
         _faces->setLoading();
         return;
     }
-    if (_error) {
-        _messageText = QStringLiteral("Could not load documents.\n") + *_error;
-        _faces->setFailed(*_error);
+    if (_documents.hasFailed()) {
+        _messageText = QStringLiteral("Could not load documents.\n") + _documents.error();
+        _faces->setFailed(_documents.error());
         return;
     }
     int shown = 0;
@@ -443,7 +444,7 @@ void DocumentPickerSheet::themeChanged()
             .arg(AppTheme::bg(this).name(QColor::HexArgb), AppTheme::bdrNeutral(this).name(QColor::HexArgb)));
     _scroll->viewport()->setAutoFillBackground(false);
     _scroll->widget()->setAutoFillBackground(false);
-    if (!_loading)
+    if (!isLoading())
         rebuild();
     update();
 }

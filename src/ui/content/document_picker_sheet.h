@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat_records/bound_artifact.h"
 #include "data/chat_records/document.h"
 #include "ui/kit/kit_widget.h"
@@ -106,8 +107,9 @@ public:
     // time in the future).
     static QString formattedAge(const QDateTime& createdAt, const QDateTime& now);
 
-    bool isLoading() const { return _loading; }
-    std::optional<QString> error() const { return _error; }
+    // Loading from creation until the library answered.
+    bool isLoading() const { return !_documents.isSettled(); }
+    std::optional<QString> error() const { return _documents.failure(); }
     QSet<QString> selectedKinds() const { return _kinds; }
     void toggleKind(const QString& kind);
     QLineEdit* searchField() const { return _search; }
@@ -132,9 +134,7 @@ private:
     void buildRows();
     void rebuild();
 
-    QList<Document> _documents;
-    bool _loading = true;
-    std::optional<QString> _error;
+    Loadable<QList<Document>> _documents;
     QSet<QString> _kinds;
     QLineEdit* _search;
     QLabel* _title;

@@ -259,7 +259,7 @@ void PaginatedListBase::activateRow(int row)
         return;
     if (row < itemCount())
         Q_EMIT rowActivated(row);
-    else if (_moreFailed)
+    else if (hasMoreFailed())
         retryMore();
 }
 
@@ -455,20 +455,35 @@ void PaginatedListBase::setErrorBuilder(
     _errorBuilder = std::move(builder);
 }
 
-void PaginatedListBase::setLoading()
+PaginationState PaginatedListBase::state() const
 {
-    _state = PaginationState::loading;
+    switch (_firstPage.phase()) {
+    case LoadPhase::idle:
+        return PaginationState::initial;
+    case LoadPhase::loading:
+        return PaginationState::loading;
+    case LoadPhase::loaded:
+        return PaginationState::loaded;
+    case LoadPhase::failed:
+        return PaginationState::error;
+    }
+    return PaginationState::initial;
+}
+
+LoadState::Ticket PaginatedListBase::setLoading()
+{
+    _listTicket = _firstPage.begin();
     _error = nullptr;
     // A next page still on its way belongs to the list being replaced.
-    _loadingMore = false;
-    _moreFailed = false;
+    _nextPage.reset();
     showFace();
+    return _listTicket;
 }
 
 void PaginatedListBase::setLoaded(const PaginationMeta& meta)
 {
     _pagination = meta;
-    _state = PaginationState::loaded;
+    _firstPage.set({});
     _reachedEnd = !meta.hasNext;
     clearRowWidgets(); // page 1 replaced the rows
     rowsChanged();
@@ -481,15 +496,18 @@ void PaginatedListBase::setLoaded(const PaginationMeta& meta)
 void PaginatedListBase::setFailed(std::exception_ptr error)
 {
     _error = error;
-    _state = PaginationState::error;
+    _firstPage.fail(QString()); // the error face words it from the exception
     showFace();
 }
 
 void PaginatedListBase::setLoadingMore(bool on)
 {
-    if (_loadingMore == on)
+    if (_nextPage.isLoading() == on)
         return;
-    _loadingMore = on;
+    if (on)
+        _nextPage.begin();
+    else
+        _nextPage.reset();
     rowsChanged();
     Q_EMIT stateChanged();
 }
@@ -500,24 +518,23 @@ void PaginatedListBase::setMoreFailed()
         setLoadingMore(false);
         return;
     }
-    _loadingMore = false;
-    _moreFailed = true;
+    _nextPage.fail(moreFailedText());
     rowsChanged();
     Q_EMIT stateChanged();
 }
 
 void PaginatedListBase::retryMore()
 {
-    if (!_moreFailed)
+    if (!_nextPage.hasFailed())
         return;
-    _moreFailed = false;
+    _nextPage.reset();
     startNextPage();
 }
 
 void PaginatedListBase::setNextLoaded(const PaginationMeta& meta)
 {
     _pagination = meta;
-    _loadingMore = false;
+    _nextPage.set({});
     _reachedEnd = !meta.hasNext;
     rowsChanged();
     Q_EMIT stateChanged();
@@ -538,7 +555,7 @@ void PaginatedListBase::rowsChanged()
 
 void PaginatedListBase::onScroll(int value)
 {
-    if (_loadingMore || _moreFailed || _reachedEnd || _state != PaginationState::loaded)
+    if (isLoadingMore() || hasMoreFailed() || _reachedEnd || state() != PaginationState::loaded)
         return;
     const int extent = _list->verticalScrollBar()->maximum();
     if (_settings.loadMoreWithinPixels >= 0) {
@@ -552,7 +569,7 @@ void PaginatedListBase::onScroll(int value)
 
 void PaginatedListBase::showFace()
 {
-    switch (_state) {
+    switch (state()) {
     case PaginationState::loading:
         _faces->setLoading();
         break;

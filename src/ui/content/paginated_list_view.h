@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/loadable.h"
 #include "net/paginated_response.h"
 
 #include <QAbstractListModel>
@@ -54,11 +55,11 @@ public:
     // Expanded windows centre rows in the list band (list_band).
     static constexpr int kExpandedWidth = 840;
 
-    PaginationState state() const { return _state; }
-    bool isLoadingMore() const { return _loadingMore; }
+    PaginationState state() const;
+    bool isLoadingMore() const { return _nextPage.isLoading(); }
     // A further page failed: the rows stay, and a last row offers to try
     // that page again (retryMore(), also a click on that row).
-    bool hasMoreFailed() const { return _moreFailed; }
+    bool hasMoreFailed() const { return _nextPage.hasFailed(); }
     void retryMore();
     static QString moreFailedText() { return QStringLiteral("I couldn't load more. Click to try again."); }
     bool hasReachedEnd() const { return _reachedEnd; }
@@ -111,16 +112,18 @@ protected:
         QPainter& painter, const QRect& rect, int index, const PagedRowState& state) const = 0;
     virtual void startNextPage() = 0;
 
-    // State changes of the subclass's loads.
-    void setLoading();
+    // State changes of the subclass's loads. setLoading() starts a load of
+    // page 1 and gives its ticket, which the next pages of that list carry;
+    // a newer setLoading() makes the answers of every older one stale.
+    LoadState::Ticket setLoading();
     void setLoaded(const PaginationMeta& meta);
     void setFailed(std::exception_ptr error);
     void setLoadingMore(bool on);
     void setNextLoaded(const PaginationMeta& meta);
     void setMoreFailed();
     void rowsChanged();
-    quint64 generation() const { return _generation; }
-    quint64 bumpGeneration() { return ++_generation; }
+    LoadState::Ticket currentLoad() const { return _listTicket; }
+    bool isCurrentLoad(LoadState::Ticket ticket) const { return _firstPage.isCurrent(ticket); }
 
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,13 +149,15 @@ private:
     void applyInsets();
 
     PaginatedListSettings _settings;
-    PaginationState _state = PaginationState::initial;
-    std::optional<PaginationMeta> _pagination;
+    // Page 1's load and its ticket; the exception of its failure, for the
+    // error face; the load of a next page (failed only where a retry row
+    // offers it again).
+    LoadOnly _firstPage;
+    LoadState::Ticket _listTicket = 0;
     std::exception_ptr _error;
-    bool _loadingMore = false;
-    bool _moreFailed = false;
+    LoadOnly _nextPage;
+    std::optional<PaginationMeta> _pagination;
     bool _reachedEnd = false;
-    quint64 _generation = 0;
     int _bottomClearance = 0;
 
     LoadFaces* _faces;
@@ -244,8 +249,8 @@ public:
     // dropped when they come.
     void restart()
     {
-        setLoading();
-        runDetached(doLoadFirst(bumpGeneration(), _settings.pageSize));
+        const LoadState::Ticket ticket = setLoading();
+        runDetached(doLoadFirst(ticket, _settings.pageSize));
     }
 
 protected:
@@ -264,7 +269,7 @@ protected:
         if (isLoadingMore() || hasReachedEnd() || !pagination())
             return;
         setLoadingMore(true);
-        runDetached(doLoadNext(generation(), int(pagination()->page + 1), int(pagination()->limit)));
+        runDetached(doLoadNext(currentLoad(), int(pagination()->page + 1), int(pagination()->limit)));
     }
 
     // One page of either kind, with the next page's cursor in the cursor
@@ -299,7 +304,7 @@ protected:
     }
 
 private:
-    QCoro::Task<> doLoadFirst(quint64 gen, int limit)
+    QCoro::Task<> doLoadFirst(LoadState::Ticket ticket, int limit)
     {
         QPointer<PaginatedListBase> self(this);
         std::optional<FetchedPage> fetched;
@@ -310,7 +315,7 @@ private:
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self || gen != generation())
+        if (!self || !isCurrentLoad(ticket))
             co_return;
         if (failure) {
             setFailed(failure);
@@ -330,7 +335,7 @@ private:
             _onItemsLoaded(_items);
     }
 
-    QCoro::Task<> doLoadNext(quint64 gen, int pageNumber, int limit)
+    QCoro::Task<> doLoadNext(LoadState::Ticket ticket, int pageNumber, int limit)
     {
         QPointer<PaginatedListBase> self(this);
         std::optional<FetchedPage> fetched;
@@ -341,7 +346,7 @@ private:
         } catch (...) {
             failed = true;
         }
-        if (!self || gen != generation())
+        if (!self || !isCurrentLoad(ticket))
             co_return;
         if (failed) {
             setMoreFailed();

@@ -205,8 +205,8 @@ private Q_SLOTS:
         CloudFakeSubmit fake;
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QVERIFY(model->state().loadingCatalog);
-        QTRY_VERIFY(!model->state().loadingCatalog);
+        QVERIFY(model->state().loadingCatalog());
+        QTRY_VERIFY(!model->state().loadingCatalog());
         QCOMPARE(model->state().selected, QStringList({ "alarms", "findings" }));
         QVERIFY(model->bar().enabled);
         model->toggle("alarms");
@@ -233,15 +233,15 @@ private Q_SLOTS:
         CloudFakeSubmit fake;
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QTRY_VERIFY(!model->state().loadingCatalog);
-        QCOMPARE(model->state().catalogError.value_or(QString()),
+        QTRY_VERIFY(!model->state().loadingCatalog());
+        QCOMPARE(model->state().catalog.error(),
             QStringLiteral(
                 "I could not load the list of things I can watch. Check your connection and try again."));
         f.net.auth.onReply(
             "GET", "/oauth/cloud/aws/surfaces", FakeReply::text(200, cloudCatalog, "application/json"));
         model->loadCatalog();
-        QTRY_COMPARE(model->state().surfaces.size(), 3);
-        QVERIFY(!model->state().catalogError);
+        QTRY_COMPARE(model->state().surfaces().size(), 3);
+        QVERIFY(!model->state().catalog.failure());
     }
 
     // The grant: fetched on entering step 1 with the ticks in order; not
@@ -257,10 +257,10 @@ private Q_SLOTS:
         CloudFakeSubmit fake;
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QTRY_VERIFY(!model->state().loadingCatalog);
+        QTRY_VERIFY(!model->state().loadingCatalog());
         model->primary();
         QCOMPARE(model->state().step, 1);
-        QVERIFY(model->state().loadingRecipe);
+        QVERIFY(model->state().recipe.isLoading());
         QVERIFY(model->bar().enabled);
         QTRY_VERIFY(model->currentRecipe());
         QCOMPARE(f.net.auth.lastRequest().body, QByteArray(R"({"surfaces":["alarms","findings"]})"));
@@ -282,8 +282,8 @@ private Q_SLOTS:
         model->back();
         model->toggle("spend");
         model->primary();
-        QTRY_VERIFY(model->state().recipeError);
-        QCOMPARE(*model->state().recipeError,
+        QTRY_VERIFY(model->state().recipe.failure());
+        QCOMPARE(*model->state().recipe.failure(),
             QStringLiteral("I could not build the permission block just now. Try again in a moment."));
         QVERIFY(model->bar().enabled);
         model->primary();
@@ -304,7 +304,7 @@ private Q_SLOTS:
         CloudFakeSubmit fake;
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QTRY_VERIFY(!model->state().loadingCatalog);
+        QTRY_VERIFY(!model->state().loadingCatalog());
         model->go(1); // asks for alarms,findings
         QTRY_COMPARE(held.size(), 1);
         model->go(0);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         held[2].json(200, cloudRecipeReply("stale-2"));
         QVERIFY(fakeSettle());
         QVERIFY(!model->currentRecipe());
-        QVERIFY(model->state().loadingRecipe);
+        QVERIFY(model->state().recipe.isLoading());
         held[3].json(200, cloudRecipeReply("alarms-only"));
         QTRY_VERIFY(model->currentRecipe());
         QCOMPARE(model->currentRecipe()->content, QStringLiteral("alarms-only"));
@@ -348,7 +348,7 @@ private Q_SLOTS:
         CloudFakeSubmit fake;
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QTRY_VERIFY(!model->state().loadingCatalog);
+        QTRY_VERIFY(!model->state().loadingCatalog());
         model->go(2);
         fake.can = false;
         QVERIFY(!model->bar().enabled);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         };
         auto model = cloudModel(f, fake);
         model->loadCatalog();
-        QTRY_VERIFY(!model->state().loadingCatalog);
+        QTRY_VERIFY(!model->state().loadingCatalog());
         model->go(2);
         model->primary();
         QVERIFY(model->state().submitting);

@@ -1,5 +1,6 @@
 #include "data/direct_messages/message_times.h"
 #include "fake_host.h"
+#include "fake_wait.h"
 #include "features/messaging/messaging_inbox_view_model.h"
 #include "features/messaging/messaging_page.h"
 #include "net/dio_client.h"
@@ -139,14 +140,14 @@ private Q_SLOTS:
     {
         MessagingInboxViewModel vm(services());
         vm.loadAccounts();
-        QTRY_VERIFY(!vm.state().loadingAccounts);
+        QTRY_VERIFY(!vm.state().loadingAccounts());
         QStringList kept;
-        for (const SMAccount& a : vm.state().accounts)
+        for (const SMAccount& a : vm.state().accounts())
             kept.append(a.platformUserId.value_or(QString()));
         // The Facebook user with Pages and the platform not live are dropped.
         QCOMPARE(kept, QStringList({ "p1", "ig1", "ig2", "w1", "w2" }));
-        QTRY_VERIFY(!vm.state().loadingConversations);
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "ig-t", "fb-p1", "+4915", "fb-old" }));
+        QTRY_VERIFY(!vm.state().loadingConversations());
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "ig-t", "fb-p1", "+4915", "fb-old" }));
         // One request per Page and linked Instagram account; the unlinked one
         // is skipped with a line and no error.
         QCOMPARE(socialRequests(), 2);
@@ -155,10 +156,10 @@ private Q_SLOTS:
             1);
         QVERIFY(_console.filter("error:").isEmpty());
         QCOMPARE(_console.filter("All accounts: [FACEBOOK(p1), facebook(u1)").size(), 1);
-        QCOMPARE(vm.ageOf(vm.state().conversations.last()), QString());
-        QCOMPARE(vm.accountLabelFor(vm.state().conversations.at(2)).value_or(QString()),
+        QCOMPARE(vm.ageOf(vm.state().conversations().last()), QString());
+        QCOMPARE(vm.accountLabelFor(vm.state().conversations().at(2)).value_or(QString()),
             QStringLiteral("+49 151"));
-        QCOMPARE(vm.accountLabelFor(vm.state().conversations.first()).value_or(QString()),
+        QCOMPARE(vm.accountLabelFor(vm.state().conversations().first()).value_or(QString()),
             QStringLiteral("Cafe IG"));
     }
 
@@ -169,37 +170,37 @@ private Q_SLOTS:
         vm.loadAccounts();
         QTRY_COMPARE(_held.size(), 2);
         // WhatsApp answered already; the held Pages have not.
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "+4915" }));
-        QVERIFY(!vm.state().loadingConversations);
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "+4915" }));
+        QVERIFY(!vm.state().loadingConversations());
 
         // A filter change while the first load's answers are still out.
         vm.togglePlatform(QStringLiteral("FACEBOOK"));
         QTRY_COMPARE(_held.size(), 3);
-        QVERIFY(vm.state().loadingConversations);
-        QVERIFY(vm.state().conversations.isEmpty());
+        QVERIFY(vm.state().loadingConversations());
+        QVERIFY(vm.state().conversations().isEmpty());
         const Json stale = page(Json::array({ conversation("stale", "2026-03-05T11:59:00Z") }));
         _held[0].json(200, stale);
         _held[1].json(200, stale);
         QVERIFY(fakeSettle());
-        QVERIFY(vm.state().conversations.isEmpty());
+        QVERIFY(vm.state().conversations().isEmpty());
         _held[2].json(200, page(Json::array({ conversation("fresh", "2026-03-05T10:00:00Z") })));
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "fresh" }));
-        QVERIFY(!vm.state().loadingConversations);
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "fresh" }));
+        QVERIFY(!vm.state().loadingConversations());
     }
 
     void cacheServesFilterFlipsForAMinute()
     {
         MessagingInboxViewModel vm(services());
         vm.loadAccounts();
-        QTRY_COMPARE(vm.state().conversations.size(), 4);
+        QTRY_COMPARE(vm.state().conversations().size(), 4);
         const int before = _host.count();
         vm.togglePlatform(QStringLiteral("INSTAGRAM"));
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "ig-t" }));
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "ig-t" }));
         QCOMPARE(_host.count(), before); // the cached list, no request
         vm.togglePlatform(QStringLiteral("INSTAGRAM"));
         // The WhatsApp accounts always bring up the loading state; the lists
         // still come from the cache.
-        QTRY_COMPARE(vm.state().conversations.size(), 4);
+        QTRY_COMPARE(vm.state().conversations().size(), 4);
         QCOMPARE(_host.count(), before);
 
         _now = _now.addSecs(61);
@@ -224,17 +225,53 @@ private Q_SLOTS:
         });
         MessagingInboxViewModel vm(services());
         vm.loadAccounts();
-        QTRY_COMPARE(vm.state().accountsError.value_or(QString()), QStringLiteral("Failed to load accounts"));
-        QVERIFY(!vm.state().loadingAccounts);
+        QTRY_COMPARE(vm.state().accountsLoad.error(), QStringLiteral("Failed to load accounts"));
+        QVERIFY(!vm.state().loadingAccounts());
 
         // One inbox failing leaves the others on show.
         _host.clearRoutes();
         serveDefaults();
         _host.onJson("GET", "/whatsapp/messaging/conversations", 502, Json { { "error", "down" } });
         vm.loadAccounts(true);
-        QTRY_VERIFY(!vm.state().accountsError && !vm.state().loadingAccounts);
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "ig-t", "fb-p1", "fb-old" }));
+        QTRY_VERIFY(!vm.state().accountsLoad.failure() && !vm.state().loadingAccounts());
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "ig-t", "fb-p1", "fb-old" }));
         QTRY_COMPARE(_console.filter("error: Error loading WhatsApp conversations: ").size(), 1);
+    }
+
+    // A refresh overtakes a first load still waiting for its accounts: the
+    // overtaken answers, arriving last, neither replace the accounts nor
+    // load conversations for them.
+    void overtakenAccountsAnswerIsDropped()
+    {
+        QList<std::pair<bool, FakeResponder>> heldAccounts; // social?, responder
+        _host.clearRoutes();
+        _host.on("GET", "*", [&heldAccounts](const FakeRequest& request, FakeResponder& responder) {
+            if (request.path.startsWith(QStringLiteral("/sm-accounts")))
+                heldAccounts.append(
+                    { request.queryValue(QStringLiteral("category")) == QStringLiteral("SOCIAL"),
+                        responder });
+            else
+                responder.json(200, page(Json::array()));
+        });
+        const auto answer = [&heldAccounts](qsizetype from, const Json& social) {
+            for (qsizetype i = from; i < from + 2; ++i)
+                heldAccounts[i].second.json(200,
+                    Json { { "data", { { "accounts", heldAccounts[i].first ? social : Json::array() } } } });
+        };
+        MessagingInboxViewModel vm(services());
+        vm.loadAccounts();
+        QTRY_COMPARE(heldAccounts.size(), 2);
+        vm.loadAccounts(true);
+        QTRY_COMPARE(heldAccounts.size(), 4);
+        answer(2, Json::array({ account("FACEBOOK", "p2", "New Page") }));
+        QTRY_VERIFY(!vm.state().loadingAccounts());
+        QTRY_COMPARE(socialRequests(), 1);
+        answer(0, _socialAccounts);
+        QVERIFY(fakeSettle());
+        QVERIFY(vm.state().accountsLoad.isLoaded());
+        QCOMPARE(vm.state().accounts().size(), 1);
+        QCOMPARE(vm.state().accounts().first().platformUserId.value_or(QString()), QStringLiteral("p2"));
+        QCOMPARE(socialRequests(), 1);
     }
 
     // The page: failed accounts show the failure with "Retry", which loads
@@ -274,7 +311,7 @@ private Q_SLOTS:
     {
         MessagingInboxViewModel vm(services());
         vm.loadAccounts();
-        QTRY_COMPARE(vm.state().conversations.size(), 4);
+        QTRY_COMPARE(vm.state().conversations().size(), 4);
         QCOMPARE(vm.platformFilterLabel(), QStringLiteral("All platforms"));
         QCOMPARE(vm.accountFilterLabel(), QStringLiteral("All accounts"));
         QStringList options;
@@ -311,12 +348,12 @@ private Q_SLOTS:
         QVERIFY(vm.isUnsupportedSelected());
         QCOMPARE(vm.comingSoonText(), QStringLiteral("Telegram and Twitter messaging coming soon"));
         QVERIFY(vm.accountOptions().isEmpty());
-        QVERIFY(vm.state().conversations.isEmpty());
+        QVERIFY(vm.state().conversations().isEmpty());
         QCOMPARE(
             _console.filter("warn: All selected platforms are unsupported, showing coming soon").size(), 2);
         vm.togglePlatform(QStringLiteral("FACEBOOK"));
         QVERIFY(!vm.isUnsupportedSelected());
-        QTRY_COMPARE(ids(vm.state().conversations), QStringList({ "fb-p1", "fb-old" }));
+        QTRY_COMPARE(ids(vm.state().conversations()), QStringList({ "fb-p1", "fb-old" }));
     }
 
     void threadRouteAndSnapshot()

@@ -500,6 +500,27 @@ private Q_SLOTS:
         QCOMPARE(model.items().size(), 3);
     }
 
+    // After a quiet reload a failed next page says nothing, yet it ends:
+    // the next page can be asked again (it stayed "loading more" before).
+    void aQuietReloadsFailedNextPageCanBeAskedAgain()
+    {
+        _f.host.onSequence("GET", QStringLiteral("/pending-actions"),
+            { FakeReply::json(200, queuePage({ "a" }, 2)), FakeReply::json(200, queuePage({ "a" }, 2)),
+                FakeReply::json(500, Json::object()), FakeReply::json(200, queuePage({ "b" }, 2)) });
+        PendingQueueModel model(PendingQueueScope {}, _f.services());
+        runTask(model.refresh());
+        runTask(model.reload());
+        runTask(model.loadMore());
+        QVERIFY(!model.isLoadingMore());
+        QVERIFY(_f.toasts.isEmpty());
+        QCOMPARE(model.items().size(), 1);
+        runTask(model.loadMore());
+        QCOMPARE(_f.host.count("GET", QStringLiteral("/pending-actions")), 4);
+        QCOMPARE(_f.host.lastRequest().queryValue(QStringLiteral("page")), QStringLiteral("2"));
+        QCOMPARE(model.items().size(), 2);
+        QCOMPARE(model.page(), 2);
+    }
+
     void aRefreshDropsAnOlderPage()
     {
         constexpr int lateMs = 400; // the older page comes this much later

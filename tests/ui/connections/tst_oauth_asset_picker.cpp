@@ -1,5 +1,6 @@
 #include "connection_widget_util.h"
 #include "data/connections/connector_catalog.h"
+#include "fake_wait.h"
 #include "test_environment.h"
 #include "ui/connections/connector_glyph.h"
 #include "ui/connections/oauth_asset_picker.h"
@@ -330,6 +331,28 @@ private Q_SLOTS:
             }
             QVERIFY2(inked, qPrintable(entry.icon));
         }
+    }
+
+    // A retry overtakes a load still on its way: the older answer, arriving
+    // last, neither replaces the pages nor clears the ticks.
+    void overtakenLoadIsDropped()
+    {
+        QList<FakeResponder> held;
+        _f->auth.on(
+            "GET", assetsRoute, [&held](const FakeRequest&, FakeResponder& responder) { held << responder; });
+        OAuthAssetPickerBody body(QStringLiteral("facebook"));
+        QTRY_COMPARE(held.size(), 1);
+        body.load();
+        QTRY_COMPARE(held.size(), 2);
+        held[1].json(200, pages({ { "p2", "Newer", false } }));
+        QTRY_VERIFY(!body.isLoading());
+        body.toggle(QStringLiteral("p2"));
+        held[0].json(200, pages({ { "p1", "Older", false }, { "p3", "Older too", false } }));
+        QVERIFY(fakeSettle());
+        QCOMPARE(body.assets().size(), 1);
+        QCOMPARE(body.assets().first().id, QStringLiteral("p2"));
+        QCOMPARE(body.rows().size(), 1);
+        QCOMPARE(body.selected(), QStringList({ "p2" }));
     }
 
     void closingWhileLoadingDropsTheAnswer()
