@@ -9,6 +9,7 @@
 #include "navigation/page_chrome.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
+#include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
@@ -132,6 +133,17 @@ protected:
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow())
             return toShownPage(widget, event);
+        // The key reached a widget the window no longer shows: the focus is
+        // still on the page that one opened over it covers (a page that
+        // took the focus back late, or a key pressed before the focus moved
+        // on). It is the page in front's, as the person sees it: its back
+        // step runs, and nothing on the covered page reads it (a control
+        // that takes Left whatever the modifiers, the page's own back step).
+        if (onCoveredPage(widget)) {
+            toShownPage(widget->window(), event);
+            event->accept();
+            return true;
+        }
         if (!altLeft
             || (!qobject_cast<QAbstractScrollArea*>(widget) && !qobject_cast<QAbstractButton*>(widget)))
             return false;
@@ -145,6 +157,16 @@ protected:
     }
 
 private:
+    // Whether `widget` lies on a routed page its navigator no longer shows
+    // (a page covered by one opened over it, or inside a shell so covered).
+    static bool onCoveredPage(const QWidget* widget)
+    {
+        for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {
+            if (qobject_cast<const RouterNavigator*>(w->parentWidget()) && !w->isVisible())
+                return true;
+        }
+        return false;
+    }
     // The nearest of `widget` and its parents that runs a back step, up to
     // its window; null when none does.
     static QWidget* backStepAbove(QWidget* widget)
@@ -228,8 +250,10 @@ private:
     static bool toShownPage(QWidget* window, QEvent* event)
     {
         const bool key = event->type() == QEvent::KeyPress;
+        // A focus inside a page with a back step: that page left the key
+        // unread. A focus on a covered page counts as none.
         QWidget* focus = window->focusWidget();
-        if (key && focus && withBackStep(focus))
+        if (key && focus && !onCoveredPage(focus) && withBackStep(focus))
             return false;
         if (QWidget* page = shownPage(window)) {
             const std::unique_ptr<QEvent> passed(event->clone());

@@ -393,6 +393,66 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
+    // A back key that reaches the page a pushed one covers (the focus had
+    // not left it yet) takes the back step of the page in front, the one the
+    // person sees: never one of the covered page's own, never nothing.
+    void aBackKeyOnTheCoveredPageTakesTheFrontPagesStep_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("entry");
+        // The contact covered by its form has a back step of its own (to
+        // Contacts), the others none.
+        const QList<QPair<QString, QString>> opened { { "/contacts", "/contacts/new" },
+            { "/contacts", "/contact-lists/new" }, { "/notes", "/notes/note-2" },
+            { "/contacts/ct-1", "/contacts/ct-1/edit" } };
+        for (const auto& [list, record] : opened) {
+            for (const char* entry : { "Alt+Left", "Back key" })
+                QTest::addRow("%s over %s, %s", qPrintable(record), qPrintable(list), entry)
+                    << list << record << QString::fromLatin1(entry);
+        }
+    }
+    void aBackKeyOnTheCoveredPageTakesTheFrontPagesStep()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, record);
+        QFETCH(QString, entry);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        QCOMPARE(visit(list), list);
+        QWidget* covered = shownPage(_window.get());
+        QVERIFY(covered);
+        router()->push(record); // result not awaited
+        QTRY_COMPARE(here(), record);
+        settle();
+        QVERIFY(!covered->isVisible());
+        // The focus back on the covered page, as a late focus change of its
+        // own leaves it there.
+        QWidget* stale = covered;
+        for (QWidget* w : covered->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+                stale = w;
+                break;
+            }
+        }
+        QApplication::setActiveWindow(_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        stale->setFocus(Qt::OtherFocusReason);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && covered->isAncestorOf(focus),
+            qPrintable(QStringLiteral("focus on %1, not on %2")
+                           .arg(focus ? QString::fromLatin1(focus->metaObject()->className())
+                                      : QStringLiteral("nothing"),
+                               QString::fromLatin1(stale->metaObject()->className()))));
+        if (entry == u"Alt+Left")
+            QTest::keyClick(focus, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::keyClick(focus, Qt::Key_Back);
+        QTRY_COMPARE_WITH_TIMEOUT(here(), list, 1500);
+        settle();
+        QVERIFY2(shownPage(_window.get()) == covered, "the covered page shows again");
+    }
+
     // A leader part way through onboarding (the plan review beats ahead)
     // goes Back step by step from the step the walk is on, each entry
     // point in turn: every step reached loads within a few seconds with its
