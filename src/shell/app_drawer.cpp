@@ -10,6 +10,7 @@
 #include "config/brand_config.h"
 #include "config/build_config.h"
 #include "navigation/router.h"
+#include "shell/page_back.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -58,9 +59,10 @@ AppDrawer::Services defaultServices()
     services.canOpen = [](QWidget* context, const QString& route) {
         return RoleBasedNavigation::canAccessRoute(NavigationContext::forWidget(context), route);
     };
-    services.homeRoute = [](QWidget* context) {
-        return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(context));
-    };
+    // The back step's home: never the sign-in page while the person is
+    // signed in (after the last onboarding step the held session context is
+    // gone, and the quick lookup answers "/login").
+    services.homeRoute = [](QWidget* context) { return page_back::fallbackFor(context); };
     return services;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/back_key_pass.h"
 #include "ui/kit/page_intro_card.h"
 
 #include <QList>
@@ -105,12 +106,6 @@ private:
     qreal _lastX = 0;
     bool _filtering = false;
 };
-
-// Lets Alt+Left pass over a scroll area or a button (which read the arrows
-// whatever the modifiers) on its way up to a page frame that goes back on
-// it, and hands it from the bars around the pages to the page shown. Once
-// per application; the page frames call it.
-void installBackKeyPass();
 
 // The frame of a feature page. On an expanded window (840 logical pixels and
 // wider) the shell's top bar shows the title, actions and back control through

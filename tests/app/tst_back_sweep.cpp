@@ -15,12 +15,19 @@
 #include "auth/role_based_navigation.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
+#include "features/onboarding/areas_picker.h"
+#include "features/onboarding/module_picker_page.h"
+#include "features/onboarding/onboarding_pages.h"
+#include "features/onboarding/walker_page.h"
+#include "features/onboarding/walker_view_model.h"
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "navigation/shell_chrome_state.h"
 #include "navigation/shell_mode.h"
+#include "net/dio_client.h"
+#include "shell/app_drawer.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/onboarding_chrome_shell.h"
@@ -32,7 +39,10 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
+#include "ui/style/layout_breakpoint.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,13 +180,15 @@ class TstBackSweep : public QObject {
     }
 
     // The entries the rail's menus and the drawer offer this account (what
-    // the menus filter out is never offered).
+    // the menus filter out is never offered); the drawer's as it makes them
+    // for the page shown (its Home among them).
     QStringList menuRoutes()
     {
+        const AppDrawer drawer(shownPage(_window.get()), router(), [] {});
         QList<MenuSection> sections;
         sections << menu_sections::notificationsMenuSections() << menu_sections::setupMenuSections()
                  << menu_sections::commandCenterMenuSections() << menu_sections::settingsMenuSections(false)
-                 << menu_sections::drawerMenuSections(home(), [](const QString&) { return true; });
+                 << drawer.sections();
         QStringList routes;
         for (const MenuSection& section : filterMenuSectionsByPermission(sections)) {
             for (const MenuItem& item : section.items) {
@@ -209,6 +221,94 @@ class TstBackSweep : public QObject {
     {
         for (int i = 0; i < 3; ++i)
             QTest::qWait(0);
+    }
+
+    // The visible page of type T in the window, if any.
+    template<typename T> T* shownOf() const
+    {
+        for (T* page : _window->findChildren<T*>()) {
+            if (page->isVisible())
+                return page;
+        }
+        return nullptr;
+    }
+
+    // Walks the new leader's onboarding in the window, as the stand-in's walk
+    // answers it, step by step on the pages the router shows, up to the
+    // completion page and its "Open dashboard"; where the walk stopped
+    // otherwise, one line.
+    QString walkOnboardingToDashboard()
+    {
+        const auto answer = [](Json outputs) {
+            SubstepResult result;
+            result.editedOutputs = std::move(outputs);
+            return result;
+        };
+        QString last;
+        QStringList passed;
+        int sameFor = 0;
+        for (int turn = 0; turn < 400; ++turn) {
+            QTest::qWait(20);
+            const QString at = here();
+            sameFor = at == last ? sameFor + 1 : 0;
+            if (at != last)
+                passed << at;
+            last = at;
+            if (sameFor > 250)
+                return QStringLiteral("the walk stayed on ") + at;
+            if (auto* complete = shownOf<OnboardingCompletePage>()) {
+                for (const char* step :
+                    { "/onboarding/walker", "/onboarding/module-picker", "/onboarding/team-invites" }) {
+                    if (!passed.contains(QString::fromLatin1(step)))
+                        return QStringLiteral("the walk passed over %1: %2").arg(step, passed.join(u" -> "));
+                }
+                settle();
+                QTest::mouseClick(complete->openDashboardButton(), Qt::LeftButton);
+                if (!QTest::qWaitFor([this] { return !here().startsWith(u"/onboarding"); }, 3000))
+                    return QStringLiteral("\"Open dashboard\" stayed on ") + here();
+                settle();
+                return {};
+            }
+            if (auto* picker = shownOf<ModulePickerPage>()) {
+                if (!picker->busy() && picker->card()->model()->state().load.isSettled())
+                    picker->card()->proceed();
+                continue;
+            }
+            if (auto* invites = shownOf<TeamInvitesPage>()) {
+                if (invites->card()->skipButton()->isVisible())
+                    QTest::mouseClick(invites->card()->skipButton(), Qt::LeftButton);
+                continue;
+            }
+            auto* walker = shownOf<OnboardingWalkerPage>();
+            WalkerViewModel* model = walker ? walker->viewModel() : nullptr;
+            if (!model || model->state().busy || model->view() != WalkerView::substep)
+                continue;
+            if (!model->state().reviews.isEmpty()) {
+                model->reviewsResolved();
+                continue;
+            }
+            const WalkerCurrentSubstep* substep = model->currentSubstep();
+            if (!substep)
+                continue;
+            const QString module = substep->moduleId;
+            if (model->rendering() && model->rendering()->rendering == walker::Rendering::unknownBanner)
+                model->skipUnknown();
+            else if (module == u"brand")
+                model->commit(answer(Json { { "picked", "Playful" } }));
+            else if (module == u"focus")
+                model->commit(answer(Json { { "picked", Json::array({ "Newsletter" }) } }));
+            else if (module == u"story")
+                model->commit(answer(Json { { "text", "We bake bread; our goal is a newsletter." } }));
+            else if (module == u"goals")
+                model->commit(answer(Json { { "goalSpec", { { "name", "Grow" } } }, { "accepted", true } }));
+            else if (module == u"payments")
+                model->commit(answer(Json { { "apiKey", "rzp_test_1" } }));
+            else if (module == u"menu")
+                model->commit(answer(Json { { "fileName", "menu.pdf" }, { "size", 2048 } }));
+            else
+                return QStringLiteral("a step the walk does not know: ") + module;
+        }
+        return QStringLiteral("the walk did not end, at ") + here();
     }
 
     void fire(const QString& entry)
@@ -306,6 +406,23 @@ class TstBackSweep : public QObject {
         return faults;
     }
 
+    // sweepOne for every page the rail, the menus and the drawer offer,
+    // each opened from a light page, so that the sweep spends its time on
+    // the pages it goes back from.
+    QStringList sweepMenus()
+    {
+        const QString start = QStringLiteral("/tasks");
+        const QStringList routes = menuRoutes();
+        if (routes.size() <= 5)
+            return { QStringLiteral("the menus offer only ") + routes.join(u", ") };
+        QStringList faults;
+        for (const QString& route : routes) {
+            if (route != start)
+                faults << sweepOne(start, route);
+        }
+        return faults;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -338,16 +455,7 @@ private Q_SLOTS:
         QVERIFY(signInAs(account));
         QVERIFY(openWindow(width, height));
         QVERIFY2(!home().startsWith(u"/login"), qPrintable(home()));
-        // Opened from a light page, so that the sweep spends its time on
-        // the pages it goes back from.
-        const QString start = QStringLiteral("/tasks");
-        QStringList faults;
-        const QStringList routes = menuRoutes();
-        QVERIFY(routes.size() > 5);
-        for (const QString& route : routes) {
-            if (route != start)
-                faults << sweepOne(start, route);
-        }
+        const QStringList faults = sweepMenus();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -391,6 +499,108 @@ private Q_SLOTS:
             return here();
         });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The new leader, through the whole onboarding to "Open dashboard": the
+    // completion clears the held session context, after which Back from
+    // Settings opened from the rail went to a "Settings" page never opened
+    // and then to the sign-in page. Back goes to the dashboard and no
+    // further; then every page the rail, the menus and the drawer offer goes
+    // back where it was opened from, at both widths.
+    void theNewLeaderAfterOnboardingGoesBackWhereItCameFrom()
+    {
+        QVERIFY(signInAs(QStringLiteral("newleader@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        visit(home());
+        const QString walked = walkOnboardingToDashboard();
+        QVERIFY2(walked.isEmpty(), qPrintable(walked));
+        const QString dashboard = here();
+        QVERIFY2(forbiddenSight(_window.get(), dashboard).isEmpty(), qPrintable(dashboard));
+        QStringList faults;
+        // Settings from the rail, then Alt+Left twice: the dashboard, where
+        // the second stays.
+        auto* rail = _window->findChild<LeftRail*>();
+        QVERIFY(rail && rail->iconFor(ShellMode::settings));
+        QTest::mouseClick(rail->iconFor(ShellMode::settings), Qt::LeftButton);
+        QTRY_VERIFY(here() != dashboard);
+        settle();
+        const QString settings = here();
+        for (int press = 1; press <= 2; ++press) {
+            fire(QStringLiteral("Alt+Left"));
+            (void)QTest::qWaitFor([&] { return here() == dashboard; }, 1500);
+            settle();
+            const QString seen = forbiddenSight(_window.get(), here());
+            if (!seen.isEmpty() || here() != dashboard)
+                faults << QStringLiteral("Alt+Left %1 from %2 (opened from the rail on %3) went to %4 %5")
+                              .arg(press)
+                              .arg(settings, dashboard, here(), seen);
+        }
+        faults << sweepMenus();
+        // The same person in a narrow window.
+        _window->resize(800, 700);
+        QTRY_VERIFY(layout_breakpoint::isExpanded(shownPage(_window.get())) == false);
+        faults << sweepMenus();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A back key that reaches the page a pushed one covers (the focus had
+    // not left it yet) takes the back step of the page in front, the one the
+    // person sees: never one of the covered page's own, never nothing.
+    void aBackKeyOnTheCoveredPageTakesTheFrontPagesStep_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("entry");
+        // The contact covered by its form has a back step of its own (to
+        // Contacts), the others none.
+        const QList<QPair<QString, QString>> opened { { "/contacts", "/contacts/new" },
+            { "/contacts", "/contact-lists/new" }, { "/notes", "/notes/note-2" },
+            { "/contacts/ct-1", "/contacts/ct-1/edit" } };
+        for (const auto& [list, record] : opened) {
+            for (const char* entry : { "Alt+Left", "Back key" })
+                QTest::addRow("%s over %s, %s", qPrintable(record), qPrintable(list), entry)
+                    << list << record << QString::fromLatin1(entry);
+        }
+    }
+    void aBackKeyOnTheCoveredPageTakesTheFrontPagesStep()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, record);
+        QFETCH(QString, entry);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        QCOMPARE(visit(list), list);
+        QWidget* covered = shownPage(_window.get());
+        QVERIFY(covered);
+        router()->push(record); // result not awaited
+        QTRY_COMPARE(here(), record);
+        settle();
+        QVERIFY(!covered->isVisible());
+        // The focus back on the covered page, as a late focus change of its
+        // own leaves it there.
+        QWidget* stale = covered;
+        for (QWidget* w : covered->findChildren<QWidget*>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+                stale = w;
+                break;
+            }
+        }
+        QApplication::setActiveWindow(_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
+        stale->setFocus(Qt::OtherFocusReason);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && covered->isAncestorOf(focus),
+            qPrintable(QStringLiteral("focus on %1, not on %2")
+                           .arg(focus ? QString::fromLatin1(focus->metaObject()->className())
+                                      : QStringLiteral("nothing"),
+                               QString::fromLatin1(stale->metaObject()->className()))));
+        if (entry == u"Alt+Left")
+            QTest::keyClick(focus, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::keyClick(focus, Qt::Key_Back);
+        QTRY_COMPARE_WITH_TIMEOUT(here(), list, 1500);
+        settle();
+        QVERIFY2(shownPage(_window.get()) == covered, "the covered page shows again");
     }
 
     // A leader part way through onboarding (the plan review beats ahead)
