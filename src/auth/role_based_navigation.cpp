@@ -1,5 +1,6 @@
 #include "auth/role_based_navigation.h"
 
+#include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/navigation_context.h"
@@ -51,7 +52,9 @@ QString RoleBasedNavigation::getHomeRouteSync(
 {
     if (session)
         return homeOf(*session, context.width());
-    if (hasCurrentTeam(context))
+    // Signed in with the held session context just cleared (the end of
+    // onboarding clears it): the home for the width, never the sign-in page.
+    if (hasCurrentTeam(context) || authState().isAuthenticated())
         return homeForBreakpoint(context);
     debugPrint(QStringLiteral("[RoleBasedNav] No cached session - forcing re-auth"));
     return login;

@@ -1,6 +1,5 @@
 #include "shell/page_back.h"
 
-#include "account_state/auth_state.h"
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "navigation/navigation_history.h"
@@ -13,11 +12,7 @@ namespace page_back {
 
 QString fallbackFor(QWidget* from)
 {
-    const NavigationContext context = NavigationContext::forWidget(from);
-    const QString home = RoleBasedNavigation::getHomeRouteSync(context);
-    if (home == RoleBasedNavigation::login && authState().isAuthenticated())
-        return RoleBasedNavigation::homeForBreakpoint(context);
-    return home;
+    return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(from));
 }
 
 void run(QWidget* from)

@@ -154,7 +154,7 @@ private Q_SLOTS:
             // Some paths lead on to another (a redirect, the narrow home):
             // the page shown is read, under the path asked for.
             _app.router()->go(route);
-            QTest::qWait(400);
+            QTest::qWait(250);
             // Rows that fade in are read again once they have.
             if (!faintBadges(route).isEmpty()) {
                 QTest::qWait(1000);

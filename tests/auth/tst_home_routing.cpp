@@ -1,9 +1,11 @@
+#include "account_state/auth_state.h"
 #include "auth/post_auth_navigation.h"
 #include "auth/role_based_navigation.h"
 #include "auth_fixture.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -92,6 +94,17 @@ private Q_SLOTS:
         NavigationContext noNotifier = _page.context();
         noNotifier.teamContext = nullptr;
         QCOMPARE(RoleBasedNavigation::getHomeRouteSync(noNotifier, std::nullopt), QStringLiteral("/login"));
+        // Signed in with the held context cleared (as the end of onboarding
+        // leaves it): the home for the width, never the sign-in page.
+        authState().setAuthenticated(true);
+        const auto signOut = qScopeGuard([] { authState().setAuthenticated(false); });
+        QCOMPARE(
+            RoleBasedNavigation::getHomeRouteSync(noNotifier, std::nullopt), QStringLiteral("/unified-home"));
+        _page.width = 1280;
+        noNotifier = _page.context();
+        noNotifier.teamContext = nullptr;
+        QCOMPARE(
+            RoleBasedNavigation::getHomeRouteSync(noNotifier, std::nullopt), QStringLiteral("/dashboard"));
     }
 
     void drawerAccess_data()

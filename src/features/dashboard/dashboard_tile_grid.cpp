@@ -677,7 +677,7 @@ void DashboardTileGrid::scrollToFocus()
 
 void DashboardTileGrid::keyPressEvent(QKeyEvent* event)
 {
-    if (_tiles.isEmpty() || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (_tiles.isEmpty() || KitFocus::isChord(event))
         return QAbstractScrollArea::keyPressEvent(event);
     const QList<int> order = readingOrder();
     const qsizetype found = order.indexOf(_focusTile);

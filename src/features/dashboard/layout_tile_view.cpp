@@ -188,8 +188,7 @@ void LayoutTileView::mouseReleaseEvent(QMouseEvent* event)
 void LayoutTileView::keyPressEvent(QKeyEvent* event)
 {
     const QList<WidgetTileFocusTarget> targets = places();
-    if (targets.isEmpty()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (targets.isEmpty() || KitFocus::isChord(event))
         return QWidget::keyPressEvent(event);
     const int last = int(targets.size()) - 1;
     int next = _focusPlace;

@@ -219,7 +219,7 @@ protected:
     {
         const int key = event->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
-            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            && !KitFocus::isChord(event)) {
             const std::optional<WidgetTileFocusTarget> place = focusedPlace();
             if (place && !event->isAutoRepeat() && onHit) {
                 _keyboardFocus = true;
@@ -919,7 +919,7 @@ void MobileWidgetCarousel::updateCurrentCard()
 
 bool MobileWidgetCarousel::handleKey(QWidget* focused, QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    if (KitFocus::isChord(event))
         return false;
     MobileCarouselCard* shown = card(_currentPage);
     const bool inCard = shown && shown->isAncestorOf(focused);

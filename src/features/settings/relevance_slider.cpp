@@ -1,6 +1,7 @@
 #include "features/settings/relevance_slider.h"
 
 #include "features/settings/notifications_settings_view_model.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -90,6 +91,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (KitFocus::isChord(event))
+            return QWidget::keyPressEvent(event);
         const int v = _slider->value();
         switch (event->key()) {
         case Qt::Key_Left:

@@ -1,6 +1,7 @@
 #include "ui/artifact_viewers/deck_artifact_view.h"
 
 #include "data/artifacts/url_artifacts.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/fixed_colours.h"
@@ -141,6 +142,8 @@ void DeckArtifactView::retry()
 
 void DeckArtifactView::keyPressEvent(QKeyEvent* event)
 {
+    if (KitFocus::isChord(event))
+        return StudioPageView::keyPressEvent(event);
     if (event->isAutoRepeat()) {
         event->accept();
         return;

@@ -4,6 +4,7 @@
 #include "ui/content/media_image_loader.h"
 #include "ui/content/picture_zoom.h"
 #include "ui/kit/circular_loader.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_tap_widget.h"
@@ -471,6 +472,8 @@ QCoro::Task<> MediaViewer::doShare(MediaAsset asset)
 
 void MediaViewer::keyPressEvent(QKeyEvent* event)
 {
+    if (KitFocus::isChord(event))
+        return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Left:
         setCurrentIndex(_index - 1);

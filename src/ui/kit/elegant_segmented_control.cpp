@@ -1,5 +1,6 @@
 #include "ui/kit/elegant_segmented_control.h"
 
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -112,7 +113,7 @@ void ElegantSegmentedControl::mouseReleaseEvent(QMouseEvent* event)
 
 void ElegantSegmentedControl::keyPressEvent(QKeyEvent* event)
 {
-    if (_options.isEmpty() || !isEnabled())
+    if (_options.isEmpty() || !isEnabled() || KitFocus::isChord(event))
         return KitWidget::keyPressEvent(event);
     int i = selectedIndex();
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {

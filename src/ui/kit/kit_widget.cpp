@@ -287,6 +287,11 @@ void KitWidget::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool KitFocus::isChord(const QKeyEvent* event)
+{
+    return event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 bool KitFocus::fromKeyboard(Qt::FocusReason reason)
 {
     return (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && LastInputWatch::keyboard();

@@ -1,5 +1,7 @@
 #include "ui/kit/roving_focus_group.h"
 
+#include "ui/kit/keyboard_focus.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -94,7 +96,7 @@ bool RovingFocusGroup::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        if (KitFocus::isChord(key))
             break;
         const QList<QWidget*> shown = reachable();
         const qsizetype at = shown.indexOf(member);

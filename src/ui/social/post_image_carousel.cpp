@@ -2,6 +2,7 @@
 
 #include "ui/content/media_image_loader.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -120,6 +121,8 @@ void PostImageCarousel::finish()
 
 void PostImageCarousel::keyPressEvent(QKeyEvent* event)
 {
+    if (KitFocus::isChord(event))
+        return QWidget::keyPressEvent(event);
     switch (event->key()) {
     case Qt::Key_Left:
         setCurrentIndex(_current - 1);

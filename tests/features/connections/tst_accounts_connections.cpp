@@ -1195,11 +1195,12 @@ private Q_SLOTS:
             }
         };
         QCOMPARE(gmail->reviewButton()->text(), QStringLiteral("Review setup"));
-        QCOMPARE(gmail->reviewButton()->fillColour(), warning);
+        // The warning tone, deepened until its white label reads.
+        QCOMPARE(gmail->reviewButton()->fillColour(), AppTheme::fillUnderInk(warning));
         press(gmail->reviewButton());
         QTRY_COMPARE(_w->calls.value(_w->calls.size() - 1), QStringLiteral("push:/connections/p2/review"));
         QCOMPARE(facebook->finishButton()->text(), QStringLiteral("Finish setup"));
-        QCOMPARE(facebook->finishButton()->fillColour(), warning);
+        QCOMPARE(facebook->finishButton()->fillColour(), AppTheme::fillUnderInk(warning));
         press(facebook->finishButton());
         QTRY_VERIFY(_w->calls.contains(QStringLiteral("picker:facebook")));
     }
@@ -1729,7 +1730,7 @@ private Q_SLOTS:
         QCOMPARE(chip != nullptr, reconnectChip);
         QCOMPARE(settings != nullptr, !reconnectChip);
         if (chip) {
-            QCOMPARE(chip->fillColour(), toneColour);
+            QCOMPARE(chip->fillColour(), AppTheme::fillUnderInk(toneColour));
             QCOMPARE(chip->textColour(), QColor(Qt::white));
             Q_EMIT chip->activated();
             QTRY_VERIFY(!_w->calls.isEmpty());

@@ -724,7 +724,11 @@ private Q_SLOTS:
         QCOMPARE(chip->accessibleName(), QStringLiteral("Gmail"));
         const QImage image = chip->grab().toImage();
         const qreal dpr = image.devicePixelRatio();
-        const QColor blue(AppTheme::infoBlue);
+        // The info blue as the chip writes it: deepened to read on its tint.
+        auto* connectChip = qobject_cast<ElegantToneChip*>(chip);
+        QVERIFY(connectChip);
+        const QColor blue = connectChip->textColour();
+        QCOMPARE(blue.hslHue() / 4, QColor(AppTheme::infoBlue).hslHue() / 4);
         const auto blueAt = [&image, &blue](int x0, int x1) {
             int hits = 0;
             for (int x = x0; x < x1; ++x) {

@@ -11,6 +11,7 @@
 #include "ui/kit/overlays/popup_entry.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -47,6 +48,42 @@ private Q_SLOTS:
         host.show();
         const QImage on = renderWidget(sw);
         QVERIFY(near(on.pixelColor(6, sw->height() / 2), QColor::fromRgba(AppTheme::accent), 16));
+    }
+
+    // The arrows move the choice; with Ctrl, Alt or Meta held a key is the
+    // window's (Alt+Left goes back) and passes on to the parent untouched.
+    void segmentedArrowsMoveAndChordsPassOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("chosen"); // 0: nothing chosen
+        QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << 1;
+        QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier) << 3;
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier) << 0;
+        QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << int(Qt::ControlModifier) << 0;
+        QTest::newRow("Meta+Left") << int(Qt::Key_Left) << int(Qt::MetaModifier) << 0;
+    }
+    void segmentedArrowsMoveAndChordsPassOn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, chosen);
+        struct Parent : QWidget {
+            int watched = 0;
+            int keys = 0;
+            void keyPressEvent(QKeyEvent* event) override { keys += event->key() == watched; }
+        } parent;
+        parent.watched = key;
+        auto* seg = new ElegantSegmentedControl(
+            { { 1, QStringLiteral("Day") }, { 2, QStringLiteral("Week") }, { 3, QStringLiteral("Month") } },
+            &parent);
+        seg->setSelectedValue(2);
+        QSignalSpy spy(seg, &ElegantSegmentedControl::valueChosen);
+        QTest::keyClick(seg, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(spy.count(), chosen ? 1 : 0);
+        if (chosen)
+            QCOMPARE(spy.first().first().toInt(), chosen);
+        QCOMPARE(parent.keys, chosen ? 0 : 1);
     }
 
     void segmentedSizesAndPill()
