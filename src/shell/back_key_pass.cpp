@@ -3,6 +3,7 @@
 #include "navigation/back_step.h"
 #include "navigation/router_navigator.h"
 #include "shell/app_scaffold.h"
+#include "shell/desktop_main_pane_top_bar.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 
@@ -200,6 +201,8 @@ private:
     // The shell's top bar of `window` while it shows its Back, else null.
     static PageTopBar* shownTopBarBack(QWidget* window)
     {
+        for (DesktopMainPaneTopBar* shellBar : window->findChildren<DesktopMainPaneTopBar*>())
+            shellBar->catchUp();
         for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
             if (bar->isVisible() && bar->showsBack() && bar->window() == window)
                 return bar;
@@ -215,8 +218,12 @@ private:
     {
         const bool key = event->type() == QEvent::KeyPress;
         // A focus inside a page with a back step: that page left the key
-        // unread. A focus on a covered page counts as none.
-        QWidget* focus = window->focusWidget();
+        // unread. A focus on a covered page counts as none, and so does the
+        // focus a window keeps while it is not the active one: the key came
+        // to the window itself, through no page.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() != window)
+            focus = nullptr;
         if (key && focus && !onCoveredPage(focus) && withBackStep(focus))
             return false;
         if (QWidget* page = shownPage(window)) {

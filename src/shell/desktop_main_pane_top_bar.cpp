@@ -81,7 +81,7 @@ void DesktopMainPaneTopBar::scheduleRebuild()
     if (_rebuildQueued)
         return;
     _rebuildQueued = true;
-    afterFrame(this, [this] { rebuild(); });
+    afterFrame(this, [this] { catchUp(); });
 }
 
 QList<QWidget*> DesktopMainPaneTopBar::shownActions() const

@@ -33,6 +33,13 @@ public:
     QList<QWidget*> shownActions() const;
     // Rebuilds from the current chrome now.
     void rebuild();
+    // Runs a rebuild still waiting for the next frame now: a back key that
+    // comes before it reads the Back of the page just shown.
+    void catchUp()
+    {
+        if (_rebuildQueued)
+            rebuild();
+    }
     // The help address of a location: "/profile/help?topic=<name>" or "/profile/help".
     static QString helpLocationFor(const QString& location);
 

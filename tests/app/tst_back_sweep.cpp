@@ -603,6 +603,35 @@ private Q_SLOTS:
         QVERIFY2(shownPage(_window.get()) == covered, "the covered page shows again");
     }
 
+    // A back key that comes to the window itself while no control has the
+    // focus (the window not the active one, a focused control just gone)
+    // takes the shown page's back step, even though the window still holds
+    // the field the page last focused.
+    void aBackKeyToTheWindowWithoutAFocusGoesBack_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Alt+Left") << QStringLiteral("Alt+Left");
+        QTest::newRow("Back key") << QStringLiteral("Back key");
+    }
+    void aBackKeyToTheWindowWithoutAFocusGoesBack()
+    {
+        QFETCH(QString, entry);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(1280, 800));
+        QCOMPARE(visit(QStringLiteral("/tasks")), QStringLiteral("/tasks"));
+        QCOMPARE(visit(QStringLiteral("/settings/contact")), QStringLiteral("/settings/contact"));
+        QTRY_VERIFY(_window->focusWidget() && shownPage(_window.get())
+            && shownPage(_window.get())->isAncestorOf(_window->focusWidget()));
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(!QApplication::focusWidget());
+        if (entry == u"Alt+Left")
+            QTest::keyClick(_window.get(), Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::keyClick(_window.get(), Qt::Key_Back);
+        QTRY_COMPARE_WITH_TIMEOUT(here(), QStringLiteral("/tasks"), 1500);
+        QApplication::setActiveWindow(_window.get());
+    }
+
     // A leader part way through onboarding (the plan review beats ahead)
     // goes Back step by step from the step the walk is on, each entry
     // point in turn: every step reached loads within a few seconds with its
