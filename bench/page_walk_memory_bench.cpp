@@ -13,7 +13,8 @@
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/page_walk_memory_bench`
 // runs it on an X server. `--passes N` and `--quick` (the first eight
-// pages only) shorten it; `--keep` ends it without tearing the window down.
+// pages only) shorten it; `--keep` ends it without tearing the window down
+// or destroying the statics.
 
 #include "app/app_root.h"
 #include "app/app_window.h"
@@ -27,8 +28,10 @@
 #include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/scroll_bar_style.h"
 #include "ui/style/zoom_provider.h"
 
 #include <QApplication>
@@ -181,6 +184,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
+    // The application's own style and tooltips, as its start-up sets them:
+    // the base style's scroll bars draw arrows the client never shows and
+    // keep a picture of them for each palette.
+    QApplication::setStyle(new ScrollBarStyle);
+    KitTooltip::installForToolTips();
     int passes = 5;
     bool quick = false;
     bool keep = false;
@@ -242,10 +250,12 @@ int main(int argc, char** argv)
     std::printf("walked for %.0f s\n", clock.elapsed() / 1000.0);
     // Ends with everything the walk left still held, for a heap profiler to
     // report as not freed (two runs of different lengths, compared, show
-    // what grows with the passes).
+    // what grows with the passes): no static's destructor runs, so what the
+    // function-level caches and Qt's global ones hold is reported too.
     if (keep) {
         std::fflush(stdout);
-        std::exit(0);
+        std::fflush(stderr);
+        std::_Exit(0);
     }
 
     shell.root.reset();
