@@ -28,10 +28,8 @@
 #include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
-#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
-#include "ui/style/scroll_bar_style.h"
 #include "ui/style/zoom_provider.h"
 
 #include <QApplication>
@@ -184,11 +182,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppTheme::loadFonts();
-    // The application's own style and tooltips, as its start-up sets them:
-    // the base style's scroll bars draw arrows the client never shows and
-    // keep a picture of them for each palette.
-    QApplication::setStyle(new ScrollBarStyle);
-    KitTooltip::installForToolTips();
     int passes = 5;
     bool quick = false;
     bool keep = false;
