@@ -13,7 +13,8 @@
 //
 // Offscreen unless a display is set: `xvfb-run -a build/bench/page_walk_memory_bench`
 // runs it on an X server. `--passes N` and `--quick` (the first eight
-// pages only) shorten it; `--keep` ends it without tearing the window down.
+// pages only) shorten it; `--keep` ends it without tearing the window down
+// or destroying the statics.
 
 #include "app/app_root.h"
 #include "app/app_window.h"
@@ -242,10 +243,12 @@ int main(int argc, char** argv)
     std::printf("walked for %.0f s\n", clock.elapsed() / 1000.0);
     // Ends with everything the walk left still held, for a heap profiler to
     // report as not freed (two runs of different lengths, compared, show
-    // what grows with the passes).
+    // what grows with the passes): no static's destructor runs, so what the
+    // function-level caches and Qt's global ones hold is reported too.
     if (keep) {
         std::fflush(stdout);
-        std::exit(0);
+        std::fflush(stderr);
+        std::_Exit(0);
     }
 
     shell.root.reset();

@@ -11,7 +11,11 @@
 #include "net/dio_client.h"
 #include "platform/desktop_window_manager.h"
 #include "stand_in/stand_in_session.h"
+#include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/scroll_bar_style.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <exception>
@@ -30,9 +34,15 @@ struct SignedInShell {
 
 // Signs the owner in against `session`'s stand-in (started, in this process)
 // and opens the shell in a 1280×800 window once its deferred start-up has
-// finished. Without a router (it says why on stderr) when it could not.
+// finished, under the application's own style and tooltips as its start-up
+// sets them (the base style's scroll bars draw arrows the client never
+// shows, and keep a picture of them for every palette). Without a router (it
+// says why on stderr) when it could not.
 inline SignedInShell openSignedInShell(StandInSession& session)
 {
+    QApplication::setStyle(new ScrollBarStyle);
+    KitTooltip::installForToolTips();
+
     // The update checks of the window's activations ask the stand-in too.
     qputenv("NUVORO_UPDATE_MANIFEST_URL",
         (session.backend->baseUrl(StandInBackend::Host::api).toString()

@@ -1,3 +1,6 @@
+// QPixmapCache::totalUsed(), how much the cache holds, is declared for tests.
+#define Q_TEST_QPIXMAPCACHE
+
 #include "paint_regions.h"
 #include "test_environment.h"
 #include "ui/style/scroll_bar_style.h"
@@ -5,6 +8,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -124,6 +128,40 @@ private slots:
         bar.render(&image, {}, {}, QWidget::DrawChildren);
         QVERIFY(qAlpha(image.pixel(5, 350)) > 0);
         QCOMPARE(qAlpha(image.pixel(5, 20)), 0);
+    }
+
+    // Every page's scroll bars come with palettes of their own, each with
+    // its own cache key: the base style keeps a picture of a bar's arrows
+    // for every one of them (the cache grows a little with every page
+    // shown, up to its limit), the app's style draws no arrows and keeps
+    // nothing.
+    void barsOfManyPalettesKeepNoPictures()
+    {
+        const auto keptAfterPainting = [](QStyle* style, int palettes) {
+            QPixmapCache::clear();
+            for (int i = 0; i < palettes; ++i) {
+                QScrollBar bar(Qt::Vertical);
+                bar.setStyle(style);
+                QPalette palette = bar.palette();
+                palette.setColor(QPalette::Window, QColor::fromHsv(i % 360, 40, 240));
+                bar.setPalette(palette);
+                bar.setRange(0, 300);
+                bar.setPageStep(100);
+                bar.resize(14, 400);
+                QImage image(bar.size(), QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                bar.render(&image, {}, {}, QWidget::DrawChildren);
+            }
+            return QPixmapCache::totalUsed();
+        };
+        std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("Fusion")));
+        // What the check would miss: more palettes, more pictures (the cache
+        // tells what it holds in whole megabytes; an arrow costs a kilobyte).
+        QVERIFY(keptAfterPainting(base.get(), 1) > 0);
+        QVERIFY(keptAfterPainting(base.get(), 600) > keptAfterPainting(base.get(), 1));
+        ScrollBarStyle style;
+        QCOMPARE(keptAfterPainting(&style, 40), 0);
+        QPixmapCache::clear();
     }
 
     // A bar whose content grows a line at a time, held at its end, paints
