@@ -6,6 +6,7 @@
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/attachments/image_compression.h"
+#include "net/error_translator.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -183,8 +184,9 @@ QCoro::Task<> AttachmentIntake::addFiles(QList<LocalFile> files, QString logTag,
         } else {
             const QString reason = describeException(uploadError);
             debugPrint(tag + QStringLiteral("Upload failed: ") + file.name + QStringLiteral(" — ") + reason);
+            const QString shown = friendlyErrorMessage(uploadError);
             list->update(
-                stagedId, current.copyWith({ .uploadStatus = UploadStatus::error, .errorMessage = reason }));
+                stagedId, current.copyWith({ .uploadStatus = UploadStatus::error, .errorMessage = shown }));
             fail(QStringLiteral("Failed to upload ") + file.name);
         }
     }

@@ -6,6 +6,7 @@
 #include "features/onboarding_discovery/discovery_page_parts.h"
 #include "features/onboarding_discovery/step_onboarding_view.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_card.h"
@@ -565,7 +566,7 @@ QCoro::Task<> OnboardingSummaryModel::load(bool isRetry)
         auto call = _fetch();
         summary = co_await std::move(call);
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!guard || !_summary.isCurrent(ticket))
         co_return;

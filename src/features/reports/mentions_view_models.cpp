@@ -10,9 +10,13 @@
 
 namespace {
 
+// A refusal carries the server's own sentence; any other failure is said in
+// the friendly form.
 QString description(const std::exception& e)
 {
-    return QString::fromUtf8(e.what());
+    if (dynamic_cast<const DossierRefused*>(&e))
+        return QString::fromUtf8(e.what());
+    return friendlyErrorMessage(e);
 }
 
 } // namespace
