@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/insights/mentions_dossier_service.h"
+#include "features/reports/report_formats.h"
 #include "features/reports/signed_pdf.h"
 #include "net/error_translator.h"
 
@@ -10,13 +11,9 @@
 
 namespace {
 
-// A refusal carries the server's own sentence; any other failure is said in
-// the friendly form.
 QString description(const std::exception& e)
 {
-    if (dynamic_cast<const DossierRefused*>(&e))
-        return QString::fromUtf8(e.what());
-    return friendlyErrorMessage(e);
+    return report_formats::dossierFailureText(e);
 }
 
 } // namespace

@@ -3,21 +3,11 @@
 #include "base/async.h"
 #include "data/insights/mentions_dossier_service.h"
 #include "data/insights/reports_service.h"
-#include "net/error_translator.h"
 
 #include <QPointer>
 #include <QSet>
 
 namespace {
-
-// A refusal carries the server's own sentence; any other failure is said in
-// the friendly form.
-QString failureText(const std::exception& e)
-{
-    if (dynamic_cast<const DossierRefused*>(&e))
-        return report_formats::withoutExceptionPrefix(QString::fromUtf8(e.what()));
-    return friendlyErrorMessage(e);
-}
 
 QString countText(qsizetype n, const char* one, const char* many)
 {
@@ -190,7 +180,8 @@ QCoro::Task<> ReportsHubViewModel::doLoadOlder()
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(QStringLiteral("I couldn't load more"), failureText(e));
+        _services.presenter.error(
+            QStringLiteral("I couldn't load more"), report_formats::dossierFailureText(e));
     }
     _state.loadingOlder = false;
     Q_EMIT changed();
@@ -219,7 +210,8 @@ QCoro::Task<> ReportsHubViewModel::doCompile(QString period)
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(QStringLiteral("I couldn't start your dossier"), failureText(e));
+        _services.presenter.error(
+            QStringLiteral("I couldn't start your dossier"), report_formats::dossierFailureText(e));
     }
     update(&ReportsHubState::compiling, false);
 }
