@@ -7,6 +7,7 @@
 #include "data/attachments/clipboard_paste_service.h"
 #include "data/attachments/image_compression.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -200,8 +201,9 @@ QCoro::Task<> AttachmentIntake::addFiles(QList<LocalFile> files, QString logTag,
         } else {
             const QString reason = describeException(uploadError);
             debugPrint(tag + QStringLiteral("Upload failed: ") + file.name + QStringLiteral(" — ") + reason);
+            const QString shown = friendlyErrorMessage(uploadError);
             list->update(
-                stagedId, current.copyWith({ .uploadStatus = UploadStatus::error, .errorMessage = reason }));
+                stagedId, current.copyWith({ .uploadStatus = UploadStatus::error, .errorMessage = shown }));
             fail(QStringLiteral("Failed to upload ") + file.name);
         }
     }

@@ -5,6 +5,7 @@
 #include "base/url_utils.h"
 #include "logging/log_redaction.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -206,7 +207,7 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, Pro
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[FileUploadService] ❌ Unexpected error during upload: ")
             + QString::fromUtf8(e.what()));
-        co_return failed(attachment, QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what()));
+        co_return failed(attachment, QStringLiteral("Upload failed: ") + friendlyErrorMessage(e));
     }
 
     try {
@@ -214,6 +215,6 @@ QCoro::Task<Attachment> FileUploadService::uploadFile(Attachment attachment, Pro
     } catch (const std::exception& e) {
         debugPrint(QStringLiteral("[FileUploadService] ❌ Unexpected error during upload: ")
             + QString::fromUtf8(e.what()));
-        co_return failed(attachment, QStringLiteral("Upload failed: ") + QString::fromUtf8(e.what()));
+        co_return failed(attachment, QStringLiteral("Upload failed: ") + friendlyErrorMessage(e));
     }
 }

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "logging/file_logger.h"
 #include "logging/log_redaction.h"
+#include "net/error_translator.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>
@@ -83,6 +84,20 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kLoadLimit = 15s;
+
+// The cause a failure's error line ends with, said for a person: the load's
+// own time-out sentence, otherwise the friendly message (the raw text goes to
+// the log).
+QString shownCause(std::exception_ptr failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const step_onboarding::OnboardingLoadTimeout& timeout) {
+        return QString::fromUtf8(timeout.what());
+    } catch (...) { }
+    return friendlyErrorMessage(failure);
+}
 
 QString boolText(bool value)
 {
@@ -257,7 +272,7 @@ QCoro::Task<> OnboardingProvider::initialize()
         co_return;
     if (failure) {
         const QString text = describeException(failure);
-        _error = QStringLiteral("Failed to load onboarding: ") + text;
+        _error = QStringLiteral("Failed to load onboarding: ") + shownCause(failure);
         log(QStringLiteral("initialize: ERROR ") + text);
     }
     _isLoading = false;
@@ -416,7 +431,7 @@ QCoro::Task<bool> OnboardingProvider::submitStep(QString stepId, Json data)
         co_return false;
     if (failure) {
         const QString text = describeException(failure);
-        _error = QStringLiteral("Failed to submit step: ") + text;
+        _error = QStringLiteral("Failed to submit step: ") + shownCause(failure);
         log(QStringLiteral("submitStep: ERROR stepId=") + stepId + QLatin1Char(' ') + text);
     }
     _isSubmitting = false;
@@ -483,7 +498,8 @@ QCoro::Task<bool> OnboardingProvider::mutate(Mutation mutation, QString stepId)
         const char* line = mutation == Mutation::retry ? "Retry"
             : mutation == Mutation::skip               ? "Skip"
                                                        : "Complete onboarding";
-        _error = QStringLiteral("Failed to ") + QLatin1String(what) + QStringLiteral(": ") + text;
+        _error
+            = QStringLiteral("Failed to ") + QLatin1String(what) + QStringLiteral(": ") + shownCause(failure);
         debugPrint(QStringLiteral("[OnboardingProvider] ") + QLatin1String(line) + QStringLiteral(" error: ")
             + text);
     }

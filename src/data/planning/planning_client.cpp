@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "net/pagination_params.h"
 
 RestPath::RestPath(QString base)
@@ -159,6 +160,21 @@ const Json& innerData(const Json& payload)
 QString failureText(const std::exception_ptr& error)
 {
     return describeException(error);
+}
+
+QString shownFailureText(const std::exception_ptr& error)
+{
+    // The clients' own sentences are said as they are; a transport failure
+    // is said for a person, never as its request line.
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const PlanningReplyError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return friendlyErrorMessage(error);
+    }
+    return {};
 }
 
 PlanningReplyError::PlanningReplyError(const QString& message)

@@ -91,6 +91,10 @@ const Json& innerData(const Json& payload);
 
 // The failure text of an exception, for the clients' log lines.
 QString failureText(const std::exception_ptr& error);
+// The failure said to a person: a client's own sentence (a reply without
+// its result) as it is, any other failure in the friendly form, never a
+// request line or a status code.
+QString shownFailureText(const std::exception_ptr& error);
 
 // Thrown by the clients when a reply that must hold a result does not
 // ("Failed to import check-in").

@@ -7,6 +7,7 @@
 #include "data/voice/voice_socket_url.h"
 #include "data/voice/web_socket_module_api.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "platform/audio/audio_capture.h"
 #include "platform/audio/audio_clip_player.h"
 #include "platform/audio/mpv_clip_player.h"
@@ -224,8 +225,9 @@ QCoro::Task<bool> SpeechService::startConversation()
     } catch (...) {
         if (!self)
             co_return false;
-        self->_lastError = describeException(std::current_exception());
-        logSpeech(QStringLiteral("Failed to start conversation: ") + self->_lastError);
+        self->_lastError = friendlyErrorMessage(std::current_exception());
+        logSpeech(
+            QStringLiteral("Failed to start conversation: ") + describeException(std::current_exception()));
     }
     if (!self)
         co_return false;

@@ -6,6 +6,7 @@
 #include "data/voice/voice_levels.h"
 #include "data/voice/voice_socket_url.h"
 #include "data/voice/web_socket_module_api.h"
+#include "net/error_translator.h"
 #include "platform/audio/qt_audio_capture.h"
 
 #include <QStringDecoder>
@@ -161,7 +162,8 @@ QCoro::Task<> TranscriptionService::fetchToken(quint64 session)
     try {
         token = co_await _tokenSource();
     } catch (...) {
-        failure = describeException(std::current_exception());
+        logDictation(QStringLiteral("token fetch failed: ") + describeException(std::current_exception()));
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!self || session != self->_session || !self->_awaitingToken)
         co_return;

@@ -7,6 +7,7 @@
 #include "features/chat/message_actions.h"
 #include "features/chat/reasoning_box.h"
 #include "features/chat/reply_text_parts.h"
+#include "net/error_translator.h"
 #include "ui/approvals/approval_card.h"
 #include "ui/approvals/pending_approval_group.h"
 #include "ui/chat_cards/chat_card_factory.h"
@@ -380,7 +381,7 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
     } catch (const std::exception& error) {
         clearParts();
         _kind = RowKind::assistantReply;
-        _failure = QStringLiteral("Error: ") + QString::fromUtf8(error.what());
+        _failure = QStringLiteral("Error: ") + friendlyErrorMessage(error);
         updateGeometry();
         update();
         return;
@@ -403,7 +404,7 @@ void MessageRow::setMessage(const ConversationMessage& row, const MessageRowStat
         const bool user = kind == RowKind::userBubble;
         clearParts();
         _failure = user ? QStringLiteral("Error rendering message: ") + message.content
-                        : QStringLiteral("Error: ") + QString::fromUtf8(error.what());
+                        : QStringLiteral("Error: ") + friendlyErrorMessage(error);
         _failureIsUser = user;
     }
     if (width() > 0)

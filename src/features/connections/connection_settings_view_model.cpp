@@ -108,7 +108,7 @@ QCoro::Task<> ConnectionSettingsViewModel::load()
         _state.cadenceInRange = true;
         Q_EMIT changed();
     } catch (...) {
-        const QString text = connectionSettingsErrorText(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.load.fail(text);

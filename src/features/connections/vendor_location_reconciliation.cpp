@@ -4,6 +4,7 @@
 #include "features/connections/connections_root_frame.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_advisory_card.h"
 #include "ui/kit/elegant_card.h"
@@ -86,7 +87,7 @@ QCoro::Task<> VendorLocationViewModel::load()
 {
     QCoro::Task<VendorLocationLoad> task = proposalsOrOutcome(_services.fetchProposals, _connectionId);
     const Loadable<VendorLocationLoad>::Describe describe
-        = [](std::exception_ptr failure) { return describeException(failure); };
+        = [](std::exception_ptr failure) { return friendlyErrorMessage(failure); };
     const Loadable<VendorLocationLoad>::Changed changed = changedCallback([this] {
         if (_state.proposals.isSettled())
             adoptLoaded();

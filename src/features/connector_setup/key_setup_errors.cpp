@@ -1,6 +1,7 @@
 #include "features/connector_setup/key_setup_errors.h"
 
 #include "features/connector_setup/key_setup_submit.h"
+#include "net/error_translator.h"
 #include "net/http_error.h"
 
 QString withoutExceptionPrefix(const QString& text)
@@ -20,13 +21,11 @@ QString keySetupFailureText(const std::exception& failure)
             const QString message = http->message();
             if (!message.isEmpty())
                 return withoutExceptionPrefix(message);
-            return QStringLiteral("The server answered HTTP %1").arg(*status);
+            return friendlyErrorMessage(*http);
         }
         if (http->isTimeout())
             return QStringLiteral("The request timed out");
-        const QString detail = http->detail();
-        return detail.isEmpty() ? QStringLiteral("The server could not be reached")
-                                : withoutExceptionPrefix(detail);
+        return friendlyErrorMessage(*http);
     }
     return withoutExceptionPrefix(QString::fromUtf8(failure.what()));
 }

@@ -3,6 +3,7 @@
 #include "account_state/team_context_view_model.h"
 #include "auth/auth_service.h"
 #include "base/async.h"
+#include "net/error_translator.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
@@ -128,8 +129,7 @@ QCoro::Task<> UnifiedHomeFrame::load(LoadState::Ticket ticket)
     } catch (const std::exception& e) {
         if (!self || !_session.isCurrent(ticket))
             co_return;
-        const QString why = QString::fromUtf8(e.what());
-        _session.fail(why.isEmpty() ? tryAgainText() : why);
+        _session.fail(friendlyErrorMessage(e));
     }
     render();
 }

@@ -5,6 +5,7 @@
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/handle_reorder_column.h"
 #include "navigation/route_utils.h"
+#include "net/error_translator.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/elegant_switch.h"
@@ -141,7 +142,7 @@ QCoro::Task<> WidgetCatalogDrawer::doLoad()
     } catch (const std::exception& e) {
         if (!self || !_entries.isCurrent(ticket))
             co_return;
-        _entries.fail(QString::fromUtf8(e.what()));
+        _entries.fail(friendlyErrorMessage(e));
     }
     render();
 }

@@ -6,6 +6,7 @@
 #include "features/dashboard/widget_tile_rules.h"
 #include "navigation/route_utils.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "net/http_error.h"
 
 namespace widget_settings {
@@ -28,8 +29,8 @@ QCoro::Task<WidgetSaveReply> patchInstance(DioClient* client, QString id, Json p
         const HttpResponse response = co_await client->patch(instancePath(id), std::move(patch), options);
         co_return WidgetSaveReply { response.statusCode(), response.isJson() ? response.body() : Json() };
     } catch (const HttpError& e) {
-        const QString detail = e.detail().isEmpty() ? QString::fromUtf8(e.what()) : e.detail();
-        throw WidgetSaveError(detail.toStdString(), e.body());
+        // The sheet shows this text: the friendly form, never the request line.
+        throw WidgetSaveError(friendlyErrorMessage(e).toStdString(), e.body());
     }
 }
 

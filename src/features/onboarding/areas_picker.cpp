@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "features/onboarding/card_tab_order.h"
 #include "net/dio_client.h"
+#include "net/error_translator.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/kit_widget.h"
@@ -45,7 +46,7 @@ QCoro::Task<> AreasPickerModel::doLoad()
     try {
         catalog = co_await generate();
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!guard || !_state.load.isCurrent(ticket))
         co_return;

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/voice/transcription_service.h"
+#include "net/error_translator.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_label.h"
@@ -52,7 +53,7 @@ QCoro::Task<> ResearchConfirmModel::doFetch()
     try {
         result = co_await generate();
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!guard || !_state.load.isCurrent(ticket))
         co_return;
@@ -117,7 +118,7 @@ QCoro::Task<> ResearchConfirmModel::doCommit(Json outputs)
         co_await commit(outputs);
         saved = true;
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!guard)
         co_return;

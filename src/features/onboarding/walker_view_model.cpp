@@ -1,6 +1,7 @@
 #include "features/onboarding/walker_view_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -56,7 +57,7 @@ QCoro::Task<> WalkerViewModel::doRefresh()
     try {
         read = co_await api.getState();
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard || !_state.load.isCurrent(ticket))
             co_return;
         _state.busy = false;

@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/onboarding_summary_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -36,7 +37,7 @@ QCoro::Task<> OnboardingSummaryModel::load(bool isRetry)
         auto call = _fetch();
         summary = co_await std::move(call);
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     if (!guard || !_summary.isCurrent(ticket))
         co_return;

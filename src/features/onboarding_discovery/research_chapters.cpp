@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/research_chapters.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -92,7 +93,7 @@ QCoro::Task<bool> ResearchChapters::commitOperates()
     try {
         co_await api.commitSubstep(outputs, module, substep);
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return false;
         _operatesSaving = false;
@@ -151,7 +152,7 @@ QCoro::Task<bool> ResearchChapters::commitCompetitors()
         const Json reply = co_await api.commitSubstep(outputs, module, substep);
         outcomes = CompetitorOutcomeEntry::listFromReply(reply);
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return false;
         _competitorsSaving = false;

@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/research_page_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 #include "ui/onboarding/beat_page_model.h"
 #include "ui/onboarding/profession_type.h"
 
@@ -197,7 +198,7 @@ QCoro::Task<> ResearchPageModel::bootstrap()
         if (!hint)
             _store->loadAll();
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard || !_load.isCurrent(ticket))
             co_return;
         _load.fail(text);
@@ -356,7 +357,7 @@ QCoro::Task<> ResearchPageModel::onContinue()
         }
         go(beat_pages::walkerRoute);
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return;
         _saving = false;

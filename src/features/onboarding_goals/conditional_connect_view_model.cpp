@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/json.h"
 #include "data/onboarding/walker_state.h"
+#include "net/error_translator.h"
 #include "ui/onboarding/beat_page_model.h"
 
 ConditionalConnectViewModel::ConditionalConnectViewModel(ConnectBeatServices services, QObject* parent)
@@ -99,7 +100,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
             gaps << ConditionalConnectionGap::fromJson(entry);
         co_await _snapshot->load();
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.load.fail(text);
@@ -145,7 +146,7 @@ QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
     try {
         co_await api.commitConditionalConnect({}, false);
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!self)
             co_return;
         _state.submitting = false;

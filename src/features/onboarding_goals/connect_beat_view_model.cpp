@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/onboarding/walker_state.h"
+#include "net/error_translator.h"
 #include "ui/onboarding/beat_page_model.h"
 #include "ui/onboarding/onboarding_timers.h"
 
@@ -118,13 +119,13 @@ QCoro::Task<> ConnectBeatViewModel::load()
     try {
         entries = co_await std::move(entriesCall);
     } catch (...) {
-        failure = describeException(std::current_exception());
+        failure = friendlyErrorMessage(std::current_exception());
     }
     try {
         co_await std::move(listsCall);
     } catch (...) {
         if (!failure)
-            failure = describeException(std::current_exception());
+            failure = friendlyErrorMessage(std::current_exception());
     }
     if (!self || !_state.load.isCurrent(ticket))
         co_return;

@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/goals_beat_view_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 #include "net/http_error.h"
 #include "ui/onboarding/beat_page_model.h"
 #include "ui/onboarding/onboarding_timers.h"
@@ -372,7 +373,7 @@ QCoro::Task<> GoalsBeatViewModel::doBootstrap()
     } catch (const std::exception& e) {
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
-        _state.load.fail(QString::fromUtf8(e.what()));
+        _state.load.fail(friendlyErrorMessage(e));
         Q_EMIT changed();
     }
 }

@@ -1,6 +1,7 @@
 #include "features/onboarding_goals/subjects_beat_view_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 #include "ui/onboarding/beat_page_model.h"
 
 namespace subjects_beat {
@@ -106,7 +107,7 @@ QCoro::Task<> SubjectsBeatViewModel::load()
             _state.picked.insert(proposal.id);
         _state.load.set({});
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!self || !_state.load.isCurrent(ticket))
             co_return;
         _state.load.fail(text);

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/onboarding/onboarding_errors.h"
+#include "net/error_translator.h"
 
 namespace connection_plan {
 
@@ -116,19 +117,14 @@ QCoro::Task<> ConnectionPlanViewModel::fetchAll(LoadState::Ticket ticket)
         plan = co_await std::move(planTask);
     } catch (const ConnectionPlanNoGoalsException&) {
         noGoals = true;
-    } catch (const std::exception& e) {
-        failure = QString::fromUtf8(e.what());
     } catch (...) {
-        failure = QStringLiteral("unknown failure");
+        failure = friendlyErrorMessage(std::current_exception());
     }
     try {
         names = co_await std::move(namesTask);
-    } catch (const std::exception& e) {
-        if (!failure)
-            failure = QString::fromUtf8(e.what());
     } catch (...) {
         if (!failure)
-            failure = QStringLiteral("unknown failure");
+            failure = friendlyErrorMessage(std::current_exception());
     }
     if (!self || !_state.load.isCurrent(ticket))
         co_return;

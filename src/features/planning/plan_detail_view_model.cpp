@@ -4,6 +4,7 @@
 #include "data/planning/planning_client.h"
 #include "data/planning/sequences_service.h"
 #include "features/planning/planning_changes.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -251,7 +252,8 @@ QCoro::Task<> PlanDetailViewModel::loadNow()
 {
     const SequencesService service(_services.http());
     QCoro::Task<Loaded> task = planAndPeople(service, _id);
-    const Loadable<Loaded>::Describe describe = failureText;
+    const Loadable<Loaded>::Describe describe
+        = [](std::exception_ptr error) { return friendlyErrorMessage(error); };
     // A focused person no longer on the plan is let go.
     const Loadable<Loaded>::Changed changed = changedCallback([this] {
         if (_load.isLoaded() && _focused && !focusedIndex())

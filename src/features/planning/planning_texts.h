@@ -21,7 +21,7 @@ inline QString quoted(const QString& name)
 // general one.
 inline QString loadFailure(const std::exception_ptr& error)
 {
-    const QString text = failureText(error);
+    const QString text = shownFailureText(error);
     return text.isEmpty() ? QStringLiteral("Something went wrong.") : text;
 }
 

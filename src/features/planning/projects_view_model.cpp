@@ -7,6 +7,7 @@
 #include "data/planning/projects_service.h"
 #include "features/planning/planning_changes.h"
 #include "features/planning/planning_texts.h"
+#include "net/error_translator.h"
 #include "ui/artifact_panel/artifact_panel_services.h"
 
 #include <QDate>
@@ -279,7 +280,7 @@ QCoro::Task<> ProjectDetailViewModel::loadProject()
 {
     const ProjectsService service(_services.http());
     QCoro::Task<std::optional<Project>> task = service.getProject(_id);
-    const Loadable<std::optional<Project>>::Describe describe = failureText;
+    const Loadable<std::optional<Project>>::Describe describe = shownFailureText;
     const Loadable<std::optional<Project>>::Changed changed = changedCallback();
     co_await _project.run(this, std::move(task), describe, changed);
 }

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/insights/mentions_dossier_service.h"
+#include "features/reports/report_formats.h"
 #include "features/reports/signed_pdf.h"
 #include "net/error_translator.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 QString description(const std::exception& e)
 {
-    return QString::fromUtf8(e.what());
+    return report_formats::dossierFailureText(e);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "base/stable_order.h"
 #include "base/url_utils.h"
 #include "data/core/format_utils.h"
+#include "data/insights/mentions_dossier_service.h"
 #include "navigation/router.h"
+#include "net/error_translator.h"
 
 #include <QUrl>
 
@@ -402,6 +404,13 @@ QString withoutExceptionPrefix(const QString& text)
     if (at >= 0)
         out.remove(at, 11);
     return out;
+}
+
+QString dossierFailureText(const std::exception& e)
+{
+    if (dynamic_cast<const DossierRefused*>(&e))
+        return withoutExceptionPrefix(QString::fromUtf8(e.what()));
+    return friendlyErrorMessage(e);
 }
 
 bool isPushableRoute(const QString& route, const RouteKnown& known)

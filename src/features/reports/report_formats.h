@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -85,6 +86,10 @@ std::optional<QString> quietGapBetween(const QString& newerDate, const QString& 
 
 // A failure's text without its first "Exception: ".
 QString withoutExceptionPrefix(const QString& text);
+
+// A dossier failure said for a person: a refusal carries the server's own
+// sentence, any other failure reads in the friendly form.
+QString dossierFailureText(const std::exception& e);
 
 // Whether a server-given route may be pushed: one leading "/", no scheme,
 // host, "..", or backslash, and a path the route table knows.

@@ -180,8 +180,8 @@ QCoro::Task<> ReportsHubViewModel::doLoadOlder()
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(QStringLiteral("I couldn't load more"),
-            report_formats::withoutExceptionPrefix(QString::fromUtf8(e.what())));
+        _services.presenter.error(
+            QStringLiteral("I couldn't load more"), report_formats::dossierFailureText(e));
     }
     _state.loadingOlder = false;
     Q_EMIT changed();
@@ -210,8 +210,8 @@ QCoro::Task<> ReportsHubViewModel::doCompile(QString period)
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(QStringLiteral("I couldn't start your dossier"),
-            report_formats::withoutExceptionPrefix(QString::fromUtf8(e.what())));
+        _services.presenter.error(
+            QStringLiteral("I couldn't start your dossier"), report_formats::dossierFailureText(e));
     }
     update(&ReportsHubState::compiling, false);
 }

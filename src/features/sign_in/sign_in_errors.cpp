@@ -56,8 +56,7 @@ std::optional<QString> emailSignInText(std::exception_ptr error)
             const QString server = http.message();
             if (!server.isEmpty() && server.size() <= serverMessageChars)
                 return server;
-            return QStringLiteral("The server could not sign you in (error ") + QString::number(status)
-                + QStringLiteral("). Please try again.");
+            return QStringLiteral("The server could not sign you in. Please try again.");
         }
         return transportText(http);
     } catch (const json::TypeError&) {

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "data/core/format_utils.h"
 #include "features/social/social_wording.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -124,7 +125,7 @@ QCoro::Task<> AccountDetailViewModel::loadProfile()
         debugPrint(QStringLiteral("[AccountDetail] Profile load error: ") + error);
         if (!self || !_state.profile.isCurrent(ticket))
             co_return;
-        _state.profile.fail(profileErrorText(error));
+        _state.profile.fail(profileErrorText(friendlyErrorMessage(std::current_exception())));
     }
     Q_EMIT changed();
 }

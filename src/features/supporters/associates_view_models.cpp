@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "features/supporters/supporters_texts.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -150,7 +151,7 @@ QCoro::Task<> SupportersTabViewModel::doLoad()
     const SupporterService service = _services.service();
     QCoro::Task<QList<EnrichedSupporter>> task = supportersOf(service);
     const Loadable<QList<EnrichedSupporter>>::Describe describe = [](std::exception_ptr error) {
-        return QStringLiteral("Failed to load supporters: ") + describeException(error);
+        return QStringLiteral("Failed to load supporters: ") + friendlyErrorMessage(error);
     };
     const Loadable<QList<EnrichedSupporter>>::Changed changed = changedCallback();
     co_await _state.supporters.run(this, std::move(task), describe, changed);

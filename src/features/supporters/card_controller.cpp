@@ -132,7 +132,7 @@ QCoro::Task<> CardController::doGenerate()
     if (failure) {
         if (_wording.generationErrorsInView) {
             _state.card.set(std::nullopt);
-            _state.card.fail(QStringLiteral("Failed to generate card: ") + describeException(failure));
+            _state.card.fail(QStringLiteral("Failed to generate card: ") + friendlyErrorMessage(failure));
         } else {
             holdGenerated(CardController::card());
             _services.presenter.error(

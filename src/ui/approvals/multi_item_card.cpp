@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "net/error_translator.h"
 #include "ui/approvals/proposal_fields.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/chat_cards/artifact_panel_port.h"
@@ -277,10 +278,12 @@ QCoro::Task<> MultiItemHitlCard::openCsvInPanel(QString url)
     request.title = QStringLiteral("Broadcast review");
     request.formatHint = DocumentFormat::csv;
     std::optional<QString> failure;
+    std::optional<QString> shown;
     try {
         co_await openReviewFile(std::move(request));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
+        shown = friendlyErrorMessage(error);
         debugPrint(QStringLiteral("[MultiItemHitlCard] _openCsvInPanel failed: ")
             + QString::fromUtf8(typeid(error).name()) + QStringLiteral(": ") + *failure);
     }
@@ -288,7 +291,7 @@ QCoro::Task<> MultiItemHitlCard::openCsvInPanel(QString url)
         co_return;
     ArtifactPanelPort::instance().closeIfStillOnGeneration(generation);
     if (self)
-        showError(self, QStringLiteral("Could not open the review file"), *failure);
+        showError(self, QStringLiteral("Could not open the review file"), *shown);
 }
 
 QWidget* MultiItemHitlCard::postsList(const QList<Json>& posts, QWidget* parent) const

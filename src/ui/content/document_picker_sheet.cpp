@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/core/format_utils.h"
+#include "net/error_translator.h"
 #include "ui/content/content_fonts.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -327,10 +328,8 @@ QCoro::Task<> DocumentPickerSheet::doLoad(DocumentFetch fetch)
             throw std::runtime_error("no document source");
         const QStringList formats = kFormatGroups;
         documents = co_await fetch(formats);
-    } catch (const std::exception& e) {
-        error = QString::fromUtf8(e.what());
     } catch (...) {
-        error = QStringLiteral("Unknown error");
+        error = friendlyErrorMessage(std::current_exception());
     }
     if (!self || !_documents.isCurrent(ticket))
         co_return;

@@ -1,6 +1,7 @@
 #include "ui/onboarding/beat_page_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -109,7 +110,7 @@ QCoro::Task<> BeatPageModel::bootstrap()
         _progress = state.progressAtBeat(policy.beatId);
         _load.set({});
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard || !_load.isCurrent(ticket))
             co_return;
         _load.fail(text);
@@ -131,7 +132,7 @@ QCoro::Task<bool> BeatPageModel::commit(Json outputs)
     try {
         co_await api.commitSubstep(outputs, module, substep);
     } catch (...) {
-        const QString text = describeException(std::current_exception());
+        const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return false;
         _saving = false;

@@ -1,6 +1,7 @@
 #include "ui/social/social_post_list_model.h"
 
 #include "base/async.h"
+#include "net/error_translator.h"
 
 #include <QPointer>
 
@@ -164,12 +165,13 @@ QCoro::Task<> SocialPostListModel::replyToComment(QString commentId, QString tex
         co_await m_port->reply(facebook, accountId, commentId, text);
     } catch (const std::exception& error) {
         if (self)
-            Q_EMIT toast(QStringLiteral("Failed to send reply: ") + QString::fromUtf8(error.what()), true);
+            Q_EMIT toast(QStringLiteral("Failed to send reply: ") + friendlyErrorMessage(error), true);
         throw;
     } catch (...) {
         if (self)
             Q_EMIT toast(
-                QStringLiteral("Failed to send reply: ") + describeException(std::current_exception()), true);
+                QStringLiteral("Failed to send reply: ") + friendlyErrorMessage(std::current_exception()),
+                true);
         throw;
     }
     if (!self)

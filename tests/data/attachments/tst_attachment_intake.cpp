@@ -261,7 +261,9 @@ private Q_SLOTS:
         QCOMPARE(list.at(0).uploadStatus, UploadStatus::error);
         QCOMPARE(list.at(0).errorMessage, std::optional<QString>(QStringLiteral("Server said no")));
         QCOMPARE(list.at(1).uploadStatus, UploadStatus::error);
-        QCOMPARE(list.at(1).errorMessage, std::optional<QString>(QStringLiteral("socket closed")));
+        QCOMPARE(list.at(1).errorMessage,
+            std::optional<QString>(
+                QStringLiteral("Something went wrong on my end. Give it another try in a moment.")));
         QVERIFY(list.at(1).localPath.has_value());
         QCOMPARE(list.at(2).uploadStatus, UploadStatus::success);
         // Only the upload that threw is announced; the refused one shows in its preview.

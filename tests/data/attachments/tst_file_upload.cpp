@@ -121,7 +121,9 @@ private Q_SLOTS:
         QTest::newRow("entry that is no object")
             << R"(["x"])"
             << Expected { UploadStatus::error, {}, local,
-                   QStringLiteral("Upload failed: the uploaded file entry is not an object"), {} };
+                   QStringLiteral(
+                       "Upload failed: Something went wrong on my end. Give it another try in a moment."),
+                   {} };
     }
     void readsTheReply()
     {

@@ -275,7 +275,7 @@ private Q_SLOTS:
         QTest::newRow("error status with a message")
             << 400 << QByteArray(R"({"message":"Exception: Bad key id"})") << "Bad key id";
         QTest::newRow("error status without a message")
-            << 500 << QByteArray("{}") << "The server answered HTTP 500";
+            << 500 << QByteArray("{}") << "Something went wrong on my end. Give it a moment and try again.";
         QTest::newRow("connection id of the wrong kind")
             << 200 << QByteArray(R"({"ok":true,"connectionId":5})") << "";
     }

@@ -175,7 +175,8 @@ private Q_SLOTS:
         QTest::newRow("error status with an error text")
             << "openai" << 422 << QByteArray("{\"error\":\"key rejected\"}") << "key rejected";
         QTest::newRow("error status, nothing said")
-            << "openai" << 500 << QByteArray() << "The server answered HTTP 500";
+            << "openai" << 500 << QByteArray()
+            << "Something went wrong on my end. Give it a moment and try again.";
     }
 
     void failureSentences()

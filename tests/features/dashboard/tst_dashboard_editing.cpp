@@ -222,7 +222,9 @@ private Q_SLOTS:
         WidgetCatalogDrawer failed(services(), WidgetCatalogDrawer::Presentation::bottomSheet, {}, failing);
         QVERIFY(fakeWaitFor([&] { return !failed.isLoading(); }));
         QCOMPARE(failed.bodyState(), QStringLiteral("failed"));
-        QCOMPARE(failed.error(), std::optional<QString>(QStringLiteral("offline")));
+        QCOMPARE(failed.error(),
+            std::optional<QString>(
+                QStringLiteral("Something went wrong on my end. Give it another try in a moment.")));
 
         WidgetCatalogSources unregistered;
         unregistered.catalog

@@ -83,7 +83,8 @@ private Q_SLOTS:
         services.buildHome = [](const SessionContext&) { return new QWidget; };
         UnifiedHomeFrame frame(services);
         QVERIFY(fakeWaitFor([&] { return frame.stateName() == u"failed"; }));
-        QCOMPARE(frame.errorText()->text(), QStringLiteral("The server had trouble"));
+        QCOMPARE(frame.errorText()->text(),
+            QStringLiteral("Something went wrong on my end. Give it another try in a moment."));
         fail = false;
         frame.retry();
         QVERIFY(fakeWaitFor([&] { return frame.stateName() == u"ready"; }));

@@ -892,7 +892,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!model.state().committing);
         QCOMPARE(json::dump(commits.first()),
             QByteArray(R"({"pickedCandidates":["Lyon","Baker"],"freeText":"We also cater."})"));
-        QCOMPARE(model.state().commitError.value_or(QString()), u"HTTP 500"_qs);
+        QCOMPARE(model.state().commitError.value_or(QString()),
+            u"Something went wrong on my end. Give it another try in a moment."_qs);
         model.fetch(); // Retry: the suggestions again
         QTRY_VERIFY(model.state().load.isSettled());
         QCOMPARE(model.state().picked, (QStringList { u"a"_qs, u"c"_qs }));
@@ -950,7 +951,7 @@ private Q_SLOTS:
         auto* failure = card.findChild<OnboardingCardFrame*>();
         QVERIFY(failure && failure->isVisible());
         QCOMPARE(failure->headingLabel()->text(), u"Press"_qs);
-        QCOMPARE(failure->error(), u"look-up down"_qs);
+        QCOMPARE(failure->error(), u"Something went wrong on my end. Give it another try in a moment."_qs);
         QVERIFY(card.findChildren<QWidget*>(u"research-candidate"_qs).isEmpty());
         Q_EMIT failure->primaryActivated();
         QTRY_COMPARE(card.findChildren<QWidget*>(u"research-candidate"_qs).size(), qsizetype(1));

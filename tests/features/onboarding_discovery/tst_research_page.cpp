@@ -198,12 +198,13 @@ private Q_SLOTS:
         QCOMPARE(g.routes(), QStringList { u"/onboarding/walker"_qs });
         QCOMPARE(g.count("POST", piecePath("p1", "generate")), 0);
 
-        // A reply of the wrong shape is a load error with nothing shown.
+        // A reply of the wrong shape is a load error, said plainly.
         Fixture h;
         h.transport->on("GET", substepsPath, FakeOnboardingTransport::json(200, Json::array()));
         h.boot();
         QCOMPARE(h.model->view(), ResearchPageModel::View::error);
-        QVERIFY(h.model->loadError()->contains(u"Unexpected"_qs));
+        QCOMPARE(
+            *h.model->loadError(), u"Something went wrong on my end. Give it another try in a moment."_qs);
     }
 
     void anIdentityHintHoldsGenerationUntilConfirmed()

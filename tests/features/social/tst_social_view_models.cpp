@@ -262,7 +262,10 @@ private Q_SLOTS:
         Q_EMIT profileGate.released();
         settleSocial();
         QVERIFY(model.state().profile.hasFailed());
-        QCOMPARE(model.state().profile.error(), QStringLiteral("Could not load profile: ") + profileError);
+        // The failure's own text stays in the log; the page says it plainly.
+        const QString shown = QStringLiteral(
+            "Could not load profile: Something went wrong on my end. Give it another try in a moment.");
+        QCOMPARE(model.state().profile.error(), shown);
         QVERIFY(!model.state().posts.isSettled()); // the posts are still out
         Q_EMIT postsGate.released();
         settleSocial();
@@ -275,7 +278,7 @@ private Q_SLOTS:
         Q_EMIT profileGate.released();
         settleSocial();
         QVERIFY(model.state().profile.hasFailed());
-        QCOMPARE(model.state().profile.error(), QStringLiteral("Could not load profile"));
+        QCOMPARE(model.state().profile.error(), shown);
 
         profileError.clear();
         postsFail = false;

@@ -243,8 +243,12 @@ private slots:
         DocumentPickerSheet sheet(fetch.fn());
         sheet.show();
         QTRY_VERIFY(!sheet.isLoading());
-        QCOMPARE(sheet.error(), std::optional<QString>(QStringLiteral("connection refused")));
-        QCOMPARE(sheet.messageText(), QStringLiteral("Could not load documents.\nconnection refused"));
+        QCOMPARE(sheet.error(),
+            std::optional<QString>(
+                QStringLiteral("Something went wrong on my end. Give it another try in a moment.")));
+        QCOMPARE(sheet.messageText(),
+            QStringLiteral("Could not load documents.\nSomething went wrong on my end. Give it another try "
+                           "in a moment."));
         sheet.searchField()->setText(QStringLiteral("x"));
         QVERIFY(sheet.messageText().startsWith(QStringLiteral("Could not load documents.")));
         QVERIFY(sheet.rows().isEmpty());

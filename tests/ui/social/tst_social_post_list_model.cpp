@@ -281,7 +281,9 @@ private Q_SLOTS:
         runDetached(attempt());
         port.release();
         QVERIFY(threw);
-        QCOMPARE(toasts.last().at(0).toString(), QStringLiteral("Failed to send reply: platform refused"));
+        QCOMPARE(toasts.last().at(0).toString(),
+            QStringLiteral(
+                "Failed to send reply: Something went wrong on my end. Give it another try in a moment."));
         QCOMPARE(model.comments().size(), 3);
     }
 
