@@ -6,7 +6,7 @@
 #include "data/onboarding/onboarding_repository.h"
 #include "data/onboarding/walker_client.h"
 #include "features/dashboard/unified_home_frame.h"
-#include "features/onboarding_discovery/step_onboarding_pages.h"
+#include "features/onboarding_discovery/onboarding_summary_model.h"
 #include "features/social/account_detail_view_model.h"
 #include "net/error_translator.h"
 #include "net/http_error.h"

@@ -53,7 +53,7 @@ QCoro::Task<> SourcesViewModel::doLoad()
     const std::optional<QString> status
         = needsAttention() ? QStringLiteral("FAILED,PAUSED") : QStringLiteral("ACTIVE,PAUSED");
     QCoro::Task<InputStreamListResult> task = repository.listStreams(provider, status);
-    const Loadable<InputStreamListResult>::Describe describe = failureText;
+    const Loadable<InputStreamListResult>::Describe describe = shownFailureText;
     const Loadable<InputStreamListResult>::Changed changed = changedCallback();
     co_await _state.list.run(this, std::move(task), describe, changed);
 }

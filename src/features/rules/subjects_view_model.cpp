@@ -54,7 +54,7 @@ QCoro::Task<QList<Subject>> sortedSubjects(SubjectRepository repository)
 QCoro::Task<> SubjectsViewModel::doLoad()
 {
     QCoro::Task<QList<Subject>> task = sortedSubjects(SubjectRepository(_services.http()));
-    const Loadable<QList<Subject>>::Describe describe = failureText;
+    const Loadable<QList<Subject>>::Describe describe = shownFailureText;
     const Loadable<QList<Subject>>::Changed changed = changedCallback();
     co_await _state.subjects.run(this, std::move(task), describe, changed);
 }

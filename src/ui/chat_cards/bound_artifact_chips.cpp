@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "data/artifacts/document_format_detector.h"
+#include "net/error_translator.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/kit/kit_icon_view.h"
@@ -67,7 +68,9 @@ QCoro::Task<> openBoundArtifact(QString conversationId, BoundArtifact artifact)
         co_await panel.openFromUrl(request);
         co_return;
     } catch (...) {
-        panel.cancelLoading(describeException(std::current_exception()));
+        debugPrint(QStringLiteral("[BoundArtifactChips] open failed: ")
+            + describeException(std::current_exception()));
+        panel.cancelLoading(friendlyErrorMessage(std::current_exception()));
     }
 }
 

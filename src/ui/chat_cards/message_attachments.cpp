@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
+#include "net/error_translator.h"
 #include "ui/chat_cards/artifact_panel_port.h"
 #include "ui/chat_cards/card_parts.h"
 #include "ui/chat_cards/chat_card_intents.h"
@@ -223,19 +224,22 @@ QCoro::Task<> MessageAttachmentsView::doOpenInPanel(Attachment a, QString format
     request.openedFromConversationId = _conversationId;
     QString error;
     QString type;
+    QString shown;
     try {
         co_await ArtifactPanelPort::instance().openFromUrl(request);
         co_return;
     } catch (const std::exception& e) {
         type = QStringLiteral("std::exception");
         error = QString::fromUtf8(e.what());
+        shown = friendlyErrorMessage(std::current_exception());
     } catch (...) {
         type = QStringLiteral("unknown");
         error = describeException(std::current_exception());
+        shown = friendlyErrorMessage(std::current_exception());
     }
     debugPrint(QStringLiteral("[DocPanel] attachment openFromUrl failed for ")
         + url_utils::loggable(QUrl(request.url)) + QStringLiteral(": ") + type + QStringLiteral(": ") + error
         + QLatin1Char('\n') + captureStackTrace());
     if (self && self->isVisible())
-        showError(self, QStringLiteral("Could not open attachment"), error);
+        showError(self, QStringLiteral("Could not open attachment"), shown);
 }

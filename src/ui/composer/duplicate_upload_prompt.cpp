@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "data/attachments/attachment_staging_controller.h"
+#include "net/error_translator.h"
 #include "ui/composer/composer_requests.h"
 #include "ui/kit/elegant_radio_row.h"
 #include "ui/kit/kit_label.h"
@@ -51,13 +52,18 @@ public:
         QObject::connect(file, &TextActionButton::activated, this, [this, match] {
             QPointer<QWidget> guard(this);
             runDetached([](QPointer<QWidget> guard, ExistingDocumentMatch match) -> QCoro::Task<> {
+                if (!openExistingHook()) {
+                    showError(guard, QStringLiteral("I couldn't open that"),
+                        QStringLiteral("The document viewer is not available here."));
+                    co_return;
+                }
                 try {
-                    if (!openExistingHook())
-                        throw std::runtime_error("The document viewer is not available here.");
                     co_await openExistingHook()(guard, match);
                 } catch (const std::exception& e) {
+                    debugPrint(QStringLiteral("[DuplicateUploadPrompt] open failed: ")
+                        + QString::fromUtf8(e.what()));
                     if (guard)
-                        showError(guard, QStringLiteral("I couldn't open that"), QString::fromUtf8(e.what()));
+                        showError(guard, QStringLiteral("I couldn't open that"), friendlyErrorMessage(e));
                 }
             }(guard, match));
         });
