@@ -4,6 +4,7 @@
 #include "account_state/account_scope.h"
 #include "base/debug_print.h"
 #include "data/chat/message.h"
+#include "net/error_translator.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/chat_cards/artifact_message_card.h"
@@ -874,8 +875,10 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("a document without a link") << false << 1 << QString() << QString() << processing;
         QTest::newRow("no document") << false << 2 << QString() << QString() << processing;
+        // The panel says a failed lookup for a person, not as its raw text.
         QTest::newRow("the lookup fails")
-            << false << 3 << QString() << QString() << QStringLiteral("offline");
+            << false << 3 << QString() << QString()
+            << friendlyErrorMessage(std::make_exception_ptr(std::runtime_error("offline")));
     }
     void boundFileOpensByItsLinkElseItsDocument()
     {
