@@ -302,9 +302,6 @@ int main(int argc, char** argv)
     measure(watch, log);
 
     app.removeEventFilter(&watch);
-    shell.root.reset();
-    shell.window.reset();
-    OverlayHost::setApplicationHost(nullptr);
-    WindowManager::setInstance(nullptr);
+    shell.close();
     return 0;
 }

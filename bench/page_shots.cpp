@@ -12,10 +12,8 @@
 #include "app/app_window.h"
 #include "base/debug_print.h"
 #include "bench_loop.h"
-#include "navigation/menu_sections.h"
 #include "navigation/router.h"
-#include "navigation/shell_mode.h"
-#include "shell/menu_list_column.h"
+#include "rail_pages.h"
 #include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -31,32 +29,6 @@
 #include <cstdio>
 
 namespace {
-
-QStringList railPages()
-{
-    QStringList pages;
-    const auto add = [&pages](const QString& route) {
-        if (!route.isEmpty() && !pages.contains(route))
-            pages << route;
-    };
-    for (const ShellMode mode : { ShellMode::dashboard, ShellMode::conversation, ShellMode::notifications,
-             ShellMode::setup, ShellMode::commandCenter, ShellMode::settings }) {
-        if (const std::optional<shell_mode::RailEntry> entry = shell_mode::railEntry(mode))
-            add(entry->route);
-    }
-    const QList<QList<MenuSection>> menus
-        = { menu_sections::notificationsMenuSections(), menu_sections::setupMenuSections(),
-              menu_sections::commandCenterMenuSections(), menu_sections::settingsMenuSections(false) };
-    for (const QList<MenuSection>& menu : menus) {
-        for (const MenuSection& section : filterMenuSectionsByPermission(menu)) {
-            for (const MenuItem& item : section.items) {
-                if (!item.onTap)
-                    add(item.route);
-            }
-        }
-    }
-    return pages;
-}
 
 QString fileName(const QString& route)
 {
@@ -97,7 +69,7 @@ int main(int argc, char** argv)
     bench::SignedInShell shell = bench::openSignedInShell(session);
     if (!shell.router)
         return 1;
-    const QStringList pages = railPages();
+    const QStringList pages = test_pages::railPages();
     int saved = 0;
     for (const ThemeMode theme : { ThemeMode::light, ThemeMode::dark }) {
         ThemeProvider::instance().setThemeMode(theme);
@@ -122,9 +94,6 @@ int main(int argc, char** argv)
     }
     std::printf("%d pictures of %lld pages in %s\n", saved, static_cast<long long>(pages.size()),
         qPrintable(out.path()));
-    shell.root.reset();
-    shell.window.reset();
-    OverlayHost::setApplicationHost(nullptr);
-    WindowManager::setInstance(nullptr);
+    shell.close();
     return 0;
 }

@@ -21,10 +21,8 @@
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "bench_loop.h"
-#include "navigation/menu_sections.h"
 #include "navigation/router.h"
-#include "navigation/shell_mode.h"
-#include "shell/menu_list_column.h"
+#include "rail_pages.h"
 #include "signed_in_shell.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
@@ -69,35 +67,6 @@ Memory memoryNow()
             m.anonymousMiB = kib();
     }
     return m;
-}
-
-// The pages of the rail: each icon's page, then every entry of the menus the
-// middle column shows for the setup, notifications, command centre and
-// settings modes, as the acting member sees them; each path once.
-QStringList railPages()
-{
-    QStringList pages;
-    const auto add = [&pages](const QString& route) {
-        if (!route.isEmpty() && !pages.contains(route))
-            pages << route;
-    };
-    for (const ShellMode mode : { ShellMode::dashboard, ShellMode::conversation, ShellMode::notifications,
-             ShellMode::setup, ShellMode::commandCenter, ShellMode::settings }) {
-        if (const std::optional<shell_mode::RailEntry> entry = shell_mode::railEntry(mode))
-            add(entry->route);
-    }
-    const QList<QList<MenuSection>> menus
-        = { menu_sections::notificationsMenuSections(), menu_sections::setupMenuSections(),
-              menu_sections::commandCenterMenuSections(), menu_sections::settingsMenuSections(false) };
-    for (const QList<MenuSection>& menu : menus) {
-        for (const MenuSection& section : filterMenuSectionsByPermission(menu)) {
-            for (const MenuItem& item : section.items) {
-                if (!item.onTap)
-                    add(item.route);
-            }
-        }
-    }
-    return pages;
 }
 
 void setZoom(double factor)
@@ -211,7 +180,7 @@ int main(int argc, char** argv)
     if (!shell.router)
         return 0;
     Router* router = shell.router;
-    QStringList pages = railPages();
+    QStringList pages = test_pages::railPages();
     if (quick)
         pages = pages.mid(0, 8);
     std::printf("platform: %s, window 1280x800, signed in as owner@vesk.local\n",
@@ -251,9 +220,6 @@ int main(int argc, char** argv)
         std::_Exit(0);
     }
 
-    shell.root.reset();
-    shell.window.reset();
-    OverlayHost::setApplicationHost(nullptr);
-    WindowManager::setInstance(nullptr);
+    shell.close();
     return 0;
 }

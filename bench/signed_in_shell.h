@@ -30,6 +30,16 @@ struct SignedInShell {
     std::unique_ptr<AppWindow> window;
     std::unique_ptr<MyApp> root;
     Router* router = nullptr;
+
+    // Closes the shell and the window and lets go of what they installed.
+    void close()
+    {
+        root.reset();
+        window.reset();
+        OverlayHost::setApplicationHost(nullptr);
+        WindowManager::setInstance(nullptr);
+        router = nullptr;
+    }
 };
 
 // Signs the owner in against `session`'s stand-in (started, in this process)
