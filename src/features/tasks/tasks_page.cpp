@@ -134,10 +134,7 @@ TasksPage::TasksPage(TasksServices services, QWidget* parent)
                 "budget announcement.\"") } };
     options.showBack = true;
     options.actions << _viewToggle << _filterButton;
-    _scaffold = new AppScaffold(QStringLiteral("Tasks"), _faces, options, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_scaffold);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Tasks"), _faces, options);
 
     connect(_viewModel, &ViewModel::changed, this, &TasksPage::scheduleRender);
     installScreenContext(this);
