@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
+#include "strategist_interrupts.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -422,6 +423,25 @@ private Q_SLOTS:
         QCOMPARE(redditState(), u"off"_qs);
         call(owner, "PATCH", QStringLiteral("/bios/input-streams/stream-1"), Json { { "status", "ACTIVE" } });
         QCOMPARE(redditState(), u"on"_qs);
+
+        // The second-version strategy draft's streams take the cadence its
+        // sheet picks, and read it back in the streams list.
+        const std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
+            QStringLiteral("strategy v2 please"), QStringLiteral("int-1"), QStringLiteral("conv-1"));
+        QVERIFY(draft);
+        for (const Json& stream : array(draft->value("payload", Json()), "streams")) {
+            const QString id = text(stream, "id");
+            QCOMPARE(call(owner, "PATCH", QStringLiteral("/bios/input-streams/") + id,
+                         Json { { "cadenceMinutes", 240 } })
+                         .status,
+                200);
+            bool readBack = false;
+            for (const Json& held :
+                array(call(owner, "GET", QStringLiteral("/bios/input-streams")).body.value("data", Json()),
+                    "items"))
+                readBack = readBack || (text(held, "id") == id && held.value("cadenceMinutes", 0) == 240);
+            QVERIFY2(readBack, qPrintable(id));
+        }
 
         // A contact and a task.
         QCOMPARE(call(owner, "PUT", QStringLiteral("/contacts/contact-priya"), Json { { "title", "Buyer" } })

@@ -20,10 +20,11 @@ std::optional<Json> strategistInterruptFor(
                 Json::array({ Json { { "id", "r1" }, { "name", "Monday bookings digest" },
                     { "cadenceLabel", "Weekly on Monday" } } }) },
             { "streams",
-                Json::array({ Json { { "id", "stream-1" }, { "label", "Google reviews" },
-                                  { "provider", "google_business_profile" }, { "cadenceMinutes", 60 } },
-                    Json { { "id", "stream-2" }, { "label", "Team calendar" },
-                        { "provider", "google_calendar" } } }) } };
+                // The leader's own streams (the planning routes hold them), so
+                // a cadence picked on the sheet is saved and reads back.
+                Json::array({ Json { { "id", "str-1" }, { "label", "Local news" }, { "provider", "news" },
+                                  { "cadenceMinutes", 120 } },
+                    Json { { "id", "str-2" }, { "label", "Instagram" }, { "provider", "instagram" } } }) } };
         return interrupt;
     }
     interrupt["payloadKind"] = "strategy-draft-v1";
