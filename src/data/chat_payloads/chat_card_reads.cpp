@@ -36,6 +36,37 @@ QueryParams strategyExpandQuery()
     return { { QStringLiteral("expand"), QStringLiteral("goals,subjects,playbooks") } };
 }
 
+// The records read by their path alone: the path's prefix, whether the
+// reply must say "success", the log line's lead, and whether an empty id
+// reads nothing.
+struct PlainRead {
+    const char* prefix;
+    bool requireSuccess;
+    const char* failureLine;
+    bool needsId;
+};
+
+std::optional<PlainRead> plainReadOf(LinkKind kind)
+{
+    switch (kind) {
+    case LinkKind::task:
+        return PlainRead { "/tasks/", false, "[TaskService] Failed to fetch task: ", false };
+    case LinkKind::goal:
+        return PlainRead { "/goals/", false, "[GoalService] Failed to fetch goal: ", true };
+    case LinkKind::decision:
+        return PlainRead { "/decisions/", true, "[DecisionRepository] Failed to fetch decision: ", false };
+    case LinkKind::note:
+        return PlainRead { "/notes/", true, "[NoteService] Failed to fetch note: ", true };
+    case LinkKind::strategy:
+        return PlainRead { "/strategies/", false, "[StrategyService] Failed to fetch strategy: ", true };
+    case LinkKind::teamMember:
+        return PlainRead { "/teams/members/", true, "[TeamService] Failed to fetch member: ", false };
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace chat_card_reads {
@@ -61,31 +92,15 @@ QCoro::Task<Json> getJson(DioClient* client, QString url)
 QCoro::Task<std::optional<Json>> linkedRecord(DioClient* client, LinkKind kind, QString id)
 {
     const QString seg = url_utils::pathSegment(id);
+    if (const std::optional<PlainRead> plain = plainReadOf(kind)) {
+        if (plain->needsId && id.trimmed().isEmpty())
+            co_return std::nullopt;
+        const QString path = QLatin1String(plain->prefix) + seg;
+        const QString failureLine = QLatin1String(plain->failureLine);
+        const QueryParams query = kind == LinkKind::strategy ? strategyExpandQuery() : QueryParams {};
+        co_return co_await getData(client, path, plain->requireSuccess, failureLine, query);
+    }
     switch (kind) {
-    case LinkKind::task:
-        co_return co_await getData(client, QStringLiteral("/tasks/") + seg, false,
-            QStringLiteral("[TaskService] Failed to fetch task: "));
-    case LinkKind::goal:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(client, QStringLiteral("/goals/") + seg, false,
-            QStringLiteral("[GoalService] Failed to fetch goal: "));
-    case LinkKind::decision:
-        co_return co_await getData(client, QStringLiteral("/decisions/") + seg, true,
-            QStringLiteral("[DecisionRepository] Failed to fetch decision: "));
-    case LinkKind::note:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(client, QStringLiteral("/notes/") + seg, true,
-            QStringLiteral("[NoteService] Failed to fetch note: "));
-    case LinkKind::strategy:
-        if (id.trimmed().isEmpty())
-            co_return std::nullopt;
-        co_return co_await getData(client, QStringLiteral("/strategies/") + seg, false,
-            QStringLiteral("[StrategyService] Failed to fetch strategy: "), strategyExpandQuery());
-    case LinkKind::teamMember:
-        co_return co_await getData(client, QStringLiteral("/teams/members/") + seg, true,
-            QStringLiteral("[TeamService] Failed to fetch member: "));
     case LinkKind::report: {
         // A missing report is an error here, not an empty answer.
         const RequestOptions options = RequestOptions::quiet();
