@@ -238,13 +238,8 @@ int main(int argc, char** argv)
 
     StandInSession session;
     CallLog log;
-    StandInBackend::Options options;
-    options.console = [&log](const QString& line) { log.note(line); };
-    session.backend = std::make_unique<StandInBackend>(options);
-    if (!session.start()) {
-        std::fprintf(stderr, "the stand-in backend could not listen\n");
+    if (!bench::startStandIn(session, [&log](const QString& line) { log.note(line); }))
         return 0;
-    }
     bench::SignedInShell shell = bench::openSignedInShell(session);
     if (!shell.router)
         return 0;

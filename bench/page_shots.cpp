@@ -58,13 +58,8 @@ int main(int argc, char** argv)
     }
 
     StandInSession session;
-    StandInBackend::Options options;
-    options.console = [](const QString&) {};
-    session.backend = std::make_unique<StandInBackend>(options);
-    if (!session.start()) {
-        std::fprintf(stderr, "the stand-in backend could not listen\n");
+    if (!bench::startStandIn(session))
         return 1;
-    }
     setDebugPrint([](const QString&) {});
     bench::SignedInShell shell = bench::openSignedInShell(session);
     if (!shell.router)

@@ -165,13 +165,8 @@ int main(int argc, char** argv)
     }
 
     StandInSession session;
-    StandInBackend::Options options;
-    options.console = [](const QString&) {};
-    session.backend = std::make_unique<StandInBackend>(options);
-    if (!session.start()) {
-        std::fprintf(stderr, "the stand-in backend could not listen\n");
+    if (!bench::startStandIn(session))
         return 0;
-    }
     // The session's helper keeps every debug line the client prints, which a
     // long walk would count as the client's growth: the lines go nowhere
     // here but to the client's own console log.

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace bench {
@@ -48,6 +49,20 @@ struct SignedInShell {
 // sets them (the base style's scroll bars draw arrows the client never
 // shows, and keep a picture of them for every palette). Without a router (it
 // says why on stderr) when it could not.
+// Starts `session`'s stand-in in this process, its console lines going to
+// `console` (nowhere when empty); false, said on stderr, when it could not
+// listen.
+inline bool startStandIn(StandInSession& session, std::function<void(const QString&)> console = {})
+{
+    StandInBackend::Options options;
+    options.console = console ? std::move(console) : [](const QString&) {};
+    session.backend = std::make_unique<StandInBackend>(options);
+    if (session.start())
+        return true;
+    std::fprintf(stderr, "the stand-in backend could not listen\n");
+    return false;
+}
+
 inline SignedInShell openSignedInShell(StandInSession& session)
 {
     QApplication::setStyle(new ScrollBarStyle);
