@@ -168,11 +168,14 @@ void appendCsvRecord(QByteArray& out, const Values& values)
         out += "\"\"";
         return;
     }
+    // A first value that begins with U+FEFF is quoted: unquoted at the start
+    // of the text, it would read back as a byte-order mark and be dropped.
+    const bool atStart = out.isEmpty();
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += ',';
         const QByteArrayView value = values[i];
-        if (!csvNeedsQuotes(value)) {
+        if (!csvNeedsQuotes(value) && !(i == 0 && atStart && value.startsWith(kByteOrderMark))) {
             out.append(value);
             continue;
         }

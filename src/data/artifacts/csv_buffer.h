@@ -72,7 +72,9 @@ public:
 
     QString kind() const override { return QStringLiteral("csv"); }
     DocumentFormat format() const override { return DocumentFormat::csv; }
-    // Minimal quoting, CR LF between records, no final line break, no BOM.
+    // Minimal quoting, CR LF between records, no final line break, no BOM
+    // (a first value that begins with U+FEFF is quoted, so that it is not
+    // read back as one).
     // A record of one empty value is written as "" so that it reads back:
     // fromBytes(serialize()) gives the same table, except that a CR in a
     // value (typed in an edit) comes back as LF, as every CR is read.

@@ -9,8 +9,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
-#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,6 +85,13 @@ private:
 // whole, QXmlStreamReader decodes them into one text of twice their size.
 // An entry that declares another encoding is read as UTF-8 all the same,
 // from a text (which fixes the reader's decoding), as it always was.
+//
+// A workbook part has no use for a document type, and one declaring
+// entities would have the XML reader expand every reference to them into
+// the text it hands over, a 4,000-character entity used a million times in
+// a few kilobytes. Every token is read through next(), which refuses a
+// document type as soon as the reader reports it, before any content that
+// could use it is read (Qt's reader accepts one inside elements as well).
 class EntryReader {
 public:
     explicit EntryReader(const QByteArray& bytes)
@@ -94,7 +101,7 @@ public:
         _xml.setDevice(&_device);
         // Qualified names as written: prefixes included, namespaces not resolved.
         _xml.setNamespaceProcessing(false);
-        if (_xml.readNext() != QXmlStreamReader::StartDocument || _xml.documentEncoding().isEmpty()
+        if (next() != QXmlStreamReader::StartDocument || _xml.documentEncoding().isEmpty()
             || _xml.documentEncoding().compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
             return;
         _xml.setDevice(nullptr);
@@ -106,30 +113,65 @@ public:
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
 
-    QXmlStreamReader& xml() { return _xml; }
+    const QXmlStreamReader& xml() const { return _xml; }
+    bool atEnd() const { return _xml.atEnd(); }
+
+    // The next token. Throws XlsxReadError on a document type.
+    QXmlStreamReader::TokenType next()
+    {
+        const QXmlStreamReader::TokenType token = _xml.readNext();
+        if (token == QXmlStreamReader::DTD)
+            throw XlsxReadError("The file is not a readable workbook.");
+        return token;
+    }
+
+    // The text beneath the current start element, child elements included;
+    // leaves the reader at the element's end.
+    QString elementText()
+    {
+        QString out;
+        int depth = 1;
+        while (depth > 0 && !_xml.atEnd()) {
+            switch (next()) {
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                out += _xml.text();
+                break;
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                break;
+            case QXmlStreamReader::EndElement:
+                --depth;
+                break;
+            default:
+                break;
+            }
+        }
+        return out;
+    }
 
 private:
     QBuffer _device;
     QXmlStreamReader _xml;
 };
 
-void failOnXmlError(const QXmlStreamReader& xml)
+void failOnXmlError(const EntryReader& reader)
 {
-    if (xml.hasError())
+    if (reader.xml().hasError())
         throw XlsxReadError("A part of the workbook is not well-formed XML.");
 }
 
 // The text of every "t" beneath the current element, in document order;
 // leaves the reader at the element's end.
-QString concatenatedRuns(QXmlStreamReader& xml)
+QString concatenatedRuns(EntryReader& reader)
 {
     QString out;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        const auto token = xml.readNext();
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.next();
         if (token == QXmlStreamReader::StartElement) {
-            if (xml.qualifiedName() == u"t") {
-                out += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (reader.xml().qualifiedName() == u"t") {
+                out += reader.elementText();
                 continue;
             }
             ++depth;
@@ -140,24 +182,29 @@ QString concatenatedRuns(QXmlStreamReader& xml)
     return out;
 }
 
+// The sheets the workbook names, in order. Throws XlsxReadError past
+// maxSheets.
 QList<XlsxSheetRef> readSheetRefs(const QByteArray& text)
 {
     if (text.isEmpty())
         return {}; // the part is missing
     QList<XlsxSheetRef> refs;
     EntryReader reader(text);
-    QXmlStreamReader& xml = reader.xml();
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"sheet")
+    const QXmlStreamReader& xml = reader.xml();
+    while (!reader.atEnd()) {
+        if (reader.next() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"sheet")
             continue;
         const auto attrs = xml.attributes();
         const QString name = attrs.value(QLatin1String("name")).toString();
         QString id = attrs.hasAttribute(QLatin1String("r:id")) ? attrs.value(QLatin1String("r:id")).toString()
                                                                : attrs.value(QLatin1String("id")).toString();
-        if (!name.isEmpty() && !id.isEmpty())
-            refs << XlsxSheetRef { name, id };
+        if (name.isEmpty() || id.isEmpty())
+            continue;
+        if (refs.size() >= XlsxBuffer::maxSheets)
+            throw XlsxReadError(XlsxBuffer::tooLargeMessage);
+        refs << XlsxSheetRef { name, id };
     }
-    failOnXmlError(xml);
+    failOnXmlError(reader);
     return refs;
 }
 
@@ -167,16 +214,16 @@ QHash<QString, QString> readWorkbookRels(const QByteArray& text)
         return {}; // the part is missing
     QHash<QString, QString> rels;
     EntryReader reader(text);
-    QXmlStreamReader& xml = reader.xml();
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"Relationship")
+    const QXmlStreamReader& xml = reader.xml();
+    while (!reader.atEnd()) {
+        if (reader.next() != QXmlStreamReader::StartElement || xml.qualifiedName() != u"Relationship")
             continue;
         const auto attrs = xml.attributes();
         if (attrs.hasAttribute(QLatin1String("Id")) && attrs.hasAttribute(QLatin1String("Target")))
             rels.insert(
                 attrs.value(QLatin1String("Id")).toString(), attrs.value(QLatin1String("Target")).toString());
     }
-    failOnXmlError(xml);
+    failOnXmlError(reader);
     return rels;
 }
 
@@ -245,12 +292,11 @@ SharedStrings readSharedStrings(const QByteArray& text)
     if (text.isEmpty())
         return strings; // the part is missing
     EntryReader reader(text);
-    QXmlStreamReader& xml = reader.xml();
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.qualifiedName() == u"si")
-            strings.append(concatenatedRuns(xml));
+    while (!reader.atEnd()) {
+        if (reader.next() == QXmlStreamReader::StartElement && reader.xml().qualifiedName() == u"si")
+            strings.append(concatenatedRuns(reader));
     }
-    failOnXmlError(xml);
+    failOnXmlError(reader);
     strings.squeeze();
     return strings;
 }
@@ -265,22 +311,23 @@ QString resolveSheetTarget(const QString& target)
 // The text of a cell; the reader is on the "c" start and ends on its end.
 // A shared string is counted against `held` when it is first made; any
 // other text is counted by the caller, when it keeps it.
-QString readCellValue(QXmlStreamReader& xml, const QString& type, SharedStrings& shared, HeldChars& held)
+QString readCellValue(EntryReader& reader, const QString& type, SharedStrings& shared, HeldChars& held)
 {
+    const QXmlStreamReader& xml = reader.xml();
     std::optional<QString> value;
     QString inlineText;
     bool sawInline = false;
     int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        const auto token = xml.readNext();
+    while (depth > 0 && !reader.atEnd()) {
+        const auto token = reader.next();
         if (token == QXmlStreamReader::StartElement) {
             if (depth == 1 && type == u"inlineStr" && xml.qualifiedName() == u"is" && !sawInline) {
                 sawInline = true;
-                inlineText = concatenatedRuns(xml);
+                inlineText = concatenatedRuns(reader);
                 continue;
             }
             if (depth == 1 && type != u"inlineStr" && xml.qualifiedName() == u"v" && !value) {
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                value = reader.elementText();
                 continue;
             }
             ++depth;
@@ -313,23 +360,96 @@ qint64 cellsOf(const XlsxBuffer::Grid& grid)
     return grid.isEmpty() ? 0 : qint64(grid.size()) * grid.first().size();
 }
 
+// The cells a sheet records, in one list whatever their layout: a sheet of
+// a million rows of one cell each holds what a thousand rows of a thousand
+// do, a few dozen bytes a cell. Cells come in order (row by row, left to
+// right) in every workbook a program writes; only a sheet out of that
+// order, or one naming a cell twice, needs the index of where each is.
+class RecordedCells {
+public:
+    struct Cell {
+        qint64 key; // row * maxColumns + column
+        QString text;
+        int row() const { return int(key / XlsxBuffer::maxColumns); }
+        int column() const { return int(key % XlsxBuffer::maxColumns); }
+    };
+
+    qsizetype size() const { return qsizetype(_cells.size()); }
+    bool isEmpty() const { return _cells.empty(); }
+
+    // Whether the cell was recorded before.
+    bool contains(int row, int column)
+    {
+        const qint64 key = keyOf(row, column);
+        if (isNext(key))
+            return false;
+        indexAll();
+        return _index.contains(key);
+    }
+    // Records the cell, replacing what it held.
+    void set(int row, int column, const QString& text)
+    {
+        const qint64 key = keyOf(row, column);
+        if (isNext(key)) {
+            _cells.push_back({ key, text });
+            return;
+        }
+        indexAll();
+        const auto at = _index.constFind(key);
+        if (at != _index.constEnd()) {
+            _cells[size_t(*at)].text = text;
+            return;
+        }
+        _index.insert(key, size());
+        _cells.push_back({ key, text });
+    }
+    // The cells in order; leaves the list empty.
+    std::vector<Cell> takeInOrder()
+    {
+        if (!_ordered)
+            std::sort(
+                _cells.begin(), _cells.end(), [](const Cell& a, const Cell& b) { return a.key < b.key; });
+        _index.clear();
+        _ordered = true;
+        return std::exchange(_cells, {});
+    }
+
+private:
+    static qint64 keyOf(int row, int column) { return qint64(row) * XlsxBuffer::maxColumns + column; }
+    // Whether the cell comes after every cell so far, while all came in order.
+    bool isNext(qint64 key) const { return _ordered && (_cells.empty() || key > _cells.back().key); }
+    void indexAll()
+    {
+        if (!_ordered)
+            return;
+        _ordered = false;
+        _index.reserve(size() + 1);
+        for (qsizetype i = 0; i < size(); ++i)
+            _index.insert(_cells[size_t(i)].key, i);
+    }
+
+    std::vector<Cell> _cells;
+    bool _ordered = true;
+    // Where each cell is in _cells, made once a cell comes out of order.
+    QHash<qint64, qsizetype> _index;
+};
+
 // The sheet's grid, holding at most `cellBudget` cells. Throws XlsxReadError
 // when the texts it keeps pass what `held` has left.
 ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldChars& held, qint64 cellBudget)
 {
     ParsedSheet out;
-    std::map<int, QHash<int, QString>> recorded; // row index -> column -> text
+    RecordedCells recorded;
     int width = 0;
-    qint64 recordedCells = 0;
     EntryReader reader(text);
-    QXmlStreamReader& xml = reader.xml();
+    const QXmlStreamReader& xml = reader.xml();
     bool inSheetData = false;
     bool done = false;
     int depth = 0; // below sheetData
     std::optional<int> rowIndex;
     bool inRow = false;
-    while (!xml.atEnd() && !done) {
-        const auto token = xml.readNext();
+    while (!reader.atEnd() && !done) {
+        const auto token = reader.next();
         if (token == QXmlStreamReader::StartElement) {
             const auto name = xml.qualifiedName();
             if (!inSheetData) {
@@ -352,7 +472,7 @@ ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldCha
                 const QString type = xml.attributes().value(QLatin1String("t")).toString();
                 const int column = reference.isEmpty() ? -1 : XlsxBuffer::columnRefToIndex(reference);
                 const bool pastLastColumn = column < 0 && !reference.isEmpty() && reference[0].isLetter();
-                const QString cellText = readCellValue(xml, type, shared, held);
+                const QString cellText = readCellValue(reader, type, shared, held);
                 --depth; // readCellValue consumed the end of "c"
                 if (!rowIndex)
                     continue;
@@ -365,18 +485,14 @@ ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldCha
                 width = std::max(width, column + 1);
                 if (cellText.isEmpty())
                     continue;
-                auto& cells = recorded[*rowIndex];
-                if (!cells.contains(column)) {
-                    if (recordedCells >= cellBudget) {
-                        out.truncated = true;
-                        out.overBudget = true;
-                        continue;
-                    }
-                    ++recordedCells;
+                if (recorded.size() >= cellBudget && !recorded.contains(*rowIndex, column)) {
+                    out.truncated = true;
+                    out.overBudget = true;
+                    continue;
                 }
                 if (type != u"s")
                     held.take(cellText.size());
-                cells.insert(column, cellText);
+                recorded.set(*rowIndex, column, cellText);
             }
         } else if (token == QXmlStreamReader::EndElement && inSheetData) {
             if (depth == 0) {
@@ -389,12 +505,12 @@ ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldCha
         }
     }
     if (!done)
-        failOnXmlError(xml);
-    if (recorded.empty())
+        failOnXmlError(reader);
+    if (recorded.isEmpty())
         return out;
+    std::vector<RecordedCells::Cell> cells = recorded.takeInOrder();
     // The dense grid holds at most the budget: rows past that are left out.
-    const int lastRow = recorded.rbegin()->first;
-    qint64 rows = qint64(lastRow) + 1;
+    qint64 rows = qint64(cells.back().row()) + 1;
     if (width > 0 && rows * width > cellBudget) {
         rows = std::max<qint64>(1, cellBudget / width);
         out.truncated = true;
@@ -404,23 +520,22 @@ ParsedSheet parseSheetXml(const QByteArray& text, SharedStrings& shared, HeldCha
     const QStringList emptyRow(width, QString());
     for (qint64 r = 0; r < rows; ++r)
         out.grid << emptyRow;
-    for (const auto& [r, cells] : recorded) {
-        if (r >= rows)
+    for (RecordedCells::Cell& cell : cells) {
+        if (cell.row() >= rows)
             break;
-        QStringList& row = out.grid[r];
-        for (auto it = cells.begin(); it != cells.end(); ++it)
-            row[it.key()] = it.value();
+        out.grid[cell.row()][cell.column()] = std::move(cell.text);
     }
     return out;
 }
 
-QString xlsxCsvEscape(const QString& cell)
+// A cell as a CSV value. One that begins with U+FEFF at the start of the
+// text is quoted too: unquoted, a reader takes it for a byte-order mark.
+QString xlsxCsvEscape(const QString& cell, bool atStart)
 {
-    for (const QChar c : cell) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r')
-            return u'"' + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
-    }
-    return cell;
+    const bool quoted = (atStart && cell.startsWith(QChar(0xFEFF)))
+        || std::any_of(cell.begin(), cell.end(),
+            [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; });
+    return quoted ? u'"' + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"' : cell;
 }
 
 } // namespace
@@ -450,6 +565,9 @@ XlsxBuffer::XlsxBuffer(const QByteArray& bytes, QList<Sheet> sheets, QObject* pa
     : EditableArtifact(bytes, parent)
     , _sheets(std::move(sheets))
 {
+    _sheetIndex.reserve(_sheets.size());
+    for (qsizetype i = 0; i < _sheets.size(); ++i)
+        _sheetIndex.insert(_sheets[i].name, i);
     if (!_sheets.isEmpty())
         _activeSheetName = _sheets.first().name;
 }
@@ -471,6 +589,7 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
     QHash<QString, ParsedSheet> parsedParts;
     qint64 heldCells = 0;
     QList<Sheet> sheets;
+    QHash<QString, qsizetype> sheetAt; // name -> position in sheets
     for (const XlsxSheetRef& ref : refs) {
         const auto target = rels.constFind(ref.relationshipId);
         if (target == rels.constEnd())
@@ -488,12 +607,13 @@ XlsxBuffer* XlsxBuffer::fromBytes(const QByteArray& bytes, QObject* parent)
             parsed = parsedParts.insert(entry, std::move(fresh));
         }
         Sheet sheet { ref.name, parsed->grid, parsed->truncated };
-        auto existing
-            = std::find_if(sheets.begin(), sheets.end(), [&](const Sheet& s) { return s.name == ref.name; });
-        if (existing != sheets.end())
-            *existing = std::move(sheet);
-        else
+        const auto existing = sheetAt.constFind(ref.name);
+        if (existing != sheetAt.constEnd()) {
+            sheets[*existing] = std::move(sheet);
+        } else {
+            sheetAt.insert(ref.name, sheets.size());
             sheets << std::move(sheet);
+        }
     }
     return new XlsxBuffer(bytes, std::move(sheets), parent);
 }
@@ -516,11 +636,8 @@ void XlsxBuffer::setActiveSheetName(const std::optional<QString>& name)
 
 const XlsxBuffer::Sheet* XlsxBuffer::sheet(const QString& name) const
 {
-    for (const Sheet& s : _sheets) {
-        if (s.name == name)
-            return &s;
-    }
-    return nullptr;
+    const auto at = _sheetIndex.constFind(name);
+    return at != _sheetIndex.constEnd() ? &_sheets[*at] : nullptr;
 }
 
 QStringList XlsxBuffer::headersFor(const QString& name) const
@@ -554,7 +671,7 @@ QByteArray XlsxBuffer::csvOf(const Grid& rows)
         for (qsizetype i = 0; i < row.size(); ++i) {
             if (i > 0)
                 out += u',';
-            out += xlsxCsvEscape(row[i]);
+            out += xlsxCsvEscape(row[i], out.isEmpty());
         }
         out += QLatin1String("\r\n");
     }

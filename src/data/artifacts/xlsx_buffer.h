@@ -3,6 +3,7 @@
 #include "data/artifacts/artifact.h"
 #include "data/artifacts/artifact_read_error.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -50,6 +51,7 @@ public:
     static constexpr qint64 maxSharedStrings = 1'000'000;
     static constexpr qint64 maxSharedStringChars = 32LL * 1024 * 1024;
     static constexpr qint64 maxHeldChars = 32LL * 1024 * 1024;
+    static constexpr qsizetype maxSheets = 1000;
     static constexpr const char* tooLargeMessage = "This workbook is too large to preview.";
 
     using Grid = QList<QStringList>;
@@ -69,7 +71,9 @@ public:
     QStringList headersFor(const QString& sheet) const;
     // The rows after the first.
     Grid bodyFor(const QString& sheet) const;
-    // Every row, each ended by CR LF, minimal quoting, UTF-8 without BOM.
+    // Every row, each ended by CR LF, minimal quoting, UTF-8 without BOM (a
+    // first cell that begins with U+FEFF is quoted, so that it is not read
+    // back as one).
     QByteArray exportSheetAsCsv(const QString& sheet) const;
     // Every row of the sheet (a shared copy, which another thread may read).
     Grid rowsOf(const QString& sheet) const;
@@ -95,5 +99,6 @@ private:
     const Sheet* sheet(const QString& name) const;
 
     QList<Sheet> _sheets;
+    QHash<QString, qsizetype> _sheetIndex; // name -> position in _sheets
     std::optional<QString> _activeSheetName;
 };

@@ -141,6 +141,12 @@ private Q_SLOTS:
         QTest::newRow("quotes, commas and line breaks")
             << QByteArray("h,i\n\"x,y\",\"say \"\"hi\"\"\"\n\"l1\nl2\",\n") << true;
         QTest::newRow("blanks kept") << QByteArray(" a , b \n  ,\t\n") << false;
+        QTest::newRow("first header beginning with U+FEFF")
+            << QByteArray("\"\xEF\xBB\xBFname\",b\n1,2\n") << false;
+        QTest::newRow("first header of two U+FEFF")
+            << QByteArray("\"\xEF\xBB\xBF\xEF\xBB\xBF\",b\n1,2\n") << false;
+        QTest::newRow("U+FEFF header after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF\"\xEF\xBB\xBFname\"\n1\n") << false;
     }
     void saveThenReloadGivesTheSameTable()
     {
@@ -155,6 +161,19 @@ private Q_SLOTS:
         QCOMPARE(cellsOf(*reloaded), cellsOf(*buffer));
         // And saving again changes nothing.
         QCOMPARE(reloaded->serialize(), saved);
+    }
+
+    // A header renamed to begin with U+FEFF keeps it through a save; only
+    // the start of the text is quoted for it.
+    void renamedFirstHeaderKeepsALeadingFeff()
+    {
+        const QString marked = QChar(0xFEFF) + QStringLiteral("name");
+        auto buffer = csvOf("a,b\n1,2");
+        buffer->renameColumn(0, marked);
+        buffer->renameColumn(1, marked);
+        const QByteArray saved = buffer->serialize();
+        QCOMPARE(saved, QByteArray("\"\xEF\xBB\xBFname\",\xEF\xBB\xBFname\r\n1,2"));
+        QCOMPARE(csvOf(saved)->headers(), QStringList({ marked, marked }));
     }
 
     void editedCarriageReturnIsSavedAsALineFeed()

@@ -1,4 +1,5 @@
 #include "artifact_test_util.h"
+#include "data/artifacts/csv_buffer.h"
 #include "data/artifacts/xlsx_buffer.h"
 #include "process_memory.h"
 
@@ -69,6 +70,21 @@ QByteArray denseRows(int rows, int columns)
     }();
     return "<row r=\"1\"><c r=\"" + lastColumn + "1\"><v>x</v></c></row><row r=\"" + QByteArray::number(rows)
         + "\"><c r=\"A" + QByteArray::number(rows) + "\"><v>y</v></c></row>";
+}
+
+// A workbook of one sheet "S" whose first cell shows shared string 0, with
+// `entry` replaced by `text`.
+QByteArray workbookWithPart(const QString& entry = {}, const QByteArray& text = {})
+{
+    ZipEntries entries { { "xl/workbook.xml", workbookXml({ { "S", "rId1" } }) },
+        { "xl/_rels/workbook.xml.rels", relsXml({ { "rId1", "worksheets/sheet1.xml" } }) },
+        { "xl/worksheets/sheet1.xml", sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>") },
+        { "xl/sharedStrings.xml", "<sst><si><t>shared</t></si></sst>" } };
+    for (auto& [name, data] : entries) {
+        if (name == entry)
+            data = text;
+    }
+    return zipOf(entries);
 }
 
 // The message of the XlsxReadError reading `bytes` throws; none when it reads.
@@ -159,6 +175,18 @@ private Q_SLOTS:
                              "<row r=\"2\"><c r=\"A2\"><v>1</v></c></row>");
         QCOMPARE(book->exportSheetAsCsv("S"), QByteArray("\"say \"\"hi\"\", now\",\"two\nlines\"\r\n1,\r\n"));
         QCOMPARE(book->exportSheetAsCsv("nope"), QByteArray());
+
+        // A first cell that begins with U+FEFF is quoted, so that a reader
+        // does not drop it as a byte-order mark.
+        auto marked = oneSheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>\xEF\xBB\xBFname</t></is></c>"
+                               "<c r=\"B1\" t=\"inlineStr\"><is><t>\xEF\xBB\xBF"
+                               "b</t></is></c></row>");
+        const QByteArray csv = marked->exportSheetAsCsv("S");
+        QCOMPARE(csv,
+            QByteArray("\"\xEF\xBB\xBFname\",\xEF\xBB\xBF"
+                       "b\r\n"));
+        std::unique_ptr<CsvBuffer> table(CsvBuffer::fromBytes(csv));
+        QCOMPARE(table->headers(), marked->headersFor("S"));
     }
 
     void boundsKeepHostileWorkbooksSmall()
@@ -406,6 +434,144 @@ private Q_SLOTS:
         }
         auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
         QCOMPARE(book->headersFor("S"), QStringList { firstCell });
+    }
+
+    // A part that declares a document type is refused before the reader
+    // expands any entity it declares, wherever the declaration stands (the
+    // XML reader takes one inside elements too). The entities every part
+    // may use, and comments, still read.
+    void documentTypesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("firstCell"); // empty: refused
+        const QByteArray dtd = "<!DOCTYPE x [<!ENTITY a \"AAAA\">]>";
+        const QString shared = QStringLiteral("xl/sharedStrings.xml");
+        const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+        QTest::newRow("entities in the shared strings")
+            << workbookWithPart(shared, "<?xml version=\"1.0\"?>" + dtd + "<sst><si><t>&a;&a;</t></si></sst>")
+            << QString();
+        QTest::newRow("a 4,000-character entity used 100,000 times") << workbookWithPart(shared,
+            "<!DOCTYPE sst [<!ENTITY a \"" + QByteArray(4000, 'A') + "\">]><sst><si><t>"
+                + QByteArray("&a;").repeated(100'000) + "</t></si></sst>")
+                                                                     << QString();
+        QTest::newRow("entities in an inline cell") << workbookWithPart(
+            sheet, dtd + sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c></row>"))
+                                                    << QString();
+        QTest::newRow("inside a shared text")
+            << workbookWithPart(shared, "<sst><si><t>" + dtd + "&a;</t></si></sst>") << QString();
+        QTest::newRow("inside an inline text") << workbookWithPart(sheet,
+            sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + dtd + "&a;</t></is></c></row>"))
+                                               << QString();
+        QTest::newRow("inside a value")
+            << workbookWithPart(sheet, sheetXml("<row r=\"1\"><c r=\"A1\"><v>" + dtd + "&a;</v></c></row>"))
+            << QString();
+        QTest::newRow("inside the sheet data") << workbookWithPart(
+            sheet, sheetXml(dtd + "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c></row>"))
+                                               << QString();
+        QTest::newRow("in the workbook part") << workbookWithPart(QStringLiteral("xl/workbook.xml"),
+            dtd + "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets></workbook>")
+                                              << QString();
+        QTest::newRow("in the relationships")
+            << workbookWithPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                   dtd + relsXml({ { "rId1", "worksheets/sheet1.xml" } }))
+            << QString();
+        QTest::newRow("an external document type")
+            << workbookWithPart(sheet, "<!DOCTYPE worksheet SYSTEM \"file:///etc/passwd\">" + sheetXml({}))
+            << QString();
+        QTest::newRow("predefined entities and character references")
+            << workbookWithPart(shared, "<sst><si><t>&amp;&lt;&gt;&quot;&apos;&#x41;&#66;</t></si></sst>")
+            << QStringLiteral("&<>\"'AB");
+        QTest::newRow("comments and instructions") << workbookWithPart(shared,
+            "<?xml version=\"1.0\"?><!-- c --><sst><?pi x?><si><t>o<!-- c "
+            "-->k</t><t><![CDATA[<&>]]></t></si></sst>")
+                                                   << QStringLiteral("ok<&>");
+    }
+    void documentTypesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, firstCell);
+        if (firstCell.isEmpty()) {
+            QCOMPARE(readFailure(bytes),
+                std::optional<QString>(QStringLiteral("The file is not a readable workbook.")));
+            return;
+        }
+        auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->headersFor("S"), QStringList { firstCell });
+    }
+
+    // What a sheet holds follows its cells, not its rows: half a million
+    // rows of one cell each hold about what the same cells do as 500 rows
+    // of 1000 (some 70 MiB), not a gigabyte.
+    void oneCellRowsHoldWhatTheirCellsDo()
+    {
+        constexpr int rows = 500'000;
+        QByteArray xml;
+        xml.reserve(qsizetype(rows) * 48);
+        for (int r = 1; r <= rows; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + QByteArray::number(r % 10)
+                + "</v></c></row>";
+        }
+        const QByteArray bytes = workbookWithPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheetXml(xml));
+        xml.clear();
+        xml.squeeze();
+        const bool measured = process_memory::residentIsTheCodesOwn() && process_memory::resetPeak();
+        const double before = process_memory::residentBytes("VmRSS:");
+        auto book = std::unique_ptr<XlsxBuffer>(XlsxBuffer::fromBytes(bytes));
+        const double peak = process_memory::residentBytes("VmHWM:") - before;
+        const XlsxBuffer::Grid body = book->bodyFor("S");
+        QCOMPARE(body.size(), rows - 1);
+        QCOMPARE(body.last(), QStringList { "0" });
+        QCOMPARE(body[123'455], QStringList { "7" });
+        QVERIFY(!book->isTruncated("S"));
+        if (measured)
+            QVERIFY2(peak < 160.0 * 1024 * 1024, qPrintable(QString::number(peak / 1048576.0)));
+    }
+
+    // Cells out of order or named twice land where their references say,
+    // each holding the last text given for it.
+    void cellsOutOfOrderOrRepeated()
+    {
+        auto book = oneSheet("<row r=\"3\"><c r=\"B3\"><v>b3</v></c><c r=\"A3\"><v>a3</v></c></row>"
+                             "<row r=\"1\"><c r=\"C1\"><v>c1</v></c></row>"
+                             "<row r=\"3\"><c r=\"B3\"><v>again</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\"><v>a2</v></c><c r=\"A2\"><v>last</v></c>"
+                             "<c r=\"B2\"><v></v></c></row>");
+        QCOMPARE(book->rowsOf("S"),
+            XlsxBuffer::Grid({ { "", "", "c1" }, { "last", "", "" }, { "a3", "again", "" } }));
+        auto inOrder = oneSheet("<row r=\"1\"><c r=\"A1\"><v>x</v></c><c r=\"A1\"><v>y</v></c>"
+                                "<c r=\"B1\"><v>z</v></c></row>");
+        QCOMPARE(inOrder->rowsOf("S"), XlsxBuffer::Grid({ { "y", "z" } }));
+    }
+
+    // A workbook names at most maxSheets sheets; past that it is refused as
+    // soon as the workbook part shows it, however many it names.
+    void sheetCountBound_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("at the bound") << int(XlsxBuffer::maxSheets);
+        QTest::newRow("one past the bound") << int(XlsxBuffer::maxSheets + 1);
+        QTest::newRow("100,000 sheets") << 100'000;
+    }
+    void sheetCountBound()
+    {
+        QFETCH(int, count);
+        QList<QPair<QString, QString>> sheets;
+        for (int i = 0; i < count; ++i)
+            sheets << qMakePair(QStringLiteral("S%1").arg(i), QStringLiteral("rId1"));
+        const QByteArray bytes = workbookOf(sheets, { { "rId1", "worksheets/sheet1.xml" } },
+            { { "xl/worksheets/sheet1.xml", "<row r=\"1\"><c r=\"A1\"><v>x</v></c></row>" } });
+        if (count > XlsxBuffer::maxSheets) {
+            QCOMPARE(readFailure(bytes),
+                std::optional<QString>(QStringLiteral("This workbook is too large to preview.")));
+            return;
+        }
+        std::unique_ptr<XlsxBuffer> book(XlsxBuffer::fromBytes(bytes));
+        QCOMPARE(book->sheetNames().size(), count);
+        QCOMPARE(book->sheetNames().last(), QStringLiteral("S%1").arg(count - 1));
+        for (const QString& name : book->sheetNames())
+            QCOMPARE(book->headersFor(name), QStringList { "x" });
+        QCOMPARE(book->headersFor("S"), QStringList());
     }
 
     void zipBombIsRefused()
