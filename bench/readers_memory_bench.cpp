@@ -1,7 +1,8 @@
 // Prints the peak resident memory each reader of files and server payloads
 // reaches on the worst form of input found for it: a workbook, a CSV, a JSON
 // document shown indented, a JSON payload, a markdown text, the chat stream,
-// the dashboard's event stream and an archive's entry list. Each figure is
+// the dashboard's event stream and an archive's entry list, with the time
+// each reading takes. Each memory figure is
 // the peak above what was resident before the reading (the input's bytes
 // included in neither), measured in a process of its own so that no form
 // reuses memory another freed. A refused form prints the reader's sentence.
@@ -16,6 +17,7 @@
 #include "ui/markdown/markdown_document.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -132,6 +134,60 @@ QByteArray workbookOf(const QList<QByteArray>& sheetData, const QByteArray& shar
     return zipOf(entries);
 }
 
+// A workbook whose one cell shows `uses` references to a 4,000-character
+// entity its part declares: in the shared strings, or in an inline cell.
+QByteArray workbookWithEntity(int uses, bool inlineCell)
+{
+    const QByteArray doctype = "<!DOCTYPE x [<!ENTITY a \"" + QByteArray(4000, 'A') + "\">]>";
+    const QByteArray text = "<t>" + QByteArray("&a;").repeated(uses) + "</t>";
+    const QByteArray workbook
+        = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/>"
+          "</sheets></workbook>";
+    const QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+                            "</Relationships>";
+    QList<QPair<QByteArray, QByteArray>> entries { { "xl/workbook.xml", workbook },
+        { "xl/_rels/workbook.xml.rels", rels } };
+    if (inlineCell) {
+        const QByteArray sheet = doctype
+            + "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + text
+            + "</is></c></row></sheetData></worksheet>";
+        entries.append({ "xl/worksheets/sheet1.xml", sheet });
+    } else {
+        const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+                                 "t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
+        const QByteArray shared = doctype + "<sst><si>" + text + "</si></sst>";
+        entries.append({ "xl/worksheets/sheet1.xml", sheet });
+        entries.append({ "xl/sharedStrings.xml", shared });
+    }
+    return zipOf(entries);
+}
+
+// A sheet of `rows` rows of one cell each.
+QByteArray oneCellRows(int rows)
+{
+    QByteArray xml;
+    xml.reserve(qsizetype(rows) * 48);
+    for (int r = 1; r <= rows; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>1</v></c></row>";
+    }
+    return workbookOf({ xml });
+}
+
+// A workbook naming `count` sheets, all of one small part.
+QByteArray manySheets(int count)
+{
+    QByteArray workbook = "<workbook xmlns:r=\"r\"><sheets>";
+    for (int i = 1; i <= count; ++i)
+        workbook += "<sheet name=\"S" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    workbook += "</sheets></workbook>";
+    return zipOf({ { "xl/workbook.xml", workbook },
+        { "xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>" },
+        { "xl/worksheets/sheet1.xml",
+            "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>" } });
+}
+
 QByteArray columnName(int index)
 {
     QByteArray letters;
@@ -222,6 +278,31 @@ QList<Form> forms()
                     { "<row r=\"1\">" + repeated(cell, XlsxBuffer::maxEntryBytes - 200) + "</row>" });
             },
             xlsx },
+        { "workbook: a 4,000-character entity used 100,000 times in a shared string",
+            []() -> QByteArray { return workbookWithEntity(100'000, false); }, xlsx },
+        { "workbook: a 4,000-character entity used 2,000,000 times in a shared string",
+            []() -> QByteArray { return workbookWithEntity(2'000'000, false); }, xlsx },
+        { "workbook: a 4,000-character entity used 100,000 times in an inline cell",
+            []() -> QByteArray { return workbookWithEntity(100'000, true); }, xlsx },
+        { "workbook: 500,000 rows of one cell", []() -> QByteArray { return oneCellRows(500'000); }, xlsx },
+        { "workbook: 1,000,000 rows of one cell", []() -> QByteArray { return oneCellRows(1'000'000); },
+            xlsx },
+        { "workbook: the same million cells as 1000 rows of 1000",
+            []() -> QByteArray {
+                QByteArray rows;
+                for (int r = 1; r <= 1000; ++r) {
+                    const QByteArray n = QByteArray::number(r);
+                    rows += "<row r=\"" + n + "\">";
+                    for (int c = 0; c < 1000; ++c)
+                        rows += "<c r=\"" + columnName(c) + n + "\"><v>1</v></c>";
+                    rows += "</row>";
+                }
+                return workbookOf({ rows });
+            },
+            xlsx },
+        { "workbook: as many sheets as it may name, one part",
+            []() -> QByteArray { return manySheets(int(XlsxBuffer::maxSheets)); }, xlsx },
+        { "workbook: 100,000 sheets of one part", []() -> QByteArray { return manySheets(100'000); }, xlsx },
         { "CSV: a header of a million commas over short rows, padding within the bound",
             []() -> QByteArray {
                 return "h" + QByteArray(1'000'000, ',') + '\n'
@@ -316,11 +397,14 @@ void measure(int index)
     process_memory::resetPeak();
     std::shared_ptr<void> result;
     QString refused;
+    QElapsedTimer timer;
+    timer.start();
     try {
         result = form.read(input);
     } catch (const std::exception& error) {
         refused = QString::fromUtf8(error.what());
     }
+    const double milliseconds = double(timer.nsecsElapsed()) / 1e6;
     const double peak = process_memory::residentBytes("VmHWM:");
     const double peakMiB = (peak - before) / (1024.0 * 1024.0);
     std::printf("%s: %.2f MiB read%s%s\n", form.name, inputBytes / (1024.0 * 1024.0),
@@ -328,6 +412,8 @@ void measure(int index)
     const QByteArray label = QByteArray(form.name) + ": peak while reading, above the start";
     // A file of under 2 MB never takes more than a few hundred MiB.
     bench::report(label.constData(), peakMiB, "MiB", 300, bench::Better::lower, 1);
+    const QByteArray time = QByteArray(form.name) + ": time to read";
+    bench::report(time.constData(), milliseconds, "ms", 1000, bench::Better::lower, 1);
     const QByteArray ratio = QByteArray(form.name) + ": peak per byte read";
     std::printf("%s: %.1f x\n", ratio.constData(), (peak - before) / inputBytes);
     std::fflush(stdout);

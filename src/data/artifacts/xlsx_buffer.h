@@ -20,28 +20,33 @@ public:
 // cells. Read-only: serialize() gives the bytes it was opened from.
 //
 // Reading is bounded so that a hostile file cannot exhaust memory: an entry
-// larger than maxEntryBytes when decompressed, or shared strings past
-// maxSharedStrings or maxSharedStringChars, fail the read with
-// tooLargeMessage. The grids of the whole workbook hold at most maxCells
-// cells: a sheet part named by several sheets is read once and shared, a
-// single sheet larger than that is cut (cells past column maxColumns too) and
-// marked truncated, and a workbook whose sheets together pass it fails the
-// read with tooLargeMessage. They hold at most maxHeldChars characters of
-// text: a shared string is held once however many cells show it, and a
-// workbook whose texts pass the budget fails the read with tooLargeMessage.
+// larger than maxEntryBytes when decompressed, shared strings past
+// maxSharedStrings or maxSharedStringChars, or a workbook naming more than
+// maxSheets sheets, fail the read with tooLargeMessage. The grids of the
+// whole workbook hold at most maxCells cells: a sheet part named by several
+// sheets is read once and shared, a single sheet larger than that is cut
+// (cells past column maxColumns too) and marked truncated, and a workbook
+// whose sheets together pass it fails the read with tooLargeMessage. They
+// hold at most maxHeldChars characters of text: a shared string is held once
+// however many cells show it, and a workbook whose texts pass the budget
+// fails the read with tooLargeMessage. A part that declares a document type
+// fails the read ("The file is not a readable workbook.") before any entity
+// it declares is expanded: a workbook has no use for one.
 //
 // What a read holds therefore stays within fixed bounds, whatever the file's
 // size: the shared strings (at most maxSharedStringChars, as one text and as
 // the strings cells show), the texts of the grids (at most maxHeldChars) and
-// maxCells cells of a few dozen bytes each, plus, while one entry is read,
-// that entry's bytes (at most maxEntryBytes), which the XML reader decodes
-// a slice at a time (an entry that declares an encoding other than UTF-8 is
-// decoded whole, as UTF-8, and takes twice its size more). The readers'
-// memory bench measures the peaks: about 100 MiB for one 16 M-character
-// shared string in 200 cells, 115 to 150 MiB for inline texts at and past
-// the budget, 67 MiB for a sheet entry at maxEntryBytes (each from a file of
-// under 200 KB), and 205 MiB for a million cells of their own shared strings
-// (a 7 MB file).
+// maxCells cells of a few dozen bytes each however they fall in rows, plus,
+// while one entry is read, that entry's bytes (at most maxEntryBytes), which
+// the XML reader decodes a slice at a time (an entry that declares an
+// encoding other than UTF-8 is decoded whole, as UTF-8, and takes twice its
+// size more). The readers' memory bench measures the peaks: about 100 MiB
+// for one 16 M-character shared string in 200 cells, 115 to 150 MiB for
+// inline texts at and past the budget, 67 MiB for a sheet entry at
+// maxEntryBytes (each from a file of under 200 KB), 195 MiB for a million
+// cells of their own shared strings (a 7 MB file), 126 MiB for a million
+// cells in 1000 rows and 210 MiB for a million rows of one cell (a 4.7 MB
+// file). An entity bomb or 100,000 sheets is refused within milliseconds.
 class XlsxBuffer : public EditableArtifact {
     Q_OBJECT
 public:
@@ -51,7 +56,9 @@ public:
     static constexpr qint64 maxSharedStrings = 1'000'000;
     static constexpr qint64 maxSharedStringChars = 32LL * 1024 * 1024;
     static constexpr qint64 maxHeldChars = 32LL * 1024 * 1024;
-    static constexpr qsizetype maxSheets = 1000;
+    // The sheet tabs cost the viewer time on the UI thread that grows faster
+    // than their number: some 60 ms for 250 tabs, 230 ms for 500.
+    static constexpr qsizetype maxSheets = 256;
     static constexpr const char* tooLargeMessage = "This workbook is too large to preview.";
 
     using Grid = QList<QStringList>;
