@@ -1,5 +1,7 @@
 #include "net/remote_image_loader.h"
 
+#include "net/outside_image.h"
+
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -19,6 +21,8 @@ QImage decode(const QByteArray& bytes)
     // claims a huge picture is refused rather than decoded.
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (outside_image::readsVectorDocument(reader))
+        return {};
     return reader.read();
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "data/attachments/attachment_temp_folder.h"
+#include "net/outside_image.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -92,6 +93,8 @@ std::optional<QByteArray> image_compression::compressImageForChatAttachment(cons
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (outside_image::readsVectorDocument(reader))
+        return std::nullopt; // sent as it is, never decoded
 
     // An image within both limits is left as it is, whatever its format; its
     // size is read from the header where the format gives one.

@@ -6,6 +6,7 @@
 #include "data/chat_payloads/document_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "net/outside_image.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -58,8 +59,8 @@ QCoro::Task<QByteArray> ImageEditorServices::makeThumbnail(QByteArray bytes) con
 
 QByteArray downscaleForBrandThumbnail(const QByteArray& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
+    QImage image = outside_image::fromData(bytes);
+    if (image.isNull())
         return bytes;
     if (std::max(image.width(), image.height()) > brandThumbnailSide) {
         image = image.width() >= image.height()

@@ -3,6 +3,7 @@
 #include "base/provider_icon_assets.h"
 
 #include "data/onboarding/onboarding_provider.h"
+#include "net/outside_image.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -236,6 +237,8 @@ QImage qrImage(const QString& dataUrl)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (outside_image::readsVectorDocument(reader))
+        return {};
     const int previous = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(qrAllocationLimitMb);
     QImage image = reader.read();

@@ -1,6 +1,7 @@
 #include "features/supporters/qr_image.h"
 
 #include "base/debug_print.h"
+#include "net/outside_image.h"
 
 namespace supporters {
 
@@ -29,7 +30,7 @@ QImage qrImage(const QString& qrCode)
     const std::optional<QByteArray> bytes = qrBytes(qrCode);
     if (!bytes)
         return {};
-    return QImage::fromData(*bytes, "PNG");
+    return outside_image::fromData(*bytes);
 }
 
 bool isFetchableImageUrl(const QUrl& url)

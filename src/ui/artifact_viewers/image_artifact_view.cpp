@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/url_artifacts.h"
+#include "net/outside_image.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/load_faces.h"
@@ -24,9 +25,7 @@ namespace {
 
 QImage decodeImage(const QByteArray& bytes)
 {
-    QImage image;
-    image.loadFromData(bytes);
-    return image;
+    return outside_image::fromData(bytes);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "base/url_utils.h"
+#include "net/outside_image.h"
 
 #include <QPointer>
 
@@ -45,7 +46,7 @@ QCoro::Task<> fetchImage(
             throw std::runtime_error("no download installed");
         QCoro::Task<QByteArray> download = bytes(url, std::move(onProgress));
         const QByteArray body = co_await std::move(download);
-        image = QImage::fromData(body);
+        image = outside_image::fromData(body);
     } catch (...) {
         debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
             + QStringLiteral(": ") + describeException(std::current_exception()));

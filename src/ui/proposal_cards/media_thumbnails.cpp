@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "net/dio_client.h"
+#include "net/outside_image.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -79,7 +80,7 @@ QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done,
 
 QImage decode(const QByteArray& bytes, int maxSide)
 {
-    QImage image = QImage::fromData(bytes);
+    QImage image = outside_image::fromData(bytes);
     if (image.isNull())
         return image;
     if (image.width() > maxSide || image.height() > maxSide)
