@@ -134,32 +134,33 @@ QByteArray workbookOf(const QList<QByteArray>& sheetData, const QByteArray& shar
     return zipOf(entries);
 }
 
+// A workbook of one sheet, S1, of the given part, and shared strings when
+// given, both written as they stand.
+QByteArray workbookOfParts(const QByteArray& sheet, const QByteArray& sharedStrings = {})
+{
+    QList<QPair<QByteArray, QByteArray>> entries { { "xl/workbook.xml",
+                                                       "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S1\" "
+                                                       "sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>" },
+        { "xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>" },
+        { "xl/worksheets/sheet1.xml", sheet } };
+    if (!sharedStrings.isEmpty())
+        entries.append({ "xl/sharedStrings.xml", sharedStrings });
+    return zipOf(entries);
+}
+
 // A workbook whose one cell shows `uses` references to a 4,000-character
 // entity its part declares: in the shared strings, or in an inline cell.
 QByteArray workbookWithEntity(int uses, bool inlineCell)
 {
     const QByteArray doctype = "<!DOCTYPE x [<!ENTITY a \"" + QByteArray(4000, 'A') + "\">]>";
     const QByteArray text = "<t>" + QByteArray("&a;").repeated(uses) + "</t>";
-    const QByteArray workbook
-        = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"S1\" sheetId=\"1\" r:id=\"rId1\"/>"
-          "</sheets></workbook>";
-    const QByteArray rels = "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
-                            "</Relationships>";
-    QList<QPair<QByteArray, QByteArray>> entries { { "xl/workbook.xml", workbook },
-        { "xl/_rels/workbook.xml.rels", rels } };
-    if (inlineCell) {
-        const QByteArray sheet = doctype
-            + "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" + text
-            + "</is></c></row></sheetData></worksheet>";
-        entries.append({ "xl/worksheets/sheet1.xml", sheet });
-    } else {
-        const QByteArray sheet = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
-                                 "t=\"s\"><v>0</v></c></row></sheetData></worksheet>";
-        const QByteArray shared = doctype + "<sst><si>" + text + "</si></sst>";
-        entries.append({ "xl/worksheets/sheet1.xml", sheet });
-        entries.append({ "xl/sharedStrings.xml", shared });
-    }
-    return zipOf(entries);
+    if (inlineCell)
+        return workbookOfParts(doctype + "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>"
+            + text + "</is></c></row></sheetData></worksheet>");
+    return workbookOfParts(
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
+        doctype + "<sst><si>" + text + "</si></sst>");
 }
 
 // A sheet of `rows` rows of one cell each.
@@ -284,6 +285,15 @@ QList<Form> forms()
             []() -> QByteArray { return workbookWithEntity(2'000'000, false); }, xlsx },
         { "workbook: a 4,000-character entity used 100,000 times in an inline cell",
             []() -> QByteArray { return workbookWithEntity(100'000, true); }, xlsx },
+        { "workbook: a 4,000-character parameter entity used 100,000 times in the document type",
+            []() -> QByteArray {
+                const QByteArray shared = "<!DOCTYPE sst [<!ENTITY % p \"<!-- " + QByteArray(4000, 'A')
+                    + " -->\">" + QByteArray("%p;").repeated(100'000) + "]><sst><si><t>x</t></si></sst>";
+                return workbookOfParts("<worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+                                       "t=\"s\"><v>0</v></c></row></sheetData></worksheet>",
+                    shared);
+            },
+            xlsx },
         { "workbook: 500,000 rows of one cell", []() -> QByteArray { return oneCellRows(500'000); }, xlsx },
         { "workbook: 1,000,000 rows of one cell", []() -> QByteArray { return oneCellRows(1'000'000); },
             xlsx },

@@ -34,8 +34,8 @@ public:
 
     bool has(const QString& name) const { return _names.contains(name); }
 
-    // The entry's bytes, checked to be strict UTF-8; none when the archive
-    // lacks it. The bytes, not a decoded copy, go to the XML reader, which
+    // The entry's bytes, checked to be strict UTF-8 without a document
+    // type; none when the archive lacks it. The bytes, not a decoded copy, go to the XML reader, which
     // decodes them a little at a time (readerOf()).
     std::optional<QByteArray> text(const QString& name)
     {
@@ -49,8 +49,17 @@ public:
             throw XlsxReadError(XlsxBuffer::tooLargeMessage);
         if (entry.error)
             throw XlsxReadError("A part of the workbook cannot be decompressed.");
-        if (!isStrictUtf8(entry.bytes))
+        // XML has no NUL character: a part with one is written in UTF-16 or
+        // UTF-32, as the XML reader would take it, not UTF-8.
+        if (!isStrictUtf8(entry.bytes) || entry.bytes.contains('\0'))
             throw XlsxReadError("A part of the workbook is not valid UTF-8.");
+        // A workbook part has no use for a document type, and the XML reader
+        // expands what one declares: the parameter entities it uses while
+        // reading it, before reporting it (300 KB of them take 770 MB), and
+        // then every reference to its entities in the text it hands over. As
+        // UTF-8 the declaration can only be written this way.
+        if (entry.bytes.contains("<!DOCTYPE"))
+            throw XlsxReadError("The file is not a readable workbook.");
         return std::move(entry.bytes);
     }
 
@@ -86,12 +95,10 @@ private:
 // An entry that declares another encoding is read as UTF-8 all the same,
 // from a text (which fixes the reader's decoding), as it always was.
 //
-// A workbook part has no use for a document type, and one declaring
-// entities would have the XML reader expand every reference to them into
-// the text it hands over, a 4,000-character entity used a million times in
-// a few kilobytes. Every token is read through next(), which refuses a
-// document type as soon as the reader reports it, before any content that
-// could use it is read (Qt's reader accepts one inside elements as well).
+// The entry's bytes hold no document type (XlsxArchive::text()); every
+// token is read through next() all the same, which refuses one as soon as
+// the reader reports it, before any content that could use its entities is
+// read (Qt's reader takes a document type inside elements as well).
 class EntryReader {
 public:
     explicit EntryReader(const QByteArray& bytes)

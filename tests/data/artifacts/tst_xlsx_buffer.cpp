@@ -416,6 +416,11 @@ private Q_SLOTS:
             << QByteArray("<worksheet><sheetData><row r=\"1\"><c "
                           "r=\"A1\"><v>1</v></c></row></sheetData></worksheet>\xE2\x82")
             << QString();
+        // Valid UTF-8 byte by byte, but the XML reader reads it as UTF-16.
+        const QString utf16 = QStringLiteral(
+            "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>");
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2) << QString();
         QTest::newRow("a lone continuation byte") << QByteArray(
             "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>\x82</v></c></row></sheetData></worksheet>")
                                                   << QString();
@@ -454,6 +459,10 @@ private Q_SLOTS:
             "<!DOCTYPE sst [<!ENTITY a \"" + QByteArray(4000, 'A') + "\">]><sst><si><t>"
                 + QByteArray("&a;").repeated(100'000) + "</t></si></sst>")
                                                                      << QString();
+        QTest::newRow("parameter entities used in the document type") << workbookWithPart(shared,
+            "<!DOCTYPE sst [<!ENTITY % p \"<!-- " + QByteArray(4000, 'A') + " -->\">"
+                + QByteArray("%p;").repeated(10) + "]><sst><si><t>x</t></si></sst>")
+                                                                      << QString();
         QTest::newRow("entities in an inline cell") << workbookWithPart(
             sheet, dtd + sheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&a;</t></is></c></row>"))
                                                     << QString();
