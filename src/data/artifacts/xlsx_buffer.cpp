@@ -35,8 +35,9 @@ public:
     bool has(const QString& name) const { return _names.contains(name); }
 
     // The entry's bytes, checked to be strict UTF-8 without a document
-    // type; none when the archive lacks it. The bytes, not a decoded copy, go to the XML reader, which
-    // decodes them a little at a time (readerOf()).
+    // type; none when the archive lacks it. The bytes, not a decoded copy,
+    // go to the XML reader, which decodes them a little at a time
+    // (EntryReader).
     std::optional<QByteArray> text(const QString& name)
     {
         if (!has(name))
