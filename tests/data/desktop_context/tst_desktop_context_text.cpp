@@ -1,5 +1,6 @@
 #include "data/desktop_context/desktop_context_text.h"
 #include "data/desktop_context/exclusion_matcher.h"
+#include "logging/log_redaction.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -205,6 +206,39 @@ private Q_SLOTS:
     // A private key goes from its BEGIN line to its END line, or to the end
     // of the text when the END line was cut off or is off screen; the body
     // of a key whose BEGIN line is off screen goes with its END line.
+    // The captured text and the log read secret-bearing names from one
+    // table: a name one of them takes, the other takes too, in the syntaxes
+    // both read (a header or setting, an assignment, a query).
+    void theLogAndTheCaptureReadNamesAlike_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("secret");
+        const QString value = QStringLiteral("Zx81-qLm4");
+        const QStringList taken { "password", "DB_PASSWORD", "pwd", "pw", "X-Api-Key", "session_id",
+            "accessToken", "client_secret", "Authorization", "private_key", "SESSID" };
+        for (const QString& name : taken) {
+            QTest::addRow("%s:", qPrintable(name)) << name + QStringLiteral(": ") + value << true;
+            QTest::addRow("%s=", qPrintable(name)) << name + QStringLiteral("=") + value << true;
+        }
+        const QStringList inQueries { "key", "sig", "X-Amz-Signature", "jwt", "auth", "session", "sid",
+            "ticket" };
+        for (const QString& name : inQueries)
+            QTest::addRow("?%s=", qPrintable(name))
+                << QStringLiteral("https://api.example.test/a?") + name + QStringLiteral("=") + value << true;
+        const QStringList kept { "SORT_KEY", "user_id", "monkey", "compass", "signature_line" };
+        for (const QString& name : kept)
+            QTest::addRow("%s= stays", qPrintable(name)) << name + QStringLiteral("=") + value << false;
+    }
+    void theLogAndTheCaptureReadNamesAlike()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, secret);
+        const QString captured = redact(line).text;
+        const QString logged = redactSensitive(line);
+        QVERIFY2(captured.contains(QStringLiteral("Zx81")) != secret, qPrintable(captured));
+        QVERIFY2(logged.contains(QStringLiteral("Zx81")) != secret, qPrintable(logged));
+    }
+
     void privateKeysGoWholeWithOrWithoutTheirEnd_data()
     {
         QTest::addColumn<QString>("input");
