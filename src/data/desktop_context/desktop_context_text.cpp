@@ -106,12 +106,27 @@ const QRE& keywordPattern()
 }
 
 // Control characters but the tab and the line breaks, the soft hyphen,
-// zero-width characters, directional marks, the word joiner and the
-// invisible operators, and the byte-order mark.
+// zero-width characters, directional marks, embeddings, overrides and
+// isolates, the word joiner and the invisible operators, and the byte-order
+// mark.
 bool isInvisible(char16_t u)
 {
-    return (u <= 0x08) || (u >= 0x0E && u <= 0x1F) || u == 0x7F || u == 0xAD || (u >= 0x200B && u <= 0x200F)
-        || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064) || u == 0xFEFF;
+    return (u <= 0x08) || (u >= 0x0E && u <= 0x1F) || u == 0x7F || u == 0xAD || u == 0x061C
+        || (u >= 0x200B && u <= 0x200F) || (u >= 0x202A && u <= 0x202E) || (u >= 0x2060 && u <= 0x2064)
+        || (u >= 0x2066 && u <= 0x2069) || u == 0xFEFF;
+}
+
+// Whether the invisible characters from `at` on stand between a digit
+// written last (`lastWritten`) and a digit: there they are read as a blank,
+// so that two numbers (a card and its expiry) are not glued into one; inside
+// a word they go, so that they cannot hide a label.
+bool invisibleBetweenDigits(QChar lastWritten, QStringView text, qsizetype at)
+{
+    if (!isAsciiDigit(lastWritten))
+        return false;
+    while (at < text.size() && isInvisible(text[at].unicode()))
+        ++at;
+    return at < text.size() && isAsciiDigit(text[at]);
 }
 
 // The line breaks other than the line feed (carriage return, vertical tab,
@@ -164,6 +179,8 @@ QString foldForMatching(const QString& text)
                 out += QLatin1Char(' ');
         } else if (!isInvisible(u)) {
             out += c;
+        } else if (!out.isEmpty() && invisibleBetweenDigits(out.back(), valid, i)) {
+            out += QLatin1Char(' ');
         }
     }
     return out;
@@ -206,6 +223,10 @@ QString normalize(const QString& text, std::optional<int> maxLength)
             } else if (!isInvisible(u)) {
                 o[n++] = *in;
                 inRun = false;
+            } else if (n > lineStart && !inRun
+                && invisibleBetweenDigits(o[n - 1], QStringView(in, inEnd), 0)) {
+                o[n++] = QLatin1Char(' ');
+                inRun = true;
             }
         }
         const QStringView written(o + lineStart, n - lineStart);

@@ -203,9 +203,61 @@ private Q_SLOTS:
         QCOMPARE(result.count(label), count);
     }
 
-    // A private key goes from its BEGIN line to its END line, or to the end
-    // of the text when the END line was cut off or is off screen; the body
-    // of a key whose BEGIN line is off screen goes with its END line.
+    // Forms that once passed the redaction: a key file's private lines,
+    // passwords given to command-line tools, a YAML block, a secret said
+    // again after it was redacted, a value that looks like a name, a blank
+    // line under a label, invisible characters that glue or hide.
+    void formsThatOncePassed_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a key file's private lines")
+            << "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: eddsa-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIOt7\nZm9vYmFyYmF6\nPrivate-Lines: 1\n"
+               "AAAAIGx0aGlzaXNhc2VjcmV0a2V5bWF0ZXJpYWw\nPrivate-MAC: 5b1d7e"
+            << "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: eddsa-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIOt7\nZm9vYmFyYmF6\nPrivate-Lines: 1\n"
+               "[REDACTED-PRIVATE-KEY]\nPrivate-MAC: 5b1d7e";
+        QTest::newRow("mysql -p glued to its password") << "mysql -u root -pRootPw2024 shop"
+                                                        << "mysql -u root -p[REDACTED-SECRET] shop";
+        QTest::newRow("mysql -p alone asks for it") << "mysql -u root -P 3306 -p shop"
+                                                    << "mysql -u root -P 3306 -p shop";
+        QTest::newRow("sshpass -p, quoted") << "sshpass -p 'S3cr3t pass' ssh bob@host"
+                                            << "sshpass -p [REDACTED-SECRET] ssh bob@host";
+        QTest::newRow("docker login -p") << "docker login -u bob -p Dckr2024pw registry.example.com"
+                                         << "docker login -u bob -p [REDACTED-SECRET] registry.example.com";
+        QTest::newRow("a yaml block scalar") << "db:\n  secret: |\n    Hunter2Secret!\n    more\n  host: db"
+                                             << "db:\n  secret: [REDACTED-SECRET]\n  host: db";
+        QTest::newRow("a folded yaml block") << "password: >-\n  Hunter2Secret!\nnext: 1"
+                                             << "password: [REDACTED-SECRET]\nnext: 1";
+        QTest::newRow("a secret said again in prose")
+            << "Your temporary password is Xy7!pQ2wLm. Sign in with Xy7!pQ2wLm today"
+            << "Your temporary password is [REDACTED-SECRET] Sign in with [REDACTED-SECRET] today";
+        QTest::newRow("a secret confirmed under another label")
+            << "Password: Hunter2Secret!\nConfirm: Hunter2Secret!"
+            << "Password: [REDACTED-SECRET]\nConfirm: [REDACTED-SECRET]";
+        QTest::newRow("a word taken as a value is not looked for again")
+            << "password: required\nemail: required"
+            << "password: [REDACTED-SECRET]\nemail: required";
+        QTest::newRow("a value that ends like a name") << "password: MyS3cretToken Xyz12345"
+                                                       << "password: [REDACTED-SECRET] Xyz12345";
+        QTest::newRow("a blank line under a label") << "Password\n\nHunter2Secret!\nSign in"
+                                                    << "Password\n\n[REDACTED-SECRET]\nSign in";
+        QTest::newRow("pw:") << "pw: Hunter2Secret!"
+                             << "pw: [REDACTED-SECRET]";
+        QTest::newRow("bidi isolates around a label")
+            << QStringLiteral(u"\u2068password\u2069: Hunter2Secret!") << "password: [REDACTED-SECRET]";
+        for (const QChar glue : { QChar(0x200B), QChar(0x0000), QChar(0x001F), QChar(0x2060) })
+            QTest::addRow("U+%04X between a card and its expiry", glue.unicode())
+                << card + glue + QStringLiteral("12/27") << "[REDACTED-CARD] 12/27";
+    }
+    void formsThatOncePassed()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(redact(input).text, output);
+    }
+
     // The captured text and the log read secret-bearing names from one
     // table: a name one of them takes, the other takes too, in the syntaxes
     // both read (a header or setting, an assignment, a query).
@@ -239,6 +291,9 @@ private Q_SLOTS:
         QVERIFY2(logged.contains(QStringLiteral("Zx81")) != secret, qPrintable(logged));
     }
 
+    // A private key goes from its BEGIN line to its END line, or to the end
+    // of the text when the END line was cut off or is off screen; the body
+    // of a key whose BEGIN line is off screen goes with its END line.
     void privateKeysGoWholeWithOrWithoutTheirEnd_data()
     {
         QTest::addColumn<QString>("input");
@@ -786,6 +841,9 @@ private Q_SLOTS:
         QTest::newRow("net banking") << "HDFC Net Banking"
                                      << ""
                                      << "" << true;
+        QTest::newRow("bidi isolates inside a sign-in title")
+            << QStringLiteral(u"Log\u2068in\u2069 - Example Bank") << ""
+            << "" << true;
         QTest::newRow("agenda holds nda") << "Team agenda"
                                           << ""
                                           << "" << false;
