@@ -286,16 +286,20 @@ std::optional<Cut> namedValue(const QRegularExpressionMatch& m, QStringView subj
     const QStringView name = m.capturedView(2);
     const QStringView separator = m.capturedView(4).trimmed();
     const bool prose = separator.startsWith(QLatin1String("is"), Qt::CaseInsensitive);
-    const SecretName kind = secret_names::read(name);
-    if (prose ? (kind == SecretName::none || kind == SecretName::weak) : !secret_names::isSecretKey(name))
+    const SecretName kind = secret_names::readKey(name);
+    const qsizetype start = m.capturedStart(2);
+    const bool query = start > 0 && m.capturedView(1).isEmpty()
+        && (subject[start - 1] == QLatin1Char('?') || subject[start - 1] == QLatin1Char('&'));
+    // A name that bears a secret only in code ("key", "session", "code")
+    // takes its value when quoted, in a query or before '=' or "=>", not
+    // before a colon in a sentence ("session: 3 of 5").
+    const bool code = !m.capturedView(1).isEmpty() || query || separator != QLatin1String(":");
+    if (kind == SecretName::none || (kind == SecretName::weak && (prose || !code)))
         return std::nullopt;
     const QStringView rest = subject.mid(m.capturedEnd());
     if (rest.isEmpty() || rest.startsWith(mask()) || rest.startsWith(QLatin1String("[REDACTED"))
         || rest.startsWith(QLatin1Char('{')) || rest.startsWith(QLatin1Char('[')))
         return std::nullopt;
-    const qsizetype start = m.capturedStart(2);
-    const bool query = start > 0 && m.capturedView(1).isEmpty()
-        && (subject[start - 1] == QLatin1Char('?') || subject[start - 1] == QLatin1Char('&'));
     qsizetype length = 0;
     if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
         if (prose)

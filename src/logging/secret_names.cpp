@@ -140,15 +140,23 @@ SecretName read(QStringView name)
     return SecretName::none;
 }
 
+SecretName readKey(QStringView key)
+{
+    const SecretName kind = read(key);
+    if (kind != SecretName::none)
+        return kind;
+    const QString lower = key.toString().toLower();
+    if (std::any_of(kAlwaysInKeys.begin(), kAlwaysInKeys.end(),
+            [&lower](const char16_t* word) { return lower.contains(QStringView(word)); }))
+        return SecretName::strong;
+    if (std::any_of(kCodeKeys.begin(), kCodeKeys.end(), [&lower](const char16_t* k) { return lower == k; }))
+        return SecretName::weak;
+    return SecretName::none;
+}
+
 bool isSecretKey(QStringView key)
 {
-    if (read(key) != SecretName::none)
-        return true;
-    const QString lower = key.toString().toLower();
-    if (std::any_of(kCodeKeys.begin(), kCodeKeys.end(), [&lower](const char16_t* k) { return lower == k; }))
-        return true;
-    return std::any_of(kAlwaysInKeys.begin(), kAlwaysInKeys.end(),
-        [&lower](const char16_t* word) { return lower.contains(QStringView(word)); });
+    return readKey(key) != SecretName::none;
 }
 
 const QString& lastWordAlternation()

@@ -27,10 +27,14 @@ QStringList words(QStringView name);
 // one only in code; "SORT_KEY", "token_type"... nothing.
 SecretName read(QStringView name);
 
-// Whether the value under a key of structured data or a query string is a
-// secret: what read() takes in code, a key holding one of the words that
-// always mark a secret anywhere in it ("password_confirmation",
-// "tokenType"), and the one-word keys of one-time codes ("code", "otp").
+// What a key of structured data, a query string or a log line bears: what
+// read() says; else a secret when one of the words that always mark one
+// stands anywhere in it ("password_confirmation", "tokenType"); else, for
+// the one-word keys of one-time codes ("code", "otp"), a secret only in code.
+SecretName readKey(QStringView key);
+
+// Whether the value under a key of structured data or a query string (code
+// both) is a secret: readKey() says it bears one.
 bool isSecretKey(QStringView key);
 
 // The words a secret-bearing name ends with, as a regular expression's

@@ -174,6 +174,11 @@ private Q_SLOTS:
             << "[ERROR] GET /x?access_token=***: HTTP 500 {\"error\":\"boom\"}";
         QTest::newRow("a value ends at a blank") << "token=abc123 status=500"
                                                  << "token=*** status=500";
+        QTest::newRow("a name that bears a secret only in code, in a sentence")
+            << "[DashboardSSE] session: 3 of 5, key: tasks"
+            << "[DashboardSSE] session: 3 of 5, key: tasks";
+        QTest::newRow("the same names in code") << "{\"session\": \"s-91\"} key=k-7 otp=4411"
+                                                << "{\"session\": ***} key=*** otp=***";
         QTest::newRow("a query value ends at the next pair") << "GET /a?sig=s1&page=2"
                                                              << "GET /a?sig=***&page=2";
     }
