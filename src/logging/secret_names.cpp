@@ -34,9 +34,9 @@ constexpr std::array<const char16_t*, 11> kOpeningKeyWords = { u"api", u"secret"
     u"client", u"encryption", u"signing", u"master", u"session", u"json", u"access" };
 
 // The first row that meets the last word decides.
-const std::array<NameRule, 27>& table()
+std::span<const NameRule> table()
 {
-    static const std::array<NameRule, 27> rows { {
+    static const NameRule rows[] = {
         { u"cookie", Match::last, S::cookies, S::cookies },
         { u"passphrase", Match::suffix, S::wholeLine, S::wholeLine },
         { u"password", Match::suffix, S::strong, S::strong },
@@ -67,7 +67,7 @@ const std::array<NameRule, 27>& table()
         { u"credentials", Match::last, S::weak, S::strong },
         // A key that opens something (SORT_KEY, PUBLIC_KEY, CACHE_KEY open nothing).
         { u"key", Match::last, S::weak, S::strong, kOpeningKeyWords },
-    } };
+    };
     return rows;
 }
 
