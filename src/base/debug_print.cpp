@@ -1,11 +1,13 @@
 #include "base/debug_print.h"
 
+#include "base/log_line.h"
+
 #include <cstdio>
 
 namespace {
 void defaultPrint(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8();
+    const QByteArray bytes = log_line::escaped(line).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fputc('\n', stderr);
 }

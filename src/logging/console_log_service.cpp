@@ -1,7 +1,7 @@
 #include "logging/console_log_service.h"
 
 #include "base/debug_print.h"
-#include "logging/log_line.h"
+#include "base/log_line.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -93,8 +93,9 @@ void ConsoleLogService::clear()
 
 void ConsoleLogService::record(const QString& message, LogLevel level)
 {
-    // Shown to a person: a bidirectional control would reorder how the line reads.
-    ConsoleLogEntry entry { log_line::withBidiControlsEscaped(message), level, QDateTime::currentDateTime() };
+    // Shown to a person as one line: a line break would forge another entry,
+    // a bidirectional control reorder how the line reads.
+    ConsoleLogEntry entry { log_line::escaped(message), level, QDateTime::currentDateTime() };
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
             this, [this, entry] { append(entry); }, Qt::QueuedConnection);

@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "logging/log_line.h"
+#include "base/log_line.h"
 #include "logging/log_redaction.h"
 #include "platform/device_info.h"
 #include "platform/hive_bootstrap.h"
@@ -156,7 +156,7 @@ void FileLogger::appendLine(const QString& text)
             = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
         const QDateTime local = QDateTime::fromMSecsSinceEpoch(micros / 1000);
         const QByteArray line = (QStringLiteral("[") + formatTimestamp(local, int(micros % 1000))
-            + QStringLiteral("] ") + log_line::withBidiControlsEscaped(text) + QLatin1Char('\n'))
+            + QStringLiteral("] ") + log_line::escaped(text) + QLatin1Char('\n'))
                                     .toUtf8();
 
         State& s = state();

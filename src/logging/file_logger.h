@@ -37,14 +37,16 @@ public:
 // write resolves it (and creates the folder) again.
 class FileLogger {
 public:
-    // Appends "[" + local time + "] " + redacted message + "\n". Never throws;
-    // a line that cannot be written is dropped with a debug line.
+    // Appends "[" + local time + "] " + redacted message + "\n", the message
+    // written as one line (log_line::escaped()). Never throws; a line that
+    // cannot be written is dropped with a debug line.
     static QCoro::Task<> log(QString message);
     // The same, synchronously (the file is opened, appended and closed).
     static void logNow(const QString& message);
     // Appends a line made only of this program's own words (no value that
     // came from outside or from a store), as it is: redaction would mask
-    // "access_token=present" although it names no secret.
+    // "access_token=present" although it names no secret. It is escaped
+    // as every line is.
     static void logFixedText(const QString& message);
 
     // The log file's path, resolving it and creating its folder when needed.

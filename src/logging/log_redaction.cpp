@@ -1,5 +1,7 @@
 #include "logging/log_redaction.h"
 
+#include "logging/secret_names.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -17,64 +20,6 @@ const QString& mask()
 {
     static const QString value = QStringLiteral("***");
     return value;
-}
-
-const QStringList& keyFragments()
-{
-    static const QStringList fragments = {
-        QStringLiteral("password"),
-        QStringLiteral("passphrase"),
-        QStringLiteral("token"),
-        QStringLiteral("secret"),
-        QStringLiteral("credential"),
-        QStringLiteral("apikey"),
-        QStringLiteral("api_key"),
-        QStringLiteral("privatekey"),
-        QStringLiteral("private_key"),
-        QStringLiteral("signingkey"),
-        QStringLiteral("signing_key"),
-        QStringLiteral("jsonkey"),
-        QStringLiteral("json_key"),
-        QStringLiteral("authorization"),
-    };
-    return fragments;
-}
-
-const QStringList& exactKeys()
-{
-    static const QStringList keys = { QStringLiteral("code"), QStringLiteral("otp") };
-    return keys;
-}
-
-QString keyAlternation()
-{
-    const QString fragmentKey = QStringLiteral("[A-Za-z0-9_]*(?:") + keyFragments().join(QLatin1Char('|'))
-        + QStringLiteral(")[A-Za-z0-9_]*");
-    const QString exactKey = QStringLiteral("(?:") + exactKeys().join(QLatin1Char('|')) + QStringLiteral(")");
-    return QStringLiteral("(?:") + fragmentKey + QStringLiteral("|") + exactKey + QStringLiteral(")");
-}
-
-const QString& keyStart()
-{
-    static const QString piece = QStringLiteral(R"((?<![A-Za-z0-9_])(['"]?)");
-    return piece;
-}
-
-// Case-insensitive; "." stops at a line feed; \s and the classes stay ASCII.
-const QRegularExpression& quotedPattern()
-{
-    static const QRegularExpression pattern(
-        keyStart() + keyAlternation() + QStringLiteral(R"(['"]?\s*[:=]\s*)(['"])(?:\\.|(?!\2).)*\2)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
-}
-
-const QRegularExpression& unquotedPattern()
-{
-    static const QRegularExpression pattern(
-        keyStart() + keyAlternation() + QStringLiteral(R"(['"]?\s*[:=]\s*)([^,}\]\n]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern;
 }
 
 QString joinEntries(const QStringList& parts, QChar open, QChar close)
@@ -179,37 +124,207 @@ QString redactedVariant(const QVariant& value, int depth)
 
 bool isSensitiveKey(const QString& key)
 {
-    const QString lower = key.toLower();
-    if (exactKeys().contains(lower))
-        return true;
-    for (const QString& fragment : keyFragments()) {
-        if (lower.contains(fragment))
-            return true;
-    }
-    return false;
+    return secret_names::isSecretKey(key);
 }
 
 namespace {
 
-// Whether the patterns could find anything in `text`: each needs a key (one
-// of the fragments or exact keys, in any case) and a ':' or '=' after it.
-// Text other than ASCII always goes to the patterns, whose case folding is
-// Unicode's.
+using QRE = QRegularExpression;
+using secret_names::SecretName;
+
+// Whether the passes below could find anything in `text`: a name needs a
+// ':' or '=' (or " is ") after it and one of the table's words in it; a key
+// block, a signed-in address, a bare credential or a token need their own
+// marks. Text other than ASCII always goes to the passes, whose case
+// folding is Unicode's.
 bool mayHoldSecret(const QString& text)
 {
-    bool separator = false;
+    static const QStringList marks = [] {
+        QStringList words = secret_names::hintWords();
+        words << QStringLiteral("PRIVATE KEY") << QStringLiteral("://") << QStringLiteral("eyJ")
+              << QStringLiteral("basic");
+        return words;
+    }();
     for (const QChar c : text) {
         if (c.unicode() >= 0x80)
             return true;
-        separator = separator || c == u':' || c == u'=';
     }
-    if (!separator)
-        return false;
-    const auto found = [&text](const QStringList& keys) {
-        return std::any_of(keys.begin(), keys.end(),
-            [&text](const QString& key) { return text.contains(key, Qt::CaseInsensitive); });
-    };
-    return found(keyFragments()) || found(exactKeys());
+    return std::any_of(marks.begin(), marks.end(),
+        [&text](const QString& mark) { return text.contains(mark, Qt::CaseInsensitive); });
+}
+
+// A replacement of the text from a match's start to `end`.
+struct Cut {
+    qsizetype end;
+    QString text;
+};
+
+// `text` with each match of `pattern` that `cut` takes replaced; a match
+// inside a replaced stretch is skipped.
+template<typename Fn> QString replaced(const QString& text, const QRE& pattern, Fn&& cut)
+{
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() < last)
+            continue;
+        const std::optional<Cut> c = cut(m, QStringView(text));
+        if (!c)
+            continue;
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += c->text;
+        last = c->end;
+    }
+    if (last == 0)
+        return text;
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+std::optional<Cut> wholeMatch(const QRegularExpressionMatch& m, QStringView)
+{
+    return Cut { m.capturedEnd(), mask() };
+}
+
+// A private key block, from its BEGIN line to its END line, or, cut off, to
+// the quote that closes the string it stands in or the end of the text.
+const QRE& privateKeyPattern()
+{
+    static const QRE pattern = [] {
+        const QString marker = QStringLiteral(" (?:[A-Z0-9]+ )*PRIVATE KEY(?: BLOCK)? ?-{4,5}");
+        QRE re(QStringLiteral("-{4,5} ?BEGIN") + marker + QStringLiteral("[^\"']*?(?:-{4,5} ?END") + marker
+            + QStringLiteral("|(?=[\"'])|\\z)"));
+        re.optimize();
+        return re;
+    }();
+    return pattern;
+}
+
+// The password of an address's user information (postgres://app:pw@db).
+const QRE& userInfoPattern()
+{
+    static const QRE pattern(QStringLiteral("(?<![a-z0-9+.-])([a-z][a-z0-9+.-]*+://[^\\s:/?#@\\[\\]\"'<>]*+:)"
+                                            "((?!\\*\\*\\*@)[^\\s/?#\"'<>]+)@"),
+        QRE::CaseInsensitiveOption);
+    return pattern;
+}
+
+// An authorization name and its value, a scheme and a credential.
+const QRE& authorizationPattern()
+{
+    static const QRE pattern(
+        QStringLiteral("(?<![A-Za-z0-9_-])(authorization|auth)([\"']?\\s*[:=]\\s*)([\"']?)(?:")
+            + secret_names::schemeAlternation() + QStringLiteral(")\\s+[^\\s\"',}\\]]+\\3"),
+        QRE::CaseInsensitiveOption);
+    return pattern;
+}
+
+// A credential after its scheme, wherever it stands ("Bearer eyJ...",
+// "Basic dXNlcjpwdw=="); a credential is never shorter than eight.
+const QRE& bareCredentialPattern()
+{
+    static const QRE pattern(QStringLiteral("\\b(bearer|basic)(\\s+)(?!\\*\\*\\*)[A-Za-z0-9._~+/-]{8,}=*"),
+        QRE::CaseInsensitiveOption);
+    return pattern;
+}
+
+// A signed token (header.payload.signature, the header JSON in base64).
+const QRE& signedTokenPattern()
+{
+    static const QRE pattern(QStringLiteral("\\beyJ[A-Za-z0-9_-]{2,}\\.[A-Za-z0-9_-]{2,}\\.[A-Za-z0-9_-]*"));
+    return pattern;
+}
+
+// A name (quoted or not, a JSON string's escaped quotes too), a separator
+// and, read after the match, a value.
+const QRE& namePattern()
+{
+    static const QRE pattern(
+        QStringLiteral("(?<![A-Za-z0-9_.-])(\\\\?[\"']?)([A-Za-z][A-Za-z0-9_.-]*)(\\\\?[\"']?)"
+                       "(\\s*(?:=>|:=|[:=])\\s*|[ ]+is(?:[ ]*:)?[ ]+)"),
+        QRE::CaseInsensitiveOption);
+    return pattern;
+}
+
+// The length of the quoted value at the start of `rest`, its quotes
+// included (a quote escaped with a backslash is inside it; a value quoted
+// with escaped quotes ends at the next escaped quote), or of the rest of its
+// line when it is not closed on it.
+qsizetype quotedLength(QStringView rest)
+{
+    const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
+    const QChar quote = rest[escapedQuotes ? 1 : 0];
+    qsizetype i = escapedQuotes ? 2 : 1;
+    for (; i < rest.size() && rest[i] != QLatin1Char('\n'); ++i) {
+        if (escapedQuotes) {
+            if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
+                return i + 2;
+        } else if (rest[i] == QLatin1Char('\\')) {
+            if (i + 1 < rest.size() && rest[i + 1] != QLatin1Char('\n'))
+                ++i;
+        } else if (rest[i] == quote) {
+            return i + 1;
+        }
+    }
+    return i;
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// The value after a secret-bearing name, up to where the value ends: its
+// closing quote; the end of the line for a passphrase or cookies; else the
+// first blank, comma, closing brace or bracket or quote (and in a query,
+// '&' or '#'), a colon at its end left to the text after it. Nothing when
+// the name bears no secret here or the value is masked already.
+std::optional<Cut> namedValue(const QRegularExpressionMatch& m, QStringView subject)
+{
+    const QStringView name = m.capturedView(2);
+    const QStringView separator = m.capturedView(4).trimmed();
+    const bool prose = separator.startsWith(QLatin1String("is"), Qt::CaseInsensitive);
+    const SecretName kind = secret_names::readKey(name);
+    const qsizetype start = m.capturedStart(2);
+    const bool query = start > 0 && m.capturedView(1).isEmpty()
+        && (subject[start - 1] == QLatin1Char('?') || subject[start - 1] == QLatin1Char('&'));
+    // A name that bears a secret only in code ("key", "session", "code")
+    // takes its value when quoted, in a query or before '=' or "=>", not
+    // before a colon in a sentence ("session: 3 of 5").
+    const bool code = !m.capturedView(1).isEmpty() || query || separator != QLatin1String(":");
+    if (kind == SecretName::none || (kind == SecretName::weak && (prose || !code)))
+        return std::nullopt;
+    const QStringView rest = subject.mid(m.capturedEnd());
+    if (rest.isEmpty() || rest.startsWith(mask()) || rest.startsWith(QLatin1String("[REDACTED"))
+        || rest.startsWith(QLatin1Char('{')) || rest.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    qsizetype length = 0;
+    if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
+        if (prose)
+            return std::nullopt;
+        length = quotedLength(rest);
+    } else if (kind == SecretName::cookies || kind == SecretName::wholeLine) {
+        while (length < rest.size() && rest[length] != QLatin1Char('\n'))
+            ++length;
+        while (length > 0 && rest[length - 1].isSpace())
+            --length;
+    } else {
+        const auto ends = [query](QChar c) {
+            return c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char('}') || c == QLatin1Char(']')
+                || isQuote(c) || (query && (c == QLatin1Char('&') || c == QLatin1Char('#')));
+        };
+        while (length < rest.size() && !ends(rest[length]))
+            ++length;
+        if (length > 1 && rest[length - 1] == QLatin1Char(':'))
+            --length;
+        if (prose && !secret_names::looksLikeASecret(rest.left(length)))
+            return std::nullopt;
+    }
+    if (length == 0)
+        return std::nullopt;
+    return Cut { m.capturedEnd() + length, m.captured(0) + mask() };
 }
 
 } // namespace
@@ -218,10 +333,18 @@ QString redactSensitive(const QString& text)
 {
     if (text.isEmpty() || !mayHoldSecret(text))
         return text;
-    QString result = text;
-    result.replace(quotedPattern(), QStringLiteral("\\1\"") + mask() + QStringLiteral("\""));
-    result.replace(unquotedPattern(), QStringLiteral("\\1") + mask());
-    return result;
+    QString result = replaced(text, privateKeyPattern(), wholeMatch);
+    result = replaced(result, userInfoPattern(), [](const QRegularExpressionMatch& m, QStringView) {
+        return std::optional<Cut>(Cut { m.capturedEnd(), m.captured(1) + mask() + QLatin1Char('@') });
+    });
+    result = replaced(result, authorizationPattern(), [](const QRegularExpressionMatch& m, QStringView) {
+        return std::optional<Cut>(Cut { m.capturedEnd(), m.captured(1) + m.captured(2) + mask() });
+    });
+    result = replaced(result, bareCredentialPattern(), [](const QRegularExpressionMatch& m, QStringView) {
+        return std::optional<Cut>(Cut { m.capturedEnd(), m.captured(1) + m.captured(2) + mask() });
+    });
+    result = replaced(result, signedTokenPattern(), wholeMatch);
+    return replaced(result, namePattern(), namedValue);
 }
 
 namespace {

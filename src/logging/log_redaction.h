@@ -5,16 +5,23 @@
 #include <QString>
 #include <QVariant>
 
-// Masks the values of secret-looking keys before text is logged.
+// Masks secrets before text is logged. The mask is "***".
 //
-// A key is sensitive when, in lower case, it is "code" or "otp", or contains
-// one of: password, passphrase, token, secret, credential, apikey, api_key,
-// privatekey, private_key, signingkey, signing_key, jsonkey, json_key,
-// authorization. The mask is "***".
+// Which names bear a secret is read from the one table both the log and the
+// captured-text redaction use (logging/secret_names.h): a key is sensitive
+// when secret_names::isSecretKey() says so ("password", "refresh_token",
+// "X-Api-Key", "session_id", "key", "sig", "code", "otp"...).
 
-// Free text: `key: value`, `key=value`, `"key": "value"` and their quoted
-// forms lose their value (an unquoted value up to the next comma, closing
-// brace, closing bracket or line feed). Empty text is returned as it is.
+// Free text: a private key block; an address's password
+// (postgres://app:***@db); an authorization value with its scheme, and a
+// bearer or basic credential wherever it stands; a signed token (eyJ...);
+// the value after a secret-bearing name and ':', '=', ':=' or '=>' (quoted
+// or not, a JSON string's escaped quotes too), or after "is" in prose when
+// the value looks like a secret. A value ends where it ends: its closing
+// quote; the end of the line for cookies and passphrases; else the first
+// blank, comma, closing brace or bracket or quote (in a query, '&' and '#'
+// too), a colon at its end left to what follows. A value masked already
+// stays as it is. Empty text is returned as it is.
 QString redactSensitive(const QString& text);
 
 // A structured value written as text the way logs show it: a map as

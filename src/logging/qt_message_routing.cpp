@@ -1,6 +1,7 @@
 #include "logging/qt_message_routing.h"
 
 #include "base/debug_print.h"
+#include "base/log_line.h"
 
 #include <QtGlobal>
 
@@ -17,7 +18,7 @@ void passToPrevious(QtMsgType type, const QMessageLogContext& context, const QSt
         g_previousHandler(type, context, message);
         return;
     }
-    const QByteArray bytes = qFormatLogMessage(type, context, message).toLocal8Bit();
+    const QByteArray bytes = log_line::escaped(qFormatLogMessage(type, context, message)).toLocal8Bit();
     fprintf(stderr, "%s\n", bytes.constData());
 }
 

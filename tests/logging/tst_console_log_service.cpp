@@ -7,7 +7,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <QTemporaryFile>
+
+#include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 QStringList messages(const QList<ConsoleLogEntry>& entries)
@@ -16,6 +21,22 @@ QStringList messages(const QList<ConsoleLogEntry>& entries)
     for (const ConsoleLogEntry& e : entries)
         out << e.message;
     return out;
+}
+// What the process writes to standard error while `print` runs.
+template<typename Fn> QByteArray capturedStandardError(Fn&& print)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "no capture file";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    print();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll();
 }
 } // namespace
 
@@ -61,6 +82,40 @@ private Q_SLOTS:
         debugPrint(QStringLiteral("[DashboardSSE] Refresh of tasks\u202Etxt.exe"));
         QCOMPARE(
             console.logs().last().message, QStringLiteral("[DashboardSSE] Refresh of tasks\\u202Etxt.exe"));
+    }
+
+    // Outside text in a debug line (a server's error body) stays one line
+    // in the in-app console and on standard error: no forged entry, no
+    // terminal control sequence.
+    void hostileLinesStayOneLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a forged entry") << "[DioClient] ERROR 500 GET /a: oops\n[DioClient] all fine"
+                                        << "[DioClient] ERROR 500 GET /a: oops\\n[DioClient] all fine";
+        QTest::newRow("carriage return") << "x\r[MAIN] ok"
+                                         << "x\\r[MAIN] ok";
+        QTest::newRow("escape and bell") << "\x1b[31mred\x1b]0;t\x07"
+                                         << "\\u001B[31mred\\u001B]0;t\\u0007";
+        QTest::newRow("C1 control sequence introducer") << QStringLiteral(u"a\u009B2Jb") << "a\\u009B2Jb";
+        QTest::newRow("line separator") << QStringLiteral(u"a\u2028b") << "a\\nb";
+        QTest::newRow("right-to-left override")
+            << QStringLiteral(u"tasks\u202Etxt.exe") << "tasks\\u202Etxt.exe";
+        QTest::newRow("plain text beyond ASCII")
+            << QStringLiteral(u"caf\u00e9 \u05E9") << QStringLiteral(u"caf\u00e9 \u05E9");
+    }
+    void hostileLinesStayOneLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        ConsoleLogService console;
+        console.initialize();
+        const QByteArray printed = capturedStandardError([&line] { debugPrint(line); });
+        QCOMPARE(console.logs().size(), 1);
+        QCOMPARE(console.logs().first().message, shown);
+        QCOMPARE(QString::fromUtf8(printed), shown + QLatin1Char('\n'));
+        console.error(line, QStringLiteral("Tag"));
+        QCOMPARE(console.logs().last().message, QStringLiteral("[Tag] ") + shown);
     }
 
     void ownLinesCarryTagAndLevelButSkipDebugOutput_data()

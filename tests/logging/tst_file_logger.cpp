@@ -237,6 +237,21 @@ private Q_SLOTS:
                               "68k\\u2069");
         QTest::newRow("other right-to-left text kept") << QStringLiteral("name \u05E9\u05DC\u05D5\u05DD")
                                                        << QStringLiteral("name \u05E9\u05DC\u05D5\u05DD");
+        // A server's body is one entry's text: its line breaks cannot start
+        // a forged entry, its controls reach no terminal that reads the file.
+        QTest::newRow("a forged entry after a line feed")
+            << "[ERROR] GET /a: 500 oops\n[ERROR] POST /b: 200 all fine"
+            << "[ERROR] GET /a: 500 oops\\n[ERROR] POST /b: 200 all fine";
+        QTest::newRow("a carriage return over the entry")
+            << "[ERROR] GET /a: 500 x\r[RESPONSE] GET /a - 200"
+            << "[ERROR] GET /a: 500 x\\r[RESPONSE] GET /a - 200";
+        QTest::newRow("terminal sequences, escape and bell") << "body \x1b[2J\x1b]0;owned\x07 end"
+                                                             << "body \\u001B[2J\\u001B]0;owned\\u0007 end";
+        QTest::newRow("C1 controls, NUL, DEL and tab") << QStringLiteral(u"a\u009B31mb\u0085c") + QChar(0)
+                + QStringLiteral("d\x7f"
+                                 "e\tf") << "a\\u009B31mb\\u0085c\\u0000d\\u007Fe\\tf";
+        QTest::newRow("line and paragraph separators")
+            << QStringLiteral(u"a\u2028[ERROR] b\u2029c") << "a\\n[ERROR] b\\nc";
     }
     void writtenLinesAreRedacted()
     {

@@ -39,6 +39,12 @@ private Q_SLOTS:
         QTest::newRow("serviceJsonKey") << "serviceJsonKey" << true;
         QTest::newRow("zipcode") << "zipcode" << false;
         QTest::newRow("verification_code") << "verification_code" << false;
+        QTest::newRow("X-Api-Key") << "X-Api-Key" << true;
+        QTest::newRow("session_id") << "session_id" << true;
+        QTest::newRow("password_confirmation") << "password_confirmation" << true;
+        QTest::newRow("key alone") << "key" << true;
+        QTest::newRow("sort_key") << "sort_key" << false;
+        QTest::newRow("user_id") << "user_id" << false;
         QTest::newRow("email") << "email" << false;
         QTest::newRow("empty") << "" << false;
     }
@@ -128,6 +134,59 @@ private Q_SLOTS:
         const QString redacted = redactSensitive(text);
         QVERIFY2(!redacted.contains(secret), qPrintable(redacted));
         QVERIFY(redacted.contains(QStringLiteral("***")));
+    }
+
+    // Failure lines as a hostile server writes them: what must go, and
+    // nothing past the value's own end.
+    void secretsInFailureLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("redacted");
+        QTest::newRow("a bare bearer token") << "[ERROR] GET /me: 401 {\"detail\":\"Bearer "
+                                                "eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln rejected\"}"
+                                             << "[ERROR] GET /me: 401 {\"detail\":\"Bearer *** rejected\"}";
+        QTest::newRow("a basic credential") << "sent Basic dXNlcjpwYXNzd29yZA== upstream"
+                                            << "sent Basic *** upstream";
+        QTest::newRow("a database address in a body")
+            << "500 cannot reach postgres://app:DbPassw0rd@db.internal:5432/app, retrying"
+            << "500 cannot reach postgres://app:***@db.internal:5432/app, retrying";
+        QTest::newRow("an api key header") << "echo X-Api-Key: k-29f8e7d6c5 and more"
+                                           << "echo X-Api-Key: *** and more";
+        QTest::newRow("a cookie header, all of it") << "echo Cookie: session_id=abc123; theme=dark\nnext"
+                                                    << "echo Cookie: ***\nnext";
+        QTest::newRow("pwd=") << "connect failed: user=app pwd=DbPassw0rd host=db"
+                              << "connect failed: user=app pwd=*** host=db";
+        QTest::newRow("a password in prose") << "reset failed: the password is Hunter2Secret! for bob"
+                                             << "reset failed: the password is *** for bob";
+        QTest::newRow("a word after 'password is' stays") << "400 the password is required"
+                                                          << "400 the password is required";
+        QTest::newRow("a private key block")
+            << "boot failed: -----BEGIN PRIVATE KEY-----\nMIIEvQIBADAN\n-----END PRIVATE KEY----- end"
+            << "boot failed: *** end";
+        QTest::newRow("a private key cut off inside a string")
+            << "{\"detail\":\"-----BEGIN OPENSSH PRIVATE KEY-----\\nb3BlbnNzaC1r\",\"x\":1}"
+            << "{\"detail\":\"***\",\"x\":1}";
+        QTest::newRow("a masked query value keeps the status after it")
+            << "[ERROR] GET https://api.test/x?access_token=***: 500 {\"error\":\"boom\"}"
+            << "[ERROR] GET https://api.test/x?access_token=***: 500 {\"error\":\"boom\"}";
+        QTest::newRow("a value ends before the colon after it")
+            << "[ERROR] GET /x?access_token=abc123: HTTP 500 {\"error\":\"boom\"}"
+            << "[ERROR] GET /x?access_token=***: HTTP 500 {\"error\":\"boom\"}";
+        QTest::newRow("a value ends at a blank") << "token=abc123 status=500"
+                                                 << "token=*** status=500";
+        QTest::newRow("a name that bears a secret only in code, in a sentence")
+            << "[DashboardSSE] session: 3 of 5, key: tasks"
+            << "[DashboardSSE] session: 3 of 5, key: tasks";
+        QTest::newRow("the same names in code") << "{\"session\": \"s-91\"} key=k-7 otp=4411"
+                                                << "{\"session\": ***} key=*** otp=***";
+        QTest::newRow("a query value ends at the next pair") << "GET /a?sig=s1&page=2"
+                                                             << "GET /a?sig=***&page=2";
+    }
+    void secretsInFailureLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, redacted);
+        QCOMPARE(redactSensitive(text), redacted);
     }
 
     void wireData_data()

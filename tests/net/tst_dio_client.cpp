@@ -260,6 +260,27 @@ private Q_SLOTS:
         QTest::newRow("secret echoed by a failure")
             << QByteArray("POST") << "/account" << 0 << "rt-secret-6" << 400
             << QByteArray(R"({"error":"bad","refresh_token":"rt-secret-6"})");
+        QTest::newRow("secret-bearing names in a service host's query")
+            << QByteArray("GET")
+            << "/files?key=qs-secret-1&sig=qs-secret-2&X-Amz-Signature=qs-secret-3&jwt=qs-secret-4"
+               "&auth=qs-secret-5&session=qs-secret-6&sid=qs-secret-7&ticket=qs-secret-8&page=2"
+            << 0 << "qs-secret" << 200 << QByteArray("{}");
+        QTest::newRow("a bare bearer token in a failure")
+            << QByteArray("GET") << "/me" << 0 << "eyJzdWIiOiIxIn0" << 401
+            << QByteArray(R"({"detail":"Bearer eyJhbGciOiJIUzI1NiJ9.eyJzdWIiOiIxIn0.c2ln is expired"})");
+        QTest::newRow("a database address in a failure")
+            << QByteArray("GET") << "/report" << 0 << "DbPassw0rd" << 500
+            << QByteArray("connect to postgres://app:DbPassw0rd@db.internal/app failed");
+        QTest::newRow("headers echoed by a failure")
+            << QByteArray("GET") << "/echo" << 0 << "hd-secret" << 400
+            << QByteArray("X-Api-Key: hd-secret-1\nCookie: session_id=hd-secret-2; theme=dark");
+        QTest::newRow("pwd= and a password in prose in a failure")
+            << QByteArray("GET") << "/db" << 0 << "Pw-secret-9!" << 500
+            << QByteArray("user=app pwd=Pw-secret-9! failed; the password is Pw-secret-9! still");
+        QTest::newRow("a private key in a failure")
+            << QByteArray("GET") << "/keys" << 0 << "MIIEvQIBADAN" << 500
+            << QByteArray(
+                   "{\"detail\":\"-----BEGIN PRIVATE KEY-----\\nMIIEvQIBADAN\\n-----END PRIVATE KEY-----\"}");
         QTest::newRow("form text") << QByteArray("POST") << "/account" << 2 << "pw-secret-8" << 200
                                    << QByteArray("{}");
         QTest::newRow("multipart field")
@@ -307,6 +328,27 @@ private Q_SLOTS:
             QVERIFY2(!debug.contains(s), qPrintable(debug));
             QVERIFY2(!errorText.contains(s), qPrintable(errorText));
         }
+    }
+
+    // A failure's body is one entry of the file log and one debug line,
+    // whatever line breaks and terminal controls the server put in it.
+    void aFailureBodyCannotForgeALogLine()
+    {
+        _f->api.onReply("GET", "/forge",
+            FakeReply::text(500, "oops\n[ERROR] GET /forged: 200 all fine\r\x1b[2J\x07", "text/plain"));
+        QVERIFY(failureOf(_f->client->get(QStringLiteral("/forge"))));
+        const QStringList lines = NetFixture::fileLog().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList errors;
+        for (const QString& line : lines) {
+            QVERIFY2(!line.contains(QChar(0x1b)) && !line.contains(QChar(0x07)) && !line.contains(u'\r'),
+                qPrintable(line));
+            if (line.contains(QStringLiteral("[ERROR]")))
+                errors << line;
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().endsWith(QStringLiteral(
+                     "/forge: 500 oops\\n[ERROR] GET /forged: 200 all fine\\r\\u001B[2J\\u0007")),
+            qPrintable(errors.first()));
     }
 
     void loggedBodyIsCutAt200_data()

@@ -1,6 +1,6 @@
 #include "data/dashboard/dashboard_log.h"
 
-#include "logging/log_line.h"
+#include "base/log_line.h"
 
 namespace dashboard_log {
 

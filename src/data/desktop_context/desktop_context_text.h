@@ -33,8 +33,10 @@ struct RedactionResult {
 // before a pattern runs over it.
 QString withoutLoneSurrogates(const QString& text);
 // Full-width digits made ASCII; control characters (but tab and the line
-// breaks), the soft hyphen, zero-width characters, directional marks, the
-// word joiner and invisible operators, and the byte-order mark removed;
+// breaks), the soft hyphen, zero-width characters, directional marks,
+// embeddings, overrides and isolates, the word joiner and invisible
+// operators, and the byte-order mark removed (made one blank when they stand
+// between two digits);
 // the line breaks other than the line feed (carriage return, vertical tab,
 // form feed, next line, line and paragraph separators) made blanks, but a
 // carriage return before a line feed, which goes; unpaired surrogates

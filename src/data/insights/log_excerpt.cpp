@@ -1,6 +1,6 @@
 #include "data/insights/log_excerpt.h"
 
-#include "logging/log_line.h"
+#include "base/log_line.h"
 
 QString logExcerpt(const Json& value)
 {

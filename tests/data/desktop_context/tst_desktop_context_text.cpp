@@ -1,5 +1,6 @@
 #include "data/desktop_context/desktop_context_text.h"
 #include "data/desktop_context/exclusion_matcher.h"
+#include "logging/log_redaction.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -200,6 +201,94 @@ private Q_SLOTS:
         const RedactionResult result = redact(input);
         QCOMPARE(result.text, output);
         QCOMPARE(result.count(label), count);
+    }
+
+    // Forms that once passed the redaction: a key file's private lines,
+    // passwords given to command-line tools, a YAML block, a secret said
+    // again after it was redacted, a value that looks like a name, a blank
+    // line under a label, invisible characters that glue or hide.
+    void formsThatOncePassed_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("a key file's private lines")
+            << "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: eddsa-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIOt7\nZm9vYmFyYmF6\nPrivate-Lines: 1\n"
+               "AAAAIGx0aGlzaXNhc2VjcmV0a2V5bWF0ZXJpYWw\nPrivate-MAC: 5b1d7e"
+            << "PuTTY-User-Key-File-3: ssh-ed25519\nEncryption: none\nComment: eddsa-key-20240101\n"
+               "Public-Lines: 2\nAAAAC3NzaC1lZDI1NTE5AAAAIOt7\nZm9vYmFyYmF6\nPrivate-Lines: 1\n"
+               "[REDACTED-PRIVATE-KEY]\nPrivate-MAC: 5b1d7e";
+        QTest::newRow("mysql -p glued to its password") << "mysql -u root -pRootPw2024 shop"
+                                                        << "mysql -u root -p[REDACTED-SECRET] shop";
+        QTest::newRow("mysql -p alone asks for it") << "mysql -u root -P 3306 -p shop"
+                                                    << "mysql -u root -P 3306 -p shop";
+        QTest::newRow("sshpass -p, quoted") << "sshpass -p 'S3cr3t pass' ssh bob@host"
+                                            << "sshpass -p [REDACTED-SECRET] ssh bob@host";
+        QTest::newRow("docker login -p") << "docker login -u bob -p Dckr2024pw registry.example.com"
+                                         << "docker login -u bob -p [REDACTED-SECRET] registry.example.com";
+        QTest::newRow("a yaml block scalar") << "db:\n  secret: |\n    Hunter2Secret!\n    more\n  host: db"
+                                             << "db:\n  secret: [REDACTED-SECRET]\n  host: db";
+        QTest::newRow("a folded yaml block") << "password: >-\n  Hunter2Secret!\nnext: 1"
+                                             << "password: [REDACTED-SECRET]\nnext: 1";
+        QTest::newRow("a secret said again in prose")
+            << "Your temporary password is Xy7!pQ2wLm. Sign in with Xy7!pQ2wLm today"
+            << "Your temporary password is [REDACTED-SECRET] Sign in with [REDACTED-SECRET] today";
+        QTest::newRow("a secret confirmed under another label")
+            << "Password: Hunter2Secret!\nConfirm: Hunter2Secret!"
+            << "Password: [REDACTED-SECRET]\nConfirm: [REDACTED-SECRET]";
+        QTest::newRow("a word taken as a value is not looked for again")
+            << "password: required\nemail: required"
+            << "password: [REDACTED-SECRET]\nemail: required";
+        QTest::newRow("a value that ends like a name") << "password: MyS3cretToken Xyz12345"
+                                                       << "password: [REDACTED-SECRET] Xyz12345";
+        QTest::newRow("a blank line under a label") << "Password\n\nHunter2Secret!\nSign in"
+                                                    << "Password\n\n[REDACTED-SECRET]\nSign in";
+        QTest::newRow("pw:") << "pw: Hunter2Secret!"
+                             << "pw: [REDACTED-SECRET]";
+        QTest::newRow("bidi isolates around a label")
+            << QStringLiteral(u"\u2068password\u2069: Hunter2Secret!") << "password: [REDACTED-SECRET]";
+        for (const QChar glue : { QChar(0x200B), QChar(0x0000), QChar(0x001F), QChar(0x2060) })
+            QTest::addRow("U+%04X between a card and its expiry", glue.unicode())
+                << card + glue + QStringLiteral("12/27") << "[REDACTED-CARD] 12/27";
+    }
+    void formsThatOncePassed()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, output);
+        QCOMPARE(redact(input).text, output);
+    }
+
+    // The captured text and the log read secret-bearing names from one
+    // table: a name one of them takes, the other takes too, in the syntaxes
+    // both read (a header or setting, an assignment, a query).
+    void theLogAndTheCaptureReadNamesAlike_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("secret");
+        const QString value = QStringLiteral("Zx81-qLm4");
+        const QStringList taken { "password", "DB_PASSWORD", "pwd", "pw", "X-Api-Key", "session_id",
+            "accessToken", "client_secret", "Authorization", "private_key", "SESSID" };
+        for (const QString& name : taken) {
+            QTest::addRow("%s:", qPrintable(name)) << name + QStringLiteral(": ") + value << true;
+            QTest::addRow("%s=", qPrintable(name)) << name + QStringLiteral("=") + value << true;
+        }
+        const QStringList inQueries { "key", "sig", "X-Amz-Signature", "jwt", "auth", "session", "sid",
+            "ticket" };
+        for (const QString& name : inQueries)
+            QTest::addRow("?%s=", qPrintable(name))
+                << QStringLiteral("https://api.example.test/a?") + name + QStringLiteral("=") + value << true;
+        const QStringList kept { "SORT_KEY", "user_id", "monkey", "compass", "signature_line" };
+        for (const QString& name : kept)
+            QTest::addRow("%s= stays", qPrintable(name)) << name + QStringLiteral("=") + value << false;
+    }
+    void theLogAndTheCaptureReadNamesAlike()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, secret);
+        const QString captured = redact(line).text;
+        const QString logged = redactSensitive(line);
+        QVERIFY2(captured.contains(QStringLiteral("Zx81")) != secret, qPrintable(captured));
+        QVERIFY2(logged.contains(QStringLiteral("Zx81")) != secret, qPrintable(logged));
     }
 
     // A private key goes from its BEGIN line to its END line, or to the end
@@ -752,6 +841,9 @@ private Q_SLOTS:
         QTest::newRow("net banking") << "HDFC Net Banking"
                                      << ""
                                      << "" << true;
+        QTest::newRow("bidi isolates inside a sign-in title")
+            << QStringLiteral(u"Log\u2068in\u2069 - Example Bank") << ""
+            << "" << true;
         QTest::newRow("agenda holds nda") << "Team agenda"
                                           << ""
                                           << "" << false;

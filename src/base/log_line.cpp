@@ -1,4 +1,4 @@
-#include "logging/log_line.h"
+#include "base/log_line.h"
 
 #include <algorithm>
 
@@ -20,39 +20,36 @@ bool isBidiControl(QChar c)
         || (u >= 0x2066 && u <= 0x2069);
 }
 
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x20 && u < 0x7F)
+        return false; // printable ASCII, most of any line
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 || isBidiControl(c);
+}
+
 void appendEscaped(QString& out, QChar c)
 {
-    if (c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
+    if (!needsEscape(c))
+        out += c;
+    else if (c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029))
         out += QStringLiteral("\\n");
     else if (c == u'\r')
         out += QStringLiteral("\\r");
-    else if (isBidiControl(c))
+    else if (c == u'\t')
+        out += QStringLiteral("\\t");
+    else
         appendUnicodeEscape(out, c);
-    else if (c.category() != QChar::Other_Control)
-        out += c;
 }
 
 QString escaped(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text)
-        appendEscaped(out, c);
-    return out;
-}
-
-QString withBidiControlsEscaped(const QString& text)
-{
-    if (std::none_of(text.begin(), text.end(), isBidiControl))
+    if (std::none_of(text.begin(), text.end(), needsEscape))
         return text;
     QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (isBidiControl(c))
-            appendUnicodeEscape(out, c);
-        else
-            out += c;
-    }
+    out.reserve(text.size() + 16);
+    for (const QChar c : text)
+        appendEscaped(out, c);
     return out;
 }
 
