@@ -57,7 +57,8 @@ std::span<const NameRule> table()
         // A session names a counter or a setting as often as a cookie: only
         // in code (?session=..., "session": ...) is its value taken.
         { u"session", Match::last, S::weak, S::weak },
-        { u"sid", Match::last, S::weak, S::weak },
+        // An account's or a call's sid names it; only a session's opens it.
+        { u"sid", Match::last, S::weak, S::weak, kSessionWord },
         { u"ticket", Match::last, S::weak, S::weak },
         { u"pass", Match::last, S::weak, S::strong },
         { u"auth", Match::last, S::weak, S::strong },
