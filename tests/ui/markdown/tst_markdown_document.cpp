@@ -2,6 +2,7 @@
 #include "test_environment.h"
 
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_parse_guard.h"
 #include "ui/markdown/markdown_plain_text.h"
 
 #include <QApplication>
@@ -120,6 +121,26 @@ QString nestedEmphasisAndLinks(int depth)
 {
     return QStringLiteral("*[_").repeated(depth) + QLatin1Char('x')
         + QStringLiteral("_](u)*").repeated(depth);
+}
+
+// A table of `columns` columns: its header, delimiter row and one row.
+QString tableOfColumns(int columns)
+{
+    QString header = QStringLiteral("|");
+    QString delimiter = QStringLiteral("|");
+    QString row = QStringLiteral("|");
+    for (int i = 0; i < columns; ++i) {
+        header += QStringLiteral(" h%1 |").arg(i);
+        delimiter += QStringLiteral("---|");
+        row += QStringLiteral(" c%1 |").arg(i);
+    }
+    return header + QLatin1Char('\n') + delimiter + QLatin1Char('\n') + row + QLatin1Char('\n');
+}
+
+QString wideRowsTable(int pipes)
+{
+    return QStringLiteral("| a | b |\n|---|---|\n")
+        + QString(QString(pipes, QLatin1Char('|')) + QLatin1Char('\n')).repeated(10);
 }
 
 } // namespace
@@ -615,6 +636,116 @@ private slots:
         QCOMPARE(blocks.size(), size_t(1));
         QVERIFY2(peak < 1.25 * double(MarkdownDocument::parseMemoryPerByte * bytes),
             qPrintable(QStringLiteral("%1 bytes per byte").arg(peak / double(bytes))));
+    }
+
+    // The forms the parser takes quadratic time on are taken apart before
+    // it and read as they did: a run of "![[]()" (images left open while
+    // links close after them) is its "![" text, a table's rows of thousands
+    // of pipes are rows of empty cells, closed images stay pictures and code
+    // keeps its brackets. A table wider than the guard's column count shows
+    // as its text.
+    void quadraticFormsParseAsTheyRead_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("blocks");
+        const int units = 5000;
+        QTest::newRow("image-link run") << QStringLiteral("![[]()").repeated(units)
+                                        << QStringLiteral("p(") + QStringLiteral("![").repeated(units) + ')';
+        const QString emptyRows = QStringLiteral(";|").repeated(10);
+        QTest::newRow("rows of 3,000 pipes")
+            << wideRowsTable(3000) << QStringLiteral("table<-->[a|b") + emptyRows + ']';
+        QTest::newRow("rows of 3 pipes")
+            << wideRowsTable(3) << QStringLiteral("table<-->[a|b") + emptyRows + ']';
+        QTest::newRow("closed images") << QStringLiteral("![a](u) ").repeated(100)
+                                       << QStringLiteral("img(u|a)")
+                                              .repeated(100)
+                                              .replace(QStringLiteral(")img"), QStringLiteral(") img"));
+        QTest::newRow("fenced brackets and pipes")
+            << QStringLiteral("```\n") + QStringLiteral("![").repeated(100) + QString(300, QLatin1Char('|'))
+                + QStringLiteral("\n```\n")
+            << QStringLiteral("code[](") + QStringLiteral("![").repeated(100) + QString(300, QLatin1Char('|'))
+                + ')';
+        const QString wide = tableOfColumns(markdown_parse_guard::maxRowCells);
+        QTest::newRow("too wide a table")
+            << wide << QStringLiteral("p(") + QString(wide).replace('\n', ' ').trimmed() + ')';
+    }
+    void quadraticFormsParseAsTheyRead()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, blocks);
+        QCOMPARE(summary(MarkdownDocument::parse(markdown)), blocks);
+    }
+
+    // The widest table kept: every column counted, the ones past the shown
+    // count named in the note's figure.
+    void tableAtTheColumnBoundStaysATable()
+    {
+        const int columns = markdown_parse_guard::maxRowCells - 1;
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(tableOfColumns(columns));
+        QCOMPARE(blocks.size(), size_t(1));
+        QCOMPARE(toString(blocks.front().kind), QStringLiteral("table"));
+        QCOMPARE(blocks.front().totalColumns, columns);
+        QCOMPARE(blocks.front().rows.value(1).value(0).text, QStringLiteral("c0"));
+    }
+
+    // Ordinary text goes to the parser byte for byte; the image run gets one
+    // backslash for every opener past the bound.
+    void guardTouchesOnlyTheQuadraticForms_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("escapes");
+        QTest::newRow("mixed document") << QString::fromUtf8(kStreamed) << 0;
+        QTest::newRow("links and images")
+            << QStringLiteral("[a](b) ![c](d) [[e]](f) \\![g] `[`\n").repeated(500) << 0;
+        QTest::newRow("images open up to the bound")
+            << QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages) + QStringLiteral("[]()")
+            << 0;
+        QTest::newRow("one past the bound")
+            << QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages + 1) + QStringLiteral("[]()")
+            << 1;
+        QTest::newRow("paragraphs start over") << QString(
+            QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages) + QStringLiteral("\n\n"))
+                                                      .repeated(3)
+                                               << 0;
+        QTest::newRow("image-link run")
+            << QStringLiteral("![[]()").repeated(1000) << 1000 - markdown_parse_guard::maxOpenImages;
+        QTest::newRow("pipes up to the bound")
+            << QString(markdown_parse_guard::maxRowCells, QLatin1Char('|')) << 0;
+        QTest::newRow("pipes past it, a line at a time")
+            << QString(QString(markdown_parse_guard::maxRowCells + 2, QLatin1Char('|')) + QLatin1Char('\n'))
+                   .repeated(3)
+            << 6;
+        QTest::newRow("tilde fence") << QStringLiteral("~~~~\n") + QString(1000, QLatin1Char('|'))
+                + QStringLiteral("\n~~~\n") + QStringLiteral("![").repeated(40) + QStringLiteral("\n~~~~\n")
+                                     << 0;
+    }
+    void guardTouchesOnlyTheQuadraticForms()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, escapes);
+        const QByteArray utf8 = markdown.toUtf8();
+        const QByteArray guarded = markdown_parse_guard::withLinearForms(utf8);
+        QCOMPARE(guarded.size() - utf8.size(), qsizetype(escapes));
+        QCOMPARE(QByteArray(guarded).replace("\\", ""), QByteArray(utf8).replace("\\", ""));
+        QCOMPARE(guarded.count('\n'), utf8.count('\n'));
+    }
+
+    // Streamed a few hundred characters at a time, as a reply comes, the
+    // forms end as the whole text parses.
+    void quadraticFormsStreamAsTheyParseWhole_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("image-link run")
+            << QStringLiteral("![[]()").repeated(5000) + QStringLiteral("\n\nafter");
+        QTest::newRow("wide rows") << wideRowsTable(3000) + QStringLiteral("\nafter *this*");
+    }
+    void quadraticFormsStreamAsTheyParseWhole()
+    {
+        QFETCH(QString, markdown);
+        MarkdownDocument doc;
+        for (qsizetype end = 600; end < markdown.size() + 600; end += 600)
+            doc.setText(markdown.left(end));
+        QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(markdown)));
     }
 
     // Hostile input parses (no crash, no hang); what comes out is shown as text.

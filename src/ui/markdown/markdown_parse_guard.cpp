@@ -1,0 +1,181 @@
+#include "ui/markdown/markdown_parse_guard.h"
+
+#include <vector>
+
+namespace markdown_parse_guard {
+
+namespace {
+
+// The character and length of a code fence ("```", "~~~" or longer) that the
+// line [from, end) opens or closes, after any indent and quote markers; 0
+// when it is none.
+struct Fence {
+    char mark = 0;
+    int length = 0;
+};
+
+Fence fenceAt(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    qsizetype at = from;
+    while (at < end && (text[at] == ' ' || text[at] == '\t' || text[at] == '>'))
+        ++at;
+    if (at >= end || (text[at] != '`' && text[at] != '~'))
+        return {};
+    const char mark = text[at];
+    int length = 0;
+    while (at < end && text[at] == mark) {
+        ++at;
+        ++length;
+    }
+    if (length < 3)
+        return {};
+    // A backtick fence's info string holds no backtick.
+    if (mark == '`') {
+        for (qsizetype i = at; i < end; ++i) {
+            if (text[i] == '`')
+                return {};
+        }
+    }
+    return { mark, length };
+}
+
+bool isBlank(const QByteArray& text, qsizetype from, qsizetype end)
+{
+    for (qsizetype i = from; i < end; ++i) {
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r')
+            return false;
+    }
+    return true;
+}
+
+// Where the backtick run at `at` (of `run` backticks) is closed by a run of
+// the same length on the line [at, end); -1 when it is not.
+qsizetype codeSpanEnd(const QByteArray& text, qsizetype at, int run, qsizetype end)
+{
+    qsizetype i = at + run;
+    while (i < end) {
+        if (text[i] != '`') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < end && text[j] == '`')
+            ++j;
+        if (j - i == run)
+            return j;
+        i = j;
+    }
+    return -1;
+}
+
+// Walks a paragraph's lines, keeping the open brackets as the parser does:
+// '[' and "![" open, ']' closes the last one open.
+class Rewriter {
+public:
+    explicit Rewriter(const QByteArray& utf8)
+        : _in(utf8)
+    { }
+
+    QByteArray run()
+    {
+        Fence open;
+        qsizetype from = 0;
+        while (from <= _in.size()) {
+            qsizetype end = _in.indexOf('\n', from);
+            if (end < 0)
+                end = _in.size();
+            const Fence fence = fenceAt(_in, from, end);
+            if (open.mark) {
+                if (fence.mark == open.mark && fence.length >= open.length)
+                    open = {};
+            } else if (fence.mark) {
+                open = fence;
+                endParagraph();
+            } else if (isBlank(_in, from, end)) {
+                endParagraph();
+            } else {
+                line(from, end);
+            }
+            if (end >= _in.size())
+                break;
+            from = end + 1;
+        }
+        if (_escapes.empty())
+            return _in;
+        QByteArray out;
+        out.reserve(_in.size() + qsizetype(_escapes.size()));
+        qsizetype copied = 0;
+        for (const qsizetype at : _escapes) {
+            out.append(_in.constData() + copied, at - copied);
+            out += '\\';
+            copied = at;
+        }
+        out.append(_in.constData() + copied, _in.size() - copied);
+        return out;
+    }
+
+private:
+    void endParagraph()
+    {
+        _open.clear();
+        _openImages = 0;
+    }
+
+    void line(qsizetype from, qsizetype end)
+    {
+        int pipes = 0;
+        bool bang = false; // the character before is an unescaped '!'
+        for (qsizetype i = from; i < end; ++i) {
+            const char c = _in[i];
+            const bool image = bang;
+            bang = c == '!';
+            if (c == '\\') {
+                ++i; // an escaped character opens and closes nothing
+            } else if (c == '`') {
+                int run = 1;
+                while (i + run < end && _in[i + run] == '`')
+                    ++run;
+                const qsizetype close = codeSpanEnd(_in, i, run, end);
+                // Pipes in a code span still part a table row's cells.
+                if (close >= 0) {
+                    for (qsizetype j = i + run; j < close; ++j) {
+                        if (_in[j] == '|' && ++pipes > maxRowCells)
+                            _escapes.push_back(j);
+                    }
+                    i = close - 1;
+                } else {
+                    i += run - 1;
+                }
+            } else if (c == '|') {
+                if (++pipes > maxRowCells)
+                    _escapes.push_back(i);
+            } else if (c == '[') {
+                if (image && _openImages >= maxOpenImages) {
+                    _escapes.push_back(i);
+                } else {
+                    _open.push_back(image);
+                    _openImages += image ? 1 : 0;
+                }
+            } else if (c == ']') {
+                if (!_open.empty()) {
+                    _openImages -= _open.back() ? 1 : 0;
+                    _open.pop_back();
+                }
+            }
+        }
+    }
+
+    const QByteArray& _in;
+    std::vector<qsizetype> _escapes; // where a backslash goes, in order
+    std::vector<bool> _open; // the brackets open in the paragraph: an image's or not
+    int _openImages = 0;
+};
+
+} // namespace
+
+QByteArray withLinearForms(const QByteArray& utf8)
+{
+    return Rewriter(utf8).run();
+}
+
+} // namespace markdown_parse_guard

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+// What the text goes through before the markdown parser. cmark-gfm spends
+// time that grows with the square of a run of some forms, where a reply of a
+// few hundred kilobytes would hold the window for seconds; these forms are
+// taken apart first, written so that they show as they would have:
+//
+// - An image opener ("![") whose link text never closes stays on the
+//   parser's list of open brackets, and every link closed after it walks
+//   that list again. In one paragraph, openers past maxOpenImages still open
+//   are escaped ("!\["): they show as the same "![" text, as an unclosed
+//   opener would.
+// - Each cell of a table row is appended at the end of a list walked from
+//   its start. On one line, pipes past maxRowCells are escaped ("\|"): in a
+//   table row they join the text of the last cell kept (a row's cells past
+//   the header's count are left out anyway), and elsewhere they show as the
+//   same "|". A table is at most maxRowCells columns wide: a wider one shows
+//   as its text.
+//
+// Lines of fenced code blocks are left alone (a backslash would show there;
+// in a code span among text it does, past those counts). The text keeps its
+// lines, so line numbers still match.
+//
+// For any form not known here, one parse takes at most parseTimeNsPerByte
+// of the thread's processor time per byte of its text, or minParseTimeMs
+// (ordinary text takes a tenth of that or less): a text whose parse passes
+// it is shown plain, as a text whose tree would take too much memory is
+// (MarkdownDocument), and the first such text is logged.
+namespace markdown_parse_guard {
+
+inline constexpr int maxOpenImages = 32;
+inline constexpr int maxRowCells = 128;
+inline constexpr qint64 minParseTimeMs = 80;
+inline constexpr qint64 parseTimeNsPerByte = 250;
+
+// `utf8` with the forms above taken apart; the same bytes when it holds none.
+QByteArray withLinearForms(const QByteArray& utf8);
+
+} // namespace markdown_parse_guard
