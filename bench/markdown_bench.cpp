@@ -11,6 +11,7 @@
 #include "bench_report.h"
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_items.h"
 #include "ui/markdown/markdown_pre_pass.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
@@ -192,6 +193,7 @@ struct Stall {
     double total = 0;
     int steps = 0;
     bool cut = false; // left off at the time cap
+    int layouts = 0; // text layouts done
     void add(double ms)
     {
         longest = std::max(longest, ms);
@@ -227,6 +229,7 @@ Stall wholeStall(const QString& text)
     area.show();
     QApplication::processEvents();
     Stall stall;
+    const qint64 layoutsBefore = MdText::layoutsDone();
     stall.add(bench::timedMs([&] {
         widget->setData(text);
         widget->flushPendingUpdate();
@@ -234,6 +237,7 @@ Stall wholeStall(const QString& text)
     }));
     while (!settled(widget))
         stall.add(bench::timedMs([] { QApplication::processEvents(); }));
+    stall.layouts = int(MdText::layoutsDone() - layoutsBefore);
     return stall;
 }
 
@@ -283,6 +287,7 @@ void reportWorstForms(QTextStream& out)
         { "image-link run, 300 KB", imageLinkRun(300 * 1024) },
         { "image-link run, 600 KB", imageLinkRun(600 * 1024) },
         { "table, 10 rows of 30,000 pipes", wideTable() },
+        { "image-link run, 2 MB", imageLinkRun(2 * 1024 * 1024 - 16) },
     };
     for (const auto& [name, text] : forms) {
         const double parse = bench::timedMs([&] {
@@ -302,7 +307,7 @@ void reportWorstForms(QTextStream& out)
         const Stall whole = wholeStall(text);
         out << name << ", whole: longest UI-thread stall " << QString::number(whole.longest, 'f', 1)
             << " ms (target <= 100 ms: " << verdict(whole.longest <= 100) << "), total "
-            << QString::number(whole.total, 'f', 1) << " ms\n";
+            << QString::number(whole.total, 'f', 1) << " ms, " << whole.layouts << " text layouts\n";
         out.flush();
         const Stall streamed = streamedStall(text, 600, capMs);
         out << name << ", streamed in 600-character steps: longest UI-thread stall "
