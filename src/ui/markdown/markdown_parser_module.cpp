@@ -729,8 +729,10 @@ std::vector<markdown_parser::TopLevelBlock> plainTopLevel(const QByteArray& utf8
     return out;
 }
 
-std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
+std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8, bool* leftOff)
 {
+    if (leftOff)
+        *leftOff = false;
     CmarkRun run;
     const QByteArray parsed = markdown_parse_guard::withLinearForms(withAffordableDefinitions(utf8));
     ParseArena::Outcome outcome = ParseArena::Outcome::whole;
@@ -745,6 +747,8 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
                                             .arg(utf8.size());
             }
         }
+        if (leftOff)
+            *leftOff = true;
         return plainTopLevel(utf8);
     }
     std::vector<markdown_parser::TopLevelBlock> out;
@@ -763,6 +767,6 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
 
 extern "C" Q_DECL_EXPORT const markdown_parser::Api* vesk_markdown_parser_api()
 {
-    static const markdown_parser::Api api { &parseTopLevel };
+    static const markdown_parser::Api api { &parseTopLevel, &plainTopLevel };
     return &api;
 }

@@ -620,6 +620,35 @@ private slots:
         }
     }
 
+    // A streamed text whose parse was left off is shown plain as it grows,
+    // without being parsed again from the same start, as the whole text
+    // parses; once a paragraph of its own is the last, that one is markdown.
+    void aTailLeftOffStaysPlainAsItGrows()
+    {
+        const QString nested = nestedEmphasisAndLinks(40'000);
+        MarkdownDocument doc;
+        doc.setText(nested);
+        QCOMPARE(doc.stats().plainTails, 0);
+        QString text = nested;
+        for (int i = 0; i < 5; ++i) {
+            text += QStringLiteral(" more");
+            doc.setText(text);
+        }
+        QCOMPARE(doc.stats().plainTails, 5);
+        text += QStringLiteral("\n\nAfter it, *emphasis*.\n");
+        doc.setText(text);
+        QCOMPARE(doc.stats().plainTails, 6);
+        QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(text)));
+        QCOMPARE(doc.blocks().size(), size_t(2));
+
+        text += QStringLiteral("Done.");
+        doc.setText(text);
+        QCOMPARE(doc.stats().plainTails, 6);
+        QCOMPARE(doc.blocks().size(), size_t(2));
+        QCOMPARE(doc.blocks().back()->text.text, QStringLiteral("After it, emphasis.\nDone."));
+        QCOMPARE(doc.blocks().back()->text.spans.size(), 1);
+    }
+
     // What a parse of such a text takes stays near the bound, not the
     // hundreds of bytes per byte its tree would take.
     void nestedEmphasisStaysWithinTheMemoryBound()
