@@ -166,8 +166,8 @@ double peakMemoryMiB()
 }
 
 // The forms the parser once took seconds on: a run of "![[]()" (each image
-// left open while a link closes after it) and a table whose rows hold
-// 30,000 pipes each.
+// left open while a link closes after it), a table whose rows hold 30,000
+// pipes each, and a run of "a@" (each '@' a mail address to look for).
 QString imageLinkRun(qsizetype size)
 {
     const QString unit = QStringLiteral("![[]()");
@@ -288,6 +288,7 @@ void reportWorstForms(QTextStream& out)
         { "image-link run, 600 KB", imageLinkRun(600 * 1024) },
         { "table, 10 rows of 30,000 pipes", wideTable() },
         { "image-link run, 2 MB", imageLinkRun(2 * 1024 * 1024 - 16) },
+        { "address run of \"a@\", 600 KB", QStringLiteral("a@").repeated(300 * 1024) },
     };
     for (const auto& [name, text] : forms) {
         const double parse = bench::timedMs([&] {

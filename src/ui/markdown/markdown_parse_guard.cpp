@@ -178,4 +178,24 @@ QByteArray withLinearForms(const QByteArray& utf8)
     return Rewriter(utf8).run();
 }
 
+bool hasLongAddressRun(const QByteArray& utf8)
+{
+    qsizetype run = 0;
+    int ats = 0;
+    for (const char c : utf8) {
+        const bool address = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '.' || c == '-' || c == '_' || c == '@';
+        if (!address) {
+            run = 0;
+            ats = 0;
+            continue;
+        }
+        ++run;
+        ats += c == '@' ? 1 : 0;
+        if (run > maxAddressRun && ats > maxAddressRunAts)
+            return true;
+    }
+    return false;
+}
+
 } // namespace markdown_parse_guard

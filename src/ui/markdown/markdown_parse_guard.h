@@ -19,6 +19,14 @@
 //   same "|". A table is at most maxRowCells columns wide: a wider one shows
 //   as its text.
 //
+// - Looking for a mail address, the links of bare addresses walk from each
+//   '@' to the end of the run of address characters (letters, digits and
+//   ".-_@") it lies in, for up to a thousand '@' of one text: a run of
+//   "a@a@a@…" takes seconds per megabyte. A text holding a run of more than
+//   maxAddressRun such characters with more than one '@' is
+//   parsed without links of bare addresses (those in angle brackets and
+//   markdown links stay links).
+//
 // Lines of fenced code blocks are left alone (a backslash would show there;
 // in a code span among text it does, past those counts). The text keeps its
 // lines, so line numbers still match.
@@ -32,10 +40,16 @@ namespace markdown_parse_guard {
 
 inline constexpr int maxOpenImages = 32;
 inline constexpr int maxRowCells = 128;
+inline constexpr int maxAddressRun = 4096;
+inline constexpr int maxAddressRunAts = 1;
 inline constexpr qint64 minParseTimeMs = 80;
 inline constexpr qint64 parseTimeNsPerByte = 250;
 
 // `utf8` with the forms above taken apart; the same bytes when it holds none.
 QByteArray withLinearForms(const QByteArray& utf8);
+
+// Whether `utf8` holds a run of address characters too long for the links
+// of bare addresses (above).
+bool hasLongAddressRun(const QByteArray& utf8);
 
 } // namespace markdown_parse_guard

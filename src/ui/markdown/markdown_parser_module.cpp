@@ -232,10 +232,11 @@ private:
     static void free(void*) { }
 };
 
-// One parser run with the extensions this renderer shows.
+// One parser run with the extensions this renderer shows (bare addresses
+// as links only with `autolinks`).
 class CmarkRun {
 public:
-    CmarkRun()
+    explicit CmarkRun(bool autolinks)
     {
         static const bool registered = [] {
             cmark_gfm_core_extensions_ensure_registered();
@@ -244,6 +245,8 @@ public:
         Q_UNUSED(registered);
         _parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, ParseArena::allocator());
         for (const char* name : { "table", "strikethrough", "autolink", "tasklist" }) {
+            if (!autolinks && std::strcmp(name, "autolink") == 0)
+                continue;
             if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
                 cmark_parser_attach_syntax_extension(_parser, ext);
         }
@@ -733,7 +736,7 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
 {
     if (leftOff)
         *leftOff = false;
-    CmarkRun run;
+    CmarkRun run(!markdown_parse_guard::hasLongAddressRun(utf8));
     const QByteArray parsed = markdown_parse_guard::withLinearForms(withAffordableDefinitions(utf8));
     ParseArena::Outcome outcome = ParseArena::Outcome::whole;
     cmark_node* document

@@ -717,6 +717,44 @@ private slots:
         QCOMPARE(blocks.front().rows.value(1).value(0).text, QStringLiteral("c0"));
     }
 
+    // Bare addresses are links unless the text holds a run of address
+    // characters long enough, with '@' in it more than once, to take the
+    // parser seconds; links in angle brackets stay.
+    void bareAddressLinksStopAtLongAddressRuns_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("spans");
+        QTest::newRow("ordinary text")
+            << QStringLiteral("Some words.")
+            << QStringLiteral(
+                   "a=http://www.example.com:www.example.com,a=mailto:me@example.com:me@example.com,"
+                   "a=https://a.example:https://a.example");
+        const int run = markdown_parse_guard::maxAddressRun;
+        QTest::newRow("long run, one @")
+            << QString(run, QLatin1Char('a')) + QStringLiteral("@b")
+            << QStringLiteral("a=http://www.example.com:www.example.com,a=mailto:me@"
+                              "example.com:me@example.com,a=https://a.example:https://"
+                              "a.example");
+        QTest::newRow("short runs of a@")
+            << QStringLiteral("a@a@a ").repeated(run)
+            << QStringLiteral("a=http://www.example.com:www.example.com,a=mailto:me@"
+                              "example.com:me@example.com,a=https://a.example:https://"
+                              "a.example");
+        QTest::newRow("long run of a@")
+            << QStringLiteral("a@").repeated(run) << QStringLiteral("a=https://a.example:https://a.example");
+    }
+    void bareAddressLinksStopAtLongAddressRuns()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, spans);
+        const QString text
+            = before + QStringLiteral("\n\nSee www.example.com, me@example.com and <https://a.example>.");
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(text);
+        QCOMPARE(blocks.size(), size_t(2));
+        QCOMPARE(blocks.front().text.text, before.trimmed());
+        QCOMPARE(spanText(blocks.back().text), spans);
+    }
+
     // Ordinary text goes to the parser byte for byte; the image run gets one
     // backslash for every opener past the bound.
     void guardTouchesOnlyTheQuadraticForms_data()
