@@ -33,7 +33,8 @@
 //
 // For forms not known here, one parse takes at most parseTimeNsPerByte of
 // the thread's processor time per byte of its text, or minParseTimeMs
-// (ordinary text takes a tenth of that or less; the time is looked at as the
+// (ordinary text takes a tenth of that or less, so that a build with
+// sanitizers stays well within it; the time is looked at as the
 // parser makes its nodes): a text whose parse passes it is shown plain, as a
 // text whose tree would take too much memory is (MarkdownDocument), and the
 // first such text is logged.
@@ -43,8 +44,8 @@ inline constexpr int maxOpenImages = 32;
 inline constexpr int maxRowCells = 128;
 inline constexpr int maxAddressRun = 4096;
 inline constexpr int maxAddressRunAts = 1;
-inline constexpr qint64 minParseTimeMs = 80;
-inline constexpr qint64 parseTimeNsPerByte = 250;
+inline constexpr qint64 minParseTimeMs = 100;
+inline constexpr qint64 parseTimeNsPerByte = 400;
 
 // `utf8` with the forms above taken apart; the same bytes when it holds none.
 QByteArray withLinearForms(const QByteArray& utf8);

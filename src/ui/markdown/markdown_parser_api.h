@@ -26,6 +26,10 @@ struct Api {
     // The text as it stands, a paragraph for each run of lines between
     // blank lines.
     std::vector<TopLevelBlock> (*plain)(const QByteArray& utf8);
+    // The processor time a parse may take: `minNs`, or `nsPerByte` per byte
+    // of its text when that is more (markdown_parse_guard.h has the usual
+    // figures); for tests.
+    void (*setTimeBudget)(qint64 minNs, qint64 nsPerByte);
 };
 
 using ApiFunction = const Api* (*)();

@@ -693,11 +693,19 @@ std::size_t parseMemoryLimit(qsizetype inputBytes)
         MarkdownDocument::minParseMemory, MarkdownDocument::parseMemoryPerByte * qint64(inputBytes)));
 }
 
+std::atomic<qint64> minParseTimeNs = markdown_parse_guard::minParseTimeMs * 1000000;
+std::atomic<qint64> parseTimeNsPerByte = markdown_parse_guard::parseTimeNsPerByte;
+
+void setTimeBudget(qint64 minNs, qint64 nsPerByte)
+{
+    minParseTimeNs = minNs;
+    parseTimeNsPerByte = nsPerByte;
+}
+
 // The most processor time a parse may take for a text of `inputBytes`.
 qint64 parseTimeBudgetNs(qsizetype inputBytes)
 {
-    return std::max<qint64>(markdown_parse_guard::minParseTimeMs * 1000000,
-        markdown_parse_guard::parseTimeNsPerByte * qint64(inputBytes));
+    return std::max<qint64>(minParseTimeNs, parseTimeNsPerByte * qint64(inputBytes));
 }
 
 // The text as it stands, a paragraph for each run of lines between blank
@@ -770,6 +778,6 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
 
 extern "C" Q_DECL_EXPORT const markdown_parser::Api* vesk_markdown_parser_api()
 {
-    static const markdown_parser::Api api { &parseTopLevel, &plainTopLevel };
+    static const markdown_parser::Api api { &parseTopLevel, &plainTopLevel, &setTimeBudget };
     return &api;
 }

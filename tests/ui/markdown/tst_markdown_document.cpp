@@ -3,10 +3,12 @@
 
 #include "ui/markdown/markdown_document.h"
 #include "ui/markdown/markdown_parse_guard.h"
+#include "ui/markdown/markdown_parser_api.h"
 #include "ui/markdown/markdown_plain_text.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -618,6 +620,34 @@ private slots:
             }
             QCOMPARE(texts, paragraphs);
         }
+    }
+
+    // A parse that passes its time bound is left off and the text shown
+    // plain, as one past the memory bound is; logged once. As the text
+    // grows, the tail from the same start is not parsed again.
+    void parsesPastTheTimeBoundShowPlain()
+    {
+        const markdown_parser::Api* api = markdown_parser::api();
+        QVERIFY(api);
+        const QString text
+            = QStringLiteral("Some *emphasis* and a [link](https://example.com), ").repeated(200);
+        api->setTimeBudget(0, 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("took too long to parse")));
+        MarkdownDocument doc;
+        doc.setText(text);
+        const QString grown = text + QStringLiteral(" and more");
+        doc.setText(grown);
+        api->setTimeBudget(
+            markdown_parse_guard::minParseTimeMs * 1000000, markdown_parse_guard::parseTimeNsPerByte);
+
+        QCOMPARE(doc.stats().plainTails, 1);
+        std::vector<MarkdownBlock> plain;
+        for (auto& top : markdown_parser::plain(grown.toUtf8())) {
+            for (auto& block : top.blocks)
+                plain.push_back(std::move(block));
+        }
+        QCOMPARE(summary(doc.blocks()), summary(plain));
+        QVERIFY(summary(plain) != summary(MarkdownDocument::parse(grown)));
     }
 
     // A streamed text whose parse was left off is shown plain as it grows,
