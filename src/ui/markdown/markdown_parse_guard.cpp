@@ -1,5 +1,8 @@
 #include "ui/markdown/markdown_parse_guard.h"
 
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace markdown_parse_guard {
@@ -48,25 +51,39 @@ bool isBlank(const QByteArray& text, qsizetype from, qsizetype end)
     return true;
 }
 
-// Where the backtick run at `at` (of `run` backticks) is closed by a run of
-// the same length on the line [at, end); -1 when it is not.
-qsizetype codeSpanEnd(const QByteArray& text, qsizetype at, int run, qsizetype end)
-{
-    qsizetype i = at + run;
-    while (i < end) {
-        if (text[i] != '`') {
-            ++i;
-            continue;
+// The runs of backticks of one line by their length, for finding where a
+// code span closes without walking the rest of the line for each opener.
+class BacktickRuns {
+public:
+    BacktickRuns(const QByteArray& text, qsizetype from, qsizetype end)
+    {
+        for (qsizetype i = from; i < end;) {
+            if (text[i] != '`') {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            while (j < end && text[j] == '`')
+                ++j;
+            _starts[j - i].push_back(i);
+            i = j;
         }
-        qsizetype j = i;
-        while (j < end && text[j] == '`')
-            ++j;
-        if (j - i == run)
-            return j;
-        i = j;
     }
-    return -1;
-}
+
+    // The end of the first run of `length` backticks that starts at `from`
+    // or later; -1 when there is none.
+    qsizetype closingEnd(qsizetype from, qsizetype length) const
+    {
+        const auto runs = _starts.find(length);
+        if (runs == _starts.end())
+            return -1;
+        const auto at = std::lower_bound(runs->second.begin(), runs->second.end(), from);
+        return at == runs->second.end() ? -1 : *at + length;
+    }
+
+private:
+    std::unordered_map<qsizetype, std::vector<qsizetype>> _starts;
+};
 
 // Walks a paragraph's lines, keeping the open brackets as the parser does:
 // '[' and "![" open, ']' closes the last one open.
@@ -125,6 +142,7 @@ private:
     {
         int pipes = 0;
         bool bang = false; // the character before is an unescaped '!'
+        std::optional<BacktickRuns> backticks; // made at the first backtick
         for (qsizetype i = from; i < end; ++i) {
             const char c = _in[i];
             const bool image = bang;
@@ -135,7 +153,9 @@ private:
                 int run = 1;
                 while (i + run < end && _in[i + run] == '`')
                     ++run;
-                const qsizetype close = codeSpanEnd(_in, i, run, end);
+                if (!backticks)
+                    backticks.emplace(_in, from, end);
+                const qsizetype close = backticks->closingEnd(i + run, run);
                 // Pipes in a code span still part a table row's cells.
                 if (close >= 0) {
                     for (qsizetype j = i + run; j < close; ++j) {

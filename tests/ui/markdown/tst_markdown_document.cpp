@@ -812,6 +812,9 @@ private slots:
             << QString(QString(markdown_parse_guard::maxRowCells + 2, QLatin1Char('|')) + QLatin1Char('\n'))
                    .repeated(3)
             << 6;
+        QTest::newRow("pipes in a code span count") << QStringLiteral("`")
+                + QString(markdown_parse_guard::maxRowCells + 5, QLatin1Char('|'))
+                + QStringLiteral("` ``` `` x") << 5;
         QTest::newRow("tilde fence") << QStringLiteral("~~~~\n") + QString(1000, QLatin1Char('|'))
                 + QStringLiteral("\n~~~\n") + QStringLiteral("![").repeated(40) + QStringLiteral("\n~~~~\n")
                                      << 0;
@@ -862,6 +865,12 @@ private slots:
         QTest::newRow("table of pipes") << QStringLiteral("|").repeated(20000) + QStringLiteral("\n|-|\n");
         QTest::newRow("links without end") << QStringLiteral("[a](").repeated(20000);
         QTest::newRow("many fences") << QStringLiteral("```\n").repeated(10000);
+        QTest::newRow("backtick runs of growing length") << [] {
+            QString text;
+            for (int run = 1; run <= 1000; ++run)
+                text += QString(run, QLatin1Char('`')) + QStringLiteral("|![");
+            return text;
+        }();
     }
 
     void malformedInputParses()
