@@ -10,8 +10,8 @@ namespace markdown_parse_guard {
 namespace {
 
 // The character and length of a code fence ("```", "~~~" or longer) that the
-// line [from, end) opens or closes, after any indent and quote markers; 0
-// when it is none.
+// line [from, end) opens or closes, after any indent, quote and list item
+// markers; 0 when it is none.
 struct Fence {
     char mark = 0;
     int length = 0;
@@ -20,8 +20,24 @@ struct Fence {
 Fence fenceAt(const QByteArray& text, qsizetype from, qsizetype end)
 {
     qsizetype at = from;
-    while (at < end && (text[at] == ' ' || text[at] == '\t' || text[at] == '>'))
-        ++at;
+    // Indents, quote markers and list item markers ("-", "*", "+", "1." or
+    // "1)" and a space) before it.
+    for (;;) {
+        while (at < end && (text[at] == ' ' || text[at] == '\t' || text[at] == '>'))
+            ++at;
+        qsizetype marker = at;
+        while (marker < end && marker - at < 9 && text[marker] >= '0' && text[marker] <= '9')
+            ++marker;
+        const bool ordered = marker > at && marker < end && (text[marker] == '.' || text[marker] == ')');
+        const bool bullet
+            = marker == at && at < end && (text[at] == '-' || text[at] == '*' || text[at] == '+');
+        if (!ordered && !bullet)
+            break;
+        const qsizetype after = ordered ? marker + 1 : at + 1;
+        if (after >= end || (text[after] != ' ' && text[after] != '\t'))
+            break;
+        at = after;
+    }
     if (at >= end || (text[at] != '`' && text[at] != '~'))
         return {};
     const char mark = text[at];

@@ -815,6 +815,9 @@ private slots:
         QTest::newRow("pipes in a code span count") << QStringLiteral("`")
                 + QString(markdown_parse_guard::maxRowCells + 5, QLatin1Char('|'))
                 + QStringLiteral("` ``` `` x") << 5;
+        QTest::newRow("fence in a list item") << QStringLiteral("- a\n1. ```\n   ")
+                + QString(200, QLatin1Char('|'))
+                + QStringLiteral("\n   ```\n") << 0;
         QTest::newRow("tilde fence") << QStringLiteral("~~~~\n") + QString(1000, QLatin1Char('|'))
                 + QStringLiteral("\n~~~\n") + QStringLiteral("![").repeated(40) + QStringLiteral("\n~~~~\n")
                                      << 0;
