@@ -3,11 +3,15 @@
 // of it, offscreen; what one streamed update of a reply costs at its start
 // and at about 160 KB; the progressive layout of 160 KB and of a document a
 // hundred times larger; and laying a 1,000-row table out again at a new
-// width; and the peak memory of the large layout. Figures to watch, each with its target; not a test.
+// width; the peak memory of the large layout; and, for the forms the parser
+// once took seconds on, the longest time the UI thread is held and the
+// total, given at once and streamed (VESK_BENCH_WORST_ONLY=1 prints only
+// these). Figures to watch, each with its target; not a test.
 
 #include "bench_report.h"
 #include "ui/markdown/markdown_blocks_view.h"
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_items.h"
 #include "ui/markdown/markdown_pre_pass.h"
 #include "ui/markdown/unified_markdown_widget.h"
 #include "ui/style/app_theme.h"
@@ -161,6 +165,164 @@ double peakMemoryMiB()
     return std::max(0.0, process_memory::residentBytes("VmHWM:")) / (1024.0 * 1024.0);
 }
 
+// The forms the parser once took seconds on: a run of "![[]()" (each image
+// left open while a link closes after it), a table whose rows hold 30,000
+// pipes each, and a run of "a@" (each '@' a mail address to look for).
+QString imageLinkRun(qsizetype size)
+{
+    const QString unit = QStringLiteral("![[]()");
+    QString text;
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    return text;
+}
+
+QString wideTable()
+{
+    QString text = QStringLiteral("| a | b |\n|---|---|\n");
+    for (int row = 0; row < 10; ++row)
+        text += QString(30000, QLatin1Char('|')) + QLatin1Char('\n');
+    return text;
+}
+
+// The longest time the UI thread was held at once and the time of the
+// whole, in milliseconds.
+struct Stall {
+    double longest = 0;
+    double total = 0;
+    int steps = 0;
+    bool cut = false; // left off at the time cap
+    int layouts = 0; // text layouts done
+    void add(double ms)
+    {
+        longest = std::max(longest, ms);
+        total += ms;
+    }
+};
+
+bool settled(UnifiedMarkdownWidget* widget)
+{
+    if (widget->hasPendingUpdate())
+        return false;
+    for (MarkdownBlocksView* view : widget->views()) {
+        if (!view->isParseComplete() || !view->isLayoutComplete())
+            return false;
+    }
+    return true;
+}
+
+// The text given at once to a chat reply's widget, then the event loop run
+// until everything is laid out; each turn of it timed.
+Stall wholeStall(const QString& text)
+{
+    QScrollArea area;
+    area.resize(900, 900);
+    area.setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* widget = new UnifiedMarkdownWidget(page);
+    widget->setVariant(MarkdownWidgetVariant::conversation);
+    column->addWidget(widget);
+    column->addStretch(1);
+    area.setWidget(page);
+    area.show();
+    QApplication::processEvents();
+    Stall stall;
+    const qint64 layoutsBefore = MdText::layoutsDone();
+    stall.add(bench::timedMs([&] {
+        widget->setData(text);
+        widget->flushPendingUpdate();
+        QApplication::processEvents();
+    }));
+    while (!settled(widget))
+        stall.add(bench::timedMs([] { QApplication::processEvents(); }));
+    stall.layouts = int(MdText::layoutsDone() - layoutsBefore);
+    return stall;
+}
+
+// The text streamed into a chat reply's widget `step` characters at a
+// time, a frame of the event loop after each; left off once the whole
+// passes `capMs`.
+Stall streamedStall(const QString& text, qsizetype step, double capMs)
+{
+    QScrollArea area;
+    area.resize(900, 900);
+    area.setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* widget = new UnifiedMarkdownWidget(page);
+    widget->setVariant(MarkdownWidgetVariant::conversation);
+    column->addWidget(widget);
+    column->addStretch(1);
+    area.setWidget(page);
+    area.show();
+    QApplication::processEvents();
+    Stall stall;
+    for (qsizetype end = step; end < text.size() + step; end += step) {
+        const QString data = text.left(end);
+        stall.add(bench::timedMs([&] {
+            widget->setData(data);
+            widget->flushPendingUpdate();
+            QApplication::processEvents();
+        }));
+        ++stall.steps;
+        if (stall.total > capMs) {
+            stall.cut = true;
+            return stall;
+        }
+    }
+    while (!settled(widget))
+        stall.add(bench::timedMs([] { QApplication::processEvents(); }));
+    return stall;
+}
+
+// Parse, layout and UI-thread stalls of the worst forms, whole and streamed.
+void reportWorstForms(QTextStream& out)
+{
+    const double capMs = qEnvironmentVariableIntValue("VESK_BENCH_STREAM_CAP_MS") > 0
+        ? qEnvironmentVariableIntValue("VESK_BENCH_STREAM_CAP_MS")
+        : 60000;
+    const std::vector<std::pair<const char*, QString>> forms {
+        { "image-link run, 300 KB", imageLinkRun(300 * 1024) },
+        { "image-link run, 600 KB", imageLinkRun(600 * 1024) },
+        { "table, 10 rows of 30,000 pipes", wideTable() },
+        { "image-link run, 2 MB", imageLinkRun(2 * 1024 * 1024 - 16) },
+        { "address run of \"a@\", 600 KB", QStringLiteral("a@").repeated(300 * 1024) },
+    };
+    for (const auto& [name, text] : forms) {
+        const double parse = bench::timedMs([&] {
+            MarkdownDocument doc;
+            doc.setText(text);
+        });
+        double layout = 0;
+        {
+            MarkdownBlocksView view;
+            view.resize(900, 900);
+            view.setMarkdown(text);
+            layout = bench::timedMs([&] { view.completeLayout(); });
+        }
+        out << name << ": parse " << QString::number(parse, 'f', 1) << " ms, layout "
+            << QString::number(layout, 'f', 1) << " ms\n";
+        out.flush();
+        const Stall whole = wholeStall(text);
+        out << name << ", whole: longest UI-thread stall " << QString::number(whole.longest, 'f', 1)
+            << " ms (target <= 100 ms: " << verdict(whole.longest <= 100) << "), total "
+            << QString::number(whole.total, 'f', 1) << " ms, " << whole.layouts << " text layouts\n";
+        out.flush();
+        const Stall streamed = streamedStall(text, 600, capMs);
+        out << name << ", streamed in 600-character steps: longest UI-thread stall "
+            << QString::number(streamed.longest, 'f', 1)
+            << " ms (target <= 100 ms: " << verdict(streamed.longest <= 100) << "), total "
+            << QString::number(streamed.total, 'f', 0) << " ms over " << streamed.steps << " steps";
+        if (streamed.cut)
+            out << " (left off at " << QString::number(streamed.steps * 600.0 / 1024, 'f', 0) << " KB of "
+                << QString::number(text.size() / 1024.0, 'f', 0) << " KB: the cap)";
+        out << "\n";
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,8 +332,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     AppTheme::loadFonts();
 
-    const QString text = document(5000);
     QTextStream out(stdout);
+    if (qEnvironmentVariableIsSet("VESK_BENCH_WORST_ONLY")) {
+        reportWorstForms(out);
+        return 0;
+    }
+    const QString text = document(5000);
     out << "markdown_bench: " << text.count(QLatin1Char('\n')) + 1 << " lines, " << text.size()
         << " characters\n";
 
@@ -324,6 +490,9 @@ int main(int argc, char** argv)
             << " ms (target <= 16 ms: " << verdict(newWidth <= 16) << "), width seen before "
             << QString::number(seenWidth, 'f', 2) << " ms (target <= 16 ms: " << verdict(seenWidth <= 16)
             << "), narrow enough to wrap " << QString::number(wrapping, 'f', 1) << " ms\n";
+        out.flush();
     }
+
+    reportWorstForms(out);
     return 0;
 }

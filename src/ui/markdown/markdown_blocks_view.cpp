@@ -13,6 +13,7 @@
 #include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -697,6 +698,16 @@ QSize MarkdownBlocksView::sizeHint() const
     // out at a width of its own.
     if (_layoutWidth > 0)
         return { int(_layoutWidth), int(std::ceil(contentHeight())) };
+    // Before the first layout: the width the parent shown gives its
+    // contents, as far as can be told yet. A layout asks the height for the
+    // hint's width, and a nominal one would lay the text out at a width it
+    // is never shown at (a long paragraph takes tens of milliseconds each).
+    if (const QWidget* parent = parentWidget(); parent && parent->isVisible() && parent->width() > 0) {
+        const QMargins margins = parent->layout() ? parent->layout()->contentsMargins() : QMargins();
+        const int width = parent->width() - margins.left() - margins.right();
+        if (width > 0)
+            return { width, int(std::ceil(contentHeight())) };
+    }
     return { px(kNominalWidth), int(std::ceil(contentHeight())) };
 }
 

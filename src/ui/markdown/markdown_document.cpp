@@ -158,7 +158,17 @@ void MarkdownDocument::parseFrom(
     _stats.lastParseStart = from;
 
     const std::vector<int> lines = lineStarts(text, from);
-    for (auto& top : markdown_parser::parse(text.mid(from).toUtf8())) {
+    const QByteArray utf8 = text.mid(from).toUtf8();
+    // A tail from where a parse was left off would be left off again, and
+    // take as long each time.
+    bool leftOff = from == _plainFrom;
+    std::vector<markdown_parser::TopLevelBlock> parsed
+        = leftOff ? markdown_parser::plain(utf8) : markdown_parser::parse(utf8, &leftOff);
+    if (leftOff && _plainFrom == from)
+        ++_stats.plainTails;
+    if (leftOff)
+        _plainFrom = from;
+    for (auto& top : parsed) {
         const int line = top.startLine;
         int start = line >= 1 && size_t(line) <= lines.size() ? lines[size_t(line - 1)] : from;
         if (!starts.empty())
@@ -244,6 +254,7 @@ int MarkdownDocument::setText(const QString& rawText)
         _text = text;
         return firstChanged;
     }
+    _plainFrom = -1;
     std::vector<MarkdownBlockPtr> blocks;
     std::vector<int> starts;
     if (!_hasReference && text.size() > wholeParseLimit) {

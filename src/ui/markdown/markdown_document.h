@@ -32,7 +32,10 @@
 // minParseMemory): ordinary text takes a third of that or less, but nested
 // emphasis and links make a node for every few characters, and a text whose
 // tree would pass the bound is shown plain, a paragraph for each run of
-// lines between blank lines. The blocks built from a tree hold the text,
+// lines between blank lines (so is a text whose parse passes its time
+// bound, markdown_parse_guard.h). While such a text continues, as a streamed
+// one does, the tail from the same start is shown plain without another
+// parse. The blocks built from a tree hold the text,
 // cut as above, and the targets within the budget; the readers' memory
 // bench measures a peak of about 215 MiB (100 bytes per byte) for 2 MiB of
 // nested emphasis and links.
@@ -46,6 +49,7 @@ public:
         int parses = 0; // cmark runs
         qint64 charactersParsed = 0; // characters handed to cmark, in total
         int lastParseStart = 0; // where the last run started in the text
+        int plainTails = 0; // tails shown plain without a run, where one was left off before
     };
 
     static constexpr int maxNestingDepth = 16;
@@ -89,6 +93,7 @@ private:
     bool _rawHasCr = false; // the text as given held carriage returns
     bool _hasReference = false; // the text holds a link reference definition
     int _referenceScanFrom = 0; // the line the next look for one starts at
+    int _plainFrom = -1; // where a parse of the text as it continues was left off
     std::vector<MarkdownBlockPtr> _blocks;
     std::vector<int> _starts;
     Stats _stats;

@@ -19,6 +19,23 @@ namespace {
 
 constexpr QChar kLineSeparator = QChar(0x2028);
 constexpr qreal kNoWrapWidth = 1.0e6;
+// Words longer than this break anywhere: Qt's search for a word boundary
+// walks the rest of such a word for every line it fills (a hundred thousand
+// letters took 160 ms to lay out, broken anywhere 36 ms).
+constexpr qsizetype kLongestWord = 8192;
+
+bool hasLongWord(const QString& text)
+{
+    if (text.size() <= kLongestWord)
+        return false;
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestWord)
+            return true;
+    }
+    return false;
+}
 
 // Glyphs of the outline icon font that the kit's icon list does not name.
 constexpr KitIcon kIconAlertTriangle = KitIcon(0xE193);
@@ -272,7 +289,9 @@ qreal MdText::layout(qreal width)
     ++textLayoutsDone;
     _width = width;
     QTextOption option;
-    option.setWrapMode(_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setWrapMode(!_wrap     ? QTextOption::NoWrap
+            : hasLongWord(_shown) ? QTextOption::WrapAnywhere
+                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(_alignment);
     if (_isCode)
         option.setTabStopDistance(4 * QFontMetricsF(_font).horizontalAdvance(QLatin1Char(' ')));

@@ -19,8 +19,17 @@ struct TopLevelBlock {
 
 struct Api {
     // The blocks of the UTF-8 markdown `utf8` (tables, strikethrough,
-    // autolinks and task lists on), top-level node by top-level node.
-    std::vector<TopLevelBlock> (*parse)(const QByteArray& utf8);
+    // autolinks and task lists on), top-level node by top-level node. When
+    // its tree would pass the parse's memory or time bound, the text plain
+    // (as plain() gives it), and `leftOff` set.
+    std::vector<TopLevelBlock> (*parse)(const QByteArray& utf8, bool* leftOff);
+    // The text as it stands, a paragraph for each run of lines between
+    // blank lines.
+    std::vector<TopLevelBlock> (*plain)(const QByteArray& utf8);
+    // The processor time a parse may take: `minNs`, or `nsPerByte` per byte
+    // of its text when that is more (markdown_parse_guard.h has the usual
+    // figures); for tests.
+    void (*setTimeBudget)(qint64 minNs, qint64 nsPerByte);
 };
 
 using ApiFunction = const Api* (*)();
@@ -30,8 +39,10 @@ inline constexpr const char* apiSymbol = "vesk_markdown_parser_api";
 // null when it cannot be loaded (logged once).
 const Api* api();
 
-// api()->parse(utf8); without the module, the whole text as one paragraph,
-// so that nothing the text says is lost.
-std::vector<TopLevelBlock> parse(const QByteArray& utf8);
+// api()->parse(utf8, leftOff); without the module, the whole text as one
+// paragraph, so that nothing the text says is lost.
+std::vector<TopLevelBlock> parse(const QByteArray& utf8, bool* leftOff = nullptr);
+// api()->plain(utf8); without the module, as parse().
+std::vector<TopLevelBlock> plain(const QByteArray& utf8);
 
 } // namespace markdown_parser

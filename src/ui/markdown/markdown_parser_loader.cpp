@@ -14,10 +14,10 @@ const Api* api()
     return table;
 }
 
-std::vector<TopLevelBlock> parse(const QByteArray& utf8)
+namespace {
+
+std::vector<TopLevelBlock> onePlainParagraph(const QByteArray& utf8)
 {
-    if (const Api* table = api())
-        return table->parse(utf8);
     std::vector<TopLevelBlock> out;
     if (utf8.isEmpty())
         return out;
@@ -28,6 +28,24 @@ std::vector<TopLevelBlock> parse(const QByteArray& utf8)
     top.blocks.push_back(std::move(paragraph));
     out.push_back(std::move(top));
     return out;
+}
+
+} // namespace
+
+std::vector<TopLevelBlock> parse(const QByteArray& utf8, bool* leftOff)
+{
+    if (leftOff)
+        *leftOff = false;
+    if (const Api* table = api())
+        return table->parse(utf8, leftOff);
+    return onePlainParagraph(utf8);
+}
+
+std::vector<TopLevelBlock> plain(const QByteArray& utf8)
+{
+    if (const Api* table = api())
+        return table->plain(utf8);
+    return onePlainParagraph(utf8);
 }
 
 } // namespace markdown_parser

@@ -2,14 +2,17 @@
 // the text into the renderer's blocks (markdown_block.h), which is all that
 // crosses back.
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_parse_guard.h"
 #include "ui/markdown/markdown_parser_api.h"
 
 #include <QByteArray>
+#include <QDebug>
 
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -46,20 +50,26 @@ public:
         Run& operator=(const Run&) = delete;
     };
 
+    enum class Outcome { whole, tooLarge, tooSlow };
+
     // Runs `parse` (which calls only into cmark) with the blocks of this
-    // thread's parses kept within `limit` bytes; false when it was left off
-    // for passing it, and what it made is to be dropped unread.
-    static bool bounded(std::size_t limit, void (*parse)(void*), void* context)
+    // thread's parses kept within `limit` bytes and the thread's processor
+    // time within `budgetNs`; anything but `whole` when it was left off for
+    // passing one, and what it made is to be dropped unread.
+    static Outcome bounded(std::size_t limit, qint64 budgetNs, void (*parse)(void*), void* context)
     {
         State& s = state();
         std::jmp_buf overflow;
         s.overflow = &overflow;
         s.limit = limit;
+        s.deadlineNs = threadNs() + budgetNs;
+        s.takes = 0;
+        s.outcome = Outcome::whole;
         if (setjmp(overflow) != 0)
-            return false;
+            return s.outcome;
         parse(context);
         s.overflow = nullptr;
-        return true;
+        return Outcome::whole;
     }
 
     static cmark_mem* allocator()
@@ -92,6 +102,9 @@ private:
         // would pass `limit`.
         std::jmp_buf* overflow = nullptr;
         std::size_t limit = 0;
+        qint64 deadlineNs = 0; // of the thread's processor time
+        unsigned takes = 0; // pieces taken, for looking at the clock now and then
+        Outcome outcome = Outcome::whole;
 
         // Keeps the first block for the next parse, unless it was made for
         // one large piece, and lets the others go.
@@ -118,9 +131,20 @@ private:
 
     static std::size_t rounded(std::size_t size) { return (size + kAlign - 1) & ~(kAlign - 1); }
 
+    static qint64 threadNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
     static char* take(std::size_t size)
     {
         State& s = state();
+        // The forms where the parser's time grows faster than the text make
+        // nodes as they go: every 64th piece is a point to look at the time.
+        if (s.overflow && (++s.takes & 63) == 0 && threadNs() > s.deadlineNs)
+            leave(s, Outcome::tooSlow);
         const std::size_t need = kHeader + rounded(size);
         if (need < size || std::size_t(s.end - s.next) < need) {
             if (need < size)
@@ -149,11 +173,16 @@ private:
     // lets go as a whole.
     static void leaveOffPast(State& s, std::size_t size)
     {
-        if (s.overflow && s.held + size > s.limit) {
-            std::jmp_buf* const to = s.overflow;
-            s.overflow = nullptr;
-            std::longjmp(*to, 1);
-        }
+        if (s.overflow && s.held + size > s.limit)
+            leave(s, Outcome::tooLarge);
+    }
+
+    [[noreturn]] static void leave(State& s, Outcome outcome)
+    {
+        std::jmp_buf* const to = s.overflow;
+        s.overflow = nullptr;
+        s.outcome = outcome;
+        std::longjmp(*to, 1);
     }
 
     static std::size_t sizeOf(const void* piece)
@@ -203,10 +232,11 @@ private:
     static void free(void*) { }
 };
 
-// One parser run with the extensions this renderer shows.
+// One parser run with the extensions this renderer shows (bare addresses
+// as links only with `autolinks`).
 class CmarkRun {
 public:
-    CmarkRun()
+    explicit CmarkRun(bool autolinks)
     {
         static const bool registered = [] {
             cmark_gfm_core_extensions_ensure_registered();
@@ -215,6 +245,8 @@ public:
         Q_UNUSED(registered);
         _parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, ParseArena::allocator());
         for (const char* name : { "table", "strikethrough", "autolink", "tasklist" }) {
+            if (!autolinks && std::strcmp(name, "autolink") == 0)
+                continue;
             if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name))
                 cmark_parser_attach_syntax_extension(_parser, ext);
         }
@@ -230,23 +262,25 @@ public:
     CmarkRun& operator=(const CmarkRun&) = delete;
 
     // The document's tree; null when building it would take more than
-    // `limit` bytes (the parser is then dropped with its memory, unread).
-    cmark_node* parse(const QByteArray& utf8, std::size_t limit)
+    // `limit` bytes or `budgetNs` of processor time (the parser is then
+    // dropped with its memory, unread), and why in `outcome`.
+    cmark_node* parse(
+        const QByteArray& utf8, std::size_t limit, qint64 budgetNs, ParseArena::Outcome& outcome)
     {
         struct Feed {
             cmark_parser* parser;
             const QByteArray* utf8;
             cmark_node* document;
         } feed { _parser, &utf8, nullptr };
-        const bool whole = ParseArena::bounded(
-            limit,
+        outcome = ParseArena::bounded(
+            limit, budgetNs,
             [](void* context) {
                 auto* f = static_cast<Feed*>(context);
                 cmark_parser_feed(f->parser, f->utf8->constData(), size_t(f->utf8->size()));
                 f->document = cmark_parser_finish(f->parser);
             },
             &feed);
-        if (!whole) {
+        if (outcome != ParseArena::Outcome::whole) {
             _parser = nullptr;
             return nullptr;
         }
@@ -659,8 +693,24 @@ std::size_t parseMemoryLimit(qsizetype inputBytes)
         MarkdownDocument::minParseMemory, MarkdownDocument::parseMemoryPerByte * qint64(inputBytes)));
 }
 
+std::atomic<qint64> minParseTimeNs = markdown_parse_guard::minParseTimeMs * 1000000;
+std::atomic<qint64> parseTimeNsPerByte = markdown_parse_guard::parseTimeNsPerByte;
+
+void setTimeBudget(qint64 minNs, qint64 nsPerByte)
+{
+    minParseTimeNs = minNs;
+    parseTimeNsPerByte = nsPerByte;
+}
+
+// The most processor time a parse may take for a text of `inputBytes`.
+qint64 parseTimeBudgetNs(qsizetype inputBytes)
+{
+    return std::max<qint64>(minParseTimeNs, parseTimeNsPerByte * qint64(inputBytes));
+}
+
 // The text as it stands, a paragraph for each run of lines between blank
-// lines: what is shown of a text whose tree would take too much memory.
+// lines: what is shown of a text whose tree would take too much memory or
+// time.
 std::vector<markdown_parser::TopLevelBlock> plainTopLevel(const QByteArray& utf8)
 {
     std::vector<markdown_parser::TopLevelBlock> out;
@@ -690,13 +740,28 @@ std::vector<markdown_parser::TopLevelBlock> plainTopLevel(const QByteArray& utf8
     return out;
 }
 
-std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8)
+std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8, bool* leftOff)
 {
-    CmarkRun run;
-    const QByteArray parsed = withAffordableDefinitions(utf8);
-    cmark_node* document = run.parse(parsed, parseMemoryLimit(utf8.size()));
-    if (!document)
+    if (leftOff)
+        *leftOff = false;
+    CmarkRun run(!markdown_parse_guard::hasLongAddressRun(utf8));
+    const QByteArray parsed = markdown_parse_guard::withLinearForms(withAffordableDefinitions(utf8));
+    ParseArena::Outcome outcome = ParseArena::Outcome::whole;
+    cmark_node* document
+        = run.parse(parsed, parseMemoryLimit(utf8.size()), parseTimeBudgetNs(utf8.size()), outcome);
+    if (!document) {
+        if (outcome == ParseArena::Outcome::tooSlow) {
+            static std::atomic<bool> logged = false;
+            if (!logged.exchange(true)) {
+                qWarning().noquote() << QStringLiteral("[Markdown] A text took too long to parse as markdown "
+                                                       "and is shown as plain text (%1 bytes)")
+                                            .arg(utf8.size());
+            }
+        }
+        if (leftOff)
+            *leftOff = true;
         return plainTopLevel(utf8);
+    }
     std::vector<markdown_parser::TopLevelBlock> out;
     LinkTargets targets(linkTargetBudget(utf8.size()));
     BlockBuilder builder(targets);
@@ -713,6 +778,6 @@ std::vector<markdown_parser::TopLevelBlock> parseTopLevel(const QByteArray& utf8
 
 extern "C" Q_DECL_EXPORT const markdown_parser::Api* vesk_markdown_parser_api()
 {
-    static const markdown_parser::Api api { &parseTopLevel };
+    static const markdown_parser::Api api { &parseTopLevel, &plainTopLevel, &setTimeBudget };
     return &api;
 }

@@ -2,10 +2,13 @@
 #include "test_environment.h"
 
 #include "ui/markdown/markdown_document.h"
+#include "ui/markdown/markdown_parse_guard.h"
+#include "ui/markdown/markdown_parser_api.h"
 #include "ui/markdown/markdown_plain_text.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -120,6 +123,26 @@ QString nestedEmphasisAndLinks(int depth)
 {
     return QStringLiteral("*[_").repeated(depth) + QLatin1Char('x')
         + QStringLiteral("_](u)*").repeated(depth);
+}
+
+// A table of `columns` columns: its header, delimiter row and one row.
+QString tableOfColumns(int columns)
+{
+    QString header = QStringLiteral("|");
+    QString delimiter = QStringLiteral("|");
+    QString row = QStringLiteral("|");
+    for (int i = 0; i < columns; ++i) {
+        header += QStringLiteral(" h%1 |").arg(i);
+        delimiter += QStringLiteral("---|");
+        row += QStringLiteral(" c%1 |").arg(i);
+    }
+    return header + QLatin1Char('\n') + delimiter + QLatin1Char('\n') + row + QLatin1Char('\n');
+}
+
+QString wideRowsTable(int pipes)
+{
+    return QStringLiteral("| a | b |\n|---|---|\n")
+        + QString(QString(pipes, QLatin1Char('|')) + QLatin1Char('\n')).repeated(10);
 }
 
 } // namespace
@@ -599,6 +622,63 @@ private slots:
         }
     }
 
+    // A parse that passes its time bound is left off and the text shown
+    // plain, as one past the memory bound is; logged once. As the text
+    // grows, the tail from the same start is not parsed again.
+    void parsesPastTheTimeBoundShowPlain()
+    {
+        const markdown_parser::Api* api = markdown_parser::api();
+        QVERIFY(api);
+        const QString text
+            = QStringLiteral("Some *emphasis* and a [link](https://example.com), ").repeated(200);
+        api->setTimeBudget(0, 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("took too long to parse")));
+        MarkdownDocument doc;
+        doc.setText(text);
+        const QString grown = text + QStringLiteral(" and more");
+        doc.setText(grown);
+        api->setTimeBudget(
+            markdown_parse_guard::minParseTimeMs * 1000000, markdown_parse_guard::parseTimeNsPerByte);
+
+        QCOMPARE(doc.stats().plainTails, 1);
+        std::vector<MarkdownBlock> plain;
+        for (auto& top : markdown_parser::plain(grown.toUtf8())) {
+            for (auto& block : top.blocks)
+                plain.push_back(std::move(block));
+        }
+        QCOMPARE(summary(doc.blocks()), summary(plain));
+        QVERIFY(summary(plain) != summary(MarkdownDocument::parse(grown)));
+    }
+
+    // A streamed text whose parse was left off is shown plain as it grows,
+    // without being parsed again from the same start, as the whole text
+    // parses; once a paragraph of its own is the last, that one is markdown.
+    void aTailLeftOffStaysPlainAsItGrows()
+    {
+        const QString nested = nestedEmphasisAndLinks(40'000);
+        MarkdownDocument doc;
+        doc.setText(nested);
+        QCOMPARE(doc.stats().plainTails, 0);
+        QString text = nested;
+        for (int i = 0; i < 5; ++i) {
+            text += QStringLiteral(" more");
+            doc.setText(text);
+        }
+        QCOMPARE(doc.stats().plainTails, 5);
+        text += QStringLiteral("\n\nAfter it, *emphasis*.\n");
+        doc.setText(text);
+        QCOMPARE(doc.stats().plainTails, 6);
+        QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(text)));
+        QCOMPARE(doc.blocks().size(), size_t(2));
+
+        text += QStringLiteral("Done.");
+        doc.setText(text);
+        QCOMPARE(doc.stats().plainTails, 6);
+        QCOMPARE(doc.blocks().size(), size_t(2));
+        QCOMPARE(doc.blocks().back()->text.text, QStringLiteral("After it, emphasis.\nDone."));
+        QCOMPARE(doc.blocks().back()->text.spans.size(), 1);
+    }
+
     // What a parse of such a text takes stays near the bound, not the
     // hundreds of bytes per byte its tree would take.
     void nestedEmphasisStaysWithinTheMemoryBound()
@@ -615,6 +695,160 @@ private slots:
         QCOMPARE(blocks.size(), size_t(1));
         QVERIFY2(peak < 1.25 * double(MarkdownDocument::parseMemoryPerByte * bytes),
             qPrintable(QStringLiteral("%1 bytes per byte").arg(peak / double(bytes))));
+    }
+
+    // The forms the parser takes quadratic time on are taken apart before
+    // it and read as they did: a run of "![[]()" (images left open while
+    // links close after them) is its "![" text, a table's rows of thousands
+    // of pipes are rows of empty cells, closed images stay pictures and code
+    // keeps its brackets. A table wider than the guard's column count shows
+    // as its text.
+    void quadraticFormsParseAsTheyRead_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("blocks");
+        const int units = 5000;
+        QTest::newRow("image-link run") << QStringLiteral("![[]()").repeated(units)
+                                        << QStringLiteral("p(") + QStringLiteral("![").repeated(units) + ')';
+        const QString emptyRows = QStringLiteral(";|").repeated(10);
+        QTest::newRow("rows of 3,000 pipes")
+            << wideRowsTable(3000) << QStringLiteral("table<-->[a|b") + emptyRows + ']';
+        QTest::newRow("rows of 3 pipes")
+            << wideRowsTable(3) << QStringLiteral("table<-->[a|b") + emptyRows + ']';
+        QTest::newRow("closed images") << QStringLiteral("![a](u) ").repeated(100)
+                                       << QStringLiteral("img(u|a)")
+                                              .repeated(100)
+                                              .replace(QStringLiteral(")img"), QStringLiteral(") img"));
+        QTest::newRow("fenced brackets and pipes")
+            << QStringLiteral("```\n") + QStringLiteral("![").repeated(100) + QString(300, QLatin1Char('|'))
+                + QStringLiteral("\n```\n")
+            << QStringLiteral("code[](") + QStringLiteral("![").repeated(100) + QString(300, QLatin1Char('|'))
+                + ')';
+        const QString wide = tableOfColumns(markdown_parse_guard::maxRowCells);
+        QTest::newRow("too wide a table")
+            << wide << QStringLiteral("p(") + QString(wide).replace('\n', ' ').trimmed() + ')';
+    }
+    void quadraticFormsParseAsTheyRead()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, blocks);
+        QCOMPARE(summary(MarkdownDocument::parse(markdown)), blocks);
+    }
+
+    // The widest table kept: every column counted, the ones past the shown
+    // count named in the note's figure.
+    void tableAtTheColumnBoundStaysATable()
+    {
+        const int columns = markdown_parse_guard::maxRowCells - 1;
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(tableOfColumns(columns));
+        QCOMPARE(blocks.size(), size_t(1));
+        QCOMPARE(toString(blocks.front().kind), QStringLiteral("table"));
+        QCOMPARE(blocks.front().totalColumns, columns);
+        QCOMPARE(blocks.front().rows.value(1).value(0).text, QStringLiteral("c0"));
+    }
+
+    // Bare addresses are links unless the text holds a run of address
+    // characters long enough, with '@' in it more than once, to take the
+    // parser seconds; links in angle brackets stay.
+    void bareAddressLinksStopAtLongAddressRuns_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("spans");
+        QTest::newRow("ordinary text")
+            << QStringLiteral("Some words.")
+            << QStringLiteral(
+                   "a=http://www.example.com:www.example.com,a=mailto:me@example.com:me@example.com,"
+                   "a=https://a.example:https://a.example");
+        const int run = markdown_parse_guard::maxAddressRun;
+        QTest::newRow("long run, one @")
+            << QString(run, QLatin1Char('a')) + QStringLiteral("@b")
+            << QStringLiteral("a=http://www.example.com:www.example.com,a=mailto:me@"
+                              "example.com:me@example.com,a=https://a.example:https://"
+                              "a.example");
+        QTest::newRow("short runs of a@")
+            << QStringLiteral("a@a@a ").repeated(run)
+            << QStringLiteral("a=http://www.example.com:www.example.com,a=mailto:me@"
+                              "example.com:me@example.com,a=https://a.example:https://"
+                              "a.example");
+        QTest::newRow("long run of a@")
+            << QStringLiteral("a@").repeated(run) << QStringLiteral("a=https://a.example:https://a.example");
+    }
+    void bareAddressLinksStopAtLongAddressRuns()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, spans);
+        const QString text
+            = before + QStringLiteral("\n\nSee www.example.com, me@example.com and <https://a.example>.");
+        const std::vector<MarkdownBlock> blocks = MarkdownDocument::parse(text);
+        QCOMPARE(blocks.size(), size_t(2));
+        QCOMPARE(blocks.front().text.text, before.trimmed());
+        QCOMPARE(spanText(blocks.back().text), spans);
+    }
+
+    // Ordinary text goes to the parser byte for byte; the image run gets one
+    // backslash for every opener past the bound.
+    void guardTouchesOnlyTheQuadraticForms_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("escapes");
+        QTest::newRow("mixed document") << QString::fromUtf8(kStreamed) << 0;
+        QTest::newRow("links and images")
+            << QStringLiteral("[a](b) ![c](d) [[e]](f) \\![g] `[`\n").repeated(500) << 0;
+        QTest::newRow("images open up to the bound")
+            << QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages) + QStringLiteral("[]()")
+            << 0;
+        QTest::newRow("one past the bound")
+            << QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages + 1) + QStringLiteral("[]()")
+            << 1;
+        QTest::newRow("paragraphs start over") << QString(
+            QStringLiteral("![").repeated(markdown_parse_guard::maxOpenImages) + QStringLiteral("\n\n"))
+                                                      .repeated(3)
+                                               << 0;
+        QTest::newRow("image-link run")
+            << QStringLiteral("![[]()").repeated(1000) << 1000 - markdown_parse_guard::maxOpenImages;
+        QTest::newRow("pipes up to the bound")
+            << QString(markdown_parse_guard::maxRowCells, QLatin1Char('|')) << 0;
+        QTest::newRow("pipes past it, a line at a time")
+            << QString(QString(markdown_parse_guard::maxRowCells + 2, QLatin1Char('|')) + QLatin1Char('\n'))
+                   .repeated(3)
+            << 6;
+        QTest::newRow("pipes in a code span count") << QStringLiteral("`")
+                + QString(markdown_parse_guard::maxRowCells + 5, QLatin1Char('|'))
+                + QStringLiteral("` ``` `` x") << 5;
+        QTest::newRow("fence in a list item") << QStringLiteral("- a\n1. ```\n   ")
+                + QString(200, QLatin1Char('|'))
+                + QStringLiteral("\n   ```\n") << 0;
+        QTest::newRow("tilde fence") << QStringLiteral("~~~~\n") + QString(1000, QLatin1Char('|'))
+                + QStringLiteral("\n~~~\n") + QStringLiteral("![").repeated(40) + QStringLiteral("\n~~~~\n")
+                                     << 0;
+    }
+    void guardTouchesOnlyTheQuadraticForms()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, escapes);
+        const QByteArray utf8 = markdown.toUtf8();
+        const QByteArray guarded = markdown_parse_guard::withLinearForms(utf8);
+        QCOMPARE(guarded.size() - utf8.size(), qsizetype(escapes));
+        QCOMPARE(QByteArray(guarded).replace("\\", ""), QByteArray(utf8).replace("\\", ""));
+        QCOMPARE(guarded.count('\n'), utf8.count('\n'));
+    }
+
+    // Streamed a few hundred characters at a time, as a reply comes, the
+    // forms end as the whole text parses.
+    void quadraticFormsStreamAsTheyParseWhole_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::newRow("image-link run")
+            << QStringLiteral("![[]()").repeated(5000) + QStringLiteral("\n\nafter");
+        QTest::newRow("wide rows") << wideRowsTable(3000) + QStringLiteral("\nafter *this*");
+    }
+    void quadraticFormsStreamAsTheyParseWhole()
+    {
+        QFETCH(QString, markdown);
+        MarkdownDocument doc;
+        for (qsizetype end = 600; end < markdown.size() + 600; end += 600)
+            doc.setText(markdown.left(end));
+        QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(markdown)));
     }
 
     // Hostile input parses (no crash, no hang); what comes out is shown as text.
@@ -634,6 +868,12 @@ private slots:
         QTest::newRow("table of pipes") << QStringLiteral("|").repeated(20000) + QStringLiteral("\n|-|\n");
         QTest::newRow("links without end") << QStringLiteral("[a](").repeated(20000);
         QTest::newRow("many fences") << QStringLiteral("```\n").repeated(10000);
+        QTest::newRow("backtick runs of growing length") << [] {
+            QString text;
+            for (int run = 1; run <= 1000; ++run)
+                text += QString(run, QLatin1Char('`')) + QStringLiteral("|![");
+            return text;
+        }();
     }
 
     void malformedInputParses()

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -513,6 +514,44 @@ private Q_SLOTS:
         Shown fresh;
         fresh.set(withLink);
         QCOMPARE(shown.described(), fresh.described());
+    }
+
+    // A reply given to a widget already shown in a chat column is laid out
+    // at the width it is shown at, once: a long paragraph takes tens of
+    // milliseconds for each width it is laid out at.
+    void aShownReplyIsLaidOutOnceAtItsWidth_data()
+    {
+        QTest::addColumn<QMargins>("padding");
+        QTest::newRow("no padding") << QMargins();
+        QTest::newRow("padded") << QMargins(12, 8, 12, 8);
+    }
+    void aShownReplyIsLaidOutOnceAtItsWidth()
+    {
+        QFETCH(QMargins, padding);
+        QScrollArea area;
+        area.resize(900, 600);
+        area.setWidgetResizable(true);
+        area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // as a long transcript has it
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        auto* widget = new UnifiedMarkdownWidget(page);
+        widget->setVariant(MarkdownWidgetVariant::conversation);
+        widget->setPadding(padding);
+        column->addWidget(widget);
+        column->addStretch(1);
+        area.setWidget(page);
+        area.show();
+        QApplication::processEvents();
+
+        const qint64 layouts = MdText::layoutsDone();
+        widget->setData(QStringLiteral("A long paragraph of a reply, word after word. ").repeated(400));
+        widget->flushPendingUpdate();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QCOMPARE(widget->views().size(), 1);
+        QVERIFY(widget->views().front()->isLayoutComplete());
+        QCOMPARE(MdText::layoutsDone() - layouts, qint64(1));
+        QCOMPARE(widget->views().front()->width(), widget->width() - padding.left() - padding.right());
     }
 
     // A streamed table that gains a row measures that row: the cells above
