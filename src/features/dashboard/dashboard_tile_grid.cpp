@@ -300,7 +300,7 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
     }
     if (showsFocusRing()) {
         if (const std::optional<WidgetTileFocusTarget> place = focusedPlace())
-            KitPaint::focusRing(painter, this, place->rect, place->radius);
+            place->paintRing(painter, this);
     }
     if (_drag.moving && _drag.from >= 0 && _drag.from < _layouts.size()) {
         painter.setRenderHint(QPainter::Antialiasing);
