@@ -3,6 +3,7 @@
 // click activates or Tab reaches has an accessible role that says what it is,
 // a name, the state it shows and an action that presses or toggles it; and a
 // page covered by the one opened over it is not in the tree.
+#include "features/business/reviews_pages.h"
 #include "rail_pages.h"
 #include "signed_in_window.h"
 #include "test_environment.h"
@@ -17,8 +18,10 @@
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
@@ -186,6 +189,57 @@ private Q_SLOTS:
         for (const QString& line : std::as_const(offenders))
             qWarning("%s", qPrintable(line));
         QVERIFY2(offenders.isEmpty(), "controls without a role, a name, a state or an action (listed above)");
+    }
+
+    // The rail's entry and the menu's entry of the page shown say they are
+    // the selected ones; the others are selectable and not selected.
+    void theCurrentEntriesSaySelected()
+    {
+        _app.window->resize(1280, 800);
+        _app.router()->go(QStringLiteral("/settings/notifications"));
+        QTest::qWait(300);
+        QStringList selected;
+        for (QWidget* w : _app.window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(_app.window.get()) || !isControl(w))
+                continue;
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            if (iface && iface->state().selectable && iface->state().selected)
+                selected << iface->text(QAccessible::Name);
+        }
+        selected.sort();
+        QCOMPARE(
+            selected, (QStringList { QStringLiteral("Notification settings"), QStringLiteral("Settings") }));
+    }
+
+    // A review opened from the list covers the list's page: that page is
+    // out of the tree (its interface says it is invisible), holds no focus
+    // and none of its controls is offered; back on it, it is there again.
+    void aCoveredPageIsNotInTheTree()
+    {
+        _app.window->resize(1280, 800);
+        _app.router()->go(QStringLiteral("/reviews"));
+        ReviewsPage* list = nullptr;
+        QTRY_VERIFY((list = _app.window->findChild<ReviewsPage*>()) && list->isVisible());
+        QTRY_VERIFY(!list->list()->items().isEmpty());
+        const QPointer<ReviewsPage> covered = list;
+        Q_EMIT list->list()->rowActivated(0);
+        QTRY_VERIFY(_app.window->findChild<ReviewDetailPage*>()
+            && _app.window->findChild<ReviewDetailPage*>()->isVisible());
+        QTest::qWait(400); // past the page's slide
+        QVERIFY(covered);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(covered.data());
+        QVERIFY(page && page->state().invisible);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(!focus || !covered->isAncestorOf(focus), qPrintable(describe(focus, nullptr)));
+        for (QWidget* w : covered->findChildren<QWidget*>()) {
+            if (isControl(w)) {
+                QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w);
+                QVERIFY2(!control || control->state().invisible, qPrintable(describe(w, control)));
+            }
+        }
+        _app.router()->pop();
+        QTRY_VERIFY(covered && covered->isVisible());
+        QVERIFY(!QAccessible::queryAccessibleInterface(covered.data())->state().invisible);
     }
 };
 
