@@ -99,14 +99,14 @@ inline QStringList faultsOf(QWidget* w)
         faults << QStringLiteral("not said checkable");
     if (isEditedOrScrolled(w))
         return faults;
-    if (role == QAccessible::PageTabList) {
-        // A tab list is pressed tab by tab.
+    if (role == QAccessible::PageTabList || role == QAccessible::List) {
+        // A tab list or a list of painted items is pressed item by item.
         if (iface->childCount() == 0)
-            faults << QStringLiteral("no tabs");
+            faults << QStringLiteral("no items");
         for (int i = 0; i < iface->childCount(); ++i) {
             QAccessibleInterface* tab = iface->child(i);
             if (!tab || tab->text(QAccessible::Name).isEmpty() || !hasPressOrToggle(tab))
-                faults << QStringLiteral("tab %1 unnamed or without press").arg(i);
+                faults << QStringLiteral("item %1 unnamed or without press").arg(i);
         }
     } else if (role == QAccessible::Slider) {
         const QStringList names
@@ -128,10 +128,13 @@ inline QStringList unreachableControls(QWidget* root, const QString& where)
     for (QWidget* w : root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(root) || w->visibleRegion().isEmpty() || !isControl(w))
             continue;
-        // A scroll area's own Tab stop and Qt's internals of compound
-        // widgets are Qt's to describe.
-        if (qobject_cast<QAbstractScrollArea*>(w) && !isEditedOrScrolled(w))
-            continue;
+        // A scroll area that is only a pane round its content and Qt's
+        // internals of compound widgets are Qt's to describe.
+        if (qobject_cast<QAbstractScrollArea*>(w) && !isEditedOrScrolled(w)) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            if (!iface || iface->role() == QAccessible::Client)
+                continue;
+        }
         if (w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QStringList faults = faultsOf(w);

@@ -29,17 +29,7 @@ constexpr char roleProperty[] = "_kitAccessibleRole";
 // How many texts inside a control make up its description.
 constexpr int describedTexts = 3;
 
-enum class Kind {
-    declared,
-    control,
-    table,
-    tapArea,
-    switchControl,
-    radio,
-    segments,
-    dropdown,
-    accordionHeader
-};
+enum class Kind { declared, control, table, tapArea, switchControl, radio, items, dropdown, accordionHeader };
 
 ElegantAccordion* accordionOf(const QWidget* header)
 {
@@ -94,8 +84,51 @@ void collectTexts(const QWidget* w, QStringList& texts, int limit)
     }
 }
 
+// The items setItems() gave a widget, kept beside it.
+class ItemsHolder : public QObject {
+public:
+    static constexpr char name[] = "_kitAccessibleItems";
+
+    ItemsHolder(QWidget* owner, KitAccessibleItems items)
+        : QObject(owner)
+        , items(std::move(items))
+    {
+        setObjectName(QString::fromLatin1(name));
+    }
+
+    KitAccessibleItems items;
+};
+
+const ItemsHolder* holderOf(const QWidget* w)
+{
+    return w->findChild<ItemsHolder*>(QString::fromLatin1(ItemsHolder::name), Qt::FindDirectChildrenOnly);
+}
+
+// The items `w` is made of: a segmented control's segments, or those given
+// with setItems(); nullopt for a control of one piece.
+std::optional<KitAccessibleItems> itemsOf(QWidget* w)
+{
+    if (auto* control = qobject_cast<ElegantSegmentedControl*>(w)) {
+        const QPointer<ElegantSegmentedControl> guard = control;
+        KitAccessibleItems items;
+        items.itemRole = QAccessible::PageTab;
+        items.count = [guard] { return guard ? int(guard->options().size()) : 0; };
+        items.item = [guard](int i) {
+            return KitAccessibleItem { guard->options().at(i).label, guard->segmentRect(i),
+                guard->selectedIndex() == i };
+        };
+        items.press = [guard](int i) { guard->choose(i); };
+        return items;
+    }
+    if (const ItemsHolder* holder = holderOf(w))
+        return holder->items;
+    return std::nullopt;
+}
+
 Kind kindOf(QWidget* w)
 {
+    if (qobject_cast<ElegantSegmentedControl*>(w) || holderOf(w))
+        return Kind::items;
     if (w->property(roleProperty).isValid())
         return Kind::declared;
     if (dynamic_cast<KitTapArea*>(w))
@@ -104,8 +137,6 @@ Kind kindOf(QWidget* w)
         return Kind::switchControl;
     if (qobject_cast<ElegantRadioRow*>(w))
         return Kind::radio;
-    if (qobject_cast<ElegantSegmentedControl*>(w))
-        return Kind::segments;
     if (qobject_cast<ElegantDropdownButton*>(w))
         return Kind::dropdown;
     if (qobject_cast<ElegantTable*>(w))
@@ -145,7 +176,9 @@ public:
             return QAccessible::CheckBox;
         case Kind::radio:
             return QAccessible::RadioButton;
-        case Kind::segments:
+        case Kind::items:
+            if (widget()->property(roleProperty).isValid())
+                return QAccessible::Role(widget()->property(roleProperty).toInt());
             return QAccessible::PageTabList;
         case Kind::dropdown:
             return QAccessible::ButtonMenu;
@@ -167,7 +200,7 @@ public:
         const QWidget* w = widget();
         switch (t) {
         case QAccessible::Name: {
-            if (kind() == Kind::segments && w->accessibleName().isEmpty())
+            if (qobject_cast<const ElegantSegmentedControl*>(w) && w->accessibleName().isEmpty())
                 return segmentLabels().join(QStringLiteral(", "));
             // A table without a name of its own is named by its columns.
             if (const auto* table = qobject_cast<const ElegantTable*>(w);
@@ -238,8 +271,8 @@ public:
         QStringList names;
         if (kind() == Kind::control && !isControl(widget()))
             return QAccessibleWidget::actionNames();
-        if (kind() == Kind::segments) {
-            // Each segment is pressed on its own.
+        if (kind() == Kind::items) {
+            // Each item is pressed on its own.
             return QAccessibleWidget::actionNames();
         }
         if (!widget()->isEnabled())
@@ -283,18 +316,19 @@ public:
         return QAccessibleWidget::keyBindingsForAction(name);
     }
 
-    // The segments of a segmented control, one child each.
+    // A control made of items (a segmented control's segments, a grid's
+    // tiles): one child each.
     int childCount() const override
     {
-        if (kind() == Kind::segments)
-            return int(segmentLabels().size());
+        if (const std::optional<KitAccessibleItems> items = itemsOf(widget()))
+            return items->count ? std::max(0, items->count()) : 0;
         return QAccessibleWidget::childCount();
     }
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override
     {
-        if (kind() != Kind::segments)
+        if (kind() != Kind::items)
             return QAccessibleWidget::childAt(x, y);
         for (int i = 0; i < childCount(); ++i) {
             if (QAccessibleInterface* segment = child(i); segment && segment->rect().contains(x, y))
@@ -318,35 +352,46 @@ private:
     // still being built (a name set in a constructor), before it is placed.
     Kind kind() const { return kindOf(widget()); }
 
-    mutable QList<QAccessible::Id> _segments;
+    mutable QList<QAccessible::Id> _items;
 };
 
-// One segment of a segmented control: a tab, selected while it is the
-// control's choice, pressed to choose it.
-class KitSegmentInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+// One item of a control made of several: a segment (a tab, selected while
+// it is the control's choice), a grid's tile; pressed, it does what a click
+// on it does.
+class KitItemInterface : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    KitSegmentInterface(ElegantSegmentedControl* control, int index)
-        : _control(control)
+    KitItemInterface(QWidget* owner, int index)
+        : _owner(owner)
         , _index(index)
     { }
 
-    bool isValid() const override { return _control && _index < _control->options().size(); }
+    bool isValid() const override
+    {
+        if (!_owner)
+            return false;
+        const std::optional<KitAccessibleItems> items = itemsOf(_owner);
+        return items && items->count && items->item && _index < items->count();
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
     QAccessibleInterface* parent() const override
     {
-        return _control ? QAccessible::queryAccessibleInterface(_control.data()) : nullptr;
+        return _owner ? QAccessible::queryAccessibleInterface(_owner.data()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::Role role() const override
+    {
+        const std::optional<KitAccessibleItems> items = _owner ? itemsOf(_owner) : std::nullopt;
+        return items ? items->itemRole : QAccessible::NoRole;
+    }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && isValid())
-            return _control->options().at(_index).label;
+            return item().name;
         return {};
     }
     void setText(QAccessible::Text, const QString&) override { }
@@ -354,20 +399,22 @@ public:
     {
         if (!isValid())
             return {};
-        const QRect local = _control->segmentRect(_index);
-        return QRect(_control->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = item().rect;
+        return QRect(_owner->mapToGlobal(local.topLeft()), local.size());
     }
     QAccessible::State state() const override
     {
         QAccessible::State s;
         if (!isValid())
             return s;
+        const KitAccessibleItem shown = item();
         s.selectable = true;
-        s.selected = _control->selectedIndex() == _index;
-        s.disabled = !_control->isEnabled();
-        s.invisible = !_control->isVisible();
+        s.selected = shown.selected;
+        s.disabled = !_owner->isEnabled();
+        s.invisible = !_owner->isVisible();
+        s.offscreen = !_owner->rect().intersects(shown.rect);
         s.focusable = true;
-        s.focused = s.selected && _control->hasFocus();
+        s.focused = s.selected && _owner->hasFocus();
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override
@@ -378,46 +425,48 @@ public:
 
     QStringList actionNames() const override
     {
-        return isValid() && _control->isEnabled() ? QStringList { pressAction() } : QStringList {};
+        return isValid() && _owner->isEnabled() ? QStringList { pressAction() } : QStringList {};
     }
     void doAction(const QString& name) override
     {
-        if (name == pressAction() && isValid() && _control->isEnabled())
-            _control->choose(_index);
+        if (name != pressAction() || !isValid() || !_owner->isEnabled())
+            return;
+        if (const std::optional<KitAccessibleItems> items = itemsOf(_owner); items && items->press)
+            items->press(_index);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<ElegantSegmentedControl> _control;
+    KitAccessibleItem item() const { return itemsOf(_owner)->item(_index); }
+
+    QPointer<QWidget> _owner;
     int _index;
 };
 
 KitControlInterface::~KitControlInterface()
 {
-    for (const QAccessible::Id id : std::as_const(_segments))
+    for (const QAccessible::Id id : std::as_const(_items))
         QAccessible::deleteAccessibleInterface(id);
 }
 
 QAccessibleInterface* KitControlInterface::child(int index) const
 {
-    if (kind() != Kind::segments)
+    if (kind() != Kind::items)
         return QAccessibleWidget::child(index);
-    auto* control = qobject_cast<ElegantSegmentedControl*>(widget());
-    if (!control || index < 0 || index >= control->options().size())
+    if (index < 0 || index >= childCount())
         return nullptr;
-    while (_segments.size() <= index) {
-        auto* segment = new KitSegmentInterface(control, int(_segments.size()));
-        _segments << QAccessible::registerAccessibleInterface(segment);
-    }
-    return QAccessible::accessibleInterface(_segments.at(index));
+    while (_items.size() <= index)
+        _items << QAccessible::registerAccessibleInterface(
+            new KitItemInterface(widget(), int(_items.size())));
+    return QAccessible::accessibleInterface(_items.at(index));
 }
 
 int KitControlInterface::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (kind() != Kind::segments)
+    if (kind() != Kind::items)
         return QAccessibleWidget::indexOfChild(child);
-    for (int i = 0; i < _segments.size(); ++i) {
-        if (QAccessible::accessibleInterface(_segments.at(i)) == child)
+    for (int i = 0; i < _items.size(); ++i) {
+        if (QAccessible::accessibleInterface(_items.at(i)) == child)
             return i < childCount() ? i : -1;
     }
     return -1;
@@ -485,7 +534,8 @@ QAccessibleInterface* kitFactory(const QString& /*className*/, QObject* object)
         return new IconButtonInterface(button);
     // Called once per object, first with its most derived class: a kit
     // widget is one whatever its own class (many declare no meta object).
-    if (!w->property(roleProperty).isValid() && !dynamic_cast<KitTapArea*>(w) && !dynamic_cast<KitWidget*>(w))
+    if (!w->property(roleProperty).isValid() && !holderOf(w) && !dynamic_cast<KitTapArea*>(w)
+        && !dynamic_cast<KitWidget*>(w))
         return nullptr;
     return new KitControlInterface(w);
 }
@@ -566,6 +616,15 @@ void setRole(QWidget* widget, QAccessible::Role role)
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<KitControlInterface*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void setItems(QWidget* widget, QAccessible::Role role, KitAccessibleItems items)
+{
+    if (!widget)
+        return;
+    delete holderOf(widget);
+    new ItemsHolder(widget, std::move(items));
+    setRole(widget, role);
 }
 
 void setExpanded(QWidget* widget, std::optional<bool> expanded)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAccessible>
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 
@@ -28,6 +31,25 @@ class QWidget;
 // own says so with setSelected(), setExpanded() and setChecked(); a
 // hand-made control that is no kit widget takes the same interface through
 // setRole().
+// One item of a painted control that draws several (a grid's tiles): its
+// name, its place in the control's coordinates, and whether it is the
+// selected one.
+struct KitAccessibleItem {
+    QString name;
+    QRect rect;
+    bool selected = false;
+};
+
+// What a painted control made of items tells assistive technology: their
+// role, how many there are now, each one, and what pressing one does (what
+// a click on it does).
+struct KitAccessibleItems {
+    QAccessible::Role itemRole = QAccessible::ListItem;
+    std::function<int()> count;
+    std::function<KitAccessibleItem(int index)> item;
+    std::function<void(int index)> press;
+};
+
 namespace KitAccessibility {
 
 // Installs the factory (after the application object exists). Idempotent.
@@ -53,6 +75,11 @@ void setRole(QWidget* widget, QAccessible::Role role);
 // any row or card: its accessible name, else its tool tip, else the first
 // text shown inside it. For item views that show widgets as their rows.
 QString nameOf(const QWidget* widget);
+
+// Gives `widget` the kit's interface with `role` (a list, a table) and
+// one child per item of `items`, each pressed on its own. Call it before
+// the widget is first shown; the functions are called while `widget` lives.
+void setItems(QWidget* widget, QAccessible::Role role, KitAccessibleItems items);
 
 // Tells assistive technology that `widget`'s state changed in `changed`
 // (checked, selected, expanded...). For the kit's own controls.

@@ -287,6 +287,43 @@ private Q_SLOTS:
         QVERIFY(!list->child(2));
     }
 
+    // A painted control made of items (a grid of tiles) is a list whose
+    // children are its items as it shows them now, each pressed on its own.
+    void paintedItemsAreChildren()
+    {
+        KitHost host(400, 300);
+        auto* grid = host.add(new QWidget);
+        grid->setFixedSize(300, 100);
+        grid->setFocusPolicy(Qt::StrongFocus);
+        QStringList titles { QStringLiteral("Sales"), QStringLiteral("Cash") };
+        QList<int> pressed;
+        KitAccessibleItems items;
+        items.itemRole = QAccessible::Button;
+        items.count = [&titles] { return int(titles.size()); };
+        items.item = [&titles](int i) {
+            return KitAccessibleItem { titles.at(i), QRect(i * 150, 0, 150, 100), i == 1 };
+        };
+        items.press = [&pressed](int i) { pressed << i; };
+        KitAccessibility::setItems(grid, QAccessible::List, std::move(items));
+        host.show();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 2);
+        QAccessibleInterface* cash = list->child(1);
+        QCOMPARE(cash->role(), QAccessible::Button);
+        QCOMPARE(cash->text(QAccessible::Name), QStringLiteral("Cash"));
+        QCOMPARE(cash->rect(), QRect(grid->mapToGlobal(QPoint(150, 0)), QSize(150, 100)));
+        QVERIFY(cash->state().selected && !list->child(0)->state().selected);
+        cash->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed, QList<int> { 1 });
+        // The items as they are now: one fewer, and the one past them is gone.
+        titles.removeLast();
+        QCOMPARE(list->childCount(), 1);
+        QVERIFY(!cash->isValid());
+        cash->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed.size(), 1);
+    }
+
     // The editor inside a text field takes the focus, so it carries the
     // field's label (or its hint) and what is said under it.
     void aTextFieldsEditorCarriesItsName()
