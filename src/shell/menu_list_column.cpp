@@ -34,6 +34,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         Zoom::setFixedHeight(this, 36 + 4);
         setAccessibleName(_item.label);
+        // The count painted in the tile, said after the name.
+        if (_count > 0)
+            setAccessibleDescription(QString::number(_count));
         KitAccessibility::setSelected(this, _selected);
     }
     bool selected() const { return _selected; }
