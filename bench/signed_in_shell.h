@@ -11,6 +11,7 @@
 #include "net/dio_client.h"
 #include "platform/desktop_window_manager.h"
 #include "stand_in/stand_in_session.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_tooltip.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/scroll_bar_style.h"
@@ -67,6 +68,7 @@ inline SignedInShell openSignedInShell(StandInSession& session)
 {
     QApplication::setStyle(new ScrollBarStyle);
     KitTooltip::installForToolTips();
+    KitAccessibility::install();
 
     // The update checks of the window's activations ask the stand-in too.
     qputenv("NUVORO_UPDATE_MANIFEST_URL",

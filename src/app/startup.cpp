@@ -28,6 +28,7 @@
 #include "platform/secure_store.h"
 #include "system/ai_consent_display_marker.h"
 #include "system/app_version.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_tooltip.h"
@@ -213,6 +214,8 @@ int runMain(int argc, char** argv, const StartupHooks& hooks)
     VeskApplication::setStyle(new ScrollBarStyle);
     // One tooltip style: every widget's tooltip is the kit's bubble.
     KitTooltip::installForToolTips();
+    // The kit's painted controls as assistive technology sees them.
+    KitAccessibility::install();
     HiveBootstrap::setFileLogSink([](const QString& line) { FileLogger::logNow(line); });
 
     // The native window that the window manager takes over.

@@ -10,6 +10,7 @@
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "shell/user_avatar_slot.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/roving_focus_group.h"
@@ -52,12 +53,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAccessibleName(_entry.tooltip);
         new RightTooltip(this, _entry.tooltip);
+        KitAccessibility::setSelected(this, false);
     }
     void setSelected(bool selected)
     {
         if (_selected == selected)
             return;
         _selected = selected;
+        KitAccessibility::setSelected(this, selected);
         update();
     }
     bool isSelected() const { return _selected; }

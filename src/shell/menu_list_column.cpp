@@ -5,6 +5,7 @@
 #include "buses/menu_counts_bus.h"
 #include "navigation/router.h"
 #include "shell/shell_icons.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/kit/roving_focus_group.h"
@@ -33,6 +34,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         Zoom::setFixedHeight(this, 36 + 4);
         setAccessibleName(_item.label);
+        // The count painted in the tile, said after the name.
+        if (_count > 0)
+            setAccessibleDescription(QString::number(_count));
+        KitAccessibility::setSelected(this, _selected);
     }
     bool selected() const { return _selected; }
     qint64 badge() const { return _count; }
@@ -43,6 +48,7 @@ public:
         if (selected == _selected)
             return;
         _selected = selected;
+        KitAccessibility::setSelected(this, _selected);
         update();
     }
 
@@ -103,9 +109,11 @@ public:
         , _newData(newData)
     {
         Zoom::setFixedHeight(this, 16 + 18 + 12);
+        setAccessibleName(_section.title);
         if (_section.headerRoute) {
             setClickable(true);
             setCursor(Qt::PointingHandCursor);
+            KitAccessibility::setSelected(this, _current);
         }
     }
 
@@ -115,6 +123,8 @@ public:
         if (current == _current)
             return;
         _current = current;
+        if (_section.headerRoute)
+            KitAccessibility::setSelected(this, _current);
         update();
     }
 

@@ -3,22 +3,28 @@
 // every page the rail and its menus lead to, each one's darkest or lightest
 // ink stands out from its fill by at least 4.5:1, as small text must.
 #include "contrast_ratio.h"
+#include "features/dashboard/widget_tile.h"
 #include "navigation/shell_chrome_state.h"
 #include "rail_pages.h"
 #include "shell/desktop_shell.h"
 #include "shell/menu_list_column.h"
 #include "signed_in_window.h"
 #include "test_environment.h"
+#include "ui/composer/input_bar.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/bundled_fonts.h"
 #include "ui/style/theme_provider.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,6 +63,30 @@ Reading read(const QImage& image)
     }
     r.ratio = best;
     return r;
+}
+
+// How what `focused` drew over `resting` (the same place, without its focus
+// indicator) stands out from it: the contrast of each pixel that changed
+// against itself before, taken at the upper quartile (past the smoothed
+// edges); 1 when nothing changed.
+qreal indicatorContrast(const QImage& resting, const QImage& focused)
+{
+    std::vector<qreal> ratios;
+    for (int y = 0; y < std::min(resting.height(), focused.height()); ++y) {
+        for (int x = 0; x < std::min(resting.width(), focused.width()); ++x) {
+            const QColor before = resting.pixelColor(x, y);
+            const QColor after = focused.pixelColor(x, y);
+            if (qAbs(before.red() - after.red()) + qAbs(before.green() - after.green())
+                    + qAbs(before.blue() - after.blue())
+                > 24)
+                ratios.push_back(contrastRatio(after, before));
+        }
+    }
+    if (ratios.size() < 20)
+        return 1;
+    const auto body = ratios.begin() + qsizetype(ratios.size()) * 3 / 4;
+    std::nth_element(ratios.begin(), body, ratios.end());
+    return *body;
 }
 
 bool isBadge(const QWidget* w)
@@ -165,6 +195,93 @@ private Q_SLOTS:
         for (const QString& line : std::as_const(faint))
             qWarning("%s", qPrintable(line));
         QVERIFY2(faint.isEmpty(), "badges that read below 4.5:1 (listed above)");
+    }
+
+    // The send button painted in a dashboard tile's queue reads at 4.5:1,
+    // and the keyboard's ring on it stands at 3:1 against its fill.
+    void theQueueSendPillReadsAndShowsItsRing_data()
+    {
+        QTest::addColumn<int>("theme");
+        QTest::newRow("light") << int(ThemeMode::light);
+        QTest::newRow("dark") << int(ThemeMode::dark);
+    }
+    void theQueueSendPillReadsAndShowsItsRing()
+    {
+        QFETCH(int, theme);
+        const auto restore = qScopeGuard([] { ThemeProvider::instance().setThemeMode(ThemeMode::system); });
+        ThemeProvider::instance().setThemeMode(ThemeMode(theme));
+        QTest::qWait(800); // the theme's change fades in
+        QWidget* context = _app.window.get();
+        HomeWidget widget;
+        widget.id = QStringLiteral("tasks");
+        widget.title = QStringLiteral("Tasks");
+        widget.metadata = *json::parse(QByteArrayLiteral(
+            R"({"actionQueue":{"items":[{"id":"p1","title":"Reply to Dana","primaryAction":{"label":"Send"}}]}})"));
+        WidgetTileInputs inputs { widget };
+        inputs.size = WidgetTileSize::large;
+        inputs.set(TileFlag::canSendActions);
+        inputs.set(TileFlag::canDecideActions);
+        const WidgetTileLayout layout(inputs, 560, context);
+        QImage resting(layout.width(), layout.height(), QImage::Format_ARGB32);
+        resting.fill(AppTheme::bg(context));
+        {
+            QPainter p(&resting);
+            layout.paint(p, context, {});
+        }
+        QStringList faint;
+        int pills = 0;
+        for (const WidgetTileFocusTarget& place : layout.focusTargets()) {
+            if (place.hit.kind != WidgetTileHit::Kind::queueSend)
+                continue;
+            ++pills;
+            const Reading label = read(resting.copy(place.rect.toAlignedRect()));
+            if (label.ratio < 4.5)
+                faint << QStringLiteral("send: %1 on %2, %3:1")
+                             .arg(label.ink.name(), label.ground.name())
+                             .arg(label.ratio, 0, 'f', 2);
+            QImage focused = resting;
+            {
+                QPainter p(&focused);
+                place.paintRing(p, context);
+            }
+            const qreal ring = indicatorContrast(resting, focused);
+            if (ring < 3)
+                faint << QStringLiteral("send's ring: %1:1").arg(ring, 0, 'f', 2);
+        }
+        QCOMPARE(pills, 1);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QLatin1Char('\n'))));
+    }
+
+    // The composer's field, focused, shows a border that stands at 3:1
+    // against what it replaces, on every page the composer floats over.
+    void theComposerFieldShowsItsFocus_data() { everyBadgeReads_data(); }
+    void theComposerFieldShowsItsFocus()
+    {
+        QFETCH(int, theme);
+        QFETCH(QSize, size);
+        const auto restore = qScopeGuard([] { ThemeProvider::instance().setThemeMode(ThemeMode::system); });
+        ThemeProvider::instance().setThemeMode(ThemeMode(theme));
+        _app.window->resize(size);
+        _app.router()->go(QStringLiteral("/dashboard"));
+        QTest::qWait(800);
+        InputBar* bar = nullptr;
+        for (InputBar* candidate : _app.window->findChildren<InputBar*>()) {
+            if (candidate->isVisible())
+                bar = candidate;
+        }
+        QVERIFY(bar);
+        QPlainTextEdit* field = bar->field();
+        const auto shown = [bar] {
+            return bar->window()->grab(QRect(bar->mapTo(bar->window(), QPoint()), bar->size())).toImage();
+        };
+        field->clearFocus();
+        QTRY_VERIFY(!field->hasFocus());
+        const QImage resting = shown();
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        const qreal border = indicatorContrast(resting, shown());
+        field->clearFocus();
+        QVERIFY2(border >= 3, qPrintable(QStringLiteral("%1:1").arg(border, 0, 'f', 2)));
     }
 
     // The menu entries' counts are painted inside their tiles, not as

@@ -7,6 +7,7 @@
 #include "navigation/router.h"
 #include "stand_in/stand_in_session.h"
 #include "task_runner.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/overlays/overlay_host.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ struct SignedInWindow {
             return false;
         }
         authState().setAuthenticated(true);
+        KitAccessibility::install();
         window = std::make_unique<AppWindow>();
         OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
         window->resize(size);

@@ -305,6 +305,10 @@ void ReviewsPage::reload()
     settings.listInsets = QMargins(0, 0, 0, 24);
     auto list = new PaginatedListView<Review>(fetch, paint, height, settings);
     list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
+    list->setRowNamer([](const Review& review) {
+        const QString title = review.title.value_or(QString());
+        return title.isEmpty() ? review.authorName.value_or(review.subjectName) : title;
+    });
     const reviews_view::EmptyText empty = reviews_view::emptyText(query.state);
     list->setEmptyState(new CenteredOnDesktop(
         new ElegantEmptyState({ empty.title, empty.body, KitIcon::messageSquare, {} })));

@@ -5,6 +5,7 @@
 #include "features/dashboard/tile_charts.h"
 #include "ui/kit/elegant_section_label.h"
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
@@ -40,6 +41,22 @@ DashboardTileGrid::DashboardTileGrid(QWidget* parent)
     verticalScrollBar()->setSingleStep(40);
     // One Tab stop for the whole grid; the arrows move within it.
     setFocusPolicy(Qt::StrongFocus);
+    // To assistive technology a list of its tiles, each pressed as a click
+    // on it opens it.
+    setAccessibleName(QStringLiteral("Tiles"));
+    KitAccessibleItems items;
+    items.itemRole = QAccessible::Button;
+    items.count = [this] { return int(std::min(_tiles.size(), _rects.size())); };
+    items.item = [this](int i) {
+        const QRect shown
+            = _rects.at(i).translated(viewport()->pos() - QPoint(0, verticalScrollBar()->value()));
+        return KitAccessibleItem { _tiles.at(i).widget.title, shown, hasFocus() && i == _focusTile };
+    };
+    items.press = [this](int i) {
+        if (i < _tiles.size() && i < _rects.size())
+            activate(i, { WidgetTileHit::Kind::tile, -1 }, viewport()->mapToGlobal(_rects.at(i).center()));
+    };
+    KitAccessibility::setItems(this, QAccessible::List, std::move(items));
 }
 
 void DashboardTileGrid::setTiles(QList<WidgetTileInputs> tiles)
@@ -300,7 +317,7 @@ void DashboardTileGrid::paintEvent(QPaintEvent* event)
     }
     if (showsFocusRing()) {
         if (const std::optional<WidgetTileFocusTarget> place = focusedPlace())
-            KitPaint::focusRing(painter, this, place->rect, place->radius);
+            place->paintRing(painter, this);
     }
     if (_drag.moving && _drag.from >= 0 && _drag.from < _layouts.size()) {
         painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,7 @@
 #include "features/dashboard/layout_tile_view.h"
 
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -22,6 +23,9 @@ LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
     // A footer that leads somewhere shows the hand even on a tile that is
     // not tappable itself.
     setMouseTracking(true);
+    // A button to assistive technology: Enter opens the place the keyboard is on.
+    KitAccessibility::setRole(this, QAccessible::Button);
+    setAccessibleName(_inputs.widget.title);
     syncFocusPolicy();
 }
 
@@ -35,6 +39,8 @@ void LayoutTileView::mouseMoveEvent(QMouseEvent* event)
 void LayoutTileView::setInputs(WidgetTileInputs inputs)
 {
     _inputs = std::move(inputs);
+    if (accessibleName() != _inputs.widget.title)
+        setAccessibleName(_inputs.widget.title);
     _layoutWidth = -1;
     updateGeometry();
     syncFocusPolicy();
@@ -151,7 +157,7 @@ void LayoutTileView::paintEvent(QPaintEvent*)
     if (showsFocusRing()) {
         const WidgetTileFocusTarget place = places().at(_focusPlace);
         painter.setRenderHint(QPainter::Antialiasing);
-        KitPaint::focusRing(painter, this, place.rect, place.radius);
+        place.paintRing(painter, this);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/overlays/elegant_sheet.h"
@@ -117,6 +118,7 @@ public:
         setMouseTracking(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        KitAccessibility::setRole(this, QAccessible::Button);
     }
 
     std::function<void(WidgetTileHit, QPoint)> onHit;
@@ -124,6 +126,8 @@ public:
     void setInputs(WidgetTileInputs inputs)
     {
         _inputs = std::move(inputs);
+        if (accessibleName() != _inputs.widget.title)
+            setAccessibleName(_inputs.widget.title);
         _pulse->setActive(_inputs.has(TileFlag::isRefreshing));
         relayout(width());
     }
@@ -181,7 +185,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         _layout.paint(painter, this, _hover, _pulse->veil());
         if (showsFocusRing())
-            KitPaint::focusRing(painter, this, focusedPlace()->rect, focusedPlace()->radius);
+            focusedPlace()->paintRing(painter, this);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {

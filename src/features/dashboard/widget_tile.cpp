@@ -2,6 +2,7 @@
 
 #include "features/dashboard/tile_charts.h"
 #include "features/dashboard/widget_tile_geometry.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/tile_style.h"
 
@@ -372,6 +373,14 @@ WidgetTileHit WidgetTileLayout::hitTest(const QPointF& point) const
     return { WidgetTileHit::Kind::tile, -1 };
 }
 
+void WidgetTileFocusTarget::paintRing(QPainter& painter, const QWidget* context) const
+{
+    if (filled)
+        KitPaint::focusRingOnFill(painter, context, rect, radius);
+    else
+        KitPaint::focusRing(painter, context, rect, radius);
+}
+
 QList<WidgetTileFocusTarget> WidgetTileLayout::focusTargets() const
 {
     using Kind = WidgetTileHit::Kind;
@@ -383,9 +392,9 @@ QList<WidgetTileFocusTarget> WidgetTileLayout::focusTargets() const
     targets << WidgetTileFocusTarget { { Kind::tile, -1 }, QRectF(0, 0, _width, _height), tileRadius };
     // A place is offered only where a click at its centre hits it (a footer
     // that leads nowhere, a bring-back under way: nothing to press).
-    const auto offer = [&](WidgetTileHit hit, const QRectF& rect, double radius) {
+    const auto offer = [&](WidgetTileHit hit, const QRectF& rect, double radius, bool filled = false) {
         if (!rect.isEmpty() && hitTest(rect.center()) == hit)
-            targets << WidgetTileFocusTarget { hit, rect, radius };
+            targets << WidgetTileFocusTarget { hit, rect, radius, filled };
     };
     offer({ Kind::settings, -1 }, _settingsRect, s.px(8));
     offer({ Kind::more, -1 }, _moreRect, s.px(8));
@@ -436,7 +445,7 @@ QList<WidgetTileFocusTarget> WidgetTileLayout::focusTargets() const
                 const QRectF hold = widget_tile_geometry::queueButtonRect(block.rect, 1, s);
                 const QRectF send = widget_tile_geometry::queueButtonRect(block.rect, 0, s);
                 offer({ Kind::queueHold, block.index }, hold, hold.height() / 2);
-                offer({ Kind::queueSend, block.index }, send, send.height() / 2);
+                offer({ Kind::queueSend, block.index }, send, send.height() / 2, true);
             }
             break;
         case Block::Kind::stream:

@@ -49,6 +49,12 @@ struct WidgetTileFocusTarget {
     WidgetTileHit hit;
     QRectF rect;
     double radius = 0;
+    // A filled pill, on which the kit's ring would not show: its ring is
+    // drawn in the fill's ink (KitPaint::focusRingOnFill).
+    bool filled = false;
+
+    // The keyboard's ring round this place.
+    void paintRing(QPainter& painter, const QWidget* context) const;
 };
 
 // One tile laid out at a width and painted with QPainter: the compact body

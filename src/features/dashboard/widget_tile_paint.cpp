@@ -291,7 +291,9 @@ void WidgetTileLayout::paintStats(QPainter& painter, const QRectF& r, const QWid
                 const double tw = deltaMetrics.horizontalAdvance(*stat.delta) + inset;
                 const QRectF chipRect(cell.right() - inset - tw, cell.top() + inset, tw, s.px(18));
                 painter.setPen(Qt::NoPen);
-                painter.setBrush(widget_tile::toneColour(stat.tone, accent(context), context));
+                // Deepened under its white label.
+                painter.setBrush(
+                    AppTheme::fillUnderInk(widget_tile::toneColour(stat.tone, accent(context), context)));
                 painter.drawRoundedRect(chipRect, s.px(4), s.px(4));
                 painter.setFont(s.statDelta);
                 painter.setPen(AppTheme::role(context, TileRoles::onAccent));
@@ -478,8 +480,10 @@ void WidgetTileLayout::paintQueueItem(
     const double pillRadius = send.height() / 2;
     if (canSend) {
         const bool hovered = hover.kind == WidgetTileHit::Kind::queueSend && hover.index == block.index;
+        // The tile's accent deepened under the white label.
+        const QColor fill = AppTheme::fillUnderInk(accent(context));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(hovered ? accent(context).darker(110) : accent(context));
+        painter.setBrush(hovered ? fill.darker(110) : fill);
         painter.drawRoundedRect(send, pillRadius, pillRadius);
         painter.setPen(AppTheme::role(context, TileRoles::onAccent));
         // A decision draft opens in the queue's card to be picked and sent.
@@ -536,7 +540,7 @@ void WidgetTileLayout::paintSuggestion(
     }
     const QRectF pill(r.right() - inset - bw, r.center().y() - s.px(14), bw, s.px(28));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(tone);
+    painter.setBrush(AppTheme::fillUnderInk(tone));
     painter.drawRoundedRect(pill, s.px(14), s.px(14));
     painter.setFont(s.action);
     painter.setPen(AppTheme::role(context, TileRoles::onAccent));

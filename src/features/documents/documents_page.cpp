@@ -278,6 +278,7 @@ void DocumentsPage::rebuildList()
         },
         settings, this);
     _list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
+    _list->setRowNamer([](const Document& document) { return document.fileName; });
     const document_rules::EmptyState empty = document_rules::emptyState(_model->state().list);
     TextActionButton* clear = nullptr;
     if (!empty.action.isEmpty()) {

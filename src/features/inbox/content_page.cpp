@@ -51,6 +51,7 @@ ContentPage::ContentPage(Fetch fetch, std::function<void(const QString& location
         return CleanChatListItem::heightFor(self->_list, self->shownRow(item), width);
     };
     _list = new PaginatedListView<Conversation>(std::move(fetch), paint, height, settings);
+    _list->setRowNamer([](const Conversation& conversation) { return conversation.title; });
     _list->setEmptyState(
         new ElegantEmptyState(ElegantEmptyState::Content { QStringLiteral("No conversations yet"),
             QStringLiteral("Start a new conversation to see it here."), KitIcon::messagesSquare, {} }));

@@ -52,6 +52,8 @@ MessagingConversationRow::MessagingConversationRow(const Content& content, QWidg
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(px(rowHeight));
+    setAccessibleName(content.name);
+    setAccessibleDescription(content.snippet);
 }
 
 QSize MessagingConversationRow::sizeHint() const

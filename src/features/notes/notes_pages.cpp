@@ -430,6 +430,8 @@ void NotesPage::rebuildList()
     settings.skeletonCount = 6;
     auto* list = new PaginatedListView<Note>(fetch, paint, height, settings);
     list->setSkeletonBuilder([] { return new ElegantRowSkeleton(3, { 1.0, 1.0, 0.7 }); });
+    list->setRowNamer(
+        [](const Note& note) { return note.title.isEmpty() ? note.content.left(80) : note.title; });
     list->setErrorBuilder([](std::exception_ptr error, std::function<void()> retry) -> QWidget* {
         const FriendlyError friendly = translateError(error, QStringLiteral("your notes"));
         auto* view = new FriendlyErrorView(FriendlyErrorContent { friendly.title, friendly.message });

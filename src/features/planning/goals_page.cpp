@@ -93,6 +93,7 @@ void GoalsPage::rebuildList()
         [vm](const Goal& goal, int, int) { return vm && !vm->matches(goal) ? 0 : goal_row::height(goal); },
         settings, this);
     _list->setSkeletonBuilder([] { return new ElegantRowSkeleton(2); });
+    _list->setRowNamer([](const Goal& goal) { return goal.name; });
     auto* actions = new QWidget;
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);

@@ -130,6 +130,7 @@ void StrategiesPage::rebuildList()
         },
         settings, this);
     _list->setSkeletonBuilder([] { return new StrategySkeleton; });
+    _list->setRowNamer([](const Strategy& strategy) { return strategy.name; });
     _emptyForManager = _vm->state().mayManage;
     _list->setEmptyState(buildEmpty());
     _list->setErrorBuilder(planning_widgets::listErrorBuilder(QStringLiteral("your strategies")));

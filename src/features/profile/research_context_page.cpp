@@ -67,6 +67,7 @@ ResearchContextPage::ResearchContextPage(
     _editor->setObjectName(u"researchContextEditor"_s);
     _editor->setFrameShape(QFrame::NoFrame);
     _editor->setPlaceholderText(u"Start writing..."_s);
+    _editor->setAccessibleName(u"Research context"_s);
     applyProfileEditorLook(_editor);
     _editor->setPlainText(researchContext);
     connect(_editor, &QPlainTextEdit::textChanged, this, [this] { _model->setText(_editor->toPlainText()); });

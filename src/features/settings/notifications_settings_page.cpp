@@ -40,6 +40,7 @@ QWidget* switchRow(const QString& label, bool value, std::function<void(bool)> o
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(new KitLabel(label, KitText::small), 1);
     auto* toggle = new ElegantSwitch(value);
+    toggle->setAccessibleName(label);
     QObject::connect(
         toggle, &ElegantSwitch::toggled, row, [onToggle](bool requested) { onToggle(requested); });
     line->addWidget(toggle);
@@ -164,6 +165,7 @@ NotificationsSettingsPage::NotificationsSettingsPage(SettingsServices services, 
             KitText::small, ink(&AppTheme::txtSecondary)));
     callsRow->addLayout(callTexts, 1);
     _callSwitch = new ElegantSwitch(false);
+    _callSwitch->setAccessibleName(QStringLiteral("Mention call notes"));
     connect(_callSwitch, &ElegantSwitch::toggled, _model, &NotificationsSettingsViewModel::setCallNotes);
     _callSpinner = new CircularLoader;
     Zoom::setFixedSize(_callSpinner, 18, 18);

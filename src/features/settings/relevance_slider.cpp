@@ -2,6 +2,7 @@
 
 #include "features/settings/notifications_settings_view_model.h"
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -29,6 +30,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(ZoomScope::px(this, 28));
         setAccessibleName(QStringLiteral("Relevance floor"));
+        KitAccessibility::setRole(this, QAccessible::Slider);
     }
 
     qreal inset() const { return ZoomScope::px(this, 10); }

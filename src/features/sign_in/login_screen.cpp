@@ -183,6 +183,10 @@ QWidget* LoginScreen::buildFooter()
     _appleTile->setActionable(false);
     _microsoftTile
         = new SocialSignInTile(QStringLiteral("assets/icons/microsoft.svg"), 20, QStringLiteral("M"), footer);
+    // The tiles show only the provider's mark.
+    _xTile->setAccessibleName(QStringLiteral("Sign in with X"));
+    _appleTile->setAccessibleName(QStringLiteral("Sign in with Apple"));
+    _microsoftTile->setAccessibleName(QStringLiteral("Sign in with Microsoft"));
     connect(_xTile, &SocialSignInTile::activated, _model, &LoginViewModel::signInWithX);
     connect(_microsoftTile, &SocialSignInTile::activated, _model, &LoginViewModel::signInWithMicrosoft);
     tiles->addWidget(_xTile);

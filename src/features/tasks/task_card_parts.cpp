@@ -1,5 +1,6 @@
 #include "features/tasks/task_card_parts.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -47,6 +48,8 @@ TaskCompletionBox::TaskCompletionBox(
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
     setToolTip(accessibleName());
+    KitAccessibility::setRole(this, QAccessible::CheckBox);
+    KitAccessibility::setChecked(this, completed);
     setEnabled(!updating);
     if (wasCompleted != completed) {
         auto* fade = new QVariantAnimation(this);

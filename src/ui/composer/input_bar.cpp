@@ -13,6 +13,7 @@
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/kit_widget.h"
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
@@ -52,6 +53,7 @@ public:
         , _bar(bar)
     {
         setObjectName(QStringLiteral("composerField"));
+        setAccessibleName(QStringLiteral("Message"));
         setFrameShape(QFrame::NoFrame);
         setTabChangesFocus(true);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -197,15 +199,17 @@ private:
 // --- The action button -----------------------------------------------------------
 
 // Send, stop, or a spinner while a turn is handed over or uploads run.
-class ComposerActionButton : public QWidget {
+// A kit control: a click, Space, Enter or Return act as a tap.
+class ComposerActionButton : public KitWidget {
 public:
     explicit ComposerActionButton(QWidget* parent)
-        : QWidget(parent)
+        : KitWidget(parent)
     {
         setObjectName(QStringLiteral("composerAction"));
+        setClickable(true);
         setCursor(Qt::PointingHandCursor);
-        // A Tab stop like every control: Space, Enter or Return act as a tap.
         setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("Send"));
         Zoom::setFixedSize(this, 36, 36);
         _spinner = new CircularLoader(this);
         _spinner->setColour(QColor(AppTheme::inkOnFill));
@@ -229,6 +233,11 @@ public:
         setToolTip(state == QLatin1String("stop")     ? QStringLiteral("Stop")
                 : state == QLatin1String("uploading") ? QStringLiteral("Waiting for uploads to complete...")
                                                       : QString());
+        // What a screen reader says the button does now.
+        setAccessibleName(state == QLatin1String("stop") ? QStringLiteral("Stop")
+                : state == QLatin1String("voice")        ? QStringLiteral("Voice mode")
+                : spinning ? toolTip().isEmpty() ? QStringLiteral("Sending") : toolTip()
+                           : QStringLiteral("Send"));
         update();
     }
     std::function<void()> onTap;
@@ -264,35 +273,13 @@ protected:
                 icon, QColor(AppTheme::inkOnFill));
         }
         // Focused from the keyboard: the kit's ring, as every control shows it.
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        if (showsFocusRing())
             KitPaint::focusRing(painter, this, QRectF(rect()), width() / 2.0);
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void clicked() override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap)
+        if (onTap)
             onTap();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int key = event->key();
-        if (!event->isAutoRepeat()
-            && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            event->accept();
-            if (onTap)
-                onTap();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
     }
 
 private:
@@ -476,6 +463,8 @@ void InputBar::setOptions(const InputBarOptions& options)
     // changed is touched, so a long draft is not laid out again.
     if (_field->placeholderText() != options.hint) {
         _field->setPlaceholderText(options.hint);
+        // The hint is the field's only label.
+        _field->setAccessibleName(options.hint.isEmpty() ? QStringLiteral("Message") : options.hint);
         _field->updateGeometry();
     }
     _field->setMaxHeight(home ? 120 : 150);
@@ -940,35 +929,46 @@ void InputBar::paintEvent(QPaintEvent*)
     QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     if (!home)
         card.adjust(_options.horizontalPadding, 0, -_options.horizontalPadding, 0);
-    QPainterPath shape;
-    if (home && meetsWindowBottom()) {
-        // Docked on the window's bottom edge: only the top corners round.
-        const qreal r = 24;
-        shape.moveTo(card.left(), card.bottom());
-        shape.lineTo(card.left(), card.top() + r);
-        shape.quadTo(card.topLeft(), QPointF(card.left() + r, card.top()));
-        shape.lineTo(card.right() - r, card.top());
-        shape.quadTo(card.topRight(), QPointF(card.right(), card.top() + r));
-        shape.lineTo(card.bottomRight());
-        shape.closeSubpath();
-    } else if (home) {
-        // Set inside a page (an embedded chat), away from the window's edge:
-        // a card rounded all round.
-        shape.addRoundedRect(card, 24, 24);
-    } else {
-        shape.addRoundedRect(card, 16, 16);
-    }
-    painter.fillPath(shape, AppTheme::bgCard(this));
-    QPen pen;
+    const bool docked = home && meetsWindowBottom();
+    const auto outline = [home, docked](const QRectF& box) {
+        QPainterPath shape;
+        if (docked) {
+            // Docked on the window's bottom edge: only the top corners round.
+            const qreal r = 24;
+            shape.moveTo(box.left(), box.bottom());
+            shape.lineTo(box.left(), box.top() + r);
+            shape.quadTo(box.topLeft(), QPointF(box.left() + r, box.top()));
+            shape.lineTo(box.right() - r, box.top());
+            shape.quadTo(box.topRight(), QPointF(box.right(), box.top() + r));
+            shape.lineTo(box.bottomRight());
+            shape.closeSubpath();
+        } else if (home) {
+            // Set inside a page (an embedded chat), away from the window's edge:
+            // a card rounded all round.
+            shape.addRoundedRect(box, 24, 24);
+        } else {
+            shape.addRoundedRect(box, 16, 16);
+        }
+        return shape;
+    };
+    painter.fillPath(outline(card), AppTheme::bgCard(this));
     if (_focused) {
-        pen = QPen(AppTheme::withAlpha(QColor(AppTheme::accent), 0.55), 1);
-    } else if (_options.mode == ComposerMode::you) {
+        // The kit's ring, in its ink and width, laid just inside the edge: it
+        // stands out at 3:1 from the field and from the page round it.
+        const qreal width = 2 * ZoomScope::factorAt(this);
+        const qreal in = width / 2 - 0.5;
+        painter.setPen(QPen(AppTheme::focusRingInk(this), width));
+        painter.drawPath(outline(card.adjusted(in, in, -in, -in)));
+        return;
+    }
+    QPen pen;
+    if (_options.mode == ComposerMode::you) {
         pen = QPen(AppTheme::withAlpha(QColor(AppTheme::primary), 0.3), 1);
     } else {
         pen = QPen(AppTheme::withAlpha(AppTheme::bdrNeutral(this), 0.35), 1);
     }
     painter.setPen(pen);
-    painter.drawPath(shape);
+    painter.drawPath(outline(card));
 }
 
 AttachmentStagingController* InputBar::staging() const

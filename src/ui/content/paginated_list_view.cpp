@@ -5,6 +5,7 @@
 #include "ui/kit/centered_on_desktop.h"
 #include "ui/kit/friendly_error_view.h"
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
@@ -29,7 +30,16 @@ public:
         , _list(list)
     { }
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : _count; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+    // Rows are drawn by their widgets; assistive technology reads a row's
+    // name from its widget.
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::AccessibleTextRole || !index.isValid())
+            return {};
+        if (index.row() >= _list->itemCount())
+            return _list->hasMoreFailed() ? PaginatedListBase::moreFailedText() : QStringLiteral("Loading");
+        return _list->rowName(index.row());
+    }
     void refresh()
     {
         beginResetModel();
@@ -270,6 +280,11 @@ void PaginatedListBase::setRowWidgetFactory(std::function<QWidget*(int index)> b
     // A row whose own height hint changes tells its parent, the viewport.
     _list->viewport()->installEventFilter(this);
     _list->doItemsLayout();
+}
+
+QString PaginatedListBase::rowName(int index) const
+{
+    return KitAccessibility::nameOf(rowWidget(index));
 }
 
 QWidget* PaginatedListBase::rowWidget(int index) const

@@ -96,6 +96,9 @@ public:
     // The widget of row `index` once the list built it (null before, and
     // always for painted rows).
     QWidget* rowWidget(int index) const;
+    // What assistive technology is told row `index` (an item) is: by
+    // default its widget's name; painted rows are named by rowName().
+    virtual QString rowName(int index) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -232,6 +235,16 @@ public:
             [this, build = std::move(build)](int index) { return build(_items[index], index); });
     }
 
+    // The name assistive technology gives a painted row (its title); rows
+    // built as widgets are named by their widgets.
+    void setRowNamer(std::function<QString(const T& item)> name) { _rowNamer = std::move(name); }
+    QString rowName(int index) const override
+    {
+        if (_rowNamer && index >= 0 && index < _items.size())
+            return _rowNamer(_items[index]);
+        return PaginatedListBase::rowName(index);
+    }
+
     void setOnItemsLoaded(std::function<void(const QList<T>&)> callback)
     {
         _onItemsLoaded = std::move(callback);
@@ -363,6 +376,7 @@ private:
     CursorFetch _cursorFetch;
     std::optional<QString> _cursor; // the next page's, in the cursor kind
     RowPainter _paintRow;
+    std::function<QString(const T& item)> _rowNamer;
     RowHeight _rowHeight;
     PaginatedListSettings _settings;
     QList<T> _items;

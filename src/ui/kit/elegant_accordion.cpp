@@ -2,6 +2,7 @@
 
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_divider.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
@@ -154,6 +155,10 @@ void ElegantAccordion::applyProgress()
 
 void ElegantAccordion::animateTo(bool open)
 {
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    KitAccessibility::notifyState(_header, changed);
     _progress->animateTo(open ? 1.0 : 0.0, _style.durationMs, QEasingCurve::Linear);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/kit/elegant_radio_row.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -30,6 +31,9 @@ void ElegantRadioRow::setSelected(bool selected)
 {
     if (_selected != selected) {
         _selected = selected;
+        QAccessible::State changed;
+        changed.checked = true;
+        KitAccessibility::notifyState(this, changed);
         updateGeometry();
         update();
     }

@@ -1,6 +1,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -61,6 +62,11 @@ void ElegantSegmentedControl::setSelectedValue(const QVariant& value)
         _emphasis->jumpTo(0.0);
         _emphasis->animateTo(1.0, _style.styleMs, QEasingCurve::OutCubic);
     }
+    if (before != after) {
+        QAccessible::State changed;
+        changed.selected = true;
+        KitAccessibility::notifyState(this, changed);
+    }
     update();
 }
 
@@ -100,14 +106,27 @@ int ElegantSegmentedControl::segmentAt(const QPointF& pos) const
     return i < _options.size() ? i : -1;
 }
 
+QRect ElegantSegmentedControl::segmentRect(int index) const
+{
+    if (index < 0 || index >= _options.size())
+        return {};
+    const qreal pad = pxf(_style.padding);
+    const qreal w = pxf(segmentWidth());
+    return QRectF(pad + index * w, pad, w, height() - 2 * pad).toAlignedRect();
+}
+
+void ElegantSegmentedControl::choose(int index)
+{
+    if (index >= 0 && index < _options.size() && isEnabled())
+        Q_EMIT valueChosen(_options[index].value);
+}
+
 void ElegantSegmentedControl::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = isPressed();
     KitWidget::mouseReleaseEvent(event);
     if (wasPressed && isEnabled() && rect().contains(event->position().toPoint())) {
-        const int i = segmentAt(event->position());
-        if (i >= 0)
-            Q_EMIT valueChosen(_options[i].value);
+        choose(segmentAt(event->position()));
     }
 }
 

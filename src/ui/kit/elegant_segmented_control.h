@@ -40,12 +40,17 @@ public:
         QWidget* parent = nullptr, const SegmentedStyle& style = SegmentedStyles::standard);
 
     void setOptions(const QList<ElegantSegmentedOption>& options);
+    const QList<ElegantSegmentedOption>& options() const { return _options; }
     void setSelectedValue(const QVariant& value);
     QVariant selectedValue() const { return _selected; }
     int selectedIndex() const;
     // Segment width in logical pixels.
     qreal segmentWidth() const;
     bool hasPill() const { return selectedIndex() >= 0; }
+    // Segment `index`'s place in the control.
+    QRect segmentRect(int index) const;
+    // Emits valueChosen for segment `index`, as a click on it does.
+    void choose(int index);
     // The pill's left edge in segments (animated).
     qreal pillPosition() const;
 

@@ -1,5 +1,6 @@
 #include "ui/kit/elegant_switch.h"
 
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -29,6 +30,9 @@ void ElegantSwitch::setValue(bool value)
     if (_value == value)
         return;
     _value = value;
+    QAccessible::State changed;
+    changed.checked = true;
+    KitAccessibility::notifyState(this, changed);
     _position->animateTo(value ? 1.0 : 0.0, _style.transitionMs, QEasingCurve::OutCubic);
 }
 

@@ -38,6 +38,26 @@ ElegantTextField::~ElegantTextField()
     release(_multi);
 }
 
+namespace {
+
+// The editor is what takes the focus, so it carries the field's name (its
+// label, else its hint) and what is said under it (the error, else the
+// helper line) for assistive technology.
+void nameEditor(
+    QWidget* editor, const QString& label, const QString& hint, const QString& helper, const QString& error)
+{
+    if (!editor)
+        return;
+    const QString name = label.isEmpty() ? hint : label;
+    if (editor->accessibleName() != name)
+        editor->setAccessibleName(name);
+    const QString description = error.isEmpty() ? helper : error;
+    if (editor->accessibleDescription() != description)
+        editor->setAccessibleDescription(description);
+}
+
+} // namespace
+
 ElegantTextField::ElegantTextField(QWidget* parent, const TextFieldStyle& style)
     : KitWidget(parent)
     , _style(style)
@@ -151,6 +171,7 @@ void ElegantTextField::setHint(const QString& hint)
         _line->setPlaceholderText(hint);
     if (_multi)
         _multi->setPlaceholderText(hint);
+    nameEditor(editor(), _label, _hint, _helper, _error);
 }
 
 void ElegantTextField::setHelperText(const QString& helper)
@@ -373,6 +394,7 @@ QSize ElegantTextField::minimumSizeHint() const
 
 void ElegantTextField::relayout()
 {
+    nameEditor(editor(), _label, _hint, _helper, _error);
     const QRectF box = boxRect();
     qreal left = box.left() + pxf(_style.contentPadding.left);
     const qreal lineTop = box.top() + pxf(_style.contentPadding.top);

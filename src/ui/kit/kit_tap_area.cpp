@@ -16,11 +16,19 @@ void KitTapArea::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !_onTap)
         return;
+    if (_release == KitTapRelease::insideAtOnce && !rect().contains(event->position().toPoint()))
+        return;
+    tap();
+}
+
+void KitTapArea::tap()
+{
+    if (!_onTap)
+        return;
     // The action may delete or rebuild this area: run a copy.
     const auto tap = _onTap;
     if (_release == KitTapRelease::insideAtOnce) {
-        if (rect().contains(event->position().toPoint()))
-            tap();
+        tap();
         return;
     }
     QMetaObject::invokeMethod(

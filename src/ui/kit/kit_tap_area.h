@@ -23,6 +23,11 @@ public:
     explicit KitTapArea(std::function<void()> onTap, QWidget* parent = nullptr,
         KitTapRelease release = KitTapRelease::insideAtOnce);
 
+    // Whether it has an action to run (a tap does something).
+    bool isTappable() const { return bool(_onTap); }
+    // Runs the action as a left-button release inside the area does.
+    void tap();
+
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -1,3 +1,4 @@
+#include "accessibility_probe.h"
 #include "base/debug_print.h"
 #include "features/sign_in/account_deletion_page.h"
 #include "features/sign_in/account_deletion_view_model.h"
@@ -18,6 +19,7 @@
 #include "test_environment.h"
 #include "ui/kit/clean_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/linked_text_label.h"
 #include "ui/kit/text_action_button.h"
@@ -73,6 +75,22 @@ private Q_SLOTS:
         page.passwordField()->setText(password);
         QCOMPARE(page.signInButton()->isEnabled(), enabled);
         QCOMPARE(page.viewModel()->canSubmit(), enabled);
+    }
+
+    // Every control of the sign-in page is named and pressable to assistive
+    // technology, the social tiles that show only a mark among them.
+    void everySignInControlIsNamedAndPressable()
+    {
+        KitAccessibility::install();
+        LoginScreen page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.emailField()->setText(QStringLiteral("a@b.test"));
+        page.passwordField()->setText(QStringLiteral("secret"));
+        const QStringList offenders
+            = accessibility_probe::unreachableControls(&page, QStringLiteral("/login"));
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QLatin1Char('\n'))));
     }
 
     void emailSignInTrimsTheAddressAndRoutesHome()
