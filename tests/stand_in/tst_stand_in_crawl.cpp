@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
+#include "stand_in_routes.h"
 #include "strategist_interrupts.h"
 #include "test_environment.h"
 
@@ -577,6 +578,48 @@ private Q_SLOTS:
             302);
         QVERIFY(!issueProviders().contains(u"instagram"_qs));
         QVERIFY(issueProviders().contains(u"google_workspace"_qs));
+
+        // A document a chat turn made: a save reads back when it is opened
+        // again, and every version opens its own text.
+        const QString api = _backend->baseUrl(Host::api).toString();
+        Json first { { "artifactId", "art-9" }, { "kind", "markdown" },
+            { "downloadUrl", json::toStd(api + u"/stand-in/files/campaign-plan.md") } };
+        QString docId, link;
+        for (const Json& artifact : standInTurnArtifacts(first)) {
+            if (text(artifact, "fileName") == u"campaign-plan.md"
+                && text(artifact, "artifactId") != u"art-9") {
+                docId = text(artifact, "artifactId");
+                link = QUrl(text(artifact, "downloadUrl")).path();
+            }
+        }
+        QVERIFY(!docId.isEmpty());
+        const QByteArray original = call(owner, "GET", link).raw;
+        QVERIFY(original.startsWith("# Campaign plan"));
+        const QString content = QStringLiteral("/documents/") + segment(docId) + QStringLiteral("/content");
+        StandInRequest save;
+        save.method = "PUT";
+        save.path = content;
+        save.encodedPath = content;
+        save.headers.append({ QByteArray("Authorization"), "Bearer " + token(owner.email).toUtf8() });
+        save.body = "# Campaign plan\n\nRewritten.\n";
+        QCOMPARE(_backend->router(Host::api).dispatch(save).status, 200);
+        QCOMPARE(call(owner, "GET", link).raw, save.body);
+        const auto versions = [&](const QString& id) {
+            return array(
+                call(owner, "GET", QStringLiteral("/documents/") + segment(id) + QStringLiteral("/versions"))
+                    .body,
+                "data");
+        };
+        const Json listed = versions(docId);
+        QCOMPARE(int(listed.size()), 2);
+        QCOMPARE(text(listed[1], "artifactId"), docId);
+        QCOMPARE(call(owner, "GET", QUrl(text(listed[0], "downloadUrl")).path()).raw, original);
+        QCOMPARE(call(owner, "GET", QUrl(text(listed[1], "downloadUrl")).path()).raw, save.body);
+        for (const Json& version : listed) {
+            QCOMPARE(text(version, "fileName"), u"campaign-plan.md"_qs);
+            QVERIFY2(
+                versions(text(version, "artifactId")) == listed, qPrintable(text(version, "artifactId")));
+        }
 
         // A reprocessed document finishes processing.
         QCOMPARE(
