@@ -751,6 +751,15 @@ private Q_SLOTS:
         for (const QString& label : labels)
             QVERIFY2(label.isEmpty() || label.startsWith(symbol), qPrintable(currency + u": " + label));
 
+        // A day's revenue is the same in the list and in its report.
+        for (const Json& day : array(call(who, "GET", u"/reports?view=days"_qs).body, "days")) {
+            const Json report = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")))
+                                    .body.value("report", Json::object());
+            QCOMPARE(
+                text(array(report, "highlights")[0], "value"), text(array(day, "highlights")[0], "value"));
+            QVERIFY(text(array(day, "highlights")[0], "value").startsWith(symbol));
+        }
+
         // The pipeline's counts are its rows', and so are its dashboard tile's.
         const Json pipeline = call(who, "GET", u"/dashboard/pipeline/resolved"_qs).body;
         int inFunnel = 0, attention = 0;
@@ -824,6 +833,17 @@ private Q_SLOTS:
         // The member acting for itself has a workspace of its own, empty.
         QVERIFY(ids[u"member@vesk.local"_qs].isEmpty());
 
+        // The owner's coffee bar's accounts, feed and goals are hers alone.
+        for (const Who& who : leaders.mid(1)) {
+            for (const char* path :
+                { "/user/social-media-accounts", "/content/all?page=0&limit=20", "/reports" }) {
+                const QByteArray raw = call(who, "GET", QString::fromLatin1(path)).raw;
+                QVERIFY2(
+                    !raw.contains("Northwind") && !raw.contains("northwind") && !raw.contains("baristas"),
+                    qPrintable(who.email + who.actingFor + u' ' + QLatin1String(path)));
+            }
+        }
+
         // Writes in Noor's world: a rename, a stage, notifications read.
         const Who noor = leaders[1];
         QList<QStringList> others;
@@ -857,22 +877,30 @@ private Q_SLOTS:
         };
         const QStringList farmBefore = issueAccounts(farm);
         const QStringList before = issueAccounts(owner);
-        QVERIFY(before.contains(u"instagram/oliviasbakery"_qs));
-        QVERIFY(before.contains(u"instagram/oliviasbakery.events"_qs));
+        QVERIFY(before.contains(u"instagram/northwind.coffee"_qs));
+        QVERIFY(before.contains(u"instagram/northwind.events"_qs));
         const Reply started = call(owner, "POST", u"/oauth/initiate-connection"_qs,
             Json { { "provider", "instagram" } }, Host::auth);
         const QString consent = text(started.body, "redirectUrl");
         const QString page = QString::fromUtf8(call({}, "GET", consent, Json(), Host::auth).raw);
-        QVERIFY2(page.contains(u"Continue as oliviasbakery<"_qs), qPrintable(page));
-        QCOMPARE(call({}, "GET", consent + u"/allow?state=s&brand=tarvenix&account=oliviasbakery"_qs, Json(),
-                     Host::auth)
+        QVERIFY2(page.contains(u"Continue as northwind.coffee<"_qs), qPrintable(page));
+        QCOMPARE(call({}, "GET", consent + u"/allow?state=s&brand=tarvenix&account=northwind.coffee"_qs,
+                     Json(), Host::auth)
                      .status,
             302);
         const QStringList after = issueAccounts(owner);
-        QVERIFY(!after.contains(u"instagram/oliviasbakery"_qs));
-        QVERIFY(after.contains(u"instagram/oliviasbakery.events"_qs));
+        QVERIFY(!after.contains(u"instagram/northwind.coffee"_qs));
+        QVERIFY(after.contains(u"instagram/northwind.events"_qs));
         QCOMPARE(after.size(), before.size() - 1);
         QCOMPARE(issueAccounts(farm), farmBefore);
+    }
+
+    // A menu's detail page opens the layout of its own module.
+    void detailLayoutsOpenTheirModule()
+    {
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        const Json layout = call(owner, "GET", u"/dashboard/layout/cloud.detail"_qs).body;
+        QCOMPARE(text(array(layout, "modules")[0], "module"), u"cloud_spend"_qs);
     }
 
     // The web sign-in page names what it connects in words.

@@ -612,7 +612,15 @@ void registerDashboardRoutes(StandInBackend& backend)
         // ("layout.<module>") that module first, then the others of its
         // area; any other layout three fixed ones, the first of them large.
         QList<std::string> modules;
-        const std::string own = id.startsWith(u"layout.") ? json::toStd(id.mid(7)) : std::string();
+        std::string own = id.startsWith(u"layout.") ? json::toStd(id.mid(7)) : std::string();
+        // A page's detail layout ("cloud.detail") is its module's.
+        if (id.endsWith(u".detail")) {
+            const std::string stem = json::toStd(id.chopped(7));
+            for (const char* module : kModules) {
+                if (own.empty() && (module == stem || std::string(module).rfind(stem + "_", 0) == 0))
+                    own = module;
+            }
+        }
         const bool ownKnown = std::any_of(
             std::begin(kModules), std::end(kModules), [&own](const char* module) { return own == module; });
         if (id.startsWith(u"area.") || ownKnown) {

@@ -183,6 +183,16 @@ QString StandInWorld::shortMoney(qint64 amount) const
     return money(amount);
 }
 
+qint64 StandInWorld::dayRevenue(const QString& isoDate) const
+{
+    const QDate day = QDate::fromString(isoDate, Qt::ISODate);
+    const int step = day.isValid() ? day.dayOfYear() % 7 : 0;
+    // A weekend takes more; the amounts are of the size of the business.
+    const qint64 base = business.currency == u"INR" ? 42000 : 1200;
+    const bool weekend = day.isValid() && day.dayOfWeek() >= 6;
+    return base + base * step / 10 + (weekend ? base : 0);
+}
+
 int StandInWorld::unreadNotifications() const
 {
     const std::vector<Json> shown = shownNotifications();
@@ -359,10 +369,10 @@ void StandInWorld::seedBakery()
     };
     healthIssues = {
         Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
-            { "providerAccountId", "oliviasbakery" }, { "bucket", "broken" },
+            { "providerAccountId", "northwind.coffee" }, { "bucket", "broken" },
             { "reasonCode", "expired_and_failing" }, { "failureCount", 4 } },
         Json { { "connectionId", "conn-ig-2" }, { "provider", "instagram" }, { "action", "reconnect" },
-            { "providerAccountId", "oliviasbakery.events" }, { "bucket", "broken" },
+            { "providerAccountId", "northwind.events" }, { "bucket", "broken" },
             { "reasonCode", "poll_failing" }, { "failureCount", 6 } },
         Json { { "connectionId", "conn-hub" }, { "provider", "employee_hub" }, { "bucket", "degraded" },
             { "reasonCode", "no_signal" }, { "minutesSilent", 2900 } },

@@ -126,6 +126,10 @@ public:
     // "₹4.1L", "₹85.5K", "£1.2K": an amount in a few characters.
     QString shortMoney(qint64 amount) const;
 
+    // What the business took on `isoDate` ("2027-01-02"), in its currency;
+    // the daily reports' list and each day's report state this one figure.
+    qint64 dayRevenue(const QString& isoDate) const;
+
     // The notifications as they read now: names follow their contacts, and
     // one about a deleted contact or a paid invoice is gone.
     std::vector<Json> shownNotifications() const;

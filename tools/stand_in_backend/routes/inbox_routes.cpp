@@ -102,7 +102,7 @@ Json healthReport(const StandInWorld& world)
         Json { { "id", "stream-rss" }, { "title", "Bakers' trade news" }, { "subtitle", "RSS feed" },
             { "trailing", { { "value", "9d quiet" } } },
             { "meta", { { "provider", "rss" }, { "connectionId", "conn-rss" }, { "schemaTag", "feed" } } } },
-        Json { { "id", "stream-x" }, { "title", "@oliviasbakery mentions" },
+        Json { { "id", "stream-x" }, { "title", "@northwind mentions" },
             { "trailing", { { "value", "3d quiet" } } },
             { "meta", { { "severity", "broken" }, { "provider", "x" } } } },
     });
