@@ -1197,11 +1197,15 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
     on("GET", QStringLiteral("/onboarding/identity-hint"),
         [](StandInAccount& account, Walk&, const StandInRequest&) {
+            // What the server guesses: the bakery's handle and site are the
+            // owner's; of anyone else it knows only the name.
+            if (account.id != u"user-owner")
+                return ok(Json { { "data", { { "name", json::toStd(account.name) } } } });
             return ok(Json { { "data",
                 { { "name", json::toStd(account.name) },
                     { "handles",
                         Json::array(
-                            { Json { { "platform", "instagram" }, { "handle", "@olivias_bakery" } } }) },
+                            { Json { { "platform", "Instagram" }, { "handle", "@olivias_bakery" } } }) },
                     { "website", "https://olivias-bakery.example" }, { "roleLabel", "Owner" } } } });
         });
     on("GET", QStringLiteral("/onboarding/config/substeps/research"),
