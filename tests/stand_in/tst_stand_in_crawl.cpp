@@ -895,6 +895,53 @@ private Q_SLOTS:
         QCOMPARE(issueAccounts(farm), farmBefore);
     }
 
+    // What a leader picks in onboarding is there on the next visit, and the
+    // connection plan never asks to connect for a goal it says needs none.
+    void onboardingPicksReadBack()
+    {
+        restart();
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        const auto tillAsked = [&] {
+            const Json plan
+                = call(planner, "GET", u"/onboarding/connection-plan"_qs).body.value("data", Json());
+            for (const Json& row : array(plan.value("buckets", Json::object()), "optional")) {
+                if (row.value("assisted", false))
+                    return row.value("requested", false);
+            }
+            return false;
+        };
+        QVERIFY(!tillAsked());
+        QCOMPARE(
+            call(planner, "POST", u"/onboarding/assisted-connect"_qs, Json { { "category", "pos" } }).status,
+            200);
+        QVERIFY(tillAsked());
+
+        const Json plan = call(planner, "GET", u"/onboarding/connection-plan"_qs).body.value("data", Json());
+        QSet<QString> covered;
+        for (const Json& goal : array(plan, "noConnectionNeeded"))
+            covered << text(goal, "goalId");
+        for (const char* bucket : { "needed", "optional" }) {
+            for (const Json& row : array(plan.value("buckets", Json::object()), bucket)) {
+                for (const Json& goal : array(row, "forGoalIds"))
+                    QVERIFY2(!covered.contains(QString::fromStdString(goal.get<std::string>())),
+                        qPrintable(text(row, "displayName")));
+            }
+        }
+
+        const Who leader { u"newleader@vesk.local"_qs, QString() };
+        const Json before = call(leader, "GET", u"/onboarding/linkedin/companies"_qs).body;
+        QVERIFY(before.value("needsSelection", false));
+        const QString slug = text(array(before, "options")[0], "slug");
+        QVERIFY2(!slug.contains(u"olivia"_qs), qPrintable(slug));
+        QCOMPARE(call(leader, "POST", u"/onboarding/linkedin/select-company"_qs,
+                     Json { { "slug", json::toStd(slug) } })
+                     .status,
+            200);
+        const Json after = call(leader, "GET", u"/onboarding/linkedin/companies"_qs).body;
+        QCOMPARE(text(after, "target"), slug);
+        QVERIFY(!after.value("needsSelection", true));
+    }
+
     // A menu's detail page opens the layout of its own module.
     void detailLayoutsOpenTheirModule()
     {
