@@ -303,9 +303,11 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     const Json items = previewItems(module, rows);
     // What the tile says of itself is what its rows say.
     std::string headline = titleOf(module);
+    // The headline is the first row's news, the bullets the others'.
     Json bullets = Json::array();
-    for (const Json& item : items)
-        bullets.push_back(item.value("title", std::string()) + ": " + item.value("subtitle", std::string()));
+    for (std::size_t i = 1; i < items.size(); ++i)
+        bullets.push_back(
+            items[i].value("title", std::string()) + ": " + items[i].value("subtitle", std::string()));
     if (!items.empty())
         headline = items[0].value("title", std::string()) + " changed today";
     else

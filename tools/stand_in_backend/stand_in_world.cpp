@@ -363,9 +363,9 @@ void StandInWorld::seedBakery()
             false },
         { "inv-3", "contact-meera", "Meera Iyer", "", "zoho_books", "https://books.zoho.in/app#/invoices/3",
             32000, 1, false },
-        { "inv-4", "contact-arjun", "Arjun Mehta", "", "other_books", "", 8250, 9, false },
-        { "inv-5", "contact-priya", "Nair Foods", "INV-5", "razorpay", "", 180000, -40, true },
-        { "inv-6", "contact-meera", "Meera Iyer", "INV-6", "razorpay", "", 90000, -60, true },
+        { "inv-4", "contact-arjun", "Arjun Mehta", "", "zoho_books", "", 8250, 9, false },
+        { "inv-5", "contact-priya", "Nair Foods", "INV-5", "razorpay", "", 180000, -10, true },
+        { "inv-6", "contact-meera", "Meera Iyer", "INV-6", "razorpay", "", 90000, -20, true },
     };
     healthIssues = {
         Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
@@ -411,9 +411,9 @@ void StandInWorld::seedSalon()
                   QStringLiteral("Contacted"), 0, "Asked about a loyalty card" },
         { "salon-row-2", "salon-ct-3", "", "lead", "zoho-main", "salon-lead-2", QStringLiteral("New"), 0,
             "Wants a trial before the wedding" } };
-    invoices = { { "salon-inv-1", "salon-ct-3", "Rania Aziz", "NH-031", "other_books", "", 480, 5, false },
-        { "salon-inv-2", "salon-ct-2", "Omar Said", "NH-027", "other_books", "", 35, -6, false },
-        { "salon-inv-3", "salon-ct-1", "Lina Farah", "NH-019", "other_books", "", 90, -20, true } };
+    invoices = { { "salon-inv-1", "salon-ct-3", "Rania Aziz", "NH-031", "zoho_books", "", 480, 5, false },
+        { "salon-inv-2", "salon-ct-2", "Omar Said", "NH-027", "zoho_books", "", 35, -6, false },
+        { "salon-inv-3", "salon-ct-1", "Lina Farah", "NH-019", "zoho_books", "", 90, -20, true } };
 }
 
 // Farah's poultry farm: feed and vet contacts, the shops and hotels that buy
