@@ -615,6 +615,19 @@ private Q_SLOTS:
         QCOMPARE(text(listed[1], "artifactId"), docId);
         QCOMPARE(call(owner, "GET", QUrl(text(listed[0], "downloadUrl")).path()).raw, original);
         QCOMPARE(call(owner, "GET", QUrl(text(listed[1], "downloadUrl")).path()).raw, save.body);
+        // Every document of the turn and every version opens by its id too.
+        QStringList turnIds;
+        for (const Json& artifact : standInTurnArtifacts(first))
+            turnIds << text(artifact, "artifactId");
+        for (const Json& version : listed)
+            turnIds << text(version, "artifactId");
+        for (const QString& id : turnIds) {
+            const Reply record = call(owner, "GET", QStringLiteral("/documents/") + segment(id));
+            QVERIFY2(record.status == 200, qPrintable(id));
+            const QString url = text(record.body.value("data", Json()), "documentUrl");
+            QVERIFY2(call(owner, "GET", QUrl(url).path()).status == 200, qPrintable(id + u": " + url));
+        }
+        QCOMPARE(call(owner, "GET", QStringLiteral("/documents/") + segment(docId + u"-v7")).status, 404);
         for (const Json& version : listed) {
             QCOMPARE(text(version, "fileName"), u"campaign-plan.md"_qs);
             QVERIFY2(

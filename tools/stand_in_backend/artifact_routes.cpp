@@ -236,6 +236,51 @@ void registerArtifactRoutes(StandInBackend& backend)
             }
             return StandInReply::json(200, Json { { "data", rows } });
         });
+    // The record of a document a chat turn made ("art-7", its files
+    // "art-7-2", their versions "art-7-2-v1"), the way the library answers
+    // its own; any other id is the library's.
+    api.on("GET", QStringLiteral("/documents/:id"), [store, &backend](const StandInRequest& request) {
+        static const QRegularExpression turnDocument(QStringLiteral("^art-[0-9]+(-[1-9][0-9]*)?$"));
+        const QString id = request.params.value(QStringLiteral("id"));
+        const QString documentId = documentIdOf(id);
+        if (!turnDocument.match(documentId).hasMatch())
+            return StandInReply::passOn();
+        const StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString api = backend.baseUrl(StandInBackend::Host::api).toString();
+        const std::optional<SampleFile> sample
+            = documentId.count(u'-') == 2 ? sampleOf(documentId) : std::nullopt;
+        if (documentId.count(u'-') == 2 && !sample)
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
+        QString fileName = QStringLiteral("weekly-summary.md");
+        QString link = api + QStringLiteral("/stand-in/artifacts/") + url_utils::pathSegment(documentId);
+        bool saves = false;
+        if (sample) {
+            fileName = sample->name;
+            saves = editable(*sample);
+            const QString tail = id == documentId
+                ? QStringLiteral("/current")
+                : QString(QStringLiteral("/versions/") + id.mid(id.lastIndexOf(u'v') + 1));
+            link = saves ? QString(api + QStringLiteral("/stand-in/documents/")
+                       + url_utils::pathSegment(documentId) + tail)
+                         : QString(api + QStringLiteral("/stand-in/files/") + sample->name);
+            if (saves && id != documentId) {
+                const qsizetype n = id.mid(id.lastIndexOf(u'v') + 1).toInt();
+                if (n < 1 || n >= documentOf(*store, documentId).versions.size())
+                    return StandInReply::error(
+                        404, QStringLiteral("not_found"), QStringLiteral("No such version"));
+            }
+        }
+        const QString suffix = fileName.mid(fileName.lastIndexOf(u'.') + 1);
+        Json record { { "id", json::toStd(id) }, { "fileName", json::toStd(fileName) },
+            { "fileType", json::toStd(suffix) },
+            { "mimeType", suffix == u"csv" ? "text/csv" : "text/markdown" }, { "tags", Json::array() },
+            { "processingStatus", "READY" }, { "origin", "GENERATED" },
+            { "uploadedBy", { { "userId", json::toStd(caller.account->id) }, { "name", "Vesk" } } },
+            { "canSave", saves && id == documentId }, { "documentUrl", json::toStd(link) } };
+        return StandInReply::json(200, Json { { "status", "success" }, { "data", record } });
+    });
     const auto documentBytes = [store](const QString& id, qsizetype version) {
         const StoredDocument& document = documentOf(*store, documentIdOf(id));
         if (version < 1 || version > document.versions.size())

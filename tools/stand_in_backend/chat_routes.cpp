@@ -754,8 +754,8 @@ void registerChatRoutes(StandInBackend& backend)
         StandInReply reply;
         reply.contentType = "text/markdown; charset=utf-8";
         reply.body
-            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Reach |\n|---|--:|\n| Email | 12,400 |\n"
-                                "| Social | 8,950 |\n| Events | 1,120 |\n");
+            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Orders |\n|---|--:|\n| Counter | 212 |\n"
+                                "| Online | 64 |\n| Wholesale | 34 |\n");
         return reply;
     });
 }
