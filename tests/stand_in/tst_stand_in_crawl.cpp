@@ -360,6 +360,23 @@ private Q_SLOTS:
             }
         }
 
+        // Each Facebook account opens its own profile.
+        Json accounts = array(call(who, "GET", u"/sm-accounts/me"_qs).body.value("data", Json()), "accounts");
+        for (const Json& account :
+            array(call(who, "GET", u"/sm-accounts/me?category=MESSAGING"_qs).body.value("data", Json()),
+                "accounts"))
+            accounts.push_back(account);
+        for (const Json& account : accounts) {
+            if (text(account, "platform") != u"FACEBOOK")
+                continue;
+            const Reply profile = expectKnown(who, QStringLiteral("facebook accounts"),
+                QStringLiteral("/facebook/get-user-profile?pageId=")
+                    + segment(text(account, "platformUserId")),
+                "GET", Json(), Host::sm);
+            expectSame(text(account, "platformUserId"), text(profile.body.value("data", Json()), "name"),
+                text(account, "displayName"));
+        }
+
         // Each notification's target opens.
         for (const Json& n : listedRecords(call(who, "GET", QStringLiteral("/push-notification")).body)) {
             const Json& data = n.value("data", Json::object());
