@@ -136,7 +136,8 @@ private Q_SLOTS:
             = runTask(client.get(api + QStringLiteral("/dashboard/menu-counts"), signedIn));
         QCOMPARE(counts.statusCode(), 200);
         QVERIFY(counts.jsonObject()["status"] == Json("ok"));
-        QCOMPARE(MenuCounts::fromJson(counts.jsonObject()["data"]), MenuCounts::empty());
+        // The owner's workspace holds contacts, tasks and goals: the badges count them.
+        QVERIFY(!(MenuCounts::fromJson(counts.jsonObject()["data"]) == MenuCounts::empty()));
 
         const HttpResponse fresh
             = runTask(client.get(api + QStringLiteral("/dashboard/freshness"), signedIn));

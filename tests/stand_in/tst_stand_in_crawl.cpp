@@ -1,6 +1,7 @@
 #include "base/json.h"
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
+#include "stand_in_routes.h"
 #include "strategist_interrupts.h"
 #include "test_environment.h"
 
@@ -109,6 +110,46 @@ QList<std::pair<QString, Json>> events(const QByteArray& stream)
     return out;
 }
 
+// Where in `json` a text a person reads is markup, a numbered placeholder
+// ("Notification 3 of 40", "Customer 2"), a refused value offered as a
+// choice ("Try: Locked") or filler ("one thing moved").
+void collectTestText(const Json& json, const QString& at, QStringList& out)
+{
+    static const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[a-zA-Z][a-zA-Z0-9]*(\\s[^>]*)?>"));
+    static const QRegularExpression numbered(
+        QStringLiteral("\\b(\\d+ of \\d+|(Customer|Notification|Item|Contact|Row|User) \\d+)\\b"));
+    static const QRegularExpression filler(
+        QStringLiteral("^Try: |one thing moved|another stayed"), QRegularExpression::CaseInsensitiveOption);
+    static const QStringList read { QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("label"),
+        QStringLiteral("headline"), QStringLiteral("name"), QStringLiteral("customerName"),
+        QStringLiteral("source"), QStringLiteral("subtitle"), QStringLiteral("bullets") };
+    if (json.is_object()) {
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            const QString key = QString::fromStdString(it.key());
+            const QString where = at + u'.' + key;
+            const auto check = [&](const Json& value) {
+                if (!value.is_string())
+                    return;
+                const QString text = QString::fromStdString(value.get<std::string>());
+                if (markup.match(text).hasMatch() || numbered.match(text).hasMatch()
+                    || filler.match(text).hasMatch())
+                    out << where + QStringLiteral(" = ") + text;
+            };
+            if (read.contains(key) && it->is_array()) {
+                for (const Json& value : *it)
+                    check(value);
+            } else if (read.contains(key)) {
+                check(*it);
+            } else {
+                collectTestText(*it, where, out);
+            }
+        }
+    } else if (json.is_array()) {
+        for (std::size_t i = 0; i < json.size(); ++i)
+            collectTestText(json[i], at + QStringLiteral("[%1]").arg(i), out);
+    }
+}
+
 } // namespace
 
 class TestStandInCrawl : public QObject {
@@ -200,6 +241,50 @@ class TestStandInCrawl : public QObject {
         return ids;
     }
 
+    // A fresh stand-in, for a test that changes what the others read.
+    void restart()
+    {
+        _tokens.clear();
+        _backend.reset();
+        _backend
+            = std::make_unique<StandInBackend>(StandInBackend::Options { .console = [](const QString&) {} });
+        QVERIFY(_backend->start(0));
+    }
+
+    // The names every list of the business pages and the notifications
+    // give a record: "customers", "pipeline", "pipeline record", "invoices",
+    // "notifications", each with the texts it shows for `contactId` (or,
+    // for invoices, that name `billed`).
+    QHash<QString, QStringList> namesOf(const Who& who, const QString& contactId, const QString& billed)
+    {
+        QHash<QString, QStringList> out;
+        for (const Json& row : array(call(who, "GET", QStringLiteral("/dashboard/customers")).body, "rows")) {
+            if (text(row, "id") == contactId)
+                out[QStringLiteral("customers")] << text(row, "name");
+        }
+        for (const Json& row :
+            array(call(who, "GET", QStringLiteral("/dashboard/pipeline/resolved")).body, "rows")) {
+            if (text(row, "contactId") != contactId)
+                continue;
+            out[QStringLiteral("pipeline")] << text(row, "name");
+            if (!text(row, "sourceRecordId").isEmpty())
+                out[QStringLiteral("pipeline record")]
+                    << text(call(who, "GET",
+                                QStringLiteral("/dashboard/pipeline/row/%1/%2?name=%3&kind=%4")
+                                    .arg(segment(text(row, "storeId")), segment(text(row, "sourceRecordId")),
+                                        segment(text(row, "name")), text(row, "entityKind")))
+                                .body,
+                           "name");
+        }
+        for (const Json& row : array(call(who, "GET", QStringLiteral("/dashboard/invoices")).body, "rows")) {
+            if (!billed.isEmpty() && text(row, "customerName") == billed)
+                out[QStringLiteral("invoices")] << billed;
+        }
+        for (const Json& n : listedRecords(call(who, "GET", QStringLiteral("/push-notification")).body))
+            out[QStringLiteral("notifications")] << text(n, "title") + u' ' + text(n, "body");
+        return out;
+    }
+
     QStringList taskIds(const Who& who)
     {
         QStringList ids;
@@ -273,6 +358,36 @@ private Q_SLOTS:
                 expectKnown(who, QStringLiteral("pipeline record"),
                     QStringLiteral("/contacts/") + segment(text(vesk, "contactId")));
             }
+        }
+
+        // Each Facebook account opens its own profile.
+        Json accounts = array(call(who, "GET", u"/sm-accounts/me"_qs).body.value("data", Json()), "accounts");
+        for (const Json& account :
+            array(call(who, "GET", u"/sm-accounts/me?category=MESSAGING"_qs).body.value("data", Json()),
+                "accounts"))
+            accounts.push_back(account);
+        for (const Json& account : accounts) {
+            if (text(account, "platform") != u"FACEBOOK")
+                continue;
+            const Reply profile = expectKnown(who, QStringLiteral("facebook accounts"),
+                QStringLiteral("/facebook/get-user-profile?pageId=")
+                    + segment(text(account, "platformUserId")),
+                "GET", Json(), Host::sm);
+            expectSame(text(account, "platformUserId"), text(profile.body.value("data", Json()), "name"),
+                text(account, "displayName"));
+        }
+
+        // Each notification's target opens.
+        for (const Json& n : listedRecords(call(who, "GET", QStringLiteral("/push-notification")).body)) {
+            const Json& data = n.value("data", Json::object());
+            QStringList actions;
+            if (!text(data, "pendingActionId").isEmpty())
+                actions << text(data, "pendingActionId");
+            for (const Json& id : array(data, "pendingActionIds"))
+                actions << (id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString());
+            for (const QString& id : actions)
+                expectKnown(who, QStringLiteral("notifications"),
+                    QStringLiteral("/broadcast/pending-actions/") + segment(id));
         }
 
         // Tasks and their steps.
@@ -481,6 +596,61 @@ private Q_SLOTS:
         QVERIFY(!issueProviders().contains(u"instagram"_qs));
         QVERIFY(issueProviders().contains(u"google_workspace"_qs));
 
+        // A document a chat turn made: a save reads back when it is opened
+        // again, and every version opens its own text.
+        const QString api = _backend->baseUrl(Host::api).toString();
+        Json first { { "artifactId", "art-9" }, { "kind", "markdown" },
+            { "downloadUrl", json::toStd(api + u"/stand-in/files/campaign-plan.md") } };
+        QString docId, link;
+        for (const Json& artifact : standInTurnArtifacts(first)) {
+            if (text(artifact, "fileName") == u"campaign-plan.md"
+                && text(artifact, "artifactId") != u"art-9") {
+                docId = text(artifact, "artifactId");
+                link = QUrl(text(artifact, "downloadUrl")).path();
+            }
+        }
+        QVERIFY(!docId.isEmpty());
+        const QByteArray original = call(owner, "GET", link).raw;
+        QVERIFY(original.startsWith("# Campaign plan"));
+        const QString content = QStringLiteral("/documents/") + segment(docId) + QStringLiteral("/content");
+        StandInRequest save;
+        save.method = "PUT";
+        save.path = content;
+        save.encodedPath = content;
+        save.headers.append({ QByteArray("Authorization"), "Bearer " + token(owner.email).toUtf8() });
+        save.body = "# Campaign plan\n\nRewritten.\n";
+        QCOMPARE(_backend->router(Host::api).dispatch(save).status, 200);
+        QCOMPARE(call(owner, "GET", link).raw, save.body);
+        const auto versions = [&](const QString& id) {
+            return array(
+                call(owner, "GET", QStringLiteral("/documents/") + segment(id) + QStringLiteral("/versions"))
+                    .body,
+                "data");
+        };
+        const Json listed = versions(docId);
+        QCOMPARE(int(listed.size()), 2);
+        QCOMPARE(text(listed[1], "artifactId"), docId);
+        QCOMPARE(call(owner, "GET", QUrl(text(listed[0], "downloadUrl")).path()).raw, original);
+        QCOMPARE(call(owner, "GET", QUrl(text(listed[1], "downloadUrl")).path()).raw, save.body);
+        // Every document of the turn and every version opens by its id too.
+        QStringList turnIds;
+        for (const Json& artifact : standInTurnArtifacts(first))
+            turnIds << text(artifact, "artifactId");
+        for (const Json& version : listed)
+            turnIds << text(version, "artifactId");
+        for (const QString& id : turnIds) {
+            const Reply record = call(owner, "GET", QStringLiteral("/documents/") + segment(id));
+            QVERIFY2(record.status == 200, qPrintable(id));
+            const QString url = text(record.body.value("data", Json()), "documentUrl");
+            QVERIFY2(call(owner, "GET", QUrl(url).path()).status == 200, qPrintable(id + u": " + url));
+        }
+        QCOMPARE(call(owner, "GET", QStringLiteral("/documents/") + segment(docId + u"-v7")).status, 404);
+        for (const Json& version : listed) {
+            QCOMPARE(text(version, "fileName"), u"campaign-plan.md"_qs);
+            QVERIFY2(
+                versions(text(version, "artifactId")) == listed, qPrintable(text(version, "artifactId")));
+        }
+
         // A reprocessed document finishes processing.
         QCOMPARE(
             call(owner, "POST", QStringLiteral("/documents/lib-05/reprocess"), Json::object()).status, 200);
@@ -490,6 +660,324 @@ private Q_SLOTS:
         };
         QCOMPARE(status(), u"PROCESSING"_qs);
         QTRY_COMPARE_WITH_TIMEOUT(status(), u"READY"_qs, 6000);
+    }
+
+    // A rename of a customer's contact shows on every list that names it,
+    // and a delete takes it off all of them; the menu's count follows.
+    void renameAndDeleteShowEverywhere_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QString>("contactId");
+        QTest::addRow("owner's customer") << u"owner@vesk.local"_qs << QString() << u"contact-meera"_qs;
+        QTest::addRow("owner's customer with a slash")
+            << u"owner@vesk.local"_qs << QString() << u"contact/sana"_qs;
+        QTest::addRow("member for Noor") << u"member@vesk.local"_qs << u"leader-noor"_qs << u"salon-ct-3"_qs;
+        QTest::addRow("farm's buyer") << u"farm@vesk.local"_qs << QString() << u"farm-ct-5"_qs;
+    }
+    void renameAndDeleteShowEverywhere()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QString, contactId);
+        restart();
+        const Who who { email, actingFor };
+        const QString path = QStringLiteral("/contacts/") + segment(contactId);
+        const Json before = call(who, "GET", path).body.value("data", Json());
+        const QString oldName = text(before, "name");
+        const QString billed
+            = text(before, "organization").isEmpty() ? oldName : text(before, "organization");
+        const QHash<QString, QStringList> named = namesOf(who, contactId, billed);
+        QVERIFY2(named.contains(u"customers"_qs) && named.contains(u"pipeline"_qs), qPrintable(oldName));
+
+        const QString newName = QStringLiteral("Renamed Person");
+        QCOMPARE(call(who, "PUT", path, Json { { "name", json::toStd(newName) } }).status, 200);
+        const QString newBilled = text(before, "organization").isEmpty() ? newName : billed;
+        const QHash<QString, QStringList> renamed = namesOf(who, contactId, newBilled);
+        for (auto it = named.cbegin(); it != named.cend(); ++it) {
+            if (it.key() == u"notifications") {
+                for (const QString& line : renamed.value(it.key()))
+                    QVERIFY2(!line.contains(oldName), qPrintable(line));
+                continue;
+            }
+            QCOMPARE(renamed.value(it.key()).size(), it->size());
+            for (const QString& shown : renamed.value(it.key()))
+                QVERIFY2(shown == newName || shown == newBilled, qPrintable(it.key() + u": " + shown));
+        }
+
+        const auto menuContacts = [&] {
+            return call(who, "GET", u"/dashboard/menu-counts"_qs).body["data"].value("contacts", -1);
+        };
+        const int counted = menuContacts();
+        QCOMPARE(call(who, "DELETE", path).status, 200);
+        QCOMPARE(call(who, "GET", path).status, 404);
+        QCOMPARE(menuContacts(), counted - 1);
+        const QHash<QString, QStringList> gone = namesOf(who, contactId, QString());
+        QVERIFY2(!gone.contains(u"customers"_qs), qPrintable(gone.value(u"customers"_qs).join(u", ")));
+        QVERIFY2(!gone.contains(u"pipeline"_qs), qPrintable(gone.value(u"pipeline"_qs).join(u", ")));
+        for (const QString& line : gone.value(u"notifications"_qs))
+            QVERIFY2(!line.contains(newName), qPrintable(line));
+    }
+
+    // The counts and sums one route states agree with the rows another
+    // lists, in one currency.
+    void countsAndTotalsAgree_data() { addAccounts(); }
+    void countsAndTotalsAgree()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const Json menu = call(who, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
+        const Json contacts = call(who, "GET", u"/contacts/combined?limit=1"_qs).body.value("data", Json());
+        QCOMPARE(menu.value("contacts", -1), contacts["pagination"].value("total", -2));
+        int unread = 0;
+        for (const Json& n : listedRecords(call(who, "GET", u"/push-notification"_qs).body))
+            unread += n.value("read", false) ? 0 : 1;
+        QCOMPARE(menu.value("notificationsUnread", -1), unread);
+        int openTasks = 0;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data")) {
+            const QString status = text(t, "status");
+            openTasks += status != u"COMPLETED" && status != u"CANCELLED"
+                && !t.value("parentTaskId", Json()).is_string();
+        }
+        QCOMPARE(menu.value("tasks", -1), openTasks);
+
+        // Customers: the counts are those of the rows.
+        const Json customers = call(who, "GET", u"/dashboard/customers"_qs).body;
+        const Json rows = array(customers, "rows");
+        QCOMPARE(customers.value("trueCount", -1), int(rows.size()));
+        int active = 0, renewal = 0, atRisk = 0;
+        for (const Json& row : rows) {
+            active += text(row, "status") == u"active";
+            renewal += text(row, "bucket") == u"renewal";
+            atRisk += text(row, "bucket") == u"at-risk";
+        }
+        QCOMPARE(customers["counts"].value("active", -1), active);
+        QCOMPARE(customers["counts"].value("renewal", -1), renewal);
+        QCOMPARE(customers["counts"].value("atRisk", -1), atRisk);
+
+        // Invoices: the open sums are those of the rows; every amount is in
+        // the currency the totals and the cash position name.
+        const Json invoices = call(who, "GET", u"/dashboard/invoices"_qs).body;
+        const Json& totals = invoices.value("totals", Json::object());
+        qint64 overdue = 0, due = 0;
+        int overdueCount = 0;
+        for (const Json& row : array(invoices, "rows")) {
+            const bool late = text(row, "state") == u"overdue";
+            (late ? overdue : due) += row.value("amount", qint64(0));
+            overdueCount += late;
+        }
+        QCOMPARE(totals.value("overdue", qint64(-1)), overdue);
+        QCOMPARE(totals.value("due", qint64(-1)), due);
+        QCOMPARE(totals.value("overdueCount", -1), overdueCount);
+        const QString currency = text(totals, "currency");
+        QCOMPARE(text(call(who, "GET", u"/dashboard/cash-position"_qs).body, "currency"), currency);
+        const QString symbol = currency == u"INR" ? u"₹"_qs : currency == u"GBP" ? u"£"_qs : u"$"_qs;
+        QStringList labels;
+        for (const Json& row : array(invoices, "rows"))
+            labels << text(row, "amountLabel");
+        for (const Json& row : rows)
+            labels << text(row, "acvLabel") << text(row, "upcomingAmountLabel");
+        for (const QString& label : labels)
+            QVERIFY2(label.isEmpty() || label.startsWith(symbol), qPrintable(currency + u": " + label));
+
+        // A day's revenue is the same in the list and in its report.
+        for (const Json& day : array(call(who, "GET", u"/reports?view=days"_qs).body, "days")) {
+            const Json report = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")))
+                                    .body.value("report", Json::object());
+            QCOMPARE(
+                text(array(report, "highlights")[0], "value"), text(array(day, "highlights")[0], "value"));
+            QVERIFY(text(array(day, "highlights")[0], "value").startsWith(symbol));
+        }
+
+        // The pipeline's counts are its rows', and so are its dashboard tile's.
+        const Json pipeline = call(who, "GET", u"/dashboard/pipeline/resolved"_qs).body;
+        int inFunnel = 0, attention = 0;
+        for (const Json& row : array(pipeline, "rows")) {
+            inFunnel += row.contains("stageCanonical");
+            attention += row.value("needsAttention", false);
+        }
+        QCOMPARE(pipeline["counts"].value("totalInFunnel", -1), inFunnel);
+        QCOMPARE(pipeline["counts"].value("needsAttentionCount", -1), attention);
+        for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            const Json& tile = data.value("data", Json::object());
+            if (text(data, "module") == u"leads_funnel") {
+                QCOMPARE(tile.value("totalInFunnel", -1), inFunnel);
+                QCOMPARE(tile.value("needsAttentionCount", -1), attention);
+            } else if (text(data, "module") == u"customers") {
+                QCOMPARE(tile.value("activeCount", -1), active);
+                QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            }
+        }
+    }
+
+    // No text a person reads on these routes is markup, a numbered
+    // placeholder or a refused value offered as a choice.
+    void noTestTextWherePeopleRead_data() { addAccounts(); }
+    void noTestTextWherePeopleRead()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        QStringList found;
+        for (const char* path : { "/push-notification", "/dashboard/customers",
+                 "/dashboard/pipeline/resolved", "/dashboard/invoices", "/bios/connections/health-issues",
+                 "/dashboard/bookings", "/dashboard/pipeline/stage-options/zoho-main?kind=deal",
+                 "/dashboard/pipeline/stage-options/zoho-main?kind=lead" })
+            collectTestText(
+                call(who, "GET", QString::fromLatin1(path)).body, QString::fromLatin1(path), found);
+        for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw))
+            collectTestText(data, QStringLiteral("stream ") + text(data, "module"), found);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+    }
+
+    // Each leader's world is its own: no id of one answers in another, and
+    // a write for one leaves the others as they were.
+    void worldsStayApartUnderWrites()
+    {
+        restart();
+        const QList<Who> leaders { { u"owner@vesk.local"_qs, QString() },
+            { u"member@vesk.local"_qs, u"leader-noor"_qs }, { u"farm@vesk.local"_qs, QString() },
+            { u"planner@vesk.local"_qs, QString() }, { u"admin@vesk.local"_qs, QString() },
+            { u"member@vesk.local"_qs, QString() } };
+        const auto snapshot = [&](const Who& who) {
+            QStringList out;
+            for (const char* path :
+                { "/dashboard/customers", "/dashboard/pipeline/resolved", "/dashboard/invoices",
+                    "/push-notification", "/bios/connections/health-issues", "/dashboard/menu-counts" })
+                out << QString::fromUtf8(json::dump(call(who, "GET", QString::fromLatin1(path)).body));
+            return out;
+        };
+        QHash<QString, QSet<QString>> ids;
+        for (const Who& who : leaders) {
+            const QStringList list = contactIds(who);
+            ids[who.email + who.actingFor] = QSet<QString>(list.begin(), list.end());
+        }
+        for (const Who& a : leaders) {
+            for (const Who& b : leaders) {
+                if (a.email + a.actingFor != b.email + b.actingFor)
+                    QVERIFY2(!ids[a.email + a.actingFor].intersects(ids[b.email + b.actingFor]),
+                        qPrintable(a.email + a.actingFor + u" / " + b.email + b.actingFor));
+            }
+        }
+        // The member acting for itself has a workspace of its own, empty.
+        QVERIFY(ids[u"member@vesk.local"_qs].isEmpty());
+
+        // The owner's coffee bar's accounts, feed and goals are hers alone.
+        for (const Who& who : leaders.mid(1)) {
+            for (const char* path :
+                { "/user/social-media-accounts", "/content/all?page=0&limit=20", "/reports" }) {
+                const QByteArray raw = call(who, "GET", QString::fromLatin1(path)).raw;
+                QVERIFY2(
+                    !raw.contains("Northwind") && !raw.contains("northwind") && !raw.contains("baristas"),
+                    qPrintable(who.email + who.actingFor + u' ' + QLatin1String(path)));
+            }
+        }
+
+        // Writes in Noor's world: a rename, a stage, notifications read.
+        const Who noor = leaders[1];
+        QList<QStringList> others;
+        for (const Who& who : leaders)
+            others << snapshot(who);
+        call(noor, "PUT", u"/contacts/salon-ct-1"_qs, Json { { "name", "Lina F." } });
+        call(noor, "PATCH", u"/dashboard/pipeline/row/zoho-main/salon-lead-1"_qs,
+            Json { { "changes", { { "Lead_Status", "Qualified" } } }, { "kind", "lead" } });
+        call(noor, "PUT", u"/push-notification/read-all"_qs, Json::object());
+        QVERIFY(snapshot(noor) != others[1]);
+        for (int i = 0; i < leaders.size(); ++i) {
+            if (i != 1)
+                QVERIFY2(snapshot(leaders[i]) == others[i], qPrintable(leaders[i].email));
+        }
+    }
+
+    // A reconnect signed into one provider account mends that account's
+    // issue alone, in the workspace of the account that made it.
+    void reconnectMendsOnlyItsAccount()
+    {
+        restart();
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        const Who farm { u"farm@vesk.local"_qs, QString() };
+        const auto issueAccounts = [&](const Who& who) {
+            QStringList accounts;
+            for (const Json& issue :
+                array(call(who, "GET", u"/bios/connections/health-issues"_qs).body.value("data", Json()),
+                    "issues"))
+                accounts << text(issue, "provider") + u'/' + text(issue, "providerAccountId");
+            return accounts;
+        };
+        const QStringList farmBefore = issueAccounts(farm);
+        const QStringList before = issueAccounts(owner);
+        QVERIFY(before.contains(u"instagram/northwind.coffee"_qs));
+        QVERIFY(before.contains(u"instagram/northwind.events"_qs));
+        const Reply started = call(owner, "POST", u"/oauth/initiate-connection"_qs,
+            Json { { "provider", "instagram" } }, Host::auth);
+        const QString consent = text(started.body, "redirectUrl");
+        const QString page = QString::fromUtf8(call({}, "GET", consent, Json(), Host::auth).raw);
+        QVERIFY2(page.contains(u"Continue as northwind.coffee<"_qs), qPrintable(page));
+        QCOMPARE(call({}, "GET", consent + u"/allow?state=s&brand=tarvenix&account=northwind.coffee"_qs,
+                     Json(), Host::auth)
+                     .status,
+            302);
+        const QStringList after = issueAccounts(owner);
+        QVERIFY(!after.contains(u"instagram/northwind.coffee"_qs));
+        QVERIFY(after.contains(u"instagram/northwind.events"_qs));
+        QCOMPARE(after.size(), before.size() - 1);
+        QCOMPARE(issueAccounts(farm), farmBefore);
+    }
+
+    // What a leader picks in onboarding is there on the next visit, and the
+    // connection plan never asks to connect for a goal it says needs none.
+    void onboardingPicksReadBack()
+    {
+        restart();
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        const auto tillAsked = [&] {
+            const Json plan
+                = call(planner, "GET", u"/onboarding/connection-plan"_qs).body.value("data", Json());
+            for (const Json& row : array(plan.value("buckets", Json::object()), "optional")) {
+                if (row.value("assisted", false))
+                    return row.value("requested", false);
+            }
+            return false;
+        };
+        QVERIFY(!tillAsked());
+        QCOMPARE(
+            call(planner, "POST", u"/onboarding/assisted-connect"_qs, Json { { "category", "pos" } }).status,
+            200);
+        QVERIFY(tillAsked());
+
+        const Json plan = call(planner, "GET", u"/onboarding/connection-plan"_qs).body.value("data", Json());
+        QSet<QString> covered;
+        for (const Json& goal : array(plan, "noConnectionNeeded"))
+            covered << text(goal, "goalId");
+        for (const char* bucket : { "needed", "optional" }) {
+            for (const Json& row : array(plan.value("buckets", Json::object()), bucket)) {
+                for (const Json& goal : array(row, "forGoalIds"))
+                    QVERIFY2(!covered.contains(QString::fromStdString(goal.get<std::string>())),
+                        qPrintable(text(row, "displayName")));
+            }
+        }
+
+        const Who leader { u"newleader@vesk.local"_qs, QString() };
+        const Json before = call(leader, "GET", u"/onboarding/linkedin/companies"_qs).body;
+        QVERIFY(before.value("needsSelection", false));
+        const QString slug = text(array(before, "options")[0], "slug");
+        QVERIFY2(!slug.contains(u"olivia"_qs), qPrintable(slug));
+        QCOMPARE(call(leader, "POST", u"/onboarding/linkedin/select-company"_qs,
+                     Json { { "slug", json::toStd(slug) } })
+                     .status,
+            200);
+        const Json after = call(leader, "GET", u"/onboarding/linkedin/companies"_qs).body;
+        QCOMPARE(text(after, "target"), slug);
+        QVERIFY(!after.value("needsSelection", true));
+    }
+
+    // A menu's detail page opens the layout of its own module.
+    void detailLayoutsOpenTheirModule()
+    {
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        const Json layout = call(owner, "GET", u"/dashboard/layout/cloud.detail"_qs).body;
+        QCOMPARE(text(array(layout, "modules")[0], "module"), u"cloud_spend"_qs);
     }
 
     // The web sign-in page names what it connects in words.

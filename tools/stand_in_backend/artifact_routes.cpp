@@ -10,9 +10,11 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -73,13 +75,60 @@ QList<SampleFile> sampleFiles()
     };
 }
 
-// What a document saved in place holds now, by document id.
+// A document saved in place: every version it has had, the first the file
+// it started as (when the stand-in made it), the last the current one.
+struct StoredDocument {
+    QString fileName;
+    QString kind;
+    QList<QByteArray> versions;
+};
+
+// The documents saved in place by document id, the derived pictures' bytes
+// and the write leases.
 struct DocumentStore {
+    QHash<QString, StoredDocument> documents;
     QHash<QString, QByteArray> content;
     QHash<QString, QString> leaseHolder;
-    QHash<QString, int> versions;
     int nextLease = 1;
 };
+
+// The document a version id ("<id>-v2") or a document id names.
+QString documentIdOf(const QString& id)
+{
+    static const QRegularExpression version(QStringLiteral("^(.+)-v[0-9]+$"));
+    const QRegularExpressionMatch match = version.match(id);
+    return match.hasMatch() ? match.captured(1) : id;
+}
+
+// The sample file a turn's artifact "<stem>-<n>" was made from.
+std::optional<SampleFile> sampleOf(const QString& documentId)
+{
+    const qsizetype dash = documentId.lastIndexOf(u'-');
+    bool ok = false;
+    const int n = dash < 0 ? 0 : documentId.mid(dash + 1).toInt(&ok);
+    const QList<SampleFile> files = sampleFiles();
+    if (!ok || n < 1 || n > files.size())
+        return std::nullopt;
+    return files.at(n - 1);
+}
+
+StoredDocument& documentOf(DocumentStore& store, const QString& documentId)
+{
+    auto it = store.documents.find(documentId);
+    if (it == store.documents.end()) {
+        StoredDocument document { QStringLiteral("document.md"), QStringLiteral("markdown"), {} };
+        if (const std::optional<SampleFile> sample = sampleOf(documentId))
+            document = { sample->name, sample->kind, { sample->body } };
+        it = store.documents.insert(documentId, document);
+    }
+    return *it;
+}
+
+// Whether a turn's file is one the panel edits and saves in place.
+bool editable(const SampleFile& file)
+{
+    return file.name.endsWith(QLatin1String(".md")) || file.name.endsWith(QLatin1String(".csv"));
+}
 
 QString hashOf(const QByteArray& bytes)
 {
@@ -110,7 +159,12 @@ Json standInTurnArtifacts(const Json& firstArtifact)
         artifact["kind"] = json::toStd(file.kind);
         artifact["fileName"] = json::toStd(file.name);
         artifact["summary"] = json::toStd(file.summary);
-        artifact["downloadUrl"] = json::toStd(base + QStringLiteral("/stand-in/files/") + file.name);
+        // A file edited in place is read from its document, so a save reads
+        // back when it is opened again.
+        const QString link = editable(file) ? QString(base + QStringLiteral("/stand-in/documents/")
+                                 + url_utils::pathSegment(id) + QStringLiteral("/current"))
+                                            : QString(base + QStringLiteral("/stand-in/files/") + file.name);
+        artifact["downloadUrl"] = json::toStd(link);
         list.push_back(artifact);
     }
     return list;
@@ -152,30 +206,100 @@ void registerArtifactRoutes(StandInBackend& backend)
             return StandInReply::error(409, QStringLiteral("lease_held"),
                 QStringLiteral("This document is being edited by someone else."));
         const QString expected = QString::fromUtf8(request.header("x-expected-hash"));
-        if (store->content.contains(id) && !expected.isEmpty()
-            && expected != hashOf(store->content.value(id)))
+        StoredDocument& document = documentOf(*store, documentIdOf(id));
+        if (!document.versions.isEmpty() && !expected.isEmpty()
+            && expected != hashOf(document.versions.last()))
             return StandInReply::error(409, QStringLiteral("stale"),
                 QStringLiteral("This document changed elsewhere. Refresh to see the latest."));
-        store->content.insert(id, request.body);
-        store->versions[id] += 1;
+        document.versions.append(request.body);
         return StandInReply::json(
             200, Json { { "data", { { "contentHash", json::toStd(hashOf(request.body)) } } } });
     });
+    // The versions of a document, oldest first; the last is the document
+    // itself, each earlier one "<id>-v<n>", every one read from its own link.
     api.on(
         "GET", QStringLiteral("/documents/:id/versions"), [store, &backend](const StandInRequest& request) {
-            const QString id = request.params.value(QStringLiteral("id"));
+            const QString id = documentIdOf(request.params.value(QStringLiteral("id")));
+            const StoredDocument& document = documentOf(*store, id);
+            const QString base = backend.baseUrl(StandInBackend::Host::api).toString()
+                + QStringLiteral("/stand-in/documents/") + url_utils::pathSegment(id)
+                + QStringLiteral("/versions/");
             Json rows = Json::array();
-            const int saved = store->versions.value(id);
-            for (int i = 0; i <= saved; ++i) {
-                const QString versionId
-                    = i == saved ? id : id + QStringLiteral("-v") + QString::number(i + 1);
-                rows.push_back(Json { { "artifactId", json::toStd(versionId) }, { "kind", "markdown" },
-                    { "fileName", "campaign-plan.md" }, { "role", i == saved ? "CREATED" : "DERIVED" },
-                    { "downloadUrl",
-                        json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
-                            + QStringLiteral("/stand-in/files/campaign-plan.md")) } });
+            const qsizetype count = document.versions.size();
+            for (qsizetype i = 0; i < count; ++i) {
+                const bool last = i == count - 1;
+                const QString versionId = last ? id : id + QStringLiteral("-v") + QString::number(i + 1);
+                rows.push_back(Json { { "artifactId", json::toStd(versionId) },
+                    { "kind", json::toStd(document.kind) }, { "fileName", json::toStd(document.fileName) },
+                    { "role", last ? "CREATED" : "DERIVED" },
+                    { "downloadUrl", json::toStd(base + QString::number(i + 1)) } });
             }
             return StandInReply::json(200, Json { { "data", rows } });
+        });
+    // The record of a document a chat turn made ("art-7", its files
+    // "art-7-2", their versions "art-7-2-v1"), the way the library answers
+    // its own; any other id is the library's.
+    api.on("GET", QStringLiteral("/documents/:id"), [store, &backend](const StandInRequest& request) {
+        static const QRegularExpression turnDocument(QStringLiteral("^art-[0-9]+(-[1-9][0-9]*)?$"));
+        const QString id = request.params.value(QStringLiteral("id"));
+        const QString documentId = documentIdOf(id);
+        if (!turnDocument.match(documentId).hasMatch())
+            return StandInReply::passOn();
+        const StandInBackend::Caller caller = backend.authenticate(request);
+        if (caller.refusal)
+            return *caller.refusal;
+        const QString api = backend.baseUrl(StandInBackend::Host::api).toString();
+        const std::optional<SampleFile> sample
+            = documentId.count(u'-') == 2 ? sampleOf(documentId) : std::nullopt;
+        if (documentId.count(u'-') == 2 && !sample)
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
+        QString fileName = QStringLiteral("weekly-summary.md");
+        QString link = api + QStringLiteral("/stand-in/artifacts/") + url_utils::pathSegment(documentId);
+        bool saves = false;
+        if (sample) {
+            fileName = sample->name;
+            saves = editable(*sample);
+            const QString tail = id == documentId
+                ? QStringLiteral("/current")
+                : QString(QStringLiteral("/versions/") + id.mid(id.lastIndexOf(u'v') + 1));
+            link = saves ? QString(api + QStringLiteral("/stand-in/documents/")
+                       + url_utils::pathSegment(documentId) + tail)
+                         : QString(api + QStringLiteral("/stand-in/files/") + sample->name);
+            if (saves && id != documentId) {
+                const qsizetype n = id.mid(id.lastIndexOf(u'v') + 1).toInt();
+                if (n < 1 || n >= documentOf(*store, documentId).versions.size())
+                    return StandInReply::error(
+                        404, QStringLiteral("not_found"), QStringLiteral("No such version"));
+            }
+        }
+        const QString suffix = fileName.mid(fileName.lastIndexOf(u'.') + 1);
+        Json record { { "id", json::toStd(id) }, { "fileName", json::toStd(fileName) },
+            { "fileType", json::toStd(suffix) },
+            { "mimeType", suffix == u"csv" ? "text/csv" : "text/markdown" }, { "tags", Json::array() },
+            { "processingStatus", "READY" }, { "origin", "GENERATED" },
+            { "uploadedBy", { { "userId", json::toStd(caller.account->id) }, { "name", "Vesk" } } },
+            { "canSave", saves && id == documentId }, { "documentUrl", json::toStd(link) } };
+        return StandInReply::json(200, Json { { "status", "success" }, { "data", record } });
+    });
+    const auto documentBytes = [store](const QString& id, qsizetype version) {
+        const StoredDocument& document = documentOf(*store, documentIdOf(id));
+        if (version < 1 || version > document.versions.size())
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such version."));
+        StandInReply reply;
+        reply.contentType
+            = document.kind == u"csv" ? "text/csv; charset=utf-8" : "text/markdown; charset=utf-8";
+        reply.body = document.versions.at(version - 1);
+        return reply;
+    };
+    api.on("GET", QStringLiteral("/stand-in/documents/:id/current"),
+        [store, documentBytes](const StandInRequest& request) {
+            const QString id = request.params.value(QStringLiteral("id"));
+            return documentBytes(id, documentOf(*store, documentIdOf(id)).versions.size());
+        });
+    api.on("GET", QStringLiteral("/stand-in/documents/:id/versions/:n"),
+        [documentBytes](const StandInRequest& request) {
+            return documentBytes(request.params.value(QStringLiteral("id")),
+                request.params.value(QStringLiteral("n")).toInt());
         });
     // Derived versions of an edited image or video: a new binding whose
     // link serves the bytes sent (an image) or the uploaded file (a video);

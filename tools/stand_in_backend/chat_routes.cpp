@@ -110,28 +110,31 @@ QByteArray event(const Json& value)
     return "data: " + json::dump(value) + "\n\n";
 }
 
-// The reply's markdown: a table, a code block and a line that is only a
-// link to a record, which the transcript shows as an entity card.
-QString scriptedMarkdown(const QString& command)
+// The reply's markdown: a table, a code block and, for the owner's
+// bakery, a line that is only a link to one of her goals (the planning
+// routes' "goal-1"), which the transcript shows as an entity card.
+QString scriptedMarkdown(const QString& command, bool ownersBakery)
 {
     // "my lists" brings links to the lists a reply can name.
     const QString lists = command.contains(QLatin1String("my lists"), Qt::CaseInsensitive)
         ? QStringLiteral("\n\n[Sources](/input-streams) · [Strategies](/strategies) · [Subjects](/subjects)")
         : QString();
+    const QString goal
+        = ownersBakery ? QStringLiteral("[Goal: Grow weekly orders](/goals/goal-1)\n\n") : QString();
     return QStringLiteral("You said: ") + command + lists
-        + QStringLiteral("\n\nHere is where the **supporter base** stands this week:\n\n"
-                         "| Channel | Reach | Change |\n"
+        + QStringLiteral("\n\nHere is where **weekly orders** stand this week:\n\n"
+                         "| Channel | Orders | Change |\n"
                          "|---|--:|:-:|\n"
-                         "| Email | 12,400 | +4 % |\n"
-                         "| Social | 8,950 | +2 % |\n"
-                         "| Events | 1,120 | +9 % |\n\n"
+                         "| Counter | 212 | +4 % |\n"
+                         "| Online | 64 | +2 % |\n"
+                         "| Wholesale | 34 | +9 % |\n\n"
                          "The growth figure comes from this calculation:\n\n"
                          "```python\n"
                          "def weekly_growth(current, previous):\n"
                          "    return (current - previous) / previous\n"
-                         "```\n\n"
-                         "[Goal: Grow the supporter base](/goals/42)\n\n"
-                         "- Follow up with the town-hall sign-ups\n"
+                         "```\n\n")
+        + goal
+        + QStringLiteral("- Follow up with the wholesale buyers\n"
                          "- Share the summary with the team\n");
 }
 
@@ -154,7 +157,7 @@ Json artifactOf(const StandInBackend& backend, const QString& artifactId)
 {
     return Json { { "artifactId", json::toStd(artifactId) }, { "kind", "markdown" },
         { "fileName", "weekly-summary.md" }, { "role", "CREATED" },
-        { "summary", "The week's supporter figures by channel" },
+        { "summary", "The week's orders by channel" },
         { "downloadUrl",
             json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
                 + QStringLiteral("/stand-in/artifacts/") + artifactId) },
@@ -169,8 +172,8 @@ Json receipts()
             { "reason", "Waiting for your go-ahead" } } });
 }
 
-const char* const kReasoning[] = { "Looking at this week's ", "supporter figures ", "by channel, ",
-    "then checking the goal they feed." };
+const char* const kReasoning[]
+    = { "Looking at this week's ", "order figures ", "by channel, ", "then checking the goal they feed." };
 
 QString scriptedReasoning()
 {
@@ -548,7 +551,8 @@ void registerChatRoutes(StandInBackend& backend)
             conversation->updatedAt = now();
             return sse(streamForReply(conversationId, question), conversationId);
         }
-        const QString markdown = scriptedMarkdown(command);
+        const QString markdown
+            = scriptedMarkdown(command, StandInBackend::leaderFor(caller, request) == u"user-owner");
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
         const Json artifact = artifactOf(backend, artifactId);
         // A turn that mentions "media" also brings a deck, a picture and a PDF.
@@ -750,8 +754,8 @@ void registerChatRoutes(StandInBackend& backend)
         StandInReply reply;
         reply.contentType = "text/markdown; charset=utf-8";
         reply.body
-            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Reach |\n|---|--:|\n| Email | 12,400 |\n"
-                                "| Social | 8,950 |\n| Events | 1,120 |\n");
+            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Orders |\n|---|--:|\n| Counter | 212 |\n"
+                                "| Online | 64 |\n| Wholesale | 34 |\n");
         return reply;
     });
 }

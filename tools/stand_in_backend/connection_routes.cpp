@@ -184,7 +184,7 @@ QString escapedText(const QString& text)
     return text.toHtmlEscaped();
 }
 
-StandInReply consentPage(ConnectionBook& book, const StandInRequest& request)
+StandInReply consentPage(StandInBackend& backend, ConnectionBook& book, const StandInRequest& request)
 {
     const QString token = request.params.value(QStringLiteral("token"));
     const auto it = book.pending.constFind(token);
@@ -201,6 +201,21 @@ StandInReply consentPage(ConnectionBook& book, const StandInRequest& request)
     const QString allow = base + QStringLiteral("/allow?") + carry.toString(QUrl::FullyEncoded);
     const QString deny = base + QStringLiteral("/deny?") + carry.toString(QUrl::FullyEncoded);
     const QString what = it->product.isEmpty() ? it->provider : it->product;
+    // The accounts of this provider the caller's workspace has trouble
+    // with: signing into one of them reconnects that one alone.
+    QString accounts;
+    for (const Json& issue : backend.worldOf(it->accountId).healthIssues) {
+        const QString named = QString::fromStdString(issue.value("providerAccountId", std::string()));
+        if (named.isEmpty() || issue.value("provider", std::string()) != it->provider.toStdString())
+            continue;
+        QUrlQuery as = carry;
+        as.addQueryItem(QStringLiteral("account"), QString::fromLatin1(QUrl::toPercentEncoding(named)));
+        accounts += QStringLiteral("<li><a href=\"")
+            + escapedText(base + QStringLiteral("/allow?") + as.toString(QUrl::FullyEncoded))
+            + QStringLiteral("\">Continue as ") + escapedText(named) + QStringLiteral("</a></li>");
+    }
+    if (!accounts.isEmpty())
+        accounts = QStringLiteral("<ul>") + accounts + QStringLiteral("</ul>");
     return StandInReply::html(200,
         QStringLiteral("<!doctype html><html><head><title>Stand-in consent</title></head><body>"
                        "<h1>Connect ")
@@ -209,7 +224,7 @@ StandInReply consentPage(ConnectionBook& book, const StandInRequest& request)
                 "</h1><p>The stand-in provider asks whether the assistant may use this account.</p>"
                 "<p><a href=\"")
             + escapedText(allow) + QStringLiteral("\">Allow</a> · <a href=\"") + escapedText(deny)
-            + QStringLiteral("\">Deny</a></p></body></html>"));
+            + QStringLiteral("\">Deny</a></p>") + accounts + QStringLiteral("</body></html>"));
 }
 
 StandInReply answerConsent(
@@ -235,9 +250,15 @@ StandInReply answerConsent(
     connection.id = QStringLiteral("conn-") + QString::number(book.nextId++);
     connection.provider = consent.provider;
     connection.product = consent.product;
-    connection.providerAccountId = QStringLiteral("acct-") + connection.id;
-    connection.label = wordsFor(consent.product.isEmpty() ? consent.provider : consent.product)
-        + QStringLiteral(" account");
+    // "account": the provider account signed into (a reconnect of it);
+    // without one, a new account.
+    const QString signedInto = request.queryValue(QStringLiteral("account"));
+    connection.providerAccountId
+        = signedInto.isEmpty() ? QStringLiteral("acct-") + connection.id : signedInto;
+    connection.label = signedInto.isEmpty()
+        ? wordsFor(consent.product.isEmpty() ? consent.provider : consent.product)
+            + QStringLiteral(" account")
+        : signedInto;
     connection.pendingSelection = choosesPages(consent.provider);
     book.byAccount[consent.accountId].append(connection);
     if (connection.pendingSelection)
@@ -245,7 +266,7 @@ StandInReply answerConsent(
             consent.accountId + QLatin1Char('/') + consent.provider, samplePages(consent.provider));
     backend.print(QStringLiteral("[stand-in] connected ") + connection.label + QStringLiteral(" (")
         + connection.id + QLatin1Char(')'));
-    backend.connectionMade(consent.accountId, consent.provider, consent.product);
+    backend.connectionMade(consent.accountId, consent.provider, consent.product, signedInto);
     QList<QPair<QString, QString>> items { { QStringLiteral("status"), QStringLiteral("success") },
         { QStringLiteral("message"), QStringLiteral("Connected") },
         { QStringLiteral("provider"), consent.provider }, { QStringLiteral("connectionId"), connection.id },
@@ -397,7 +418,7 @@ void registerConnectionRoutes(StandInBackend& backend)
     // The consent pages are opened by the web window, without a bearer token:
     // the connection token stands for the caller.
     auth.on("GET", QStringLiteral("/oauth/consent/:token"),
-        [book](const StandInRequest& request) { return consentPage(*book, request); });
+        [&backend, book](const StandInRequest& request) { return consentPage(backend, *book, request); });
     auth.on("GET", QStringLiteral("/oauth/consent/:token/allow"),
         [&backend, book](
             const StandInRequest& request) { return answerConsent(backend, *book, request, true); });

@@ -8,7 +8,7 @@
 
 namespace {
 
-// The menu's count keys; a fresh stand-in account has nothing in any area.
+// The menu's count keys; an area that counts nothing for a leader shows 0.
 const char* const kMenuCountKeys[] = { "playbooks", "operatesSubjects", "goals", "strategies", "decisions",
     "competitors", "routines", "sequences", "projects", "notificationsUnread", "broadcastsPending", "stalled",
     "amplifyRequests", "systemAlerts", "tasks", "notes", "documents", "team", "contacts", "supporters",
@@ -31,6 +31,12 @@ void registerCoreRoutes(StandInBackend& backend)
         Json counts = Json::object();
         for (const char* key : kMenuCountKeys)
             counts[key] = 0;
+        // What the world holds, then what each area counts of its own.
+        const QString leader = StandInBackend::leaderFor(caller, request);
+        const StandInWorld& world = backend.worldOf(leader);
+        counts["contacts"] = world.contacts.size();
+        counts["notificationsUnread"] = world.unreadNotifications();
+        backend.countMenus(leader, counts);
         return StandInReply::json(200, Json { { "status", "ok" }, { "data", counts } });
     });
     api.on(

@@ -132,13 +132,39 @@ std::string titleOf(const std::string& module)
     return wordsOf(module).title;
 }
 
-Json previewItems(const std::string& module, int n)
+// The rows a tile previews: the world's own where it holds them (the
+// pipeline's people, the customers, the invoices' names), else the
+// module's words.
+std::vector<std::string> previewRows(const std::string& module, const StandInWorld& world)
+{
+    std::vector<std::string> rows;
+    if (module == "leads_funnel") {
+        for (const StandInWorld::Deal& deal : world.deals)
+            rows.push_back(world.dealName(deal));
+    } else if (module == "customers") {
+        for (const StandInWorld::Customer& customer : world.customers) {
+            if (const Json* contact = world.contact(customer.contactId))
+                rows.push_back(world.billedName(*contact));
+        }
+    } else if (module == "invoices") {
+        for (const StandInWorld::Invoice& invoice : world.invoices) {
+            if (!invoice.paid)
+                rows.push_back(invoice.customerName);
+        }
+    } else {
+        for (const char* row : wordsOf(module).rows)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+Json previewItems(const std::string& module, const std::vector<std::string>& rows)
 {
     Json items = Json::array();
-    const ModuleWords& words = wordsOf(module);
+    const int n = int(std::min<std::size_t>(rows.size(), 3));
     for (int i = 1; i <= n; ++i) {
         const std::string id = module + "-item-" + std::to_string(i);
-        items.push_back(Json { { "id", id }, { "title", words.rows[(i - 1) % 3] },
+        items.push_back(Json { { "id", id }, { "title", rows[std::size_t(i - 1)] },
             { "subtitle", i == 1 ? "Changed today" : "Steady this week" },
             { "trailing", { { "kind", "count" }, { "value", i * 3 } } },
             { "marker", { { "tone", i == 1 ? "warning" : "neutral" } } },
@@ -153,14 +179,18 @@ Json previewItems(const std::string& module, int n)
     return items;
 }
 
-Json actionQueue(const std::string& module, int n)
+// A queue of `n` replies to people of the world's book.
+Json actionQueue(const std::string& module, int n, const StandInWorld& world)
 {
     Json items = Json::array();
     for (int i = 1; i <= n; ++i)
         items.push_back(Json { { "id", "pa-" + module + "-" + std::to_string(i) },
-            { "source", "Customer " + std::to_string(i) }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
-            { "context", "Asked about the opening hours" }, { "draft", "Thanks for asking! We open at 9." },
-            { "contextStatus", "sufficient" } });
+            { "source",
+                std::size_t(i) <= world.contacts.size()
+                    ? world.contacts[std::size_t(world.contacts.size() - i)].value("name", std::string())
+                    : std::string("A neighbour") },
+            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", "Asked about the opening hours" },
+            { "draft", "Thanks for asking! We open at 9." }, { "contextStatus", "sufficient" } });
     return Json { { "items", items },
         { "bulkOperators",
             Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", n },
@@ -171,7 +201,7 @@ Json actionQueue(const std::string& module, int n)
 // A queue of the three kinds the card draws: an older action approved as it
 // stands, a draft waiting for its channel, and a drafted e-mail without its
 // address.
-Json decisionQueue()
+Json decisionQueue(const StandInWorld& world)
 {
     const Json channels = Json::array({ Json { { "channel", "whatsapp" }, { "label", "WhatsApp" } },
         Json { { "channel", "email" }, { "label", "Email" } },
@@ -195,6 +225,10 @@ Json decisionQueue()
                 Json::array({ Json { { "source", "google_workspace" }, { "label", "Sam (work)" },
                     { "email", "sam@okafor.example" } } }) } },
     });
+    // The people the queue names are the bakery's; another world's inbox
+    // queue holds only the plain reply.
+    if (!world.contact("contact-sam"))
+        items.erase(items.begin() + 1, items.end());
     return Json { { "items", items },
         { "bulkOperators",
             Json::array({ Json { { "id", "send-ready" }, { "label", "Send the ready replies" },
@@ -263,18 +297,30 @@ QByteArray digestChimeWav()
 }
 
 // The data of one module, shaped for the client's provider of that module.
-Json moduleData(const std::string& module)
+Json moduleData(const std::string& module, const StandInWorld& world)
 {
+    const std::vector<std::string> rows = previewRows(module, world);
+    const Json items = previewItems(module, rows);
+    // What the tile says of itself is what its rows say.
+    std::string headline = titleOf(module);
+    // The headline is the first row's news, the bullets the others'.
+    Json bullets = Json::array();
+    for (std::size_t i = 1; i < items.size(); ++i)
+        bullets.push_back(
+            items[i].value("title", std::string()) + ": " + items[i].value("subtitle", std::string()));
+    if (!items.empty())
+        headline = items[0].value("title", std::string()) + " changed today";
+    else
+        headline = "Nothing to show in " + QString::fromStdString(titleOf(module)).toLower().toStdString()
+            + " yet";
     Json data { { "shapeId", module + ".default" }, { "module", module },
         { "areaKey", json::toStd(areaOf(module)) },
-        { "supportedSizes", Json::array({ "small", "medium", "large" }) },
-        { "previewItems", previewItems(module, 3) }, { "previewRemainder", 2 },
+        { "supportedSizes", Json::array({ "small", "medium", "large" }) }, { "previewItems", items },
+        { "previewRemainder", std::max<int>(0, int(rows.size()) - int(items.size())) },
         { "previewVisual", { { "kind", "sparkline" }, { "series", Json::array({ 3, 5, 4, 8, 7, 9 }) } } },
         { "suggestedActions",
             Json::array({ Json { { "title", "Take a look" }, { "route", "/tasks" }, { "tone", "info" } } }) },
-        { "analysis",
-            { { "headline", titleOf(module) + ": one thing moved this week" },
-                { "bullets", Json::array({ "One thing moved", "Another stayed" }) } } },
+        { "analysis", { { "headline", headline }, { "bullets", bullets } } },
         { "drillTarget", { { "layoutId", "layout." + module } } } };
     if (module == "tasks")
         data.update(
@@ -303,14 +349,29 @@ Json moduleData(const std::string& module)
                     { "counters",
                         { { "urgent", 2 },
                             { "bySentiment", { { "positive", 5 }, { "negative", 3 } } } } } } } });
-    else if (module == "leads_funnel")
+    else if (module == "leads_funnel") {
+        int attention = 0, closing = 0, inFunnel = 0;
+        for (const StandInWorld::Deal& deal : world.deals) {
+            attention += deal.needsAttention ? 1 : 0;
+            closing += deal.closeToClosing ? 1 : 0;
+            inFunnel += deal.stage.isEmpty() ? 0 : 1;
+        }
+        data.update(Json { { "needsAttentionCount", attention }, { "closeToClosingCount", closing },
+            { "totalInFunnel", inFunnel } });
+    } else if (module == "customers") {
+        int renewal = 0, atRisk = 0, active = 0;
+        for (const StandInWorld::Customer& customer : world.customers) {
+            if (!world.contact(customer.contactId))
+                continue;
+            renewal += customer.bucket == "renewal" ? 1 : 0;
+            atRisk += customer.bucket == "at-risk" ? 1 : 0;
+            active += customer.active ? 1 : 0;
+        }
         data.update(
-            Json { { "needsAttentionCount", 2 }, { "closeToClosingCount", 1 }, { "totalInFunnel", 9 } });
-    else if (module == "customers")
-        data.update(Json { { "renewalCount", 1 }, { "atRiskCount", 2 }, { "activeCount", 40 } });
-    else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue"
+            Json { { "renewalCount", renewal }, { "atRiskCount", atRisk }, { "activeCount", active } });
+    } else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue"
         || module == "invoices")
-        data["actionQueue"] = actionQueue(module, 2);
+        data["actionQueue"] = actionQueue(module, 2, world);
     else if (module == "cash_position" || module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
             { "stats",
@@ -318,7 +379,7 @@ Json moduleData(const std::string& module)
                     Json { { "label", "Healthy" }, { "value", "5" } },
                     Json { { "label", "Attention" }, { "value", "1" } } }) } };
     if (module == "inbox_queue")
-        data["actionQueue"] = decisionQueue();
+        data["actionQueue"] = decisionQueue(world);
     else if (module == "conversations")
         data["pendingMemoryCaptures"] = memoryCaptures();
     else if (module == "news_watch")
@@ -336,12 +397,12 @@ QByteArray sseEvent(const char* name, const Json& data)
     return QByteArray("event: ") + name + "\ndata: " + json::dump(data) + "\n\n";
 }
 
-QByteArray moduleEvent(const std::string& module)
+QByteArray moduleEvent(const std::string& module, const StandInWorld& world)
 {
     return sseEvent("module-update",
-        Json { { "module", module }, { "shapeId", module + ".default" }, { "data", moduleData(module) },
-            { "hash", "h-" + module + "-1" }, { "computedAt", "2026-01-05T09:00:00.000Z" },
-            { "fromCache", false } });
+        Json { { "module", module }, { "shapeId", module + ".default" },
+            { "data", moduleData(module, world) }, { "hash", "h-" + module + "-1" },
+            { "computedAt", "2026-01-05T09:00:00.000Z" }, { "fromCache", false } });
 }
 
 StandInReply eventStream(const QByteArray& body)
@@ -358,10 +419,33 @@ bool isOwner(const StandInAccount& account)
     return own && own->is_boolean() && own->get<bool>();
 }
 
+// Whether a module fits the business of a world: a farm has no restaurant
+// or campaign tiles, a campaign no invoices.
+bool fitsBusiness(const std::string& module, const QString& kind)
+{
+    const auto startsWith = [&module](const char* prefix) { return module.rfind(prefix, 0) == 0; };
+    if (startsWith("party_"))
+        return kind == u"campaign";
+    if (startsWith("poultry_"))
+        return kind == u"poultry_farm";
+    if (startsWith("restaurant_") || startsWith("retail_") || module == "floor_pulse")
+        return kind == u"bakery";
+    if (startsWith("hospital_"))
+        return kind == u"hospital";
+    if (module == "salon_retail_shelf" || module == "bookings")
+        return kind == u"salon";
+    if (module == "cloud_spend")
+        return kind == u"consultancy";
+    if (module == "leads_funnel" || module == "customers" || module == "invoices"
+        || module == "cash_position")
+        return !kind.isEmpty() && kind != u"campaign";
+    return true;
+}
+
 // The modules of the areas a leader set up in onboarding (every module for
-// a leader who set up none). The onboarding's areas name the dashboard's:
-// reviews are its reputation, finance its money.
-QList<const char*> modulesOf(const StandInAccount& account)
+// a leader who set up none) that fit the business. The onboarding's areas
+// name the dashboard's: reviews are its reputation, finance its money.
+QList<const char*> modulesOf(const StandInAccount& account, const StandInWorld& world)
 {
     QList<const char*> modules;
     QStringList areas;
@@ -371,17 +455,17 @@ QList<const char*> modulesOf(const StandInAccount& account)
                                      : area);
     }
     for (const char* module : kModules) {
-        if (areas.isEmpty() || areas.contains(areaOf(module)))
+        if ((areas.isEmpty() || areas.contains(areaOf(module))) && fitsBusiness(module, world.business.kind))
             modules << module;
     }
     return modules;
 }
 
-Json defaultCustomizations(const StandInAccount& account)
+Json defaultCustomizations(const StandInAccount& account, const StandInWorld& world)
 {
     Json list = Json::array();
     int order = 0;
-    for (const char* module : modulesOf(account))
+    for (const char* module : modulesOf(account, world))
         list.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "size", "medium" },
             { "order", order++ }, { "hidden", false } });
     return list;
@@ -402,9 +486,10 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (isOwner(*caller.account)) {
             const QStringList wanted
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            for (const char* module : modulesOf(*caller.account)) {
+            const StandInWorld& world = backend.worldOf(caller.account->id);
+            for (const char* module : modulesOf(*caller.account, world)) {
                 if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
-                    body += moduleEvent(module);
+                    body += moduleEvent(module, world);
             }
             body += sseEvent("module-error",
                 Json { { "module", "weather_watch" }, { "title", "Weather watch" },
@@ -425,7 +510,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (!known || !isOwner(*caller.account))
             return eventStream(
                 sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
-        return eventStream(moduleEvent(module) + sseEvent("complete", Json::object()));
+        return eventStream(
+            moduleEvent(module, backend.worldOf(caller.account->id)) + sseEvent("complete", Json::object()));
     });
 
     // A tile's recomputation: the stand-in's module data is computed when it
@@ -475,8 +561,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const Json customizations
-            = state->customizations.value(caller.account->id, defaultCustomizations(*caller.account));
+        const Json customizations = state->customizations.value(
+            caller.account->id, defaultCustomizations(*caller.account, backend.worldOf(caller.account->id)));
         return StandInReply::json(200,
             Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
                 { "canEdit", isOwner(*caller.account) } });
@@ -528,7 +614,15 @@ void registerDashboardRoutes(StandInBackend& backend)
         // ("layout.<module>") that module first, then the others of its
         // area; any other layout three fixed ones, the first of them large.
         QList<std::string> modules;
-        const std::string own = id.startsWith(u"layout.") ? json::toStd(id.mid(7)) : std::string();
+        std::string own = id.startsWith(u"layout.") ? json::toStd(id.mid(7)) : std::string();
+        // A page's detail layout ("cloud.detail") is its module's.
+        if (id.endsWith(u".detail")) {
+            const std::string stem = json::toStd(id.chopped(7));
+            for (const char* module : kModules) {
+                if (own.empty() && (module == stem || std::string(module).rfind(stem + "_", 0) == 0))
+                    own = module;
+            }
+        }
         const bool ownKnown = std::any_of(
             std::begin(kModules), std::end(kModules), [&own](const char* module) { return own == module; });
         if (id.startsWith(u"area.") || ownKnown) {
@@ -544,7 +638,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         }
         Json sections = Json::array();
         for (const std::string& module : modules) {
-            Json data = moduleData(module);
+            Json data = moduleData(module, backend.worldFor(caller, request));
             data.erase("drillTarget");
             sections.push_back(
                 Json { { "module", module }, { "shapeId", module + ".default" }, { "title", titleOf(module) },
@@ -592,16 +686,6 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (!module.isEmpty())
             data["title"] = titleOf(json::toStd(module)) + " this period";
         return StandInReply::json(200, Json { { "data", data } });
-    });
-
-    api.on("GET", QStringLiteral("/dashboard/menu-counts"), [&backend](const StandInRequest& request) {
-        StandInBackend::Caller caller = backend.authenticate(request);
-        if (caller.refusal)
-            return *caller.refusal;
-        return StandInReply::json(200,
-            Json { { "status", "ok" },
-                { "data",
-                    { { "goals", 3 }, { "tasks", 6 }, { "notificationsUnread", 2 }, { "decisions", 4 } } } });
     });
 
     // The places the owner runs; added, renamed and removed in memory.
@@ -693,11 +777,20 @@ void registerDashboardRoutes(StandInBackend& backend)
                 if (caller.refusal)
                     return *caller.refusal;
                 const std::string channel = request.json().value("channel", std::string("email"));
-                Json recipient { { "name", "Northwind Accounts" }, { "contactId", "contact-northwind" } };
+                // The recipient is a contact of the world acted for: the
+                // bakery's supplier desk, else its first customer.
+                const StandInWorld& world = backend.worldFor(caller, request);
+                const Json* contact = world.contact("contact-northwind");
+                for (const StandInWorld::Customer& customer : world.customers)
+                    contact = contact ? contact : world.contact(customer.contactId);
+                if (!contact)
+                    return StandInReply::error(
+                        404, QStringLiteral("not_found"), QStringLiteral("No one to send this to"));
+                Json recipient { { "name", (*contact)["name"] }, { "contactId", (*contact)["id"] } };
                 if (channel == "email")
-                    recipient["email"] = "accounts@northwind.example";
+                    recipient["email"] = contact->value("email", std::string("accounts@northwind.example"));
                 else
-                    recipient["phone"] = "+919876543210";
+                    recipient["phone"] = contact->value("phone", std::string("+919876543210"));
                 Json payload { { "phase", "drafted" }, { "chosenChannel", channel },
                     { "draftSubject", channel == "email" ? "Invoice #88" : "" },
                     { "draftBody",

@@ -278,8 +278,16 @@ void registerInsightsRoutes(StandInBackend& backend)
     analyticsAccounts.push_back(Json { { "id", "sm-4" }, { "platform", "LINKEDIN" },
         { "platformUserId", "li-31" }, { "displayName", "Northwind Coffee Co." },
         { "accountStatus", "ACTIVE" }, { "metadata", { { "sourceProvider", "linkedinCommunity" } } } });
-    seed(backend, Host::api, "GET", QStringLiteral("/user/social-media-accounts"),
-        Json { { "status", "success" }, { "data", { { "accounts", analyticsAccounts } } } });
+    backend.router(Host::api).on("GET", QStringLiteral("/user/social-media-accounts"),
+        [&backend, analyticsAccounts](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            const bool owners = StandInBackend::leaderFor(caller, request) == u"user-owner";
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data", { { "accounts", owners ? analyticsAccounts : Json::array() } } } });
+        });
     // A category names the messaging accounts, which the messaging routes answer.
     backend.router(Host::api).on(
         "GET", QStringLiteral("/sm-accounts/:user"), [&backend, accounts](const StandInRequest& request) {
@@ -288,8 +296,11 @@ void registerInsightsRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            return StandInReply::json(
-                200, Json { { "status", "success" }, { "data", { { "accounts", accounts } } } });
+            // The Northwind accounts are the owner's coffee bar's.
+            const bool owners = StandInBackend::leaderFor(caller, request) == u"user-owner";
+            return StandInReply::json(200,
+                Json { { "status", "success" },
+                    { "data", { { "accounts", owners ? accounts : Json::array() } } } });
         });
     // A year of weekly captures (daily over the last week for the coffee
     // account): three Instagram accounts, one named only by its address,
@@ -537,6 +548,11 @@ void registerInsightsRoutes(StandInBackend& backend)
                 return *caller.refusal;
             if (request.queryValue(QStringLiteral("view")) != QLatin1String("days"))
                 return StandInReply::passOn();
+            // The days of a business; a workspace without one has none.
+            const StandInWorld& world = backend.worldFor(caller, request);
+            if (world.business.name.isEmpty() || world.business.kind == u"campaign")
+                return StandInReply::json(
+                    200, Json { { "days", Json::array() }, { "older", { { "count", 0 } } } });
             static const int kDayAges[] = { 1, 2, 5, 6, 7, 12, 13, 20, 21, 22, 40, 41 };
             const QString before = request.queryValue(QStringLiteral("before"));
             Json days = Json::array();
@@ -556,8 +572,9 @@ void registerInsightsRoutes(StandInBackend& backend)
                         age % 2 ? "Sales held steady; two reviews need a reply."
                                 : "A busy weekend lifted revenue." },
                     { "highlights",
-                        Json::array({ Json {
-                                          { "label", "Revenue" }, { "value", age % 2 ? "$1.2K" : "$2.4K" } },
+                        Json::array({ Json { { "label", "Revenue" },
+                                          { "value",
+                                              world.shortMoney(world.dayRevenue(date)).toStdString() } },
                             Json { { "label", "Reviews" }, { "value", std::to_string(age % 5 + 1) } } }) } });
             }
             return StandInReply::json(200, Json { { "days", days }, { "older", { { "count", older } } } });
@@ -566,6 +583,18 @@ void registerInsightsRoutes(StandInBackend& backend)
         return Json { { "id", id }, { "periodLabel", label }, { "summary", summary },
             { "generatedAt", isoDaysAgo(age) } };
     };
+    // The grouped reports are of the owner's goals and subjects; another
+    // workspace has none yet.
+    backend.router(Host::api).on(
+        "GET", QStringLiteral("/reports"), [&backend](const StandInRequest& request) {
+            StandInBackend::Caller caller = backend.authenticate(request);
+            if (caller.refusal)
+                return *caller.refusal;
+            if (StandInBackend::leaderFor(caller, request) == u"user-owner")
+                return StandInReply::passOn();
+            return StandInReply::json(
+                200, Json { { "data", { { "goals", Json::array() }, { "subjectGroups", Json::array() } } } });
+        });
     seed(backend, Host::api, "GET", QStringLiteral("/reports"),
         Json { { "data",
             { { "goals",

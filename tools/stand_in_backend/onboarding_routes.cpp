@@ -1152,13 +1152,17 @@ void registerOnboardingRoutes(StandInBackend& backend)
             return ok(Json { { "connections", connections } });
         });
     on("GET", QStringLiteral("/onboarding/linkedin/companies"),
-        [](StandInAccount&, Walk& walk, const StandInRequest&) {
-            return ok(Json { { "needsSelection", true },
-                { "options",
-                    Json::array({ Json { { "slug", "olivias-bakery" }, { "displayName", "Olivia's Bakery" },
-                                      { "isCompany", true }, { "logoUrl", nullptr } },
-                        Json { { "slug", "olivia-owner" }, { "displayName", "Olivia Owner" },
-                            { "isCompany", false } } }) },
+        [](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            // The pages the leader administers: the owner's bakery and her
+            // profile; anyone else's own profile. Once one is picked there
+            // is nothing left to choose.
+            Json options = Json::array();
+            if (account.id == u"user-owner")
+                options.push_back(Json { { "slug", "olivias-bakery" }, { "displayName", "Olivia's Bakery" },
+                    { "isCompany", true }, { "logoUrl", nullptr } });
+            options.push_back(Json { { "slug", json::toStd(account.name.toLower().replace(u' ', u'-')) },
+                { "displayName", json::toStd(account.name) }, { "isCompany", false } });
+            return ok(Json { { "needsSelection", walk.linkedInPage.isEmpty() }, { "options", options },
                 { "target",
                     walk.linkedInPage.isEmpty() ? Json(nullptr) : Json(json::toStd(walk.linkedInPage)) } });
         });
@@ -1197,11 +1201,15 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
     on("GET", QStringLiteral("/onboarding/identity-hint"),
         [](StandInAccount& account, Walk&, const StandInRequest&) {
+            // What the server guesses: the bakery's handle and site are the
+            // owner's; of anyone else it knows only the name.
+            if (account.id != u"user-owner")
+                return ok(Json { { "data", { { "name", json::toStd(account.name) } } } });
             return ok(Json { { "data",
                 { { "name", json::toStd(account.name) },
                     { "handles",
                         Json::array(
-                            { Json { { "platform", "instagram" }, { "handle", "@olivias_bakery" } } }) },
+                            { Json { { "platform", "Instagram" }, { "handle", "@olivias_bakery" } } }) },
                     { "website", "https://olivias-bakery.example" }, { "roleLabel", "Owner" } } } });
         });
     on("GET", QStringLiteral("/onboarding/config/substeps/research"),
@@ -1544,13 +1552,15 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (!walk.goalsCommitted && !walk.finished) // a finished leader has goals
                 return refusal(409, "Commit your goals first.");
-            const auto planRow = [](const char* provider, const char* name, bool assisted, const char* why,
-                                     const char* goal = "sg-growth") {
+            const auto planRow = [&walk](const char* provider, const char* name, bool assisted,
+                                     const char* why, const char* goal = "sg-growth") {
                 Json row { { "provider", provider }, { "displayName", name }, { "why", why },
                     { "forGoalIds", Json::array({ goal }) }, { "maturity", "ga" } };
                 if (assisted) {
                     row["assisted"] = true;
                     row["assistedCategory"] = "pos";
+                    // The team asked once stays asked on the next visit.
+                    row["requested"] = walk.assistedAsked.contains(QStringLiteral("pos"));
                 } else {
                     row["connectVia"] = Json { { "provider", provider }, { "product", "default" } };
                 }
@@ -1587,7 +1597,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const Json optional
                 = unlessConnected(Json::array({ planRow("assisted:pos", "Your till", true, "Sales by day."),
                     planRow("google_business_profile", "Google Business Profile", false,
-                        "Reviews of the shop.", "sg-vigilance") }));
+                        "Reviews of the shop.") }));
             return data(Json {
                 { "buckets", { { "connected", connected }, { "needed", needed }, { "optional", optional } } },
                 { "noConnectionNeeded",

@@ -754,6 +754,15 @@ void registerPlanningRoutes(StandInBackend& backend)
     appendPlaceStreams(store->list(QStringLiteral("streams")));
     store->list(QStringLiteral("goals")) = seedGoals();
     appendGeneratedGoals(store->list(QStringLiteral("goals")));
+    // The menu's badges: what the goals and decisions lists hold.
+    backend.addMenuCounter([store](const QString& leader, Json& counts) {
+        if (leader == QLatin1String(kPlanningOwnerId)) {
+            counts["goals"] = store->list(QStringLiteral("goals")).size();
+            counts["decisions"] = store->list(QStringLiteral("decisions")).size();
+        } else if (leader == u"user-planner") {
+            counts["goals"] = plannerGoals().size();
+        }
+    });
     store->list(QStringLiteral("strategies")) = seedStrategies();
     appendGeneratedStrategies(store->list(QStringLiteral("strategies")));
     store->list(QStringLiteral("projects")) = seedProjects();

@@ -320,3 +320,24 @@ QString StandInBackend::leaderFor(const Caller& caller, const StandInRequest& re
     }
     return caller.account->id;
 }
+
+StandInWorld& StandInBackend::worldOf(const QString& leader)
+{
+    if (_worlds.has(leader))
+        return _worlds.of(leader);
+    QString ownerName;
+    if (const StandInAccount* account = _accounts.byId(leader)) {
+        ownerName = account->name;
+    } else {
+        // A leader without an account of its own here: named by the
+        // memberships that reach it.
+        for (const StandInAccount& account : _accounts.all()) {
+            const Json* memberships = json::find(account.sessionContext, "teamMemberships");
+            for (const Json& m : memberships && memberships->is_array() ? *memberships : Json::array()) {
+                if (m.is_object() && m.value("leaderId", std::string()) == leader.toStdString())
+                    ownerName = QString::fromStdString(m.value("leaderName", std::string()));
+            }
+        }
+    }
+    return _worlds.of(leader, ownerName);
+}

@@ -2,6 +2,7 @@
 
 #include "stand_in_accounts.h"
 #include "stand_in_http.h"
+#include "stand_in_world.h"
 
 #include <QList>
 #include <QObject>
@@ -78,6 +79,24 @@ public:
     // contacts) keep them under this id, so acting for one leader never
     // shows another's.
     static QString leaderFor(const Caller& caller, const StandInRequest& request);
+    // The world of `leader` (see StandInWorld), made when first reached.
+    StandInWorld& worldOf(const QString& leader);
+    // The world a signed-in caller's request reaches (see leaderFor()).
+    StandInWorld& worldFor(const Caller& caller, const StandInRequest& request)
+    {
+        return worldOf(leaderFor(caller, request));
+    }
+
+    // Adds what one area counts to the menu's badge counts of `leader`
+    // (GET "/dashboard/menu-counts"): each area that keeps records counts
+    // its own, so a badge says what its page lists.
+    using MenuCounter = std::function<void(const QString& leader, Json& counts)>;
+    void addMenuCounter(MenuCounter counter) { _menuCounters.append(std::move(counter)); }
+    void countMenus(const QString& leader, Json& counts) const
+    {
+        for (const MenuCounter& counter : _menuCounters)
+            counter(leader, counts);
+    }
 
     // Whether `account` holds a finished connection to `provider`: the
     // connection routes answer it, so other routes can check what a client
@@ -133,20 +152,26 @@ public:
 
     // Told of every OAuth connection a consent made (a connect or a
     // reconnect), so routes that report on connections (the health issues)
-    // follow it. `product` is empty for a provider-wide connection.
-    using ConnectionListener
-        = std::function<void(const QString& account, const QString& provider, const QString& product)>;
+    // follow it. `product` is empty for a provider-wide connection;
+    // `providerAccount` names the provider account signed into, empty for a
+    // new one. A consent on "/oauth/" carries no acting-for header, so
+    // `account` is the signed-in account whose connection it is.
+    using ConnectionListener = std::function<void(const QString& account, const QString& provider,
+        const QString& product, const QString& providerAccount)>;
     void addConnectionListener(ConnectionListener listener)
     {
         _connectionListeners.append(std::move(listener));
     }
-    void connectionMade(const QString& account, const QString& provider, const QString& product) const
+    void connectionMade(const QString& account, const QString& provider, const QString& product,
+        const QString& providerAccount = QString()) const
     {
         for (const ConnectionListener& listener : _connectionListeners)
-            listener(account, provider, product);
+            listener(account, provider, product, providerAccount);
     }
 
 private:
+    StandInWorlds _worlds;
+    QList<MenuCounter> _menuCounters;
     QList<ProfileListener> _profileListeners;
     QList<ConnectionListener> _connectionListeners;
     ConnectionLookup _connectionLookup;

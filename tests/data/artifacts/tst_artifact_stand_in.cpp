@@ -129,7 +129,7 @@ private Q_SLOTS:
         };
         const QByteArray body = readReply();
         QVERIFY(body.startsWith("# Weekly summary"));
-        QVERIFY(body.endsWith("| Events | 1,120 |\n"));
+        QVERIFY(body.endsWith("| Wholesale | 34 |\n"));
         if (closes) {
             QVERIFY(disconnected.count() == 1 || disconnected.wait(3000));
             return;

@@ -46,8 +46,8 @@ private Q_SLOTS:
         QVERIFY(!conversationId.isEmpty());
         const Message reply = service.messages().last();
         QVERIFY(reply.content.startsWith(QStringLiteral("You said: Plan my week\n\n")));
-        for (const char* part : { "| Channel | Reach | Change |", "```python",
-                 "\n\n[Goal: Grow the supporter base](/goals/42)\n\n" })
+        for (const char* part : { "| Channel | Orders | Change |", "```python",
+                 "\n\n[Goal: Grow weekly orders](/goals/goal-1)\n\n" })
             QVERIFY2(reply.content.contains(QString::fromUtf8(part)), part);
         QVERIFY(reply.reasoning.has_value() && !reply.reasoning->isEmpty());
         QCOMPARE(reply.thinkingRounds().size(), 2);

@@ -82,17 +82,27 @@ private Q_SLOTS:
         runTask(orchestrator.getAllWidgets());
         QVERIFY(fakeWaitFor([&] { return !orchestrator.isStreaming(); }, 10000));
         QVERIFY(!orchestrator.lastFetchError());
-        for (const DashboardProviderRow& row : dashboardProviderTable())
-            QVERIFY2(orchestrator.getModuleData(QString::fromLatin1(row.moduleId)), row.moduleId);
+        // The owner's bakery streams the tiles of its own business (a bakery
+        // and coffee house), none of a farm's, a campaign's, a salon's or a
+        // hospital's; each one streamed reaches its provider.
+        int streamed = 0;
+        for (const DashboardProviderRow& row : dashboardProviderTable()) {
+            const QString module = QString::fromLatin1(row.moduleId);
+            const bool another = module.startsWith(u"poultry_") || module.startsWith(u"party_")
+                || module.startsWith(u"hospital_") || module == u"salon_retail_shelf" || module == u"bookings"
+                || module == u"cloud_spend";
+            QVERIFY2(bool(orchestrator.getModuleData(module)) == !another, row.moduleId);
+            streamed += another ? 0 : 1;
+        }
         const QList<HomeWidget> widgets = runTask(orchestrator.getAllWidgets({ false, false, true }));
-        QCOMPARE(widgets.size(), 36);
+        QCOMPARE(widgets.size(), streamed);
         QCOMPARE(widgets.first().id, QStringLiteral("invoices"));
 
         // The layout and its edits, the refresh and the beacon.
         DashboardConfigViewModel config(&client);
         runTask(config.load());
         QVERIFY(config.canEdit());
-        QCOMPARE(config.customizations().size(), 36);
+        QCOMPARE(config.customizations().size(), streamed);
         QVERIFY(runTask(config.hide(QStringLiteral("tasks.default"))));
         runTask(config.load(true));
         QVERIFY(config.findByShapeId(QStringLiteral("tasks.default"))->hidden);

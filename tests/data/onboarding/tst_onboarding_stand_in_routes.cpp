@@ -475,17 +475,19 @@ private Q_SLOTS:
         JCOMPARE(call("GET", QStringLiteral("/onboarding/identity-hint")).body.at("data").at("name"),
             Json("Chef New"));
         const Json companies = call("GET", QStringLiteral("/onboarding/linkedin/companies")).body;
-        QCOMPARE(companies.at("options").size(), 2u);
+        // A new leader administers only a profile of its own.
+        QCOMPARE(companies.at("options").size(), 1u);
+        JCOMPARE(companies.at("options").at(0).at("displayName"), Json("Chef New"));
         // No page is read until one is chosen; the choice is then the target.
         QVERIFY(companies.at("target").is_null());
         QCOMPARE(
             call("POST", QStringLiteral("/onboarding/linkedin/select-company"), Json::object()).status, 422);
         QCOMPARE(call("POST", QStringLiteral("/onboarding/linkedin/select-company"),
-                     Json { { "slug", "olivias-bakery" } })
+                     Json { { "slug", "chef-new" } })
                      .status,
             200);
         JCOMPARE(call("GET", QStringLiteral("/onboarding/linkedin/companies")).body.at("target"),
-            Json("olivias-bakery"));
+            Json("chef-new"));
         JCOMPARE(call("POST", QStringLiteral("/onboarding/assisted-connect"), Json { { "category", "pos" } })
                      .body.at("requested"),
             Json(true));

@@ -100,7 +100,9 @@ private Q_SLOTS:
         DioClient* const client = &DioClient::instance();
         QCOMPARE(runTask(BookingsService(client).loadBookings()).source, BookingsSource::live);
         const CustomersData customers = runTask(CustomersService(client).loadCustomers(std::nullopt));
-        QVERIFY(customers.trueCount > customers.scanned);
+        // Every customer of the owner's book is scanned and listed.
+        QCOMPARE(customers.trueCount, customers.scanned);
+        QCOMPARE(qint64(customers.rows.size()), customers.trueCount);
         const InvoicesData invoices = runTask(InvoicesService(client).loadInvoices(InvoiceState::overdue));
         QVERIFY(!invoices.rows.isEmpty());
         for (const InvoiceRow& row : invoices.rows)

@@ -34,9 +34,12 @@ private Q_SLOTS:
         QVERIFY(_session->signIn(QStringLiteral("admin@vesk.local")));
     }
     void cleanupTestCase() { _session.reset(); }
+    void init() { QVERIFY(_session->signIn(QStringLiteral("admin@vesk.local"))); }
 
+    // The owner's days: her coffee bar and its rival have chapters of their own.
     void daysPageWithGapsAndOlderDays()
     {
+        QVERIFY(_session->signIn(QStringLiteral("owner@vesk.local")));
         ReportsHubViewModel hub(ReportsKind::subjects, services());
         hub.fetch();
         QTRY_VERIFY(hub.state().load.isSettled());

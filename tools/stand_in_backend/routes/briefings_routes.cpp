@@ -44,9 +44,9 @@ Json digest(int i, const QString& origin)
     const QString id = i == 0 ? QStringLiteral("digest-news-watch") : QStringLiteral("digest-%1").arg(i);
     QString content = QStringLiteral(
         "## %1\n\n**Three** things moved since your last brief. See [the memo](https://example.com/memo).\n\n"
-        "- The council vote moved to Thursday.\n- Two new reviews mention the queue.\n"
-        "- Your opponent's manifesto leaked.\n\n"
-        "### What to watch\n\nThe transport commitments are the ones voters ask about.")
+        "- The flour price went up again on Monday.\n- Two new reviews mention the queue.\n"
+        "- Rise Bakehouse opened a stall at the Saturday market.\n\n"
+        "### What to watch\n\nThe Sunday queue is what customers ask about most.")
                           .arg(QString::fromLatin1(headings[i % 5]));
     Json d { { "id", id.toStdString() }, { "userId", "user-owner" }, { "digestType", types[i % 5] },
         { "content", content.toStdString() }, { "summary", "Three things moved." },

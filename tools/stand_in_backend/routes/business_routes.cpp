@@ -1,11 +1,10 @@
-// The business pages for the seeded accounts: the resolved pipeline of each
-// leader with each row's own record, stage options and stage writes (kept,
-// or refused on keywords, one per reason), 45 reviews across three
-// providers with their drafted replies as pending actions, bookings (live
-// for the owner, a sample salon for anyone else), customers by bucket
-// (contacts of the leader's address book), open invoices, the cash position
-// (in INR for the owner, quiet books for anyone else) and the contact-us
-// lead.
+// The business pages, read from the world of the leader acted for (see
+// StandInWorld): the pipeline with each row's own record, stage options and
+// stage writes (kept, or refused on keywords, one per reason), 45 reviews
+// across three providers with their drafted replies as pending actions,
+// bookings (live for the owner's bakery, a sample salon for anyone else),
+// customers by bucket, open invoices and their totals, the cash position
+// (quiet books for anyone but the owner) and the contact-us lead.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -17,10 +16,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
-
-const char* const kBusinessOwner = "user-owner";
 
 std::string isoIn(qint64 hours)
 {
@@ -32,18 +30,6 @@ std::string dayIn(int days)
     return QDate::currentDate().addDays(days).toString(Qt::ISODate).toStdString();
 }
 
-// One row of the pipeline: the list's fields and what its CRM record holds.
-struct PipelineRow {
-    const char* id;
-    const char* name;
-    const char* kind; // deal, lead
-    const char* store;
-    const char* record;
-    QString stage; // the CRM's value ("" for none)
-    const char* contactId;
-    const char* email;
-};
-
 // The CRM's stage values and the funnel's stage for each.
 const char* canonicalOf(const QString& stage)
 {
@@ -54,105 +40,65 @@ const char* canonicalOf(const QString& stage)
     return stages.value(stage, nullptr);
 }
 
-// The pipeline of `leader`: Noor Haddad's salon has two leads of its own
-// customers; every other leader's starts as the owner's.
-QList<PipelineRow> seededPipeline(const QString& leader)
-{
-    if (leader == u"leader-noor")
-        return {
-            { "salon-row-1", "Lina Farah", "lead", "zoho-main", "salon-lead-1", QStringLiteral("Contacted"),
-                "salon-ct-1", "" },
-            { "salon-row-2", "Rania Aziz", "lead", "zoho-main", "salon-lead-2", QStringLiteral("New"),
-                "salon-ct-3", "" },
-        };
-    return {
-        { "row-1", "Priya Nair", "deal", "zoho-main", "rec/42", QStringLiteral("Proposal"), "contact-priya",
-            "priya@example.in" },
-        { "row-2", "Arjun Mehta", "deal", "zoho-main", "rec-43", QStringLiteral("Negotiation"),
-            "contact-arjun", "arjun@example.in" },
-        { "row-3", "Sana Qureshi", "lead", "zoho-main", "lead-7", QStringLiteral("Contacted"), "contact/sana",
-            "sana@example.in" },
-        { "row-4", "Kabir Rao", "lead", "chase-only", "", QStringLiteral("New"), "contact-kabir", "" },
-        { "row-5", "Meera Iyer", "lead", "zoho-main", "lead-9", QStringLiteral("Qualified"), "contact-meera",
-            "meera@example.in" },
-        { "row-6", "Dev Malhotra", "lead", "zoho-main", "lead-11", QString(), "", "" },
-    };
-}
-
-// The pipeline of each leader, stage changes kept.
-struct PipelineStore {
-    QHash<QString, QList<PipelineRow>> byLeader;
-
-    QList<PipelineRow>& rowsOf(const QString& leader)
-    {
-        auto found = byLeader.find(leader);
-        if (found == byLeader.end())
-            found = byLeader.insert(leader, seededPipeline(leader));
-        return *found;
-    }
-    static PipelineRow* find(QList<PipelineRow>& rows, const QString& store, const QString& record)
-    {
-        for (PipelineRow& row : rows) {
-            if (store == QLatin1String(row.store) && record == QLatin1String(row.record))
-                return &row;
-        }
-        return nullptr;
-    }
-};
-
-Json pipelineBody(const QList<PipelineRow>& rows)
+// The pipeline of a world: its deals, named by their contacts.
+Json pipelineBody(const StandInWorld& world)
 {
     Json list = Json::array();
-    for (const PipelineRow& row : rows) {
-        Json r { { "id", row.id }, { "name", row.name }, { "entityKind", row.kind } };
-        if (const char* canonical = canonicalOf(row.stage))
+    for (const StandInWorld::Deal& deal : world.deals) {
+        Json r { { "id", deal.rowId }, { "name", world.dealName(deal) }, { "entityKind", deal.kind } };
+        if (const char* canonical = canonicalOf(deal.stage))
             r["stageCanonical"] = canonical;
-        if (row.contactId[0])
-            r["contactId"] = row.contactId;
-        const QString id = QLatin1String(row.id);
-        if (id == u"row-4") {
+        if (!deal.contactId.empty())
+            r["contactId"] = deal.contactId;
+        if (deal.store == "chase-only") {
             r["source"] = "chase-only";
             r["storeId"] = "ignored";
-            r["chase"] = { { "leadMeta", { { "sentiment", "curious" } } } };
         } else {
-            r["storeId"] = row.store;
-            r["sourceRecordId"] = row.record;
+            r["storeId"] = deal.store;
+            r["sourceRecordId"] = deal.record;
         }
-        if (id == u"row-1") {
+        if (deal.needsAttention)
             r["needsAttention"] = true;
-            r["nextActionAt"] = isoIn(-25);
-            r["chase"] = { { "lastTouchAt", isoIn(-36) },
-                { "leadMeta", { { "closeProbability", 0.62 }, { "sentiment", "warm" } } } };
-        } else if (id == u"row-2") {
+        if (deal.closeToClosing)
             r["closeToClosing"] = true;
-            r["nextActionAt"] = isoIn(49);
-            r["chase"] = { { "leadMeta", { { "closeProbability", 0.875 } } } };
-        } else if (id == u"row-3") {
+        if (deal.stalled)
             r["stalled"] = true;
-            r["needsAttention"] = true;
-            r["chase"] = { { "lastTouchAt", isoIn(-2) } };
-        } else if (id == u"row-5") {
-            r["nextActionAt"] = isoIn(3);
-        }
+        if (deal.nextActionInHours)
+            r["nextActionAt"] = isoIn(*deal.nextActionInHours);
+        Json chase = Json::object();
+        if (deal.lastTouchHoursAgo)
+            chase["lastTouchAt"] = isoIn(-*deal.lastTouchHoursAgo);
+        Json meta = Json::object();
+        if (deal.closeProbability)
+            meta["closeProbability"] = *deal.closeProbability;
+        if (!deal.sentiment.empty())
+            meta["sentiment"] = deal.sentiment;
+        if (!meta.empty())
+            chase["leadMeta"] = meta;
+        if (!chase.empty())
+            r["chase"] = chase;
         list.push_back(r);
     }
     // The counts of the rows as they now are.
     const auto count = [&list](const std::function<bool(const Json&)>& test) {
         return std::count_if(list.begin(), list.end(), test);
     };
-    const Json counts { { "totalInFunnel", list.size() },
+    const Json counts { { "totalInFunnel",
+                            count([](const Json& r) { return r.contains("stageCanonical"); }) },
         { "needsAttentionCount", count([](const Json& r) { return r.value("needsAttention", false); }) },
         { "closeToClosingCount", count([](const Json& r) { return r.value("closeToClosing", false); }) },
         { "callScheduledCount", count([](const Json& r) {
              return r.value("stageCanonical", std::string()) == "CALL_SCHEDULED";
          }) },
         { "stalledCount", count([](const Json& r) { return r.value("stalled", false); }) } };
-    return Json {
-        { "stores",
-            Json::array({ Json { { "storeId", "zoho-main" }, { "kind", "crm" }, { "label", "Zoho CRM" } },
-                Json { { "storeId", "sheet-leads" }, { "kind", "list" }, { "status", "unavailable" } } }) },
-        { "rows", list }, { "counts", counts }, { "outOfFunnelCount", 2 }
-    };
+    Json stores
+        = Json::array({ Json { { "storeId", "zoho-main" }, { "kind", "crm" }, { "label", "Zoho CRM" } } });
+    // The owner's lead sheet cannot be read; the health report names it.
+    if (world.leader == u"user-owner")
+        stores.push_back(
+            Json { { "storeId", "sheet-leads" }, { "kind", "list" }, { "status", "unavailable" } });
+    return Json { { "stores", stores }, { "rows", list }, { "counts", counts },
+        { "outOfFunnelCount", count([](const Json& r) { return !r.contains("stageCanonical"); }) } };
 }
 
 Json stageOptions(const QString& store, const QString& kind)
@@ -166,54 +112,64 @@ Json stageOptions(const QString& store, const QString& kind)
         : QStringList { QStringLiteral("New"), QStringLiteral("Contacted"), QStringLiteral("Qualified") };
     for (const QString& value : values)
         options.push_back({ { "value", value.toStdString() }, { "label", value.toStdString() } });
-    // Each of these is refused by the stand-in with its reason.
-    for (const char* refused : { "Reconsent", "Locked", "Read only", "Gone", "Offline", "Mystery" })
-        options.push_back({ { "value", refused }, { "label", std::string("Try: ") + refused } });
     return Json { { "options", options } };
 }
 
-Json rowDetail(const QString& store, const QString& record, const QString& name, const PipelineRow* row)
+// The record of one row: a chase-only row is found by its name, a CRM
+// record by its store and id; nothing when the world has no such row.
+std::optional<Json> rowDetail(
+    const StandInWorld& world, const QString& store, const QString& record, const QString& name)
 {
-    if (store == QLatin1String("chase-only")) {
-        return Json { { "name", name.toStdString() }, { "kind", "lead" },
+    const StandInWorld::Deal* deal = nullptr;
+    if (store.isEmpty() || store == QLatin1String("chase-only") || store == QLatin1String("ignored")) {
+        for (const StandInWorld::Deal& d : world.deals) {
+            if (d.store == "chase-only" && QString::fromStdString(world.dealName(d)) == name)
+                deal = &d;
+        }
+        if (!deal)
+            return std::nullopt;
+        return Json { { "name", world.dealName(*deal) }, { "kind", deal->kind },
             { "vendorUnavailableReason", "chase-only" },
             { "vesk",
-                { { "contactName", name.toStdString() },
+                { { "contactName", world.dealName(*deal) },
                     { "chase",
                         { { "status", "Active" }, { "sequenceName", "Warm intro follow-up" },
                             { "lastTouchAt", isoIn(-24 * 3) } } },
                     { "recentNotes",
-                        Json::array({ Json { { "id", "note/1" }, { "title", "Met at the expo" },
+                        Json::array({ Json { { "id", "note/" + deal->rowId }, { "title", deal->note },
                             { "at", isoIn(-24 * 45) } } }) } } } };
     }
-    if (record == QLatin1String("lead-11")) {
-        return Json { { "name", name.toStdString() }, { "storeId", store.toStdString() },
-            { "recordId", record.toStdString() }, { "vendorUnavailableReason", "unreachable" } };
+    deal = world.deal(store.toStdString(), record.toStdString());
+    if (!deal)
+        return std::nullopt;
+    const std::string shownName = world.dealName(*deal);
+    if (deal->unreachable) {
+        return Json { { "name", shownName }, { "storeId", deal->store }, { "recordId", deal->record },
+            { "vendorUnavailableReason", "unreachable" } };
     }
-    const bool deal = row ? QLatin1String(row->kind) == u"deal" : record.startsWith(QLatin1String("rec"));
-    const std::string shownName = row ? std::string(row->name) : name.toStdString();
-    const QString stage
-        = row ? row->stage : (deal ? QStringLiteral("Proposal") : QStringLiteral("Contacted"));
+    const bool isDeal = deal->kind == "deal";
     Json vesk { { "contactName", shownName },
         { "chase",
-            { { "status", "Active" }, { "sequenceName", deal ? "Proposal nudge" : "New lead welcome" },
-                { "lastTouchAt", isoIn(-36) } } },
-        { "recentNotes",
-            Json::array({ Json { { "id", "note-" + record.toStdString() },
-                { "title", deal ? "Asked for a payment plan" : "Asked for the price list" },
-                { "at", isoIn(-24 * 2) } } }) } };
-    if (row && row->contactId[0])
-        vesk["contactId"] = row->contactId;
-    if (row && row->email[0])
-        vesk["email"] = row->email;
-    return Json { { "name", shownName }, { "storeId", store.toStdString() },
-        { "recordId", record.toStdString() }, { "kind", deal ? "deal" : "lead" },
+            { { "status", "Active" }, { "sequenceName", isDeal ? "Proposal nudge" : "New lead welcome" },
+                { "lastTouchAt", isoIn(-deal->lastTouchHoursAgo.value_or(36)) } } },
+        { "recentNotes", Json::array() } };
+    if (!deal->note.empty())
+        vesk["recentNotes"].push_back(
+            Json { { "id", "note-" + deal->record }, { "title", deal->note }, { "at", isoIn(-24 * 2) } });
+    if (const Json* contact = deal->contactId.empty() ? nullptr : world.contact(deal->contactId)) {
+        vesk["contactId"] = deal->contactId;
+        if (contact->contains("email"))
+            vesk["email"] = (*contact)["email"];
+    }
+    return Json { { "name", shownName }, { "storeId", deal->store }, { "recordId", deal->record },
+        { "kind", deal->kind },
         { "fields",
-            Json::array({ Json { { "key", deal ? "Stage" : "Lead_Status" }, { "label", "Stage" },
-                              { "value", stage.toStdString() }, { "editable", true } },
+            Json::array({ Json { { "key", isDeal ? "Stage" : "Lead_Status" }, { "label", "Stage" },
+                              { "value", deal->stage.toStdString() }, { "editable", true } },
                 Json { { "key", "Amount" }, { "label", "Amount" },
-                    { "value", deal ? Json("₹4,50,000") : Json() } },
-                Json { { "key", "Owner" }, { "label", "Owner" }, { "value", "Olivia Owner" } } }) },
+                    { "value", deal->amount ? Json(world.money(deal->amount).toStdString()) : Json() } },
+                Json { { "key", "Owner" }, { "label", "Owner" },
+                    { "value", world.business.ownerName.toStdString() } } }) },
         { "vesk", vesk } };
 }
 
@@ -299,11 +255,10 @@ struct ReviewStore {
     }
 };
 
+// Whether the request reaches the owner's bakery, whose books are live.
 bool isOwner(StandInBackend& backend, const StandInRequest& request)
 {
-    const StandInBackend::Caller caller = backend.authenticate(request);
-    return caller.account && caller.account->id == QLatin1String(kBusinessOwner)
-        && request.header("X-Tarvenix-Effected-Id").isEmpty();
+    return StandInBackend::leaderFor(backend.authenticate(request), request) == u"user-owner";
 }
 
 } // namespace
@@ -322,13 +277,12 @@ void registerBusinessRoutes(StandInBackend& backend)
         };
     };
 
-    auto pipeline = std::make_shared<PipelineStore>();
-    const auto leaderOf = [&backend](const StandInRequest& request) {
-        return StandInBackend::leaderFor(backend.authenticate(request), request);
+    const auto worldOf = [&backend](const StandInRequest& request) -> StandInWorld& {
+        return backend.worldFor(backend.authenticate(request), request);
     };
     api.on("GET", QStringLiteral("/dashboard/pipeline/resolved"),
-        signedIn([pipeline, leaderOf](const StandInRequest& request) {
-            return StandInReply::json(200, pipelineBody(pipeline->rowsOf(leaderOf(request))));
+        signedIn([worldOf](const StandInRequest& request) {
+            return StandInReply::json(200, pipelineBody(worldOf(request)));
         }));
     api.on("GET", QStringLiteral("/dashboard/pipeline/stage-options/:store"),
         signedIn([](const StandInRequest& request) {
@@ -336,11 +290,13 @@ void registerBusinessRoutes(StandInBackend& backend)
                 stageOptions(request.params.value(QStringLiteral("store")),
                     request.queryValue(QStringLiteral("kind"))));
         }));
-    const auto detail = [pipeline, leaderOf](const StandInRequest& request, const QString& record) {
-        const QString store = request.params.value(QStringLiteral("store"));
-        const PipelineRow* row = PipelineStore::find(pipeline->rowsOf(leaderOf(request)), store, record);
-        return StandInReply::json(
-            200, rowDetail(store, record, request.queryValue(QStringLiteral("name")), row));
+    const auto detail = [worldOf](const StandInRequest& request, const QString& record) {
+        const std::optional<Json> found
+            = rowDetail(worldOf(request), request.params.value(QStringLiteral("store")), record,
+                request.queryValue(QStringLiteral("name")));
+        if (!found)
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such record"));
+        return StandInReply::json(200, *found);
     };
     api.on("GET", QStringLiteral("/dashboard/pipeline/row/:store/:record"),
         signedIn([detail](const StandInRequest& request) {
@@ -353,8 +309,10 @@ void registerBusinessRoutes(StandInBackend& backend)
                 request.params.value(QStringLiteral("a")) + QLatin1Char('/')
                     + request.params.value(QStringLiteral("b")));
         }));
-    // A stage written is kept: the record and the list read it back.
-    const auto write = [pipeline, leaderOf](const StandInRequest& request, const QString& record) {
+    // A stage written is kept: the record and the list read it back. The
+    // values the CRM refuses are not offered, but a client may still send
+    // them: each is refused with its reason.
+    const auto write = [worldOf](const StandInRequest& request, const QString& record) {
         const Json body = request.json();
         QString value;
         if (body.contains("changes") && body["changes"].is_object()) {
@@ -365,11 +323,11 @@ void registerBusinessRoutes(StandInBackend& backend)
         }
         const Json result = writeResult(value);
         if (result.value("ok", false)) {
-            PipelineRow* row = PipelineStore::find(
-                pipeline->rowsOf(leaderOf(request)), request.params.value(QStringLiteral("store")), record);
-            if (!row || !canonicalOf(value))
+            StandInWorld::Deal* deal = worldOf(request).deal(
+                request.params.value(QStringLiteral("store")).toStdString(), record.toStdString());
+            if (!deal || !canonicalOf(value))
                 return StandInReply::json(200, Json { { "ok", false }, { "reason", "field-not-writable" } });
-            row->stage = value;
+            deal->stage = value;
         }
         return StandInReply::json(200, result);
     };
@@ -454,115 +412,133 @@ void registerBusinessRoutes(StandInBackend& backend)
             });
     }
 
-    api.on("GET", QStringLiteral("/dashboard/bookings"), signedIn([&backend](const StandInRequest& request) {
-        Json days = Json::array();
-        for (int d = -6; d <= 0; ++d) {
-            days.push_back(
-                { { "date", dayIn(d) }, { "appointmentsCompleted", 18 + d }, { "walkIns", 3 - d % 2 },
-                    { "noShows", d == -1 ? 6 : 2 }, { "cancellations", d == -1 ? 2 : 0 },
-                    { "avgTicket", 42.5 + d }, { "utilizationPct", 96.0 + d * 6.5 } });
-        }
-        const bool owner = isOwner(backend, request);
-        Json body { { "source", owner ? "live" : "fixture" },
-            { "stats",
-                Json::array({ Json { { "label", "Kept this week" }, { "value", "112" },
-                                  { "delta", "+8 vs last week" } },
-                    Json { { "label", "Walk-ins" }, { "value", "21" } },
-                    Json { { "label", "No-shows" }, { "value", "18" }, { "delta", "6 yesterday" } },
-                    Json { { "label", "Average ticket" }, { "value", "$41" } },
-                    Json { { "label", "Rebooked" } } }) },
-            { "days", days } };
-        if (!owner)
-            body["fixturePersona"] = "salon";
-        return StandInReply::json(200, body);
-    }));
+    api.on("GET", QStringLiteral("/dashboard/bookings"),
+        signedIn([&backend, worldOf](const StandInRequest& request) {
+            const StandInWorld& world = worldOf(request);
+            Json days = Json::array();
+            for (int d = -6; d <= 0; ++d) {
+                days.push_back(
+                    { { "date", dayIn(d) }, { "appointmentsCompleted", 18 + d }, { "walkIns", 3 - d % 2 },
+                        { "noShows", d == -1 ? 6 : 2 }, { "cancellations", d == -1 ? 2 : 0 },
+                        { "avgTicket", 42.5 + d }, { "utilizationPct", 96.0 + d * 6.5 } });
+            }
+            const bool owner = isOwner(backend, request);
+            Json body { { "source", owner ? "live" : "fixture" },
+                { "stats",
+                    Json::array({ Json { { "label", "Kept this week" }, { "value", "112" },
+                                      { "delta", "+8 vs last week" } },
+                        Json { { "label", "Walk-ins" }, { "value", "21" } },
+                        Json { { "label", "No-shows" }, { "value", "18" }, { "delta", "6 yesterday" } },
+                        Json { { "label", "Average ticket" },
+                            { "value",
+                                world.money(world.business.currency == u"INR" ? 420 : 41).toStdString() } },
+                        Json { { "label", "Rebooked" } } }) },
+                { "days", days } };
+            if (!owner)
+                body["fixturePersona"] = "salon";
+            return StandInReply::json(200, body);
+        }));
 
-    // The customers are contacts of the leader's book (contacts_routes.cpp).
-    api.on("GET", QStringLiteral("/dashboard/customers"), signedIn([leaderOf](const StandInRequest& request) {
-        const QString bucket = request.queryValue(QStringLiteral("bucket"));
-        const bool salon = leaderOf(request) == u"leader-noor";
-        Json all = salon
-            ? Json::array({
-                Json { { "id", "salon-ct-1" }, { "name", "Lina Farah" }, { "status", "active" },
-                    { "bucket", "renewal" }, { "daysToRenewal", 4 }, { "churnRisk", "low" } },
-                Json { { "id", "salon-ct-2" }, { "name", "Omar Said" }, { "status", "active" },
-                    { "bucket", "at-risk" }, { "churnRisk", "high" } },
-                Json { { "id", "salon-ct-3" }, { "name", "Rania Aziz" }, { "bucket", "one-time" } },
-            })
-            : Json::array({
-                Json { { "id", "contact-priya" }, { "name", "Priya Nair" }, { "status", "active" },
-                    { "organization", "Nair Foods" }, { "daysToRenewal", 12 }, { "acvLabel", "₹2.4L" },
-                    { "churnRisk", "low" }, { "bucket", "renewal" } },
-                Json { { "id", "contact-arjun" }, { "name", "Arjun Mehta" }, { "status", "active" },
-                    { "churnRisk", "high" }, { "daysToRenewal", 1 }, { "upcomingAmountLabel", "₹40,000" },
-                    { "bucket", "at-risk" } },
-                Json { { "id", "contact/sana" }, { "name", "Sana Qureshi" }, { "status", "inactive" },
-                    { "bucket", "inactive" } },
-                Json { { "id", "contact-kabir" }, { "name", "Kabir Rao" }, { "organization", "Rao & Sons" },
-                    { "bucket", "one-time" } },
-                Json { { "id", "contact-meera" }, { "name", "Meera Iyer" }, { "status", "active" },
-                    { "daysToRenewal", -3 }, { "acvLabel", "₹90K" }, { "bucket", "renewal" } },
-            });
+    // The customers are the world's contacts so marked.
+    api.on("GET", QStringLiteral("/dashboard/customers"), signedIn([worldOf](const StandInRequest& request) {
+        const StandInWorld& world = worldOf(request);
+        const std::string bucket = request.queryValue(QStringLiteral("bucket")).toStdString();
         Json rows = Json::array();
-        for (const Json& row : all) {
-            const std::string b = row["bucket"];
-            if (bucket.isEmpty() || b == bucket.toStdString()
-                || (bucket == QLatin1String("active") && row.value("status", "") == "active"))
-                rows.push_back(row);
-        }
         Json counts { { "active", 0 }, { "oneTime", 0 }, { "renewal", 0 }, { "inactive", 0 },
             { "atRisk", 0 } };
-        for (const Json& row : all) {
-            const std::string b = row["bucket"];
-            const char* key = b == "one-time" ? "oneTime" : b == "at-risk" ? "atRisk" : nullptr;
-            if (key)
+        int total = 0;
+        for (const StandInWorld::Customer& customer : world.customers) {
+            const Json* contact = world.contact(customer.contactId);
+            if (!contact)
+                continue;
+            ++total;
+            Json row { { "id", customer.contactId }, { "name", (*contact)["name"] },
+                { "status", customer.active ? "active" : "inactive" } };
+            if (contact->contains("organization"))
+                row["organization"] = (*contact)["organization"];
+            if (customer.daysToRenewal)
+                row["daysToRenewal"] = *customer.daysToRenewal;
+            if (customer.annualValue)
+                row["acvLabel"] = world.shortMoney(customer.annualValue).toStdString();
+            if (customer.upcomingAmount)
+                row["upcomingAmountLabel"] = world.money(customer.upcomingAmount).toStdString();
+            if (!customer.churnRisk.empty())
+                row["churnRisk"] = customer.churnRisk;
+            row["bucket"] = customer.bucket;
+            const char* key = customer.bucket == "one-time" ? "oneTime"
+                : customer.bucket == "at-risk"              ? "atRisk"
+                                                            : customer.bucket.c_str();
+            if (counts.contains(key))
                 counts[key] = counts[key].get<int>() + 1;
-            else if (counts.contains(b))
-                counts[b] = counts[b].get<int>() + 1;
-            if (row.value("status", "") == "active")
+            if (customer.active)
                 counts["active"] = counts["active"].get<int>() + 1;
+            if (bucket.empty() || customer.bucket == bucket || (bucket == "active" && customer.active))
+                rows.push_back(std::move(row));
         }
         return StandInReply::json(200,
-            Json { { "rows", rows }, { "counts", counts }, { "scanned", salon ? 3 : 200 },
-                { "trueCount", salon ? 3 : 348 } });
+            Json { { "rows", rows }, { "counts", counts }, { "scanned", total }, { "trueCount", total } });
     }));
 
-    api.on("GET", QStringLiteral("/dashboard/invoices"), signedIn([](const StandInRequest& request) {
+    // The open invoices and the totals of all of them, in the world's currency.
+    api.on("GET", QStringLiteral("/dashboard/invoices"), signedIn([worldOf](const StandInRequest& request) {
+        const StandInWorld& world = worldOf(request);
         const QString state = request.queryValue(QStringLiteral("state"));
-        Json all = Json::array({
-            Json { { "id", "inv-1" }, { "customerName", "Nair Foods" }, { "amount", 70000 },
-                { "amountLabel", "₹70,000" }, { "dueAt", dayIn(-12) }, { "state", "overdue" },
-                { "daysOverdue", 12 }, { "provider", "razorpay" }, { "number", "INV-7" },
-                { "providerUrl", "https://dashboard.razorpay.com/app/invoices/inv_7" } },
-            Json { { "id", "inv-2" }, { "customerName", "Rao & Sons" }, { "amount", 15500 },
-                { "amountLabel", "₹15,500" }, { "dueAt", dayIn(-1) }, { "state", "overdue" },
-                { "provider", "zoho_books" }, { "number", "ZB-1042" },
-                { "providerUrl", "javascript:alert(1)" } },
-            Json { { "id", "inv-3" }, { "customerName", "Meera Iyer" }, { "amount", 32000 },
-                { "amountLabel", "₹32,000" }, { "dueAt", dayIn(1) }, { "state", "upcoming" },
-                { "provider", "zoho_books" }, { "providerUrl", "https://books.zoho.in/app#/invoices/3" } },
-            Json { { "id", "inv-4" }, { "customerName", "Kabir Rao" }, { "amountLabel", "₹8,250" },
-                { "dueAt", dayIn(9) }, { "state", "upcoming" }, { "provider", "other_books" } },
-        });
         Json rows = Json::array();
-        for (const Json& row : all) {
-            if (state.isEmpty() || row["state"] == state.toStdString())
-                rows.push_back(row);
+        qint64 invoiced = 0, realized = 0, due = 0, overdue = 0;
+        int overdueCount = 0, upcomingCount = 0;
+        QStringList providers;
+        for (const StandInWorld::Invoice& invoice : world.invoices) {
+            invoiced += invoice.amount;
+            if (invoice.paid) {
+                realized += invoice.amount;
+                continue;
+            }
+            const bool late = world.overdue(invoice);
+            (late ? overdue : due) += invoice.amount;
+            ++(late ? overdueCount : upcomingCount);
+            if (!providers.contains(QString::fromStdString(invoice.provider)))
+                providers << QString::fromStdString(invoice.provider);
+            const char* rowState = late ? "overdue" : "upcoming";
+            if (!state.isEmpty() && state != QLatin1String(rowState))
+                continue;
+            Json row { { "id", invoice.id }, { "customerName", invoice.customerName },
+                { "amount", invoice.amount }, { "amountLabel", world.money(invoice.amount).toStdString() },
+                { "dueAt", dayIn(invoice.dueInDays) }, { "state", rowState } };
+            if (late)
+                row["daysOverdue"] = -invoice.dueInDays;
+            row["provider"] = invoice.provider;
+            if (!invoice.number.empty())
+                row["number"] = invoice.number;
+            if (!invoice.providerUrl.empty())
+                row["providerUrl"] = invoice.providerUrl;
+            rows.push_back(std::move(row));
         }
+        Json stores = Json::array();
+        for (const QString& provider : providers)
+            stores.push_back(Json { { "id", provider.toStdString() } });
         return StandInReply::json(200,
             Json { { "rows", rows },
                 { "totals",
-                    { { "invoiced", 410000 }, { "realized", 262000 }, { "due", 40250 }, { "overdue", 85500 },
-                        { "overdueCount", 2 }, { "currency", "INR" },
+                    { { "invoiced", invoiced }, { "realized", realized }, { "due", due },
+                        { "overdue", overdue }, { "overdueCount", overdueCount },
+                        { "currency", world.business.currency.toStdString() },
                         { "labels",
-                            { { "invoiced", "₹4.1L" }, { "realized", "₹2.62L" }, { "due", "₹40,250" },
-                                { "overdue", "₹85,500" } } } } },
-                { "stores", Json::array({ Json { { "id", "razorpay" } }, Json { { "id", "zoho_books" } } }) },
-                { "counts", { { "overdue", 2 }, { "upcoming", 2 } } } });
+                            { { "invoiced", world.shortMoney(invoiced).toStdString() },
+                                { "realized", world.shortMoney(realized).toStdString() },
+                                { "due", world.money(due).toStdString() },
+                                { "overdue", world.money(overdue).toStdString() } } } } },
+                { "stores", stores },
+                { "counts", { { "overdue", overdueCount }, { "upcoming", upcomingCount } } } });
     }));
 
     api.on("GET", QStringLiteral("/dashboard/cash-position"),
-        signedIn([&backend](const StandInRequest& request) {
+        signedIn([&backend, worldOf](const StandInRequest& request) {
+            const StandInWorld& world = worldOf(request);
+            const std::string currency = world.business.currency.toStdString();
+            // What the open invoices are owed is the receivables.
+            qint64 receivables = 0;
+            for (const StandInWorld::Invoice& invoice : world.invoices)
+                receivables += invoice.paid ? 0 : invoice.amount;
             auto series = [](double start, double step, int days, int lastDay) {
                 Json points = Json::array();
                 for (int d = 0; d < days; ++d) {
@@ -575,17 +551,19 @@ void registerBusinessRoutes(StandInBackend& backend)
             };
             if (isOwner(backend, request)) {
                 return StandInReply::json(200,
-                    Json { { "currency", "INR" }, { "anyKnown", true }, { "hasFinanceConnection", true },
+                    Json { { "currency", currency }, { "anyKnown", true }, { "hasFinanceConnection", true },
                         { "levels",
-                            { { "balance", 1234567.6 }, { "receivables", 845000 }, { "payables", 312500 },
-                                { "net", 1767067.6 } } },
+                            { { "balance", 1234567.6 }, { "receivables", receivables },
+                                { "payables", 312500 },
+                                { "net", 1234567.6 + double(receivables) - 312500 } } },
                         { "series",
                             { { "balance", series(1100000, 9500, 14, 0) },
                                 { "receivables", series(700000, 11000, 14, 0) },
                                 { "payables", series(350000, -2800, 14, 0) } } } });
             }
             return StandInReply::json(200,
-                Json { { "currency", "INR" }, { "anyKnown", false }, { "hasFinanceConnection", true },
+                Json { { "currency", currency }, { "anyKnown", false },
+                    { "hasFinanceConnection", !world.invoices.empty() },
                     { "series",
                         { { "balance", series(400000, -5000, 10, -9) },
                             { "payables", series(90000, 1000, 8, -12) } } } });

@@ -1,12 +1,10 @@
-// The e-mail inbox and the notifications for every signed-in account: about
-// 70 mail threads over Gmail and Outlook (some wanting attention, one with a
-// drafted reply, one with attachments) in cursor pages of 30 with the
-// resync, and 40 notifications of the four type groups, read and unread,
-// with routing payloads; marking read changes them for the life of the
-// backend. Also the connection health report of the system alerts: two
-// accounts of one service failing, a custom system, an access about to
-// expire and sources gone quiet; a connection made since (a reconnect)
-// takes its service's issues off that account's report.
+// The e-mail inbox for every signed-in account: about 70 mail threads over
+// Gmail and Outlook (some wanting attention, one with a drafted reply, one
+// with attachments) in cursor pages of 30 with the resync. The
+// notifications and the connection health report of the system alerts are
+// the world's of the leader acted for (see StandInWorld); marking read
+// changes them, and a connection made since (a reconnect) takes its issues
+// off that workspace's report.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -27,7 +25,6 @@ std::string inboxAgo(int minutes)
 
 struct InboxStore {
     Json threads = Json::array(); // newest first
-    Json notifications = Json::array();
 };
 
 Json mailThread(int i)
@@ -83,66 +80,26 @@ Json mailDetail(const Json& thread)
     return detail;
 }
 
-Json notificationRecord(int i)
-{
-    static const char* const types[] = { "NEW_TWEET", "ENGAGEMENT_ALERT", "INCOMING_DM", "ACCOUNT",
-        "CONTENT_READY", "RESPONSE_SUGGESTION", "NEW_CONVERSATION", "ONBOARDING" };
-    static const char* const titles[] = { "New post from a page you watch", "A reporter mentioned you on X",
-        "New message from Maya Ortiz", "Your Instagram connection needs attention",
-        "Your newsletter draft is ready", "Suggested reply to a comment", "New conversation started",
-        "Finish setting up your assistant" };
-    const int kind = i % 8;
-    Json data { { "notificationType", types[kind] } };
-    if (kind == 1 || kind == 5)
-        data["pendingActionId"] = "pa-comment-1";
-    if (kind == 2 || kind == 6)
-        data["conversationId"] = "conv-" + std::to_string(i);
-    if (i == 8)
-        data["contentRecordId"] = "upd-story"; // opens the update page of the briefings routes
-    return Json { { "id", "n-" + std::to_string(i) }, { "title", titles[kind] },
-        { "body",
-            i == 3 ? std::string("<a href=\"https://example.com\">link</a> stays text")
-                   : "Notification " + std::to_string(i + 1) + " of 40" },
-        { "createdAt", inboxAgo(i * 37 + 1) }, { "read", i >= 12 && i % 3 != 0 }, { "data", data } };
-}
-
 std::shared_ptr<InboxStore> seedInbox()
 {
     auto store = std::make_shared<InboxStore>();
     for (int i = 0; i < 70; ++i)
         store->threads.push_back(mailThread(i));
-    for (int i = 0; i < 40; ++i)
-        store->notifications.push_back(notificationRecord(i));
     return store;
 }
 
-// The health report: the seeded issues, less those a connection made since
-// has mended (`mended`: "provider" or "provider/product" keys).
-Json healthReport(const QSet<QString>& mended)
+// The health report of a world: its issues, and for the owner's bakery the
+// sources gone quiet.
+Json healthReport(const StandInWorld& world)
 {
-    const Json seeded = Json::array({
-        Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
-            { "providerAccountId", "northwind.coffee" }, { "bucket", "broken" },
-            { "reasonCode", "expired_and_failing" }, { "failureCount", 4 } },
-        Json { { "connectionId", "conn-ig-2" }, { "provider", "instagram" }, { "action", "reconnect" },
-            { "providerAccountId", "northwind.events" }, { "bucket", "broken" },
-            { "reasonCode", "poll_failing" }, { "failureCount", 6 } },
-        Json { { "connectionId", "conn-hub" }, { "provider", "employee_hub" }, { "bucket", "degraded" },
-            { "reasonCode", "no_signal" }, { "minutesSilent", 2900 } },
-        Json { { "connectionId", "conn-gws-2" }, { "provider", "google_workspace" },
-            { "productKey", "google_workspace_gmail" }, { "providerAccountId", "orders@vesk.local" },
-            { "action", "reconnect" }, { "bucket", "degraded" }, { "reasonCode", "expiring_soon" } },
-    });
     Json issues = Json::array();
-    for (const Json& issue : seeded) {
-        const QString provider = QString::fromStdString(issue.value("provider", std::string()));
-        const QString product = QString::fromStdString(issue.value("productKey", std::string()));
-        if (mended.contains(provider) || (!product.isEmpty() && mended.contains(provider + u'/' + product)))
-            continue;
+    for (const Json& issue : world.healthIssues)
         issues.push_back(issue);
-    }
+    if (world.leader != u"user-owner")
+        return Json { { "status", "success" },
+            { "data", { { "issues", issues }, { "quiet", Json::array() } } } };
     const Json quiet = Json::array({
-        Json { { "id", "stream-rss" }, { "title", "Roasters' trade news" }, { "subtitle", "RSS feed" },
+        Json { { "id", "stream-rss" }, { "title", "Bakers' trade news" }, { "subtitle", "RSS feed" },
             { "trailing", { { "value", "9d quiet" } } },
             { "meta", { { "provider", "rss" }, { "connectionId", "conn-rss" }, { "schemaTag", "feed" } } } },
         Json { { "id", "stream-x" }, { "title", "@northwind mentions" },
@@ -199,43 +156,57 @@ void registerInboxRoutes(StandInBackend& backend)
         }
         return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such thread"));
     }));
-    // A reconnect mends the issues of what it connected, for that account.
-    auto mended = std::make_shared<QHash<QString, QSet<QString>>>();
-    backend.addConnectionListener(
-        [mended](const QString& account, const QString& provider, const QString& product) {
-            (*mended)[account].insert(product.isEmpty() ? provider : provider + u'/' + product);
+    // A reconnect mends the issues of what it connected, in the world of
+    // the account whose connection it is: of the provider account signed
+    // into alone when one is named, else of every account of the provider.
+    backend.addConnectionListener([&backend](const QString& account, const QString& provider,
+                                      const QString& product, const QString& providerAccount) {
+        std::erase_if(backend.worldOf(account).healthIssues, [&](const Json& issue) {
+            if (issue.value("provider", std::string()) != provider.toStdString())
+                return false;
+            const std::string issueProduct = issue.value("productKey", std::string());
+            if (!product.isEmpty() && !issueProduct.empty() && issueProduct != product.toStdString())
+                return false;
+            return providerAccount.isEmpty()
+                || issue.value("providerAccountId", std::string()) == providerAccount.toStdString();
         });
-    api.on("GET", QStringLiteral("/bios/connections/health-issues"),
-        [&backend, mended](const StandInRequest& request) {
+    });
+    api.on(
+        "GET", QStringLiteral("/bios/connections/health-issues"), [&backend](const StandInRequest& request) {
             const StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            return StandInReply::json(200, healthReport(mended->value(caller.account->id)));
+            return StandInReply::json(200, healthReport(backend.worldFor(caller, request)));
         });
     api.on("POST", QStringLiteral("/inbox/resync"), signedIn([](const StandInRequest&) {
         return StandInReply::json(200, Json { { "success", true }, { "data", { { "streamCount", 2 } } } });
     }));
 
-    api.on("GET", QStringLiteral("/push-notification"), signedIn([store](const StandInRequest& request) {
+    // The notifications of the world acted for.
+    const auto worldOf = [&backend](const StandInRequest& request) -> StandInWorld& {
+        return backend.worldFor(backend.authenticate(request), request);
+    };
+    api.on("GET", QStringLiteral("/push-notification"), signedIn([worldOf](const StandInRequest& request) {
         const QStringList types
             = request.queryValue(QStringLiteral("types")).split(QLatin1Char(','), Qt::SkipEmptyParts);
         Json out = Json::array();
-        for (const Json& n : store->notifications) {
+        for (const Json& n : worldOf(request).shownNotifications()) {
             const QString type = QString::fromStdString(n["data"].value("notificationType", std::string()));
             if (types.isEmpty() || types.contains(type))
                 out.push_back(n);
         }
         return StandInReply::json(200, out);
     }));
-    api.on("PUT", QStringLiteral("/push-notification/read-all"), signedIn([store](const StandInRequest&) {
-        for (Json& n : store->notifications)
-            n["read"] = true;
-        return StandInReply::json(200, Json { { "success", true } });
-    }));
+    api.on("PUT", QStringLiteral("/push-notification/read-all"),
+        signedIn([worldOf](const StandInRequest& request) {
+            for (Json& n : worldOf(request).notifications)
+                n["read"] = true;
+            return StandInReply::json(200, Json { { "success", true } });
+        }));
     api.on("PUT", QStringLiteral("/push-notification/:id/read"),
-        signedIn([store](const StandInRequest& request) {
+        signedIn([worldOf](const StandInRequest& request) {
             const std::string id = request.params.value(QStringLiteral("id")).toStdString();
-            for (Json& n : store->notifications) {
+            for (Json& n : worldOf(request).notifications) {
                 if (n.value("id", std::string()) == id)
                     n["read"] = true;
             }

@@ -144,10 +144,15 @@ void registerMessagingRoutes(StandInBackend& backend)
         };
     };
 
-    api.on("GET", QStringLiteral("/sm-accounts/:user"), signedIn([](const StandInRequest& request) {
+    // The Northwind accounts are the owner's coffee bar's; another
+    // workspace has connected none.
+    api.on("GET", QStringLiteral("/sm-accounts/:user"), signedIn([&backend](const StandInRequest& request) {
         const QString category = request.queryValue(QStringLiteral("category"));
+        const bool owners
+            = StandInBackend::leaderFor(backend.authenticate(request), request) == u"user-owner";
         return StandInReply::json(200,
-            Json { { "status", "success" }, { "data", { { "accounts", messagingAccounts(category) } } } });
+            Json { { "status", "success" },
+                { "data", { { "accounts", owners ? messagingAccounts(category) : Json::array() } } } });
     }));
     api.on("GET", QStringLiteral("/social-messaging/conversations"),
         signedIn([store](const StandInRequest& request) {

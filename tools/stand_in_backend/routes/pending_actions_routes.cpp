@@ -1,8 +1,9 @@
-// Pending actions for the owner account: one seeded action of every kind the
+// Pending actions of the owner's workspace (the owner, or a member acting
+// for her): one seeded action of every kind the
 // detail page reviews, the queue with its paging and filters, single and bulk
 // decisions, the redraft, the recipients of a multi-recipient send, the
 // decision-draft compose and the contact update. Decisions change the
-// records in memory for the life of the backend; other accounts see none.
+// records in memory for the life of the backend; other workspaces have none.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -208,7 +209,7 @@ void registerPendingActionsRoutes(StandInBackend& backend)
                   StandInBackend::Caller caller = backend.authenticate(request);
                   if (caller.refusal)
                       return *caller.refusal;
-                  Json* action = caller.account->id == QLatin1String(kPendingOwner)
+                  Json* action = StandInBackend::leaderFor(caller, request) == QLatin1String(kPendingOwner)
                       ? store->find(request.params.value(QStringLiteral("id")))
                       : nullptr;
                   if (!action)
@@ -302,7 +303,7 @@ void registerPendingActionsRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const bool owner = caller.account->id == QLatin1String(kPendingOwner);
+        const bool owner = StandInBackend::leaderFor(caller, request) == QLatin1String(kPendingOwner);
         const QStringList statuses
             = request.queryValue(QStringLiteral("status")).split(u',', Qt::SkipEmptyParts);
         const QString include = request.queryValue(QStringLiteral("actionType"));
@@ -346,7 +347,8 @@ void registerPendingActionsRoutes(StandInBackend& backend)
                 Json done = Json::array();
                 Json skipped = Json::array();
                 for (const Json& id : request.json().value("pendingActionIds", Json::array())) {
-                    Json* action = caller.account->id == QLatin1String(kPendingOwner) && id.is_string()
+                    Json* action = StandInBackend::leaderFor(caller, request) == QLatin1String(kPendingOwner)
+                            && id.is_string()
                         ? store->find(QString::fromStdString(id.get<std::string>()))
                         : nullptr;
                     if (!action || action->value("status", std::string()) != "PENDING") {

@@ -101,11 +101,16 @@ Json goalReport()
                                 { "tone", "info" } } }) } } } } } };
 }
 
-Json dayReport(const QString& date)
+// The report of one day of a world's business; the owner's names her
+// coffee bar, its rival and her goals.
+Json dayReport(const QString& date, const StandInWorld& world)
 {
+    const bool owners = world.leader == u"user-owner";
     Json chapters = Json::array();
     const char* titles[] = { "Sales", "Northwind Coffee", "City Beans", "Reviews", "Staffing", "Suppliers" };
     for (int i = 0; i < 6; ++i) {
+        if (!owners && (i == 1 || i == 2))
+            continue;
         Json chapter = {
             { "key", i == 1 || i == 2 ? "subject:subj-" + std::to_string(i) : "topic-" + std::to_string(i) },
             { "title", titles[i] },
@@ -125,13 +130,16 @@ Json dayReport(const QString& date)
             { { "date", json::toStd(date) }, { "generatedAt", json::toStd(date) + "T06:30:00Z" },
                 { "summary", "A steady day: weekend momentum held and two reviews need a reply." },
                 { "highlights",
-                    Json::array({ Json { { "label", "Revenue" }, { "value", "$2.4K" } },
+                    Json::array({ Json { { "label", "Revenue" },
+                                      { "value", world.shortMoney(world.dayRevenue(date)).toStdString() } },
                         Json { { "label", "Visits" }, { "value", "312" } } }) },
                 { "goals",
-                    Json::array({ Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
-                                      { "verdict", "advanced" }, { "note", "Saturday beat the target." } },
-                        Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
-                            { "verdict", "setback" }, { "note", "The second candidate declined." } } }) },
+                    owners ? Json::array(
+                        { Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
+                              { "verdict", "advanced" }, { "note", "Saturday beat the target." } },
+                            Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
+                                { "verdict", "setback" }, { "note", "The second candidate declined." } } })
+                           : Json::array() },
                 { "chapters", chapters } } } };
 }
 
@@ -219,7 +227,7 @@ void registerReportsRoutes(StandInBackend& backend)
     reportsRoute(backend, "GET", QStringLiteral("/reports/:id/pdf"), [pdfUrl](const StandInRequest&) {
         return StandInReply::json(200, Json { { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
     });
-    reportsRoute(backend, "GET", QStringLiteral("/reports/:id"), [](const StandInRequest& request) {
+    reportsRoute(backend, "GET", QStringLiteral("/reports/:id"), [&backend](const StandInRequest& request) {
         const QString id = request.params.value(QStringLiteral("id"));
         if (id == QLatin1String("rep-goal"))
             return StandInReply::json(200, goalReport());
@@ -247,7 +255,8 @@ void registerReportsRoutes(StandInBackend& backend)
                             { "whoElseMoved", Json::object() },
                             { "whatTheNumbersSay", Json::object() } } } });
         if (id.startsWith(QLatin1String("day-")))
-            return StandInReply::json(200, dayReport(id.mid(4)));
+            return StandInReply::json(
+                200, dayReport(id.mid(4), backend.worldFor(backend.authenticate(request), request)));
         return StandInReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Report not found"));
     });
     backend.router(Host::api).on("GET", QStringLiteral("/files/report.pdf"), [](const StandInRequest&) {

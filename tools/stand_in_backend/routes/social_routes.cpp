@@ -148,14 +148,27 @@ void registerSocialRoutes(StandInBackend& backend)
             .toStdString();
     };
 
-    socialRoute(backend, "GET", QStringLiteral("/facebook/get-user-profile"), [media](const StandInRequest&) {
-        const std::string photo = media("photo.png");
-        return StandInReply::json(200,
-            Json { { "data",
-                { { "name", "Northwind Coffee Roasters" },
-                    { "about", "Small-batch roastery and café by the harbour. Open daily 7–18." },
-                    { "followers_count", 5300 }, { "fan_count", 5120 }, { "profile_picture", photo } } } });
-    });
+    // Each Facebook account answers its own profile: the coffee bar's page
+    // (fb-77), or Sam Rivera's own account (fb-user-3), which manages it.
+    socialRoute(
+        backend, "GET", QStringLiteral("/facebook/get-user-profile"), [media](const StandInRequest& request) {
+            const std::string photo = media("photo.png");
+            const QString page = request.queryValue(QStringLiteral("pageId"));
+            if (page == u"fb-user-3")
+                return StandInReply::json(200,
+                    Json { { "data",
+                        { { "name", "Sam Rivera" },
+                            { "about", "Runs the Northwind pages and the weekend shifts." },
+                            { "followers_count", 240 }, { "profile_picture", photo } } } });
+            if (!page.isEmpty() && page != u"fb-77")
+                return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such page"));
+            return StandInReply::json(200,
+                Json { { "data",
+                    { { "name", "Northwind Coffee Roasters" },
+                        { "about", "Small-batch roastery and café by the harbour. Open daily 7–18." },
+                        { "followers_count", 5300 }, { "fan_count", 5120 },
+                        { "profile_picture", photo } } } });
+        });
     socialRoute(backend, "POST", QStringLiteral("/instagram/profiles"), [media](const StandInRequest&) {
         const std::string photo = media("photo.png");
         return StandInReply::json(200,
@@ -175,6 +188,13 @@ void registerSocialRoutes(StandInBackend& backend)
                             { Json { { "id", "fb-p1" }, { "message", "Our new roastery opens Saturday." },
                                 { "likes", { { "summary", { { "total_count", 96 } } } } },
                                 { "created_time", socialIsoDaysAgo(3) } } }) } });
+            if (request.queryValue(QStringLiteral("pageId")) == u"fb-user-3")
+                return StandInReply::json(200,
+                    Json { { "data",
+                        Json::array({ Json { { "id", "fb-u3-p1" },
+                            { "message", "Behind the counter this Saturday — come say hello." },
+                            { "likes", { { "summary", { { "total_count", 12 } } } } },
+                            { "created_time", socialIsoDaysAgo(2) } } }) } });
             return StandInReply::json(
                 200, Json { { "data", facebookPostsSeed(media("photo.png"), media("launch.avi")) } });
         });

@@ -114,7 +114,7 @@ void seed(SupportersStore& store)
 {
     store.leaders = {
         { "user-owner", "Olivia Owner", "owner@vesk.local", "/stand-in/supporters/avatar-owner.png",
-            "Running for Ward 12 on clean streets, safer crossings and a library that opens on Sundays." },
+            "Baking in Pune since 2019: sourdough every morning and coffee from our own roast." },
         { "leader-noor", "Noor Haddad", "noor@vesk.local", "", "" },
     };
     static const char* const first[] = { "Asha", "Ravi", "Meera", "Karan", "Priya", "Vikram", "Neha", "Arjun",

@@ -373,28 +373,45 @@ void registerTasksRoutes(StandInBackend& backend)
     // Each leader's tasks (see StandInBackend::leaderFor()), seeded on the
     // first request that reaches them, when the api host's port is known.
     auto stores = std::make_shared<QHash<QString, std::shared_ptr<TaskStore>>>();
+    // Only the owner's bakery has the full board; Noor's salon has a few of
+    // its own; every other workspace starts empty.
+    const auto storeOf = [&backend, stores](const QString& leader) -> TaskStore& {
+        std::shared_ptr<TaskStore>& store = (*stores)[leader];
+        if (!store) {
+            store = std::make_shared<TaskStore>();
+            store->leader = leader.toStdString();
+            if (leader == u"leader-noor") {
+                store->idPrefix = "salon-task-";
+                seedSalonTasks(*store);
+            } else if (leader == u"user-owner") {
+                seedTasks(*store, backend.baseUrl(Host::api));
+                seedTaskFiles(*store, backend.baseUrl(Host::api));
+            } else {
+                store->idPrefix = leader.toStdString() + "-task-";
+            }
+        }
+        return *store;
+    };
+    // The menu's badge: the open top-level tasks.
+    backend.addMenuCounter([storeOf](const QString& leader, Json& counts) {
+        int open = 0;
+        for (const Json& t : storeOf(leader).tasks) {
+            const std::string status = t.value("status", std::string());
+            if (!t.value("parentTaskId", Json()).is_string() && status != "COMPLETED"
+                && status != "CANCELLED")
+                ++open;
+        }
+        counts["tasks"] = open;
+    });
     StandInRouter& api = backend.router(Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, TaskStore&)>;
     const auto on
-        = [&api, &backend, stores](const QByteArray& method, const QString& pattern, Handler handler) {
-              api.on(method, pattern, [&backend, stores, handler](const StandInRequest& request) {
+        = [&api, &backend, storeOf](const QByteArray& method, const QString& pattern, Handler handler) {
+              api.on(method, pattern, [&backend, storeOf, handler](const StandInRequest& request) {
                   StandInBackend::Caller caller = backend.authenticate(request);
                   if (caller.refusal)
                       return *caller.refusal;
-                  const QString leader = StandInBackend::leaderFor(caller, request);
-                  std::shared_ptr<TaskStore>& store = (*stores)[leader];
-                  if (!store) {
-                      store = std::make_shared<TaskStore>();
-                      store->leader = leader.toStdString();
-                      if (leader == u"leader-noor") {
-                          store->idPrefix = "salon-task-";
-                          seedSalonTasks(*store);
-                      } else {
-                          seedTasks(*store, backend.baseUrl(Host::api));
-                          seedTaskFiles(*store, backend.baseUrl(Host::api));
-                      }
-                  }
-                  return handler(request, *store);
+                  return handler(request, storeOf(StandInBackend::leaderFor(caller, request)));
               });
           };
     const auto notFound = [] {

@@ -51,6 +51,10 @@ void registerUpdatesRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
+            // The feed follows what the owner's coffee bar watches; another
+            // workspace watches nothing yet.
+            if (StandInBackend::leaderFor(caller, request) != u"user-owner")
+                return StandInReply::json(200, Json { { "hasNextPage", false }, { "items", Json::array() } });
             const int page = qMax(0, request.queryValue(QStringLiteral("page")).toInt());
             const int limit = qBound(1, request.queryValue(QStringLiteral("limit")).toInt(), 100);
             const QStringList types

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "base/json.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What one leader's workspace holds in the stand-in: the business, its
+// address book (customers are contacts so marked, the pipeline is contacts
+// in stages), the invoices naming those contacts, the connections' health
+// and the notifications. Seeded once when the leader is first reached;
+// every route that speaks of these reads and writes this one copy, so two
+// screens never disagree about a name, a count or a sum.
+class StandInWorld {
+public:
+    struct Business {
+        QString ownerName; // the leader's own name
+        QString name; // empty: a workspace without a business (yet)
+        QString kind; // "bakery", "salon", "poultry_farm", "campaign", "consultancy", ""
+        QString currency = QStringLiteral("INR");
+        QString timeZone = QStringLiteral("Asia/Kolkata");
+    };
+
+    // A contact as a customer: its bucket and what the customers page says.
+    struct Customer {
+        std::string contactId;
+        std::string bucket; // "renewal", "at-risk", "inactive", "one-time"
+        bool active = true;
+        std::string churnRisk; // "" for none
+        std::optional<int> daysToRenewal;
+        qint64 annualValue = 0; // 0: not known
+        qint64 upcomingAmount = 0; // 0: none due
+    };
+
+    // A row of the pipeline: a contact (or a name the CRM holds alone) in a
+    // stage, with what its CRM record holds.
+    struct Deal {
+        Deal(std::string rowId, std::string contactId, std::string name, std::string kind, std::string store,
+            std::string record, QString stage, qint64 amount, std::string note)
+            : rowId(std::move(rowId))
+            , contactId(std::move(contactId))
+            , name(std::move(name))
+            , kind(std::move(kind))
+            , store(std::move(store))
+            , record(std::move(record))
+            , stage(std::move(stage))
+            , amount(amount)
+            , note(std::move(note))
+        { }
+        std::string rowId;
+        std::string contactId; // empty: a CRM record without a contact
+        std::string name; // the CRM's name when there is no contact
+        std::string kind; // "deal", "lead"
+        std::string store; // "zoho-main", "chase-only"
+        std::string record; // empty for a chase-only row
+        QString stage; // the CRM's value ("" for none)
+        qint64 amount = 0; // 0: none
+        std::string note; // the latest note's title
+        bool needsAttention = false;
+        bool closeToClosing = false;
+        bool stalled = false;
+        bool unreachable = false; // the CRM cannot be read for this record
+        std::optional<double> closeProbability;
+        std::string sentiment;
+        std::optional<int> nextActionInHours;
+        std::optional<int> lastTouchHoursAgo;
+    };
+
+    struct Invoice {
+        std::string id;
+        std::string contactId; // emptied when the contact is deleted
+        std::string customerName; // as billed; follows the contact while it exists
+        std::string number;
+        std::string provider;
+        std::string providerUrl;
+        qint64 amount = 0;
+        int dueInDays = 0; // negative: overdue unless paid
+        bool paid = false;
+    };
+
+    StandInWorld(const QString& leader, const QString& ownerName);
+
+    QString leader;
+    Business business;
+
+    // The address book in the contacts routes' shape.
+    std::vector<Json> contacts;
+    std::vector<Json> lists;
+    std::vector<std::pair<std::string, std::string>> members; // list id, contact id (repeats kept)
+    std::string idPrefix; // what this world's new ids start with, so no two worlds share one
+    int nextId = 1000;
+
+    std::vector<Customer> customers;
+    std::vector<Deal> deals;
+    std::vector<Invoice> invoices;
+    // The health report's issues ("connectionId", "provider", "providerAccountId"...).
+    std::vector<Json> healthIssues;
+    std::vector<Json> notifications;
+
+    Json* contact(const std::string& id);
+    const Json* contact(const std::string& id) const;
+    // The name a list shows for a contact: its organisation, else its name.
+    std::string billedName(const Json& contact) const;
+    // Removes a contact and everything that named it: list memberships, its
+    // customer mark and pipeline rows; invoices keep the name they were
+    // billed to. False when there is no such contact.
+    bool removeContact(const std::string& id);
+    // Keeps the invoices' names in step with a renamed contact.
+    void contactChanged(const std::string& id);
+
+    const Deal* deal(const std::string& store, const std::string& record) const;
+    Deal* deal(const std::string& store, const std::string& record);
+    std::string dealName(const Deal& deal) const;
+
+    // Open invoices: not paid.
+    bool overdue(const Invoice& invoice) const { return !invoice.paid && invoice.dueInDays < 0; }
+    bool upcoming(const Invoice& invoice) const { return !invoice.paid && invoice.dueInDays >= 0; }
+
+    // "₹70,000", "£480": a whole amount in the business's currency.
+    QString money(qint64 amount) const;
+    // "₹4.1L", "₹85.5K", "£1.2K": an amount in a few characters.
+    QString shortMoney(qint64 amount) const;
+
+    // What the business took on `isoDate` ("2027-01-02"), in its currency;
+    // the daily reports' list and each day's report state this one figure.
+    qint64 dayRevenue(const QString& isoDate) const;
+
+    // The notifications as they read now: names follow their contacts, and
+    // one about a deleted contact or a paid invoice is gone.
+    std::vector<Json> shownNotifications() const;
+    // How many of them are unread.
+    int unreadNotifications() const;
+
+private:
+    void seedBakery();
+    void seedSalon();
+    void seedFarm();
+    void seedCampaign();
+    void seedConsultancy();
+    void seedNotifications();
+};
+
+// Every leader's world, made when first reached.
+class StandInWorlds {
+public:
+    // `ownerName`: the leader's name, for a world made now.
+    StandInWorld& of(const QString& leader, const QString& ownerName = QString());
+    bool has(const QString& leader) const { return _worlds.contains(leader); }
+
+private:
+    QHash<QString, std::shared_ptr<StandInWorld>> _worlds;
+};
