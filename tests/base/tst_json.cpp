@@ -303,6 +303,79 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(json::dump(*rest)), QString::fromUtf8(json::dump(expected)));
     }
 
+    // The project's reader gives what the library's own reader gives, value
+    // for value and key order for key order, or refuses what it refuses: a
+    // repeated key keeps its first place and takes its last value, before and
+    // after an object has keys enough to be indexed.
+    void readsWhatTheLibraryReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray twenty = "{";
+        for (int i = 0; i < 20; ++i)
+            twenty += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":3})");
+        QTest::newRow("repeated key, a container replaced")
+            << QByteArray(R"({"a":{"x":[1,{"y":2}]},"b":0,"a":"now text","b":{"z":null}})");
+        QTest::newRow("repeated keys past the index")
+            << (twenty + R"("k3":"again","k19":[],"k0":{"k0":1,"k0":2},"new":true})");
+        QTest::newRow("a key that differs in its last byte") << (twenty + R"("k1 ":1,"k1\u0000":2,"k":3})");
+        QTest::newRow("nested") << QByteArray(
+            R"([{"a":[[],{},[{}]],"b":{"c":{"d":[1,2,{"e":"f"}]}}},[],{}])");
+        QTest::newRow("numbers") << QByteArray(
+            R"([0,-0,1,-1,18446744073709551615,-9223372036854775808,1.5,-2e-3,1E2,60.0])");
+        QTest::newRow("texts") << QByteArray(
+            "{\"\\u00e9\\ud83d\\ude00\":\"a\\\"b\\\\c\\/\\n\\t\",\"\":\"\"}");
+        QTest::newRow("a text alone") << QByteArray(R"("x")");
+        QTest::newRow("a number alone") << QByteArray(" 42 ");
+        QTest::newRow("null alone") << QByteArray("null");
+        QTest::newRow("a number too large") << QByteArray("[1e400]");
+        QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})");
+        QTest::newRow("two values") << QByteArray(R"({"a":1}{"b":2})");
+        QTest::newRow("key without a value") << QByteArray(R"({"a"})");
+        QTest::newRow("a key that is no text") << QByteArray("{1:2}");
+        QTest::newRow("unclosed deep in") << QByteArray(R"({"a":[{"b":{"c":[1,)");
+        QTest::newRow("bad UTF-8 in a key") << QByteArray("{\"\xff\":1}");
+    }
+    void readsWhatTheLibraryReads()
+    {
+        QFETCH(QByteArray, text);
+        const Json expected = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+        const std::optional<Json> parsed = json::parse(text);
+        QCOMPARE(parsed.has_value(), !expected.is_discarded());
+        if (!parsed) {
+            QVERIFY_THROWS_EXCEPTION(json::ParseError, json::parseOrThrow(text));
+            return;
+        }
+        QCOMPARE(json::dump(*parsed), json::dump(expected));
+        QVERIFY(*parsed == expected);
+        QVERIFY(json::parseOrThrow(text) == expected);
+    }
+
+    // An object of many keys reads in time linear in its text, in order, a
+    // key repeated far from its first place still in that place. (The
+    // library's reader looks up every earlier key on each one: minutes for
+    // this text.)
+    void manyKeysReadInOrder()
+    {
+        constexpr int keys = 400000;
+        QByteArray text = "{";
+        text.reserve(keys * 14);
+        for (int i = 0; i < keys; ++i)
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        text += R"("k7":"last","k399999":{"in":[1]}})";
+        const std::optional<Json> value = json::parse(text);
+        QVERIFY(value && value->is_object());
+        QCOMPARE(value->size(), size_t(keys));
+        const Json::object_t& entries = value->get_ref<const Json::object_t&>();
+        QCOMPARE(QString::fromStdString(entries.begin()->first), QStringLiteral("k0"));
+        QVERIFY(entries.begin()->second == Json(0));
+        QCOMPARE(QString::fromStdString((entries.begin() + 7)->first), QStringLiteral("k7"));
+        QVERIFY((entries.begin() + 7)->second == Json("last"));
+        QCOMPARE(QString::fromStdString(entries.back().first), QStringLiteral("k399999"));
+        QVERIFY(entries.back().second == Json::parse(R"({"in":[1]})"));
+        QCOMPARE(json::Reader(*value).integer("k123456"), qint64(123456));
+    }
+
     void malformedTextIsATypedError()
     {
         try {
