@@ -2,6 +2,7 @@
 
 #include "base/debug_print.h"
 #include "data/attachments/attachment_temp_folder.h"
+#include "platform/image_decode.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -98,7 +99,7 @@ std::optional<QByteArray> image_compression::compressImageForChatAttachment(cons
     QImage image;
     QSize size = reader.size();
     if (!size.isValid()) {
-        image = reader.read();
+        image = image_decode::read(reader).image;
         if (image.isNull())
             return std::nullopt;
         size = image.size();
@@ -106,7 +107,7 @@ std::optional<QByteArray> image_compression::compressImageForChatAttachment(cons
     if (imageBytes.size() <= maxBytes && std::max(size.width(), size.height()) <= maxLongerSide)
         return std::nullopt;
     if (image.isNull()) {
-        image = reader.read();
+        image = image_decode::read(reader).image;
         if (image.isNull())
             return std::nullopt;
     }

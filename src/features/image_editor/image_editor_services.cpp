@@ -6,6 +6,7 @@
 #include "data/chat_payloads/document_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "platform/image_decode.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -53,13 +54,13 @@ QCoro::Task<QByteArray> ImageEditorServices::makeThumbnail(QByteArray bytes) con
         const auto make = thumbnail;
         co_return co_await make(std::move(bytes));
     }
-    co_return co_await QtConcurrent::run(downscaleForBrandThumbnail, bytes);
+    co_return co_await QtConcurrent::run(image_decode::pool(), downscaleForBrandThumbnail, bytes);
 }
 
 QByteArray downscaleForBrandThumbnail(const QByteArray& bytes)
 {
-    QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
+    QImage image = image_decode::fromData(bytes, QSize(brandThumbnailSide, brandThumbnailSide)).image;
+    if (image.isNull())
         return bytes;
     if (std::max(image.width(), image.height()) > brandThumbnailSide) {
         image = image.width() >= image.height()

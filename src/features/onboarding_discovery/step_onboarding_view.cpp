@@ -1,6 +1,7 @@
 #include "features/onboarding_discovery/step_onboarding_view.h"
 
 #include "base/provider_icon_assets.h"
+#include "platform/image_decode.h"
 
 #include "data/onboarding/onboarding_provider.h"
 
@@ -238,7 +239,7 @@ QImage qrImage(const QString& dataUrl)
     QImageReader reader(&buffer);
     const int previous = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(qrAllocationLimitMb);
-    QImage image = reader.read();
+    QImage image = image_decode::read(reader).image;
     QImageReader::setAllocationLimit(previous);
     return image;
 }

@@ -1,6 +1,7 @@
 #include "features/supporters/qr_image.h"
 
 #include "base/debug_print.h"
+#include "platform/image_decode.h"
 
 namespace supporters {
 
@@ -29,7 +30,7 @@ QImage qrImage(const QString& qrCode)
     const std::optional<QByteArray> bytes = qrBytes(qrCode);
     if (!bytes)
         return {};
-    return QImage::fromData(*bytes, "PNG");
+    return image_decode::fromData(*bytes, QSize(), Qt::KeepAspectRatio, "PNG").image;
 }
 
 bool isFetchableImageUrl(const QUrl& url)

@@ -3,6 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/url_artifacts.h"
+#include "platform/image_decode.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/load_faces.h"
@@ -24,9 +25,7 @@ namespace {
 
 QImage decodeImage(const QByteArray& bytes)
 {
-    QImage image;
-    image.loadFromData(bytes);
-    return image;
+    return image_decode::fromData(bytes).image;
 }
 
 } // namespace
@@ -211,7 +210,7 @@ void ImageArtifactView::load()
             co_return;
         QImage image;
         if (fetched)
-            image = co_await QtConcurrent::run(decodeImage, bytes);
+            image = co_await QtConcurrent::run(image_decode::pool(), decodeImage, bytes);
         if (!self || !self->_load.isCurrent(ticket))
             co_return;
         if (image.isNull()) {
