@@ -80,4 +80,18 @@ Json ObjectBuilder::take()
     return object;
 }
 
+Json overlaid(const Json& base, const Json& over)
+{
+    if (!over.is_object() || over.empty())
+        return base.is_object() ? base : Json::object();
+    ObjectBuilder out;
+    if (base.is_object()) {
+        for (const auto& [key, value] : base.get_ref<const Json::object_t&>())
+            out.at(std::string(key)) = value;
+    }
+    for (const auto& [key, value] : over.get_ref<const Json::object_t&>())
+        out.at(std::string(key)) = value;
+    return out.take();
+}
+
 } // namespace json

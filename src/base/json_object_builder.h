@@ -39,4 +39,11 @@ private:
     std::vector<std::uint32_t> _slots;
 };
 
+// `base` with `over` laid on it key by key: base's keys in their order, each
+// with over's value where over has the key, then over's other keys in their
+// order (what assigning each of over's keys to a copy of base gives, in time
+// linear in both). A `base` that is no object counts as the empty object; an
+// `over` that is no object changes nothing.
+Json overlaid(const Json& base, const Json& over);
+
 } // namespace json

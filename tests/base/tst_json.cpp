@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "base/json_object_builder.h"
 #include "base/json_text_writer.h"
 #include "test_environment.h"
 
@@ -374,6 +375,58 @@ private Q_SLOTS:
         QCOMPARE(QString::fromStdString(entries.back().first), QStringLiteral("k399999"));
         QVERIFY(entries.back().second == Json::parse(R"({"in":[1]})"));
         QCOMPARE(json::Reader(*value).integer("k123456"), qint64(123456));
+    }
+
+    // Laying one object over another gives what assigning its keys one by
+    // one gives (new keys at the end, known ones in their place), in time
+    // linear in both: for objects of many keys too.
+    void overlaidAssignsKeyByKey_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("over");
+        QTest::newRow("new and known keys")
+            << QByteArray(R"({"a":1,"b":2,"c":3})") << QByteArray(R"({"d":4,"b":{"x":[]},"e":5})");
+        QTest::newRow("over empty") << QByteArray(R"({"a":1})") << QByteArray("{}");
+        QTest::newRow("base empty") << QByteArray("{}") << QByteArray(R"({"a":1,"b":null})");
+        QTest::newRow("base no object") << QByteArray("[1]") << QByteArray(R"({"a":1})");
+        QTest::newRow("over no object") << QByteArray(R"({"a":1})") << QByteArray("7");
+        QByteArray many = "{";
+        for (int i = 0; i < 30; ++i)
+            many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        QTest::newRow("past the index") << (many + "}") << QByteArray(R"({"k29":"x","new":1,"k0":"y"})");
+    }
+    void overlaidAssignsKeyByKey()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, over);
+        const Json b = *json::parse(base);
+        const Json o = *json::parse(over);
+        Json expected = b.is_object() ? b : Json::object();
+        if (o.is_object()) {
+            for (auto it = o.begin(); it != o.end(); ++it)
+                expected[it.key()] = it.value();
+        }
+        QCOMPARE(json::dump(json::overlaid(b, o)), json::dump(expected));
+    }
+
+    void overlaidKeepsManyKeysInOrder()
+    {
+        constexpr int keys = 400000;
+        Json base = Json::object();
+        Json over = Json::object();
+        auto& baseEntries = base.get_ref<Json::object_t&>();
+        auto& overEntries = over.get_ref<Json::object_t&>();
+        for (int i = 0; i < keys; ++i) {
+            baseEntries.emplace_back("k" + std::to_string(i), i);
+            overEntries.emplace_back("k" + std::to_string(keys - 1 - i), -i);
+        }
+        overEntries.emplace_back("extra", true);
+        const Json out = json::overlaid(base, over);
+        const Json::object_t& entries = out.get_ref<const Json::object_t&>();
+        QCOMPARE(entries.size(), size_t(keys + 1));
+        QCOMPARE(QString::fromStdString(entries.begin()->first), QStringLiteral("k0"));
+        QVERIFY(entries.begin()->second == Json(-(keys - 1)));
+        QCOMPARE(QString::fromStdString(entries.back().first), QStringLiteral("extra"));
     }
 
     void malformedTextIsATypedError()
