@@ -182,8 +182,8 @@ private:
     std::string _error;
 };
 
-// Reads a text already checked for NUL bytes and depth: the value, or the
-// reader's message for a malformed text.
+// Reads a text already checked for NUL bytes and depth into `builder`; false,
+// with the reader's message in the builder, for a malformed text.
 bool readValue(const char* begin, const char* end, ValueBuilder& builder)
 {
     try {
