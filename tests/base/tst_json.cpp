@@ -4,8 +4,10 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 class TstJson : public QObject {
@@ -350,6 +352,53 @@ private Q_SLOTS:
         QCOMPARE(json::dump(*parsed), json::dump(expected));
         QVERIFY(*parsed == expected);
         QVERIFY(json::parseOrThrow(text) == expected);
+    }
+
+    // Made-up texts with keys from a small set, so that objects repeat keys
+    // before and after they are large enough to be indexed: the same value
+    // as the library's reader, key order included.
+    void agreesWithTheLibraryOnMadeUpTexts()
+    {
+        QRandomGenerator random(139);
+        const std::function<void(QByteArray&, int)> value = [&](QByteArray& out, int depth) {
+            const int kind = int(random.bounded(depth > 3 ? 4 : 6));
+            if (kind == 0) {
+                out += QByteArray::number(qint64(random.bounded(2000)) - 1000);
+            } else if (kind == 1) {
+                out += "\"v" + QByteArray::number(random.bounded(50)) + "\"";
+            } else if (kind == 2) {
+                out += random.bounded(2) ? "true" : "null";
+            } else if (kind == 3) {
+                out += QByteArray::number(random.bounded(100.0), 'g', 6);
+            } else if (kind == 4) {
+                out += '[';
+                const int n = int(random.bounded(5));
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        out += ',';
+                    value(out, depth + 1);
+                }
+                out += ']';
+            } else {
+                out += '{';
+                const int n = int(random.bounded(40));
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        out += ',';
+                    out += "\"k" + QByteArray::number(random.bounded(24)) + "\":";
+                    value(out, depth + 1);
+                }
+                out += '}';
+            }
+        };
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text;
+            value(text, 0);
+            const Json expected = Json::parse(text.constData(), text.constData() + text.size());
+            const std::optional<Json> parsed = json::parse(text);
+            QVERIFY2(parsed, text.constData());
+            QCOMPARE(json::dump(*parsed), json::dump(expected));
+        }
     }
 
     // An object of many keys reads in time linear in its text, in order, a
