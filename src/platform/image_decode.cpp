@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImageReader>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace image_decode {
@@ -63,11 +65,13 @@ QString tooLargeText(QSize declared)
 
 QThreadPool* pool()
 {
-    static QThreadPool* const decodes = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(maxInFlight);
-        return p;
-    }();
+    // Owned by the application, which waits for the decodes still running
+    // when it ends (as for Qt's global pool); made again for a later one.
+    static QPointer<QThreadPool> decodes;
+    if (!decodes) {
+        decodes = new QThreadPool(QCoreApplication::instance());
+        decodes->setMaxThreadCount(maxInFlight);
+    }
     return decodes;
 }
 

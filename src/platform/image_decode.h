@@ -50,7 +50,7 @@ Decoded fromFile(const QString& path, QSize fitIn = {}, Qt::AspectRatioMode mode
 QString tooLargeText(QSize declared);
 
 // The pool pictures are decoded on (at most maxInFlight at once), for
-// QtConcurrent::run.
+// QtConcurrent::run; call it on the UI thread.
 QThreadPool* pool();
 
 } // namespace image_decode
