@@ -12,6 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_awaited_temporaries  # noqa: E402
 import check_colours  # noqa: E402
+import check_image_decode  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
 import check_zoom_lengths  # noqa: E402
@@ -457,6 +458,32 @@ class AwaitedTemporaries(unittest.TestCase):
         expected = {i + 1 for i, line in enumerate(lines) if line.endswith("// found")}
         # A temporary in a lambda's body counts at the lambda's own co_await only.
         self.assertEqual({int(at.split(":")[1]) for at, _ in found}, expected)
+
+
+class ImageDecodes(unittest.TestCase):
+    def test_what_counts_as_a_decode_of_its_own(self):
+        cases = [
+            ("fromData", "QImage image = QImage::fromData(bytes);", [1]),
+            ("a pixmap from data", "auto p = QPixmap::fromData(bytes, \"PNG\");", [1]),
+            ("loadFromData", "QImage image;\nimage.loadFromData(bytes);", [2]),
+            ("a named reader", "QImageReader reader(&buffer);\nreader.setAutoTransform(true);\nQImage i = reader.read();", [3]),
+            ("a temporary reader", "QImage i = QImageReader(path).read();", [1]),
+            ("the bounded read", "QImageReader reader(path);\nQImage i = image_decode::read(reader).image;", []),
+            ("the bounded helpers", "auto d = image_decode::fromData(bytes, QSize(8, 8));", []),
+            ("a comment and a string", "// QImage::fromData(bytes)\nlog(\"reader.read() failed\");", []),
+            ("another object's read", "QImageReader reader(path);\nfile.read(10);", []),
+        ]
+        for label, text, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(check_image_decode.decodes(text), expected)
+
+    def test_exempt_files_pass_and_others_fail(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {
+                "src/platform/image_decode.cpp": "QImage i = reader.read(); QImageReader reader(p); reader.read();",
+                "src/ui/card.cpp": "\nimage.loadFromData(bytes);",
+            })
+            self.assertEqual(check_image_decode.check(root), [f"src/ui/card.cpp:2: {check_image_decode.FAULT}"])
 
 
 if __name__ == "__main__":

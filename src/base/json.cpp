@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "base/json_object_builder.h"
 #include "base/json_text_writer.h"
 
 #include "base/lenient_json.h"
@@ -87,6 +88,114 @@ bool holdsNul(const char* begin, const char* end)
 
 } // namespace
 
+namespace {
+
+// Builds the value of a text from the library's reader events. The library's
+// own builder adds each key of an object by looking up every earlier one
+// (its ordered object has no index), which takes time growing with the
+// square of the keys; here an object's keys are gathered aside and it is made
+// once when it closes, so a text reads in time linear in its size.
+class ValueBuilder final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return put(nullptr); }
+    bool boolean(bool value) override { return put(value); }
+    bool number_integer(number_integer_t value) override { return put(value); }
+    bool number_unsigned(number_unsigned_t value) override { return put(value); }
+    bool number_float(number_float_t value, const string_t&) override { return put(value); }
+    bool string(string_t& value) override { return put(std::move(value)); }
+    bool binary(binary_t&) override { return false; } // JSON text has none
+    bool start_object(std::size_t) override
+    {
+        open(true);
+        return true;
+    }
+    bool key(string_t& key) override
+    {
+        Open& top = _open[_depth - 1];
+        top.value = &top.keys.at(std::move(key));
+        return true;
+    }
+    bool end_object() override
+    {
+        Json object = _open[_depth - 1].keys.take();
+        --_depth;
+        return put(std::move(object));
+    }
+    bool start_array(std::size_t) override
+    {
+        open(false);
+        return true;
+    }
+    bool end_array() override
+    {
+        Json array = std::move(_open[_depth - 1].array);
+        --_depth;
+        return put(std::move(array));
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception& error) override
+    {
+        _error = error.what();
+        return false;
+    }
+
+    Json& root() { return _root; }
+    const std::string& error() const { return _error; }
+
+private:
+    // An object or array not closed yet. Kept for the next one opened at its
+    // depth, with the room it took.
+    struct Open {
+        bool object = false;
+        ObjectBuilder keys; // an object's
+        Json* value = nullptr; // an object's: where its latest key's value goes
+        Json array; // an array's
+    };
+
+    void open(bool object)
+    {
+        if (_depth == _open.size())
+            _open.emplace_back();
+        Open& next = _open[_depth++];
+        next.object = object;
+        next.value = nullptr;
+        if (!object)
+            next.array = Json::array();
+    }
+
+    template<typename Value> bool put(Value&& value)
+    {
+        if (_depth == 0) {
+            _root = Json(std::forward<Value>(value));
+            return true;
+        }
+        Open& top = _open[_depth - 1];
+        if (top.object)
+            *top.value = Json(std::forward<Value>(value));
+        else
+            top.array.get_ref<Json::array_t&>().emplace_back(std::forward<Value>(value));
+        return true;
+    }
+
+    std::vector<Open> _open;
+    std::size_t _depth = 0;
+    Json _root;
+    std::string _error;
+};
+
+// Reads a text already checked for NUL bytes and depth into `builder`; false,
+// with the reader's message in the builder, for a malformed text.
+bool readValue(const char* begin, const char* end, ValueBuilder& builder)
+{
+    try {
+        return Json::sax_parse(begin, end, &builder);
+    } catch (const Json::exception& e) {
+        builder.parse_error(0, {}, e);
+        return false;
+    }
+}
+
+} // namespace
+
 Json parseOrThrow(const char* begin, const char* end)
 {
     if (holdsNul(begin, end))
@@ -94,11 +203,10 @@ Json parseOrThrow(const char* begin, const char* end)
     if (exceedsDepth(begin, end))
         throw ParseError(
             ParseError::Kind::tooDeep, "JSON nested deeper than " + std::to_string(maxDepth) + " levels");
-    try {
-        return Json::parse(begin, end);
-    } catch (const Json::exception& e) {
-        throw ParseError(ParseError::Kind::malformed, e.what());
-    }
+    ValueBuilder builder;
+    if (!readValue(begin, end, builder))
+        throw ParseError(ParseError::Kind::malformed, builder.error());
+    return std::move(builder.root());
 }
 
 Json parseOrThrow(const QByteArray& bytes)
@@ -112,10 +220,10 @@ std::optional<Json> parse(const QByteArray& bytes)
     const char* end = begin + bytes.size();
     if (holdsNul(begin, end) || exceedsDepth(begin, end))
         return std::nullopt;
-    Json value = Json::parse(begin, end, nullptr, false);
-    if (value.is_discarded())
+    ValueBuilder builder;
+    if (!readValue(begin, end, builder))
         return std::nullopt;
-    return value;
+    return std::move(builder.root());
 }
 
 std::optional<Json> parse(const QString& text)

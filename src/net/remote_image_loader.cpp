@@ -1,10 +1,8 @@
 #include "net/remote_image_loader.h"
 
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
-#include <QBuffer>
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -12,18 +10,11 @@
 
 namespace {
 
+// A small file that claims a huge picture is refused before it is decoded
+// (see image_decode).
 QImage decode(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // The reader keeps the toolkit's allocation limit, so a small file that
-    // claims a huge picture is refused rather than decoded.
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    if (outside_image::readsVectorDocument(reader))
-        return {};
-    return reader.read();
+    return image_decode::fromData(bytes).image;
 }
 
 bool isWebAddress(const QUrl& url)
@@ -99,7 +90,7 @@ void RemoteImageLoader::start(const QUrl& url)
                 _cache.insert(url, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
             finish(url, image);
         });
-        watcher->setFuture(QtConcurrent::run(decode, bytes));
+        watcher->setFuture(QtConcurrent::run(image_decode::pool(), decode, bytes));
     });
 }
 

@@ -18,8 +18,9 @@ class QNetworkReply;
 // the session's token (a network access manager of its own, without the API
 // client's interceptors) and never redirected to a less safe address; a
 // body over `maxBytes` is dropped. Pictures are decoded off the window
-// thread; the decoded ones are kept by address up to `cacheKiB`, and one
-// request per address runs at a time, however many widgets ask.
+// thread, within image_decode's pixel budget and on its pool; the decoded
+// ones are kept by address up to `cacheKiB`, and one request per address
+// runs at a time, however many widgets ask.
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:

@@ -1,10 +1,13 @@
 #include "base/json.h"
+#include "base/json_object_builder.h"
 #include "base/json_text_writer.h"
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 class TstJson : public QObject {
@@ -301,6 +304,178 @@ private Q_SLOTS:
             list->erase(list->begin(), list->begin() + older->count);
         }
         QCOMPARE(QString::fromUtf8(json::dump(*rest)), QString::fromUtf8(json::dump(expected)));
+    }
+
+    // The project's reader gives what the library's own reader gives, value
+    // for value and key order for key order, or refuses what it refuses: a
+    // repeated key keeps its first place and takes its last value, before and
+    // after an object has keys enough to be indexed.
+    void readsWhatTheLibraryReads_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray twenty = "{";
+        for (int i = 0; i < 20; ++i)
+            twenty += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":2,"a":3})");
+        QTest::newRow("repeated key, a container replaced")
+            << QByteArray(R"({"a":{"x":[1,{"y":2}]},"b":0,"a":"now text","b":{"z":null}})");
+        QTest::newRow("repeated keys past the index")
+            << (twenty + R"("k3":"again","k19":[],"k0":{"k0":1,"k0":2},"new":true})");
+        QTest::newRow("a key that differs in its last byte") << (twenty + R"("k1 ":1,"k1\u0000":2,"k":3})");
+        QTest::newRow("nested") << QByteArray(
+            R"([{"a":[[],{},[{}]],"b":{"c":{"d":[1,2,{"e":"f"}]}}},[],{}])");
+        QTest::newRow("numbers") << QByteArray(
+            R"([0,-0,1,-1,18446744073709551615,-9223372036854775808,1.5,-2e-3,1E2,60.0])");
+        QTest::newRow("texts") << QByteArray(
+            "{\"\\u00e9\\ud83d\\ude00\":\"a\\\"b\\\\c\\/\\n\\t\",\"\":\"\"}");
+        QTest::newRow("a text alone") << QByteArray(R"("x")");
+        QTest::newRow("a number alone") << QByteArray(" 42 ");
+        QTest::newRow("null alone") << QByteArray("null");
+        QTest::newRow("a number too large") << QByteArray("[1e400]");
+        QTest::newRow("trailing comma") << QByteArray(R"({"a":1,})");
+        QTest::newRow("two values") << QByteArray(R"({"a":1}{"b":2})");
+        QTest::newRow("key without a value") << QByteArray(R"({"a"})");
+        QTest::newRow("a key that is no text") << QByteArray("{1:2}");
+        QTest::newRow("unclosed deep in") << QByteArray(R"({"a":[{"b":{"c":[1,)");
+        QTest::newRow("bad UTF-8 in a key") << QByteArray("{\"\xff\":1}");
+    }
+    void readsWhatTheLibraryReads()
+    {
+        QFETCH(QByteArray, text);
+        const Json expected = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+        const std::optional<Json> parsed = json::parse(text);
+        QCOMPARE(parsed.has_value(), !expected.is_discarded());
+        if (!parsed) {
+            QVERIFY_THROWS_EXCEPTION(json::ParseError, json::parseOrThrow(text));
+            return;
+        }
+        QCOMPARE(json::dump(*parsed), json::dump(expected));
+        QVERIFY(*parsed == expected);
+        QVERIFY(json::parseOrThrow(text) == expected);
+    }
+
+    // Made-up texts with keys from a small set, so that objects repeat keys
+    // before and after they are large enough to be indexed: the same value
+    // as the library's reader, key order included.
+    void agreesWithTheLibraryOnMadeUpTexts()
+    {
+        QRandomGenerator random(139);
+        const std::function<void(QByteArray&, int)> value = [&](QByteArray& out, int depth) {
+            const int kind = int(random.bounded(depth > 3 ? 4 : 6));
+            if (kind == 0) {
+                out += QByteArray::number(qint64(random.bounded(2000)) - 1000);
+            } else if (kind == 1) {
+                out += "\"v" + QByteArray::number(random.bounded(50)) + "\"";
+            } else if (kind == 2) {
+                out += random.bounded(2) ? "true" : "null";
+            } else if (kind == 3) {
+                out += QByteArray::number(random.bounded(100.0), 'g', 6);
+            } else if (kind == 4) {
+                out += '[';
+                const int n = int(random.bounded(5));
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        out += ',';
+                    value(out, depth + 1);
+                }
+                out += ']';
+            } else {
+                out += '{';
+                const int n = int(random.bounded(40));
+                for (int i = 0; i < n; ++i) {
+                    if (i)
+                        out += ',';
+                    out += "\"k" + QByteArray::number(random.bounded(24)) + "\":";
+                    value(out, depth + 1);
+                }
+                out += '}';
+            }
+        };
+        for (int round = 0; round < 300; ++round) {
+            QByteArray text;
+            value(text, 0);
+            const Json expected = Json::parse(text.constData(), text.constData() + text.size());
+            const std::optional<Json> parsed = json::parse(text);
+            QVERIFY2(parsed, text.constData());
+            QCOMPARE(json::dump(*parsed), json::dump(expected));
+        }
+    }
+
+    // An object of many keys reads in time linear in its text, in order, a
+    // key repeated far from its first place still in that place. (The
+    // library's reader looks up every earlier key on each one: minutes for
+    // this text.)
+    void manyKeysReadInOrder()
+    {
+        constexpr int keys = 400000;
+        QByteArray text = "{";
+        text.reserve(keys * 14);
+        for (int i = 0; i < keys; ++i)
+            text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        text += R"("k7":"last","k399999":{"in":[1]}})";
+        const std::optional<Json> value = json::parse(text);
+        QVERIFY(value && value->is_object());
+        QCOMPARE(value->size(), size_t(keys));
+        const Json::object_t& entries = value->get_ref<const Json::object_t&>();
+        QCOMPARE(QString::fromStdString(entries.begin()->first), QStringLiteral("k0"));
+        QVERIFY(entries.begin()->second == Json(0));
+        QCOMPARE(QString::fromStdString((entries.begin() + 7)->first), QStringLiteral("k7"));
+        QVERIFY((entries.begin() + 7)->second == Json("last"));
+        QCOMPARE(QString::fromStdString(entries.back().first), QStringLiteral("k399999"));
+        QVERIFY(entries.back().second == Json::parse(R"({"in":[1]})"));
+        QCOMPARE(json::Reader(*value).integer("k123456"), qint64(123456));
+    }
+
+    // Laying one object over another gives what assigning its keys one by
+    // one gives (new keys at the end, known ones in their place), in time
+    // linear in both: for objects of many keys too.
+    void overlaidAssignsKeyByKey_data()
+    {
+        QTest::addColumn<QByteArray>("base");
+        QTest::addColumn<QByteArray>("over");
+        QTest::newRow("new and known keys")
+            << QByteArray(R"({"a":1,"b":2,"c":3})") << QByteArray(R"({"d":4,"b":{"x":[]},"e":5})");
+        QTest::newRow("over empty") << QByteArray(R"({"a":1})") << QByteArray("{}");
+        QTest::newRow("base empty") << QByteArray("{}") << QByteArray(R"({"a":1,"b":null})");
+        QTest::newRow("base no object") << QByteArray("[1]") << QByteArray(R"({"a":1})");
+        QTest::newRow("over no object") << QByteArray(R"({"a":1})") << QByteArray("7");
+        QByteArray many = "{";
+        for (int i = 0; i < 30; ++i)
+            many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":" + QByteArray::number(i);
+        QTest::newRow("past the index") << (many + "}") << QByteArray(R"({"k29":"x","new":1,"k0":"y"})");
+    }
+    void overlaidAssignsKeyByKey()
+    {
+        QFETCH(QByteArray, base);
+        QFETCH(QByteArray, over);
+        const Json b = *json::parse(base);
+        const Json o = *json::parse(over);
+        Json expected = b.is_object() ? b : Json::object();
+        if (o.is_object()) {
+            for (auto it = o.begin(); it != o.end(); ++it)
+                expected[it.key()] = it.value();
+        }
+        QCOMPARE(json::dump(json::overlaid(b, o)), json::dump(expected));
+    }
+
+    void overlaidKeepsManyKeysInOrder()
+    {
+        constexpr int keys = 400000;
+        Json base = Json::object();
+        Json over = Json::object();
+        auto& baseEntries = base.get_ref<Json::object_t&>();
+        auto& overEntries = over.get_ref<Json::object_t&>();
+        for (int i = 0; i < keys; ++i) {
+            baseEntries.emplace_back("k" + std::to_string(i), i);
+            overEntries.emplace_back("k" + std::to_string(keys - 1 - i), -i);
+        }
+        overEntries.emplace_back("extra", true);
+        const Json out = json::overlaid(base, over);
+        const Json::object_t& entries = out.get_ref<const Json::object_t&>();
+        QCOMPARE(entries.size(), size_t(keys + 1));
+        QCOMPARE(QString::fromStdString(entries.begin()->first), QStringLiteral("k0"));
+        QVERIFY(entries.begin()->second == Json(-(keys - 1)));
+        QCOMPARE(QString::fromStdString(entries.back().first), QStringLiteral("extra"));
     }
 
     void malformedTextIsATypedError()

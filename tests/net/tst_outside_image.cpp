@@ -1,7 +1,7 @@
 #include "fake_host.h"
 #include "fake_wait.h"
-#include "net/outside_image.h"
 #include "net/remote_image_loader.h"
+#include "platform/image_decode.h"
 #include "test_environment.h"
 
 #include <QBuffer>
@@ -93,8 +93,8 @@ private Q_SLOTS:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        QCOMPARE(outside_image::readsVectorDocument(reader), vector);
-        const QImage image = outside_image::fromData(bytes);
+        QCOMPARE(image_decode::readsVectorDocument(reader), vector);
+        const QImage image = image_decode::fromData(bytes).image;
         QCOMPARE(image.isNull(), size.isEmpty());
         if (!size.isEmpty())
             QCOMPARE(image.size(), size);

@@ -1,3 +1,4 @@
+#include "claimed_size_jpeg.h"
 #include "fake_host.h"
 #include "fake_wait.h"
 #include "net/remote_image_loader.h"
@@ -91,6 +92,8 @@ private Q_SLOTS:
         QTest::newRow("not found") << "/missing.png" << true;
         QTest::newRow("not a picture") << "/page.html" << true;
         QTest::newRow("too large") << "/huge.png" << true;
+        // 854 bytes that would take 400 MiB to decode.
+        QTest::newRow("claims a huge picture") << "/claims.jpg" << true;
     }
     void whatIsNotFetchedOrNotAPicture()
     {
@@ -100,6 +103,8 @@ private Q_SLOTS:
         _host.onReply("GET", "/page.html", FakeReply::html(200, "<html><body>hello</body></html>"));
         _host.onReply("GET", "/huge.png",
             FakeReply::text(200, QByteArray(RemoteImageLoader::maxBytes + 1, 'x'), "image/png"));
+        _host.onReply("GET", "/claims.jpg",
+            FakeReply::text(200, claimedSizeJpeg(QSize(5780, 5780), true), "image/jpeg"));
         RemoteImageLoader loader;
         const QUrl url = address.startsWith(QLatin1Char('/')) ? _host.url(address) : QUrl(address);
         const int before = _host.count();

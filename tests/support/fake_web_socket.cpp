@@ -164,6 +164,12 @@ void FakeWebSocket::sendBinary(const QByteArray& message)
         _state->socket->sendBinaryMessage(message);
 }
 
+void FakeWebSocket::setOutgoingFrameSize(quint64 bytes)
+{
+    if (isOpen())
+        _state->socket->setOutgoingFrameSize(bytes);
+}
+
 void FakeWebSocket::close(int code, const QString& reason)
 {
     if (isOpen())

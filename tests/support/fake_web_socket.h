@@ -57,6 +57,9 @@ public:
 
     void sendText(const QString& message);
     void sendBinary(const QByteArray& message);
+    // The largest frame a message is sent in (Qt's default: 512 KiB); a
+    // message past it goes in several.
+    void setOutgoingFrameSize(quint64 bytes);
     void close(int code = 1000, const QString& reason = {});
     void abort(); // drops the TCP connection without a close frame
 

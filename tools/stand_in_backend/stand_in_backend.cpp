@@ -182,6 +182,11 @@ void StandInBackend::acceptWebSockets(std::size_t host, QWebSocketServer* server
     while (server->hasPendingConnections()) {
         QWebSocket* socket = server->nextPendingConnection();
         socket->setParent(this);
+        // The client sends audio in chunks of a tenth of a second and short
+        // JSON messages; Qt would take a message of up to 2 GiB.
+        constexpr quint64 maxMessageBytes = 1 << 20;
+        socket->setMaxAllowedIncomingMessageSize(maxMessageBytes);
+        socket->setMaxAllowedIncomingFrameSize(maxMessageBytes);
         connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         const QString path = socket->requestUrl().path();
         const WebSocketHandler* chosen = nullptr;

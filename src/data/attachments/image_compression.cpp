@@ -2,7 +2,7 @@
 
 #include "base/debug_print.h"
 #include "data/attachments/attachment_temp_folder.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -93,15 +93,13 @@ std::optional<QByteArray> image_compression::compressImageForChatAttachment(cons
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    if (outside_image::readsVectorDocument(reader))
-        return std::nullopt; // sent as it is, never decoded
 
     // An image within both limits is left as it is, whatever its format; its
     // size is read from the header where the format gives one.
     QImage image;
     QSize size = reader.size();
     if (!size.isValid()) {
-        image = reader.read();
+        image = image_decode::read(reader).image;
         if (image.isNull())
             return std::nullopt;
         size = image.size();
@@ -109,7 +107,7 @@ std::optional<QByteArray> image_compression::compressImageForChatAttachment(cons
     if (imageBytes.size() <= maxBytes && std::max(size.width(), size.height()) <= maxLongerSide)
         return std::nullopt;
     if (image.isNull()) {
-        image = reader.read();
+        image = image_decode::read(reader).image;
         if (image.isNull())
             return std::nullopt;
     }

@@ -1,6 +1,7 @@
 // The reasoning text and the timeline of rounds and steps of a reply.
 
 #include "base/debug_print.h"
+#include "base/json_object_builder.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/chat_service_internal.h"
 
@@ -98,7 +99,7 @@ void layOver(Json& list, const Json& source)
 {
     for (Json& entry : list) {
         if (entry.is_object() && entry.contains("key") && entry["key"] == source["key"]) {
-            entry.update(source);
+            entry = json::overlaid(entry, source);
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include "data/chat/stream_json_module_api.h"
 
+#include "base/json_object_builder.h"
+
 #include <simdjson.h>
 
 #include <array>
@@ -14,10 +16,11 @@ Json toJson(simdjson::dom::element element)
     using Type = simdjson::dom::element_type;
     switch (element.type()) {
     case Type::OBJECT: {
-        Json object = Json::object();
+        // A repeated key: the last value, first position.
+        json::ObjectBuilder object;
         for (auto [key, value] : simdjson::dom::object(element))
-            object[std::string(key)] = toJson(value); // a repeated key: the last value, first position
-        return object;
+            object.at(std::string(key)) = toJson(value);
+        return object.take();
     }
     case Type::ARRAY: {
         Json array = Json::array();

@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/json_object_builder.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "logging/log_redaction.h"
 
@@ -105,10 +106,7 @@ QCoro::Task<> OnboardingRepository::kickOff(QString stepId, Json data) const
 {
     Json body = Json::object();
     body["step"] = json::toStd(stepId);
-    if (data.is_object()) {
-        for (const auto& [key, value] : data.items())
-            body[key] = value;
-    }
+    body = json::overlaid(body, data);
     return loggedStepCall("kicking off step",
         sentOnly(_transport->put(QStringLiteral("/onboarding/kick-off"), std::move(body))));
 }

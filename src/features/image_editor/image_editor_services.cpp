@@ -6,7 +6,7 @@
 #include "data/chat_payloads/document_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
@@ -54,12 +54,12 @@ QCoro::Task<QByteArray> ImageEditorServices::makeThumbnail(QByteArray bytes) con
         const auto make = thumbnail;
         co_return co_await make(std::move(bytes));
     }
-    co_return co_await QtConcurrent::run(downscaleForBrandThumbnail, bytes);
+    co_return co_await QtConcurrent::run(image_decode::pool(), downscaleForBrandThumbnail, bytes);
 }
 
 QByteArray downscaleForBrandThumbnail(const QByteArray& bytes)
 {
-    QImage image = outside_image::fromData(bytes);
+    QImage image = image_decode::fromData(bytes, QSize(brandThumbnailSide, brandThumbnailSide)).image;
     if (image.isNull())
         return bytes;
     if (std::max(image.width(), image.height()) > brandThumbnailSide) {

@@ -4,7 +4,7 @@
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/image_editor_assets.h"
 #include "data/chat_payloads/document_service.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_style.h"
@@ -178,10 +178,10 @@ private:
             }
             if (!self || row >= self->_grid->count())
                 co_return;
-            const QImage picture = outside_image::fromData(bytes);
+            const QSize size = self->_grid->iconSize();
+            const QImage picture = image_decode::fromData(bytes, size, Qt::KeepAspectRatioByExpanding).image;
             if (picture.isNull())
                 co_return;
-            const QSize size = self->_grid->iconSize();
             QImage cell(size, QImage::Format_ARGB32_Premultiplied);
             cell.fill(AppTheme::bgSecondary(self));
             {

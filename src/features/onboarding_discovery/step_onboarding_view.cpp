@@ -1,9 +1,9 @@
 #include "features/onboarding_discovery/step_onboarding_view.h"
 
 #include "base/provider_icon_assets.h"
+#include "platform/image_decode.h"
 
 #include "data/onboarding/onboarding_provider.h"
-#include "net/outside_image.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -237,11 +237,9 @@ QImage qrImage(const QString& dataUrl)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    if (outside_image::readsVectorDocument(reader))
-        return {};
     const int previous = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(qrAllocationLimitMb);
-    QImage image = reader.read();
+    QImage image = image_decode::read(reader).image;
     QImageReader::setAllocationLimit(previous);
     return image;
 }

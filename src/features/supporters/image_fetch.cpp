@@ -1,7 +1,7 @@
 #include "features/supporters/image_fetch.h"
 
 #include "features/supporters/qr_image.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,7 +48,7 @@ void fetchImage(const QUrl& url, QObject* context, std::function<void(const QIma
             return;
         }
         const QByteArray bytes = reply->read(maxBytes + 1);
-        done(bytes.size() > maxBytes ? QImage() : outside_image::fromData(bytes));
+        done(bytes.size() > maxBytes ? QImage() : image_decode::fromData(bytes).image);
     });
 }
 

@@ -1,7 +1,7 @@
 #include "features/supporters/qr_image.h"
 
 #include "base/debug_print.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
 namespace supporters {
 
@@ -30,7 +30,7 @@ QImage qrImage(const QString& qrCode)
     const std::optional<QByteArray> bytes = qrBytes(qrCode);
     if (!bytes)
         return {};
-    return outside_image::fromData(*bytes);
+    return image_decode::fromData(*bytes, QSize(), Qt::KeepAspectRatio, "PNG").image;
 }
 
 bool isFetchableImageUrl(const QUrl& url)

@@ -1,6 +1,7 @@
 #include "features/tasks/task_photos.h"
 
 #include "data/attachments/image_compression.h"
+#include "platform/image_decode.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -19,7 +20,7 @@ std::optional<QString> writeJpegCopy(const QString& path, const QString& folder)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image = image_decode::read(reader).image;
     if (image.isNull())
         return std::nullopt;
     // JPEG has no transparency: what was see-through lands on white.

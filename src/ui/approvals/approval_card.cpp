@@ -2,6 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
+#include "base/json_object_builder.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/chat_service.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
@@ -188,9 +189,7 @@ Message HitlInterruptCard::overlayEdits(const Message& message, const QList<Json
         Json copy = element;
         Json spec
             = element.contains("spec") && element["spec"].is_object() ? element["spec"] : Json::object();
-        for (auto it = edit.begin(); it != edit.end(); ++it)
-            spec[it.key()] = it.value();
-        copy["spec"] = std::move(spec);
+        copy["spec"] = json::overlaid(spec, edit);
         return copy;
     };
     Json next;

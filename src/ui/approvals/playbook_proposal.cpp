@@ -1,5 +1,6 @@
 #include "ui/approvals/playbook_proposal.h"
 
+#include "base/json_object_builder.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
@@ -62,8 +63,7 @@ void unwrapRestoredEntry(Json& spec, PlaybookEnvelope& envelope)
         Json merged = spec;
         merged.erase("spec");
         merged.erase("conflictResolution");
-        for (auto it = inner->begin(); it != inner->end(); ++it)
-            merged[it.key()] = it.value();
+        merged = json::overlaid(merged, *inner);
         if (const std::optional<QString> chosen = proposal_payload::text(spec, "conflictResolution")) {
             for (PlaybookConflictResolution resolution : playbookResolutions()) {
                 if (playbook_enums::wire(resolution) == *chosen)

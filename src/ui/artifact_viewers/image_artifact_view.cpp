@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/artifacts/url_artifacts.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 #include "ui/artifact_viewers/viewer_environment.h"
 #include "ui/artifact_viewers/viewer_parts.h"
 #include "ui/kit/load_faces.h"
@@ -23,9 +23,9 @@
 
 namespace {
 
-QImage decodeImage(const QByteArray& bytes)
+image_decode::Decoded decodeImage(const QByteArray& bytes)
 {
-    return outside_image::fromData(bytes);
+    return image_decode::fromData(bytes);
 }
 
 } // namespace
@@ -177,10 +177,16 @@ void ImageArtifactView::setState(State state)
         _faces->showContent();
         break;
     case State::failed:
-        _load.fail(QStringLiteral("Couldn't load image"));
-        _faces->setFailed(_load.error());
+        failWith(QStringLiteral("Couldn't load image"));
         break;
     }
+}
+
+void ImageArtifactView::failWith(const QString& message)
+{
+    _healing = false;
+    _load.fail(message);
+    _faces->setFailed(_load.error());
 }
 
 void ImageArtifactView::load()
@@ -208,11 +214,17 @@ void ImageArtifactView::load()
         } catch (...) { }
         if (!self || !self->_load.isCurrent(ticket))
             co_return;
-        QImage image;
+        image_decode::Decoded decoded;
         if (fetched)
-            image = co_await QtConcurrent::run(decodeImage, bytes);
+            decoded = co_await QtConcurrent::run(image_decode::pool(), decodeImage, bytes);
         if (!self || !self->_load.isCurrent(ticket))
             co_return;
+        // A renewed link gives the same picture: no renewal, the reason shown.
+        if (decoded.failure == image_decode::Failure::tooLarge) {
+            self->failWith(image_decode::tooLargeText(decoded.declared));
+            co_return;
+        }
+        const QImage image = decoded.image;
         if (image.isNull()) {
             self->loadFailed(ticket);
             co_return;

@@ -70,6 +70,7 @@ private:
     void load();
     void loadFailed(LoadState::Ticket ticket);
     void setState(State state);
+    void failWith(const QString& message);
     bool canHeal() const;
 
     QPointer<ImageArtifact> _artifact;

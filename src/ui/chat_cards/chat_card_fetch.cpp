@@ -4,15 +4,22 @@
 #include "base/debug_print.h"
 #include "base/json.h"
 #include "base/url_utils.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <memory>
 #include <stdexcept>
 
 namespace {
+
+QImage decodePicture(const QByteArray& bytes)
+{
+    return image_decode::fromData(bytes).image;
+}
 
 ChatCardFetch::Reads& installedReads()
 {
@@ -46,7 +53,9 @@ QCoro::Task<> fetchImage(
             throw std::runtime_error("no download installed");
         QCoro::Task<QByteArray> download = bytes(url, std::move(onProgress));
         const QByteArray body = co_await std::move(download);
-        image = outside_image::fromData(body);
+        // Off the UI thread, on the decoders' pool.
+        QFuture<QImage> decoding = QtConcurrent::run(image_decode::pool(), decodePicture, body);
+        image = co_await decoding;
     } catch (...) {
         debugPrint(QStringLiteral("[ChatCards] image fetch failed for ") + url_utils::loggable(url)
             + QStringLiteral(": ") + describeException(std::current_exception()));

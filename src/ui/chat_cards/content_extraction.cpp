@@ -1,5 +1,7 @@
 #include "ui/chat_cards/content_extraction.h"
 
+#include "base/json_object_builder.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -135,8 +137,7 @@ std::optional<Input> inputFor(const QString& replyText, const Json& messageMetad
         merged["sourceUrl"] = json::toStd(*extracted.sourceUrl);
     if (extracted.relevanceReason)
         merged["relevanceReason"] = json::toStd(*extracted.relevanceReason);
-    for (auto it = own.begin(); it != own.end(); ++it)
-        merged[it.key()] = it.value();
+    merged = json::overlaid(merged, own);
     if (!mergedHasCardData(merged, extracted))
         return std::nullopt;
     return Input { extracted.hasCardData() ? extracted.cleanedText : replyText, std::move(merged) };

@@ -1,5 +1,6 @@
 #include "ui/composer/attachment_strip.h"
 
+#include "platform/image_decode.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
@@ -7,7 +8,6 @@
 
 #include <QFutureWatcher>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,14 +22,8 @@ const QColor failedRed(AppTheme::errorRed);
 
 QImage readThumbnail(const QString& path, int side)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize full = reader.size();
-    if (full.isValid()) {
-        // Decode at about the tile's size: far cheaper than the whole picture.
-        reader.setScaledSize(full.scaled(side, side, Qt::KeepAspectRatioByExpanding));
-    }
-    QImage image = reader.read();
+    // Decoded at about the tile's size: far cheaper than the whole picture.
+    QImage image = image_decode::fromFile(path, QSize(side, side), Qt::KeepAspectRatioByExpanding).image;
     if (image.isNull())
         return image;
     const QImage scaled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
@@ -80,7 +74,7 @@ QImage AttachmentThumbnails::thumbnail(const QString& path, int side)
         watcher->deleteLater();
         Q_EMIT ready(path);
     });
-    watcher->setFuture(QtConcurrent::run(readThumbnail, path, side * 2));
+    watcher->setFuture(QtConcurrent::run(image_decode::pool(), readThumbnail, path, side * 2));
     return {};
 }
 

@@ -1,9 +1,9 @@
 #include "ui/content/media_image_loader.h"
 
+#include "platform/image_decode.h"
 #include "ui/kit/kit_image_source.h"
 
 #include <QFutureWatcher>
-#include <QImageReader>
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -12,12 +12,7 @@ namespace MediaImageLoader {
 
 QImage decodeFile(const QString& path, int maxSide)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && maxSide > 0 && std::max(size.width(), size.height()) > maxSide)
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
-    return reader.read();
+    return image_decode::fromFile(path, maxSide > 0 ? QSize(maxSide, maxSide) : QSize()).image;
 }
 
 void load(const QString& url, QObject* context, Done done, int maxSide)
@@ -46,7 +41,8 @@ void load(const QString& url, QObject* context, Done done, int maxSide)
         watcher->deleteLater();
         done(image);
     });
-    watcher->setFuture(QtConcurrent::run([localPath, maxSide] { return decodeFile(localPath, maxSide); }));
+    watcher->setFuture(QtConcurrent::run(
+        image_decode::pool(), [localPath, maxSide] { return decodeFile(localPath, maxSide); }));
 }
 
 } // namespace MediaImageLoader

@@ -41,17 +41,27 @@ const QHash<QString, QString>& knownLabels()
     return labels;
 }
 
-// Sets `label` to `value`: a label already there keeps its place.
-void setFigure(Figures& figures, const QString& label, qint64 value)
-{
-    for (auto& [name, figure] : figures) {
-        if (name == label) {
-            figure = value;
+// Figures by label, in the order the labels first came: setting a label
+// already there keeps its place. The index keeps a reply of many metrics
+// linear.
+class FigureSet {
+public:
+    void set(const QString& label, qint64 value)
+    {
+        const auto known = _at.constFind(label);
+        if (known != _at.constEnd()) {
+            _figures[*known].second = value;
             return;
         }
+        _at.insert(label, _figures.size());
+        _figures.append({ label, value });
     }
-    figures.append({ label, value });
-}
+    Figures take() { return std::move(_figures); }
+
+private:
+    Figures _figures;
+    QHash<QString, qsizetype> _at;
+};
 
 // A number cut to a whole number (fractions dropped).
 qint64 whole(const Json& value)
@@ -64,22 +74,22 @@ qint64 whole(const Json& value)
 
 Figures flat(const Json& object)
 {
-    Figures figures;
+    FigureSet figures;
     if (!object.is_object())
-        return figures;
+        return figures.take();
     for (const auto& [key, value] : object.items()) {
         if (!value.is_number() || value.get<double>() <= 0)
             continue;
-        setFigure(figures, metricLabel(QString::fromStdString(key)), whole(value));
+        figures.set(metricLabel(QString::fromStdString(key)), whole(value));
     }
-    return figures;
+    return figures.take();
 }
 
 Figures facebook(const Json& insights)
 {
-    Figures figures;
+    FigureSet figures;
     if (!insights.is_object() || !insights.contains("data") || !insights["data"].is_array())
-        return figures;
+        return figures.take();
     for (const Json& element : insights["data"]) {
         if (!element.is_object())
             continue;
@@ -107,9 +117,9 @@ Figures facebook(const Json& insights)
         }
         if (figure < 1)
             continue;
-        setFigure(figures, metricLabel(name), figure);
+        figures.set(metricLabel(name), figure);
     }
-    return figures;
+    return figures.take();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/proposal_cards/card_controls.h"
 
+#include "base/json_object_builder.h"
 #include "data/chat/message.h"
 #include "ui/approvals/proposal_payload.h"
 #include "ui/kit/elegant_segmented_control.h"
@@ -184,10 +185,7 @@ Message mergeEntries(const Message& message, const QList<Json>& edits)
             : (saved && *saved == *mine);
         if (!sameProposal)
             return entry;
-        Json copy = entry;
-        for (auto it = edit.begin(); it != edit.end(); ++it)
-            copy[it.key()] = it.value();
-        return copy;
+        return json::overlaid(entry, edit);
     };
     Json next;
     if (payload->is_object()) {

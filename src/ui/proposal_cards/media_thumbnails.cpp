@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "net/dio_client.h"
-#include "net/outside_image.h"
+#include "platform/image_decode.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -73,14 +73,16 @@ QCoro::Task<> fetchAndDecode(QUrl address, QPointer<QObject> context, Done done,
         if (context)
             done(image);
     });
-    watcher->setFuture(QtConcurrent::run([bytes, maxSide] { return decode(bytes, maxSide); }));
+    watcher->setFuture(
+        QtConcurrent::run(image_decode::pool(), [bytes, maxSide] { return decode(bytes, maxSide); }));
 }
 
 } // namespace
 
 QImage decode(const QByteArray& bytes, int maxSide)
 {
-    QImage image = outside_image::fromData(bytes);
+    QImage image
+        = image_decode::fromData(bytes, QSize(maxSide, maxSide), Qt::KeepAspectRatioByExpanding).image;
     if (image.isNull())
         return image;
     if (image.width() > maxSide || image.height() > maxSide)

@@ -11,9 +11,10 @@
 
 // The small pictures the cards preview (a broadcast item's media). Only
 // http and https addresses are fetched; the bearer token goes only to the
-// service hosts, never to a vendor or a download address. Decoding and
-// scaling run on a worker thread, and the results are kept for the process
-// (by address), so a card made afresh shows them at once.
+// service hosts, never to a vendor or a download address. Decoding (within
+// image_decode's pixel budget, at about the tile's size, on its pool of a
+// few workers) and scaling run off the UI thread, and the results are kept
+// for the process (by address), so a card made afresh shows them at once.
 namespace media_thumbnails {
 
 using Done = std::function<void(const QImage& image)>;

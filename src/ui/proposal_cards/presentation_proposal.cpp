@@ -1,5 +1,6 @@
 #include "ui/proposal_cards/presentation_proposal.h"
 
+#include "base/json_object_builder.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/message.h"
 #include "data/chat_payloads/resume_event_builders.h"
@@ -95,9 +96,7 @@ Message restoreDeckEdits(const Message& message, const QList<Json>& edits)
             return entry;
         Json copy = entry;
         Json spec = entry.contains("spec") && entry["spec"].is_object() ? entry["spec"] : Json::object();
-        for (auto it = edits.first().begin(); it != edits.first().end(); ++it)
-            spec[it.key()] = it.value();
-        copy["spec"] = std::move(spec);
+        copy["spec"] = json::overlaid(spec, edits.first());
         return copy;
     };
     Json next = *payload;

@@ -289,6 +289,13 @@ private Q_SLOTS:
         QTest::newRow("NUL inside a string") << QByteArray("{\"a\":\"x\0y\"}", 11);
         QTest::newRow("trailing garbage") << QByteArray(R"({"a":1} x)");
         QTest::newRow("trailing blanks") << QByteArray("{\"a\":1} \t ");
+        QTest::newRow("repeated key") << QByteArray(R"({"a":1,"b":{"c":2,"c":3},"a":[4]})");
+        // Many keys, one repeated far from its first place: read in time
+        // linear in the line by both.
+        QByteArray many = "{";
+        for (int i = 0; i < 400000; ++i)
+            many += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        QTest::newRow("many keys") << (many + R"("k5":"again"})");
     }
     void fastParserAgreesWithTheReference()
     {

@@ -309,6 +309,42 @@ private Q_SLOTS:
         QVERIFY(!_service->isMuted());
     }
 
+    // A clip up to the socket's limit plays; one past it, sent as one frame
+    // or as many, is refused before it is held whole: the conversation ends
+    // in `error` with a sentence saying why, and nothing plays.
+    void oversizedMessagesCloseTheConversation_data()
+    {
+        QTest::addColumn<bool>("binary");
+        QTest::addColumn<bool>("fragmented");
+        QTest::newRow("clip in one frame") << true << false;
+        QTest::newRow("clip in many frames") << true << true;
+        QTest::newRow("text in one frame") << false << false;
+    }
+    void oversizedMessagesCloseTheConversation()
+    {
+        QFETCH(bool, binary);
+        QFETCH(bool, fragmented);
+        constexpr qsizetype limit = qsizetype(64) << 20;
+        VoiceLogCapture log;
+        FakeWebSocket socket = listeningConversation();
+        QCOMPARE(_service->state(), SpeechState::listening);
+        if (binary) {
+            socket.sendBinary(QByteArray("RIFF", 4) + QByteArray(limit - 4, 'a'));
+            QVERIFY(fakeWaitFor([&] { return _player->played().size() == 1; }, 10000));
+            _player->finishPlaying();
+        }
+        socket.setOutgoingFrameSize(fragmented ? (1 << 20) : limit + 1);
+        if (binary)
+            socket.sendBinary(QByteArray("RIFF", 4) + QByteArray(limit - 3, 'a'));
+        else
+            socket.sendText(QString(limit + 1, u'a'));
+        QVERIFY(fakeWaitFor([&] { return _service->state() == SpeechState::error; }, 10000));
+        QCOMPARE(_player->played().size(), binary ? 1 : 0);
+        QVERIFY2(_service->lastError().contains(QStringLiteral("larger than the 64 MiB")),
+            qPrintable(_service->lastError()));
+        QVERIFY(!_service->isConnected());
+    }
+
     void clipsPlayFromThePrivateFolderAndAreDeleted()
     {
         FakeWebSocket socket = listeningConversation();

@@ -97,7 +97,8 @@ private Q_SLOTS:
     // server error fail with their message, "transcribing" holds the state.
     void serverMessages_data()
     {
-        QTest::addColumn<QStringList>("messages"); // "bin:" binary, "close:" a close with that reason
+        // "bin:" binary, "close:" a close with that reason, "huge" a message past the limit
+        QTest::addColumn<QStringList>("messages");
         QTest::addColumn<TranscriptionState>("state");
         QTest::addColumn<QString>("transcript");
         QTest::addColumn<QString>("error");
@@ -129,6 +130,10 @@ private Q_SLOTS:
             << s("WS closed during handshake (code=4001 reason=\"no route\"). Likely an auth or backend "
                  "routing "
                  "problem.");
+        QTest::newRow("a message past the socket's limit")
+            << QStringList { ready, s("huge") } << TranscriptionState::error << QString()
+            << s("The voice connection was closed: a message was larger than the 64 MiB a voice connection "
+                 "carries.");
         QTest::newRow("close while recording keeps the text")
             << QStringList { ready, s(R"({"type":"final","text":"kept"})"), s("close:") }
             << TranscriptionState::idle << s("kept") << QString();
@@ -143,7 +148,9 @@ private Q_SLOTS:
         QVERIFY(_host->waitForWebSockets(1));
         FakeWebSocket socket = _host->lastWebSocket();
         for (const QString& message : messages) {
-            if (message == QLatin1String("binbad"))
+            if (message == QLatin1String("huge"))
+                socket.sendBinary(QByteArray((qsizetype(64) << 20) + 1, 'a'));
+            else if (message == QLatin1String("binbad"))
                 socket.sendBinary(QByteArray("\xff\xfe{", 3));
             else if (message.startsWith(QLatin1String("bin:")))
                 socket.sendBinary(message.mid(4).toUtf8());

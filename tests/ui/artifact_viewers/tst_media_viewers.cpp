@@ -1,3 +1,4 @@
+#include "claimed_size_jpeg.h"
 #include "data/artifacts/saga_review_artifact.h"
 #include "data/artifacts/url_artifacts.h"
 #include "fake_wait.h"
@@ -244,6 +245,28 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QCOMPARE(_f->foreign.count("GET", "/refresh"), renewals);
         QCOMPARE(view->state(), ImageArtifactView::State::failed);
+    }
+
+    // A picture that declares more pixels than the budget is refused before
+    // it is decoded, with the reason in a sentence; a renewed link would give
+    // the same picture, so none is asked for.
+    void anOversizedPictureIsRefusedWithItsReason()
+    {
+        _f->foreign.onReply(
+            "GET", "/claims.jpg", binary(claimedSizeJpeg(QSize(5780, 5780), true), "image/jpeg"));
+        _f->foreign.onJson(
+            "GET", "/refresh", 200, Json { { "data", { { "url", json::toStd(foreign("/claims.jpg")) } } } });
+        ArtifactOpenRequest request { .url = foreign("/claims.jpg"), .formatHint = DocumentFormat::image };
+        request.refreshUrl = foreign("/refresh");
+        auto* view = qobject_cast<ImageArtifactView*>(openAndView(request));
+        QVERIFY(view);
+        QTRY_COMPARE(view->state(), ImageArtifactView::State::failed);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->foreign.count("GET", "/refresh"), 0);
+        bool told = false;
+        for (const KitLabel* label : view->findChildren<KitLabel*>())
+            told = told || label->text().contains(QStringLiteral("5780 × 5780 pixels"));
+        QVERIFY(told);
     }
 
     void imageHeaderActions()

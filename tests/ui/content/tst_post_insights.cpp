@@ -154,6 +154,34 @@ private Q_SLOTS:
         QCOMPARE(got.join(' '), figures);
     }
 
+    // A reply of many metrics reads in time linear in it; a label met again
+    // keeps its first place and takes the last value.
+    void manyMetricsKeepTheirOrder()
+    {
+        constexpr int count = 300000;
+        Json flat = Json::object();
+        auto& entries = flat.get_ref<Json::object_t&>();
+        entries.emplace_back("post_media_view", 4);
+        Json data = Json::array();
+        data.push_back(Json { { "name", "post_media_view" }, { "values", { { { "value", 4 } } } } });
+        for (int i = 0; i < count; ++i) {
+            entries.emplace_back("metric_" + std::to_string(i), i + 1);
+            data.push_back(
+                Json { { "name", "metric_" + std::to_string(i) }, { "values", { { { "value", i + 1 } } } } });
+        }
+        entries.emplace_back("views", 9);
+        data.push_back(Json { { "name", "views" }, { "values", { { { "value", 9 } } } } });
+        const Json facebook { { "data", std::move(data) } };
+        for (const auto& [platform, reply] : { std::pair { QStringLiteral("YOUTUBE"), flat },
+                 std::pair { QStringLiteral("FACEBOOK"), facebook } }) {
+            const post_insights::Figures figures = post_insights::parse(platform, reply);
+            QCOMPARE(figures.size(), qsizetype(count + 1));
+            QCOMPARE(figures.first().first, QStringLiteral("Views"));
+            QCOMPARE(figures.first().second, qint64(9));
+            QCOMPARE(figures.last().second, qint64(count));
+        }
+    }
+
     // The post's own metrics show at once; without them an account id
     // fetches, and a platform without insights shows the counts only.
     void startsFromLocalMetricsOrFetches()

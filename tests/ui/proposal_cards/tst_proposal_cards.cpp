@@ -4,6 +4,7 @@
 
 #include "base/async.h"
 #include "chat_fixture.h"
+#include "claimed_size_jpeg.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat_payloads/hitl_draft_cache.h"
 #include "fake_host.h"
@@ -1615,6 +1616,23 @@ private Q_SLOTS:
         QVERIFY(fakeSettle());
         QVERIFY(!unwired->showsPicture());
         QCOMPARE(vendor.count("GET", "/pic.png"), 1);
+    }
+
+    // A tile's picture is decoded at the tile's size; one that claims more
+    // than the pixel budget in a few bytes (a progressive JPEG would take
+    // 400 MiB) gives the placeholder without being decoded.
+    void broadcastThumbnailsDecodeWithinABudget()
+    {
+        const QByteArray claims = claimedSizeJpeg(QSize(5780, 5780), true);
+        QVERIFY(claims.size() < 2048);
+        QVERIFY(media_thumbnails::decode(claims, 112).isNull());
+        QImage wide(1000, 500, QImage::Format_ARGB32);
+        wide.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        wide.save(&buffer, "PNG");
+        QCOMPARE(media_thumbnails::decode(png, 112).size(), QSize(224, 112));
     }
 
     // --- Drafts: a card made afresh shows what was being edited ------------------------
