@@ -248,29 +248,6 @@ const QRE& namePattern()
     return pattern;
 }
 
-// The length of the quoted value at the start of `rest`, its quotes
-// included (a quote escaped with a backslash is inside it; a value quoted
-// with escaped quotes ends at the next escaped quote), or of the rest of its
-// line when it is not closed on it.
-qsizetype quotedLength(QStringView rest)
-{
-    const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
-    const QChar quote = rest[escapedQuotes ? 1 : 0];
-    qsizetype i = escapedQuotes ? 2 : 1;
-    for (; i < rest.size() && rest[i] != QLatin1Char('\n'); ++i) {
-        if (escapedQuotes) {
-            if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
-                return i + 2;
-        } else if (rest[i] == QLatin1Char('\\')) {
-            if (i + 1 < rest.size() && rest[i + 1] != QLatin1Char('\n'))
-                ++i;
-        } else if (rest[i] == quote) {
-            return i + 1;
-        }
-    }
-    return i;
-}
-
 bool isQuote(QChar c)
 {
     return c == QLatin1Char('"') || c == QLatin1Char('\'');
@@ -304,7 +281,7 @@ std::optional<Cut> namedValue(const QRegularExpressionMatch& m, QStringView subj
     if (isQuote(rest[0]) || (rest.size() > 1 && rest[0] == QLatin1Char('\\') && isQuote(rest[1]))) {
         if (prose)
             return std::nullopt;
-        length = quotedLength(rest);
+        length = secret_names::quotedLength(rest);
     } else if (kind == SecretName::cookies || kind == SecretName::wholeLine) {
         while (length < rest.size() && rest[length] != QLatin1Char('\n'))
             ++length;

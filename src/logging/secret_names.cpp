@@ -236,4 +236,23 @@ bool looksLikeASecret(QStringView value)
     return letter && digitOrSign;
 }
 
+qsizetype quotedLength(QStringView rest)
+{
+    const bool escapedQuotes = rest.startsWith(QLatin1Char('\\'));
+    const QChar quote = rest[escapedQuotes ? 1 : 0];
+    qsizetype i = escapedQuotes ? 2 : 1;
+    for (; i < rest.size() && rest[i] != QLatin1Char('\n'); ++i) {
+        if (escapedQuotes) {
+            if (rest[i] == QLatin1Char('\\') && i + 1 < rest.size() && rest[i + 1] == quote)
+                return i + 2;
+        } else if (rest[i] == QLatin1Char('\\')) {
+            if (i + 1 < rest.size() && rest[i + 1] != QLatin1Char('\n'))
+                ++i;
+        } else if (rest[i] == quote) {
+            return i + 1;
+        }
+    }
+    return std::min(i, rest.size());
+}
+
 } // namespace secret_names

@@ -60,4 +60,11 @@ const QString& schemeAlternation();
 // identifier) has not.
 bool looksLikeASecret(QStringView value);
 
+// The length of the quoted value at the start of `rest`, its quotes
+// included (a quote escaped with a backslash is inside it; a value quoted
+// with escaped quotes, JSON inside a JSON string, ends at the next escaped
+// quote), or of the rest of its line when it is not closed on it. `rest`
+// starts with the quote, or with a backslash and the quote.
+qsizetype quotedLength(QStringView rest);
+
 } // namespace secret_names
