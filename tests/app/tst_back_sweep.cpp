@@ -320,11 +320,11 @@ class TstBackSweep : public QObject {
             return;
         }
         if (entry == u"mouse back") {
+            // The window's native window reads the button, before whatever
+            // lies under the pointer.
             QWidget* page = shownPage(window);
-            const QPoint centre = page->mapTo(window, page->rect().center());
-            QWidget* under = window->childAt(centre);
-            QWidget* target = under ? under : page;
-            QTest::mouseClick(target, Qt::BackButton, {}, target->mapFrom(window, centre));
+            QTest::mouseClick(
+                window->windowHandle(), Qt::BackButton, {}, page->mapTo(window, page->rect().center()));
             return;
         }
         // A person presses the key on what they see: once the page that

@@ -19,6 +19,7 @@
 #include "shell/page_top_bar.h"
 #include "shell/user_avatar_slot.h"
 #include "stand_in/stand_in_session.h"
+#include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/kit_paint.h"
@@ -428,7 +429,7 @@ private Q_SLOTS:
         if (input == u"Back key")
             QTest::keyClick(target, Qt::Key_Back);
         else if (input == u"mouse back")
-            QTest::mouseClick(page->chatView()->transcript()->viewport(), Qt::BackButton);
+            back_input::send(input, page->chatView()->transcript()->viewport());
         else
             QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
         QTRY_VERIFY2(!router()->currentLocation().startsWith(QLatin1String("/conversation")),
