@@ -62,14 +62,6 @@ private:
     }
 };
 
-int depthOf(const QWidget* widget)
-{
-    int depth = 0;
-    for (; widget && !widget->isWindow(); widget = widget->parentWidget())
-        ++depth;
-    return depth;
-}
-
 } // namespace
 
 void offer(QWidget* owner, std::function<void()> step, std::function<bool()> offered, Layer layer)
@@ -96,16 +88,26 @@ QWidget* front(const QWidget* window)
     if (!window)
         return nullptr;
     const QWidget* focus = QApplication::focusWidget();
-    const Offer* best = nullptr;
-    auto rank = [focus](const Offer* offer) {
-        const bool holdsFocus = focus && (offer->owner == focus || offer->owner->isAncestorOf(focus));
-        return std::make_tuple(
-            offer->layer == Layer::overlay, holdsFocus, depthOf(offer->owner), offer->shownAt);
+    const auto holdsFocus = [focus](const Offer* offer) {
+        return focus && (offer->owner == focus || offer->owner->isAncestorOf(focus));
     };
+    // Whether `a` comes before `b`.
+    const auto before = [&holdsFocus](const Offer* a, const Offer* b) {
+        if (a->layer != b->layer)
+            return a->layer == Layer::overlay;
+        if (b->owner->isAncestorOf(a->owner))
+            return true;
+        if (a->owner->isAncestorOf(b->owner))
+            return false;
+        if (holdsFocus(a) != holdsFocus(b))
+            return holdsFocus(a);
+        return a->shownAt > b->shownAt;
+    };
+    const Offer* best = nullptr;
     for (const Offer* offer : Offer::all()) {
         if (!offer->isOn() || offer->owner->window() != window)
             continue;
-        if (!best || rank(offer) > rank(best))
+        if (!best || before(offer, best))
             best = offer;
     }
     return best ? best->owner : nullptr;

@@ -39,8 +39,8 @@ inline constexpr char actionName[] = "veskBackAction";
 void request(const QWidget* from);
 
 // The offer in front in `window`, or null: of those shown there and offered,
-// an overlay before a page, the one holding the focus, the innermost, the
-// one shown last.
+// an overlay before a page, an inner one before the one around it, then the
+// one holding the focus, then the one shown last.
 QWidget* front(const QWidget* window);
 // Runs the step of the offer in front in `window`; false when none is.
 bool runFront(const QWidget* window);

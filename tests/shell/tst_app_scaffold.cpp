@@ -39,6 +39,7 @@
 #include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_session.h"
 
+#include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,6 +48,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
@@ -1382,6 +1384,37 @@ private slots:
         QTRY_VERIFY(host->topEntry() == entry);
         QVERIFY(entry->isOpen());
         entry->finish();
+    }
+
+    // The sign-out's progress dialog lives in the window: it closes when the
+    // sign-out returns, also when the drawer that showed it is gone by then
+    // (the redirect to the sign-in page tears the drawer down first).
+    void logoutProgressClosesWhenTheDrawerIsGone()
+    {
+        QTimer gate;
+        gate.setSingleShot(true);
+        bool returned = false;
+        AppDrawer::Services services;
+        services.signOut = [&gate, &returned](QString) -> QCoro::Task<> {
+            co_await qCoro(&gate, &QTimer::timeout);
+            returned = true;
+        };
+        AppDrawer::setServices(services);
+        ScaffoldWindow w(800);
+        OverlayHost* host = OverlayHost::of(w.window.get());
+        w.scaffold->openDrawer();
+        QTRY_VERIFY(openDrawerEntry(w.window.get()));
+        QPointer<DrawerEntry> entry = openDrawerEntry(w.window.get());
+        auto* drawer = qobject_cast<AppDrawer*>(entry->content());
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Logout")), Qt::LeftButton);
+        QTRY_COMPARE(host->entries().size(), 2);
+        QVERIFY(host->topEntry() != entry);
+        delete entry.data();
+        QCOMPARE(host->entries().size(), 1);
+        gate.start(0);
+        QTRY_VERIFY(returned);
+        QTRY_VERIFY(host->entries().isEmpty());
+        AppDrawer::resetServices();
     }
 
     void edgeSwipeOpensOncePerDrag()
