@@ -3,6 +3,7 @@
 #include "base/after_frame.h"
 #include "config/brand_config.h"
 #include "navigation/router_navigator.h"
+#include "shell/window_back.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/screen_refresh.h"
 #include "ui/style/app_theme.h"
@@ -26,6 +27,9 @@ AppWindow::AppWindow(QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.95).expandedTo(minimumSize());
     resize(size);
+    // The one back action of the window (the back keys, the mouse's back
+    // button, every back arrow).
+    WindowBack::install(this);
     _layout = new QStackedLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     connect(&ThemeController::instance(), &ThemeController::changed, this, [this] { update(); });

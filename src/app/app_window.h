@@ -8,7 +8,8 @@
 class QStackedLayout;
 class QTimer;
 
-// The one frameless top-level window. It paints the theme's ground, holds
+// The one frameless top-level window. It holds the one back action
+// (WindowBack), paints the theme's ground, holds
 // the application frame (the router's navigator inside the wrappers that the
 // root puts around it) and paints at most one frame per screen refresh.
 class AppWindow : public QWidget {

@@ -460,9 +460,12 @@ QCoro::Task<> AppDrawer::doLogout()
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
+    // The dialog lives in the window, not in the drawer: it closes whatever
+    // became of the drawer meanwhile (the redirect to the sign-in page
+    // tears the drawer down before the sign-out returns).
+    progressCloser->dismiss();
     if (!guard)
         co_return;
-    progressCloser->dismiss();
     if (!signedOut) {
         debugPrint(QStringLiteral("[AppDrawer] sign out failed: ") + failure);
         showError(this, QStringLiteral("Logout failed"), QStringLiteral("Please try again."));

@@ -3,18 +3,19 @@
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "base/async.h"
+#include "navigation/back_step.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
-#include "shell/back_key_pass.h"
 #include "shell/desktop_main_pane_top_bar.h"
 #include "shell/page_back.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_icon_button.h"
+#include "shell/window_back.h"
 #include "shell/windows_caption_overlay.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -362,8 +363,8 @@ AppScaffold::AppScaffold(const QString& title, QWidget* body, AppScaffoldOptions
         takeBack(action);
     if (_options.floatingActionButton)
         _options.floatingActionButton->setParent(this);
-    if (scaffoldHasBackStep(this))
-        installScaffoldBackInput(this);
+    if (hasBackStep())
+        back_step::offer(this, [this] { goBack(); });
     // A page the router builds has no window yet: its layout is chosen when
     // it is shown.
     if (parent)
@@ -789,16 +790,61 @@ void AppScaffold::showNarrow()
         _band->setBanded(false);
     else
         placeUnbandedBody(false);
-    if (!_options.showBack) {
-        if (!_edge) {
-            _edge = new DrawerEdgeSwipeDetector(_bodyHost);
-            connect(_edge, &DrawerEdgeSwipeDetector::triggered, this, &AppScaffold::openDrawer);
-            _bodyHost->installEventFilter(this);
-        }
-        _edge->setGeometry(0, 0, DrawerEdgeSwipeDetector::stripWidth, _bodyHost->height());
-        _edge->show();
-        _edge->raise();
+    applyLeading();
+}
+
+void AppScaffold::followRouter()
+{
+    Router* router = routerFor(this);
+    if (router == _followedRouter)
+        return;
+    if (_followedRouter)
+        disconnect(_followedRouter, nullptr, this, nullptr);
+    _followedRouter = router;
+    // Whether Back has somewhere to go is known once the trail has taken
+    // the new location.
+    if (router)
+        connect(router, &Router::locationChanged, this, &AppScaffold::applyLeading);
+}
+
+ShellIconButton* AppScaffold::menuButton() const
+{
+    if (_builtExpanded != false || !_leading || hasBackStep())
+        return nullptr;
+    return leadsBack() ? _menu : _leading;
+}
+
+bool AppScaffold::leadsBack() const
+{
+    if (hasBackStep())
+        return true;
+    const Router* router = routerFor(this);
+    return router && router->canGoBack();
+}
+
+void AppScaffold::applyLeading()
+{
+    if (!_leading || _builtExpanded != false)
+        return;
+    const bool back = leadsBack();
+    _leading->setFace(
+        back ? KitIcon::arrowLeft : KitIcon::menu, back ? QStringLiteral("Back") : QStringLiteral("Menu"));
+    // As the shell's menu button, the menu leaves the focus where it was on a click.
+    _leading->setFocusPolicy(back ? Qt::StrongFocus : Qt::TabFocus);
+    _menu->setVisible(back && !hasBackStep());
+    if (hasBackStep()) {
+        if (_edge)
+            _edge->hide();
+        return;
     }
+    if (!_edge) {
+        _edge = new DrawerEdgeSwipeDetector(_bodyHost);
+        connect(_edge, &DrawerEdgeSwipeDetector::triggered, this, &AppScaffold::openDrawer);
+        _bodyHost->installEventFilter(this);
+    }
+    _edge->setGeometry(0, 0, DrawerEdgeSwipeDetector::stripWidth, _bodyHost->height());
+    _edge->show();
+    _edge->raise();
 }
 
 void AppScaffold::buildAppBar()
@@ -812,18 +858,24 @@ void AppScaffold::buildAppBar()
     // unzoomed (a spacer at its end) and its own margin zoomed.
     Zoom::setMargins(this, bar, 6, 0, 8, 0);
     Zoom::setSpacing(this, bar, 4);
-    if (_options.showBack) {
-        _leading = new ShellIconButton(
-            KitIcon::arrowLeft, QStringLiteral("Back"), ShellIconButtonStyles::appBar, _appBar);
-        connect(_leading, &ShellIconButton::activated, this, &AppScaffold::goBack);
-    } else {
-        _leading = new ShellIconButton(
-            KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, _appBar);
-        // As the shell's menu button: a click leaves the focus where it was.
-        _leading->setFocusPolicy(Qt::TabFocus);
-        connect(_leading, &ShellIconButton::activated, this, &AppScaffold::openDrawer);
-    }
+    // The leading button: Back while there is a page to go back to (the
+    // shell's bar shows its arrow then too), else the drawer's menu. A page
+    // of the drawer's reached from another keeps the menu beside Back.
+    _leading
+        = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, _appBar);
+    connect(_leading, &ShellIconButton::activated, this, [this] {
+        if (leadsBack())
+            WindowBack::triggerFor(this);
+        else
+            openDrawer();
+    });
+    _menu
+        = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, _appBar);
+    _menu->setFocusPolicy(Qt::TabFocus);
+    connect(_menu, &ShellIconButton::activated, this, &AppScaffold::openDrawer);
     bar->addWidget(_leading);
+    bar->addWidget(_menu);
+    applyLeading();
     Zoom::addSpacing(this, bar, 8);
     // The title is centred vertically by stretches, not by an alignment flag
     // (its height follows its width).
@@ -904,9 +956,12 @@ void AppScaffold::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     watchWindow();
     applyLayout();
-    // The back keys reach the page only with the focus in it: a page with a
-    // back control takes it when nothing else in the window holds it.
-    if (scaffoldHasBackStep(this) && window() != this && !window()->focusWidget())
+    WindowBack::install(window());
+    followRouter();
+    applyLeading();
+    // The keyboard starts in a page with a back control when nothing else
+    // in the window holds it.
+    if (hasBackStep() && window() != this && !window()->focusWidget())
         setFocus(Qt::OtherFocusReason);
 }
 
@@ -950,14 +1005,6 @@ void AppScaffold::goBack()
         return;
     }
     page_back::run(this);
-}
-
-void AppScaffold::systemBack()
-{
-    if (_options.onSystemBack)
-        _options.onSystemBack();
-    else
-        goBack();
 }
 
 void AppScaffold::openDrawer()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "shell/back_key_pass.h"
 #include "ui/kit/page_intro_card.h"
 
 #include <QList>
@@ -15,6 +14,7 @@ class BandBox;
 class KitLabel;
 class PageScaffold;
 class QScrollArea;
+class Router;
 class QWheelEvent;
 class ScrollGutters;
 class ShellIconButton;
@@ -27,13 +27,10 @@ struct AppScaffoldOptions {
     // Owned by the scaffold (the shell's bar only places them).
     QList<QPointer<QWidget>> actions {};
     bool showBack = false;
-    // Replaces the default back step (page_back::run) for every way of
-    // asking for it.
+    // The page's own back step, in place of the router's (page_back::run),
+    // for every way of asking for it: the arrows, Alt+Left, the Back key,
+    // the mouse's back button.
     std::function<void()> onBack {};
-    // Run for a back request from the keyboard or the mouse's back button
-    // (Alt+Left, the Back key) in place of the back step; unset: the back
-    // step, as the back arrow takes it.
-    std::function<void()> onSystemBack {};
     int maxContentWidth = 1280;
     bool scrollable = false;
     bool fullBleed = false; // expanded windows: the body as it is, not in a band
@@ -111,8 +108,10 @@ private:
 // wider) the shell's top bar shows the title, actions and back control through
 // a PageScaffold, and the body sits (unless full-bleed) in a CenteredBodyBand
 // under the inline intro card. Narrower, the scaffold draws its own app bar
-// with a back button (showBack) or a "Menu" button that opens the drawer, the
-// actions and the intro help button, and a left-edge swipe opens the drawer.
+// with a back button (the page's own step, or a page to go back to, as the
+// shell's bar shows its arrow) or else a "Menu" button that opens the drawer,
+// the actions and the intro help button, and a left-edge swipe opens the
+// drawer.
 // The layout follows the window's width as it changes: both forms share one
 // frame, so a crossing keeps the body where it is (no re-parenting, never
 // hidden) and only shows, hides or moves what differs (the app bar, the intro
@@ -171,6 +170,10 @@ public:
     // Narrow layout (null in the expanded one).
     QWidget* appBar() const { return narrowPart(_appBar); }
     ShellIconButton* leadingButton() const { return narrowPart(_leading); }
+    // The button that opens the drawer: the leading one, or the one beside
+    // Back on a drawer page reached from another; null on a page with a
+    // back step of its own.
+    ShellIconButton* menuButton() const;
     ShellIconButton* introHelpButton() const { return narrowPart(_introHelp); }
     DrawerEdgeSwipeDetector* edgeDetector() const { return narrowPart(_edge); }
 
@@ -181,11 +184,13 @@ public:
     int pageRange() const { return _pageRange; }
     void setPageOffset(int offset);
 
-    // The back step: the page's onBack; else the shell's one back step
-    // (page_back::run), as the top bar's arrow takes it.
+    // Whether the page takes back requests itself: it shows Back, or has a
+    // step of its own. The window's back action then runs goBack().
+    bool hasBackStep() const { return _options.showBack || static_cast<bool>(_options.onBack); }
+    // The page's back step: its onBack; else the router's one back step
+    // (page_back::run). The window's back action runs it for every way of
+    // asking (the arrows, the keys, the mouse's back button).
     void goBack();
-    // A back request from the system: the page's onSystemBack, else goBack().
-    void systemBack();
     void openDrawer();
     void openIntroHelp();
 
@@ -220,6 +225,13 @@ private:
     void showNarrow();
     // Puts the actions into the narrow app bar, each shown unless withheld.
     void placeBarActions();
+    // The narrow bar's leading button: Back while the page leads back (its
+    // own step, or the router has a page to go to), else the drawer's menu.
+    // A page without a step of its own keeps the menu (beside Back) and the
+    // edge swipe.
+    bool leadsBack() const;
+    void applyLeading();
+    void followRouter();
     void placeUnbandedBody(bool expanded);
     void placeFloatingButton();
     void watchWindow();
@@ -233,6 +245,7 @@ private:
     std::optional<bool> _builtExpanded;
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;
+    QPointer<Router> _followedRouter;
 
     QWidget* _frame = nullptr; // both layouts' top widget, built once
     QWidget* _bodyHost = nullptr;
@@ -243,6 +256,7 @@ private:
     QWidget* _appBar = nullptr;
     KitLabel* _titleLabel = nullptr;
     ShellIconButton* _leading = nullptr;
+    ShellIconButton* _menu = nullptr;
     ShellIconButton* _introHelp = nullptr;
     DrawerEdgeSwipeDetector* _edge = nullptr;
     QScrollArea* _narrowScroll = nullptr;

@@ -9,6 +9,7 @@
 #include "navigation/shell_mode.h"
 #include "shell/app_scaffold.h"
 #include "shell/desktop_shell.h"
+#include "shell/window_back.h"
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
 #include "ui/kit/kit_animation.h"
@@ -33,7 +34,10 @@ ArtifactPanelPlace::ArtifactPanelPlace(ArtifactPanelController& controller, QWid
     , _slide(new KitAnimation(this))
 {
     setObjectName(QStringLiteral("artifactPanelPlace"));
-    installBackKeyPass();
+    // Laid over the page, the panel is in front: Back closes it.
+    back_step::offer(
+        this, [this] { _controller.close(); }, [this] { return _overlaid && !isHidden(); },
+        back_step::Layer::overlay);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +177,6 @@ void ArtifactPanelPlace::sync(bool animate)
         if (QWidget* host = parentWidget(); host && shown)
             setGeometry(host->rect());
         setVisible(shown);
-        back_step::setOffered(this, shown);
         if (shown)
             raise();
         if (opening)
@@ -182,7 +185,6 @@ void ArtifactPanelPlace::sync(bool animate)
             giveFocusBack(heldFocus);
         return;
     }
-    back_step::setOffered(this, false);
     const int target = targetWidth();
     if (target > 0)
         _panel->setFixedWidth(int(panelWidth()));
@@ -197,6 +199,7 @@ void ArtifactPanelPlace::sync(bool animate)
 void ArtifactPanelPlace::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    WindowBack::install(window());
     if (window() != _watchedWindow) {
         if (_watchedWindow)
             _watchedWindow->removeEventFilter(this);
@@ -238,23 +241,12 @@ void ArtifactPanelPlace::giveFocusBack(bool heldFocus)
 void ArtifactPanelPlace::keyPressEvent(QKeyEvent* event)
 {
     const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
-    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-    if (_overlaid && !isHidden() && (escape || altLeft || event->key() == Qt::Key_Back)) {
+    if (_overlaid && !isHidden() && escape) {
         event->accept();
         _controller.close();
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void ArtifactPanelPlace::mousePressEvent(QMouseEvent* event)
-{
-    if (_overlaid && !isHidden() && event->button() == Qt::BackButton) {
-        event->accept();
-        _controller.close();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void ArtifactPanelPlace::paintEvent(QPaintEvent*)

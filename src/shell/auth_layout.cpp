@@ -1,11 +1,13 @@
 #include "shell/auth_layout.h"
 
 #include "config/brand_config.h"
+#include "navigation/back_step.h"
 #include "navigation/router.h"
 #include "shell/auth_decorative_background.h"
 #include "shell/brand_footer.h"
 #include "shell/debug_console_mount.h"
 #include "shell/top_bar_actions.h"
+#include "shell/window_back.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/text_action_button.h"
@@ -150,7 +152,10 @@ AuthLayout::AuthLayout(const Options& options, QWidget* content, QWidget* footer
     _back = new TextActionButton(QStringLiteral("Back"), _topBar);
     _back->setIcon(KitIcon::chevronLeft);
     _back->setVisible(options.showBack);
-    connect(_back, &TextActionButton::activated, this, &AuthLayout::goBack);
+    connect(_back, &TextActionButton::activated, this, [this] { WindowBack::triggerFor(this); });
+    // While it shows Back, that is the page's step for every way of asking.
+    if (options.showBack)
+        back_step::offer(this, [this] { goBack(); });
     bar->addWidget(_back);
     bar->addStretch(1);
     _theme = new TopBar::ThemeToggleAction(_topBar);

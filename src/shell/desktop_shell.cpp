@@ -19,6 +19,7 @@
 #include "shell/shell_icon_button.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
+#include "shell/window_back.h"
 #include "ui/composer/attachment_drop_region.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/overlays/modal_presence.h"
@@ -96,9 +97,6 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     : ZoomScope(parent)
     , _navigator(navigator)
 {
-    // Pages that run their own back step (the conversation page, the panel
-    // over a narrow window) take the back keys past what reads Left.
-    installBackKeyPass();
     // The chrome (rail, middle column, top bar, artifact panel) and the
     // window's overlays stay at factor 1; only the main pane follows the
     // zoom. Narrow, the page is the whole window and the shell follows it.
@@ -308,6 +306,7 @@ void DesktopShellV2::resizeEvent(QResizeEvent*)
 
 void DesktopShellV2::showEvent(QShowEvent* event)
 {
+    WindowBack::install(window());
     followRouter();
     Zoom::coverWindow(this);
     QWidget::showEvent(event);

@@ -1,7 +1,6 @@
 #include "shell/onboarding_chrome_shell.h"
 
 #include "base/async.h"
-#include "navigation/back_keys.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
@@ -40,11 +39,9 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     _column->setSpacing(0);
 
     _topBar = new PageTopBar(this);
+    // The frame's step while its bar shows Back: the bar's arrow and the
+    // window's back keys both run it.
     _topBar->setOnBack([this] { goBack(); });
-    BackKeys::install(
-        this, [this] { goBack(); }, [this] { return showsBack(); });
-    // A scroll area or a button of the page would keep Alt+Left to itself.
-    installBackKeyPass();
     if (_options.showSkipAction) {
         _skip = new OnboardingSkipAction(_topBar);
         _actions << _skip;

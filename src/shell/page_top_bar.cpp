@@ -1,11 +1,12 @@
 #include "shell/page_top_bar.h"
 
 #include "config/brand_config.h"
+#include "navigation/back_step.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "platform/window_manager.h"
-#include "shell/page_back.h"
+#include "shell/window_back.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_widget.h"
 #include "ui/style/app_theme.h"
@@ -114,6 +115,8 @@ bool PageTopBar::event(QEvent* event)
         setFixedHeight(ZoomScope::px(this, barHeight));
         relayout();
     }
+    if (event->type() == QEvent::Show)
+        WindowBack::install(window());
     return QWidget::event(event);
 }
 
@@ -147,6 +150,20 @@ void PageTopBar::setShowBack(bool show)
 void PageTopBar::setOnBack(std::function<void()> onBack)
 {
     _onBack = std::move(onBack);
+    if (!_onBack) {
+        back_step::withdraw(this);
+        return;
+    }
+    // The handler is the step of the page under the bar while the bar shows
+    // its arrow, whichever way Back is asked for.
+    back_step::offer(
+        this,
+        [this] {
+            const std::function<void()> onBack = _onBack;
+            if (onBack)
+                onBack();
+        },
+        [this] { return _showBack && _onBack; });
 }
 
 void PageTopBar::setActions(const QList<QPointer<QWidget>>& actions)
@@ -280,9 +297,5 @@ void PageTopBar::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PageTopBar::goBack()
 {
-    if (_onBack) {
-        _onBack();
-        return;
-    }
-    page_back::run(this);
+    WindowBack::triggerFor(this);
 }

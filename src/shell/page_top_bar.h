@@ -40,8 +40,9 @@ public:
     // centred widget `centerWidth` wide (0: none).
     static int titleWidth(int barWidth, int centerWidth, int menuButtonsWidth, qreal zoom = 1.0);
 
-    // What the back button does: the own handler; else the shell's one back
-    // step (page_back::run), which the page's back keys take too.
+    // What the back button does: the window's back action (WindowBack), as
+    // the back keys do. A handler given with setOnBack is the step of the
+    // page under the bar for that action while the bar shows its arrow.
     void goBack();
 
 protected:

@@ -17,6 +17,14 @@ ShellIconButton::ShellIconButton(
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void ShellIconButton::setFace(KitIcon icon, const QString& tooltip)
+{
+    _icon = icon;
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    update();
+}
+
 QSize ShellIconButton::sizeHint() const
 {
     return { px(_style.size), px(_style.size) };

@@ -31,6 +31,8 @@ public:
         KitIcon icon, const QString& tooltip, const ShellIconButtonStyle& style, QWidget* parent = nullptr);
 
     KitIcon icon() const { return _icon; }
+    // Shows `icon`, labelled `tooltip` (a button that changes what it does).
+    void setFace(KitIcon icon, const QString& tooltip);
     const ShellIconButtonStyle& style() const { return _style; }
 
     QSize sizeHint() const override;

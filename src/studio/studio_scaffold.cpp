@@ -171,19 +171,6 @@ void StudioScaffold::showEvent(QShowEvent* event)
     });
 }
 
-void StudioScaffold::keyPressEvent(QKeyEvent* event)
-{
-    // Escape is left to what has the focus; it never leaves the page.
-    const bool altLeft = event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier);
-    const bool systemBack = event->key() == Qt::Key_Back;
-    if (altLeft || systemBack) {
-        _model->requestBack();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void StudioScaffold::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

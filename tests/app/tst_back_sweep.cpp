@@ -4,7 +4,8 @@
 // top bar's or the app bar's arrow, Alt+Left, the Back key and the mouse's
 // back button all land on the page the current one was opened from, or all
 // stay where no Back is offered; never on the sign-in page, an error page or
-// an access error. Escape is never a back step on any of them.
+// an access error. Each page shows one bar, never a second one of its own
+// under the shell's. Escape is never a back step on any of them.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
@@ -86,6 +87,18 @@ QWidget* visibleBackArrow(QWidget* window)
             return w;
     }
     return nullptr;
+}
+
+// The bars the window shows over its page: the shell's top bar and any a
+// page draws itself (the narrow app bar, a frame's or an editor's own).
+int shownBars(QWidget* window)
+{
+    int bars = 0;
+    for (const PageTopBar* bar : window->findChildren<PageTopBar*>())
+        bars += bar->isVisible() && bar->window() == window ? 1 : 0;
+    for (const QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("appBar")))
+        bars += bar->isVisible() ? 1 : 0;
+    return bars;
 }
 
 // What the window shows that a person must never meet on Back: the
@@ -320,11 +333,11 @@ class TstBackSweep : public QObject {
             return;
         }
         if (entry == u"mouse back") {
+            // The window's native window reads the button, before whatever
+            // lies under the pointer.
             QWidget* page = shownPage(window);
-            const QPoint centre = page->mapTo(window, page->rect().center());
-            QWidget* under = window->childAt(centre);
-            QWidget* target = under ? under : page;
-            QTest::mouseClick(target, Qt::BackButton, {}, target->mapFrom(window, centre));
+            QTest::mouseClick(
+                window->windowHandle(), Qt::BackButton, {}, page->mapTo(window, page->rect().center()));
             return;
         }
         // A person presses the key on what they see: once the page that
@@ -366,6 +379,9 @@ class TstBackSweep : public QObject {
             const QString before = forbiddenSight(_window.get(), opened);
             if (!before.isEmpty())
                 faults << QStringLiteral("%1 (from %2) shows %3").arg(opened, start, before);
+            settle();
+            if (const int bars = shownBars(_window.get()); bars > 1)
+                faults << QStringLiteral("%1 shows %2 bars").arg(opened).arg(bars);
             // A page's own bar is laid out a moment after the page shows.
             const bool offered
                 = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);

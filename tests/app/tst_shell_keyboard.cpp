@@ -19,6 +19,7 @@
 #include "shell/page_top_bar.h"
 #include "shell/user_avatar_slot.h"
 #include "stand_in/stand_in_session.h"
+#include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/composer/floating_composer_host.h"
 #include "ui/kit/kit_paint.h"
@@ -390,31 +391,36 @@ private Q_SLOTS:
         QVERIFY2(focused && page->isAncestorOf(focused), qPrintable(describe(focused)));
     }
 
-    // On a narrow window the conversation page has its own header and Back:
-    // the back keys go back from the transcript (which reads Left itself)
-    // and from the composer below the page.
+    // A conversation opened from another page goes back to it on every
+    // back entry, from the transcript (which reads Left itself) and from the
+    // composer's field below the page: narrow through the page's own
+    // header's step, wide through the router's.
     void narrowConversationGoesBackOnTheBackKeys_data()
     {
+        QTest::addColumn<int>("width");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("input");
-        QTest::newRow("transcript, Alt+Left") << "transcript"
-                                              << "Alt+Left";
-        QTest::newRow("transcript, Back key") << "transcript"
-                                              << "Back key";
-        QTest::newRow("transcript, mouse back") << "transcript"
-                                                << "mouse back";
-        QTest::newRow("composer, Alt+Left") << "composer"
-                                            << "Alt+Left";
+        for (const int width : { 800, 1280 }) {
+            for (const char* from : { "transcript", "composer" }) {
+                for (const QString& input : back_input::names())
+                    QTest::addRow("%d, %s, %s", width, from, qPrintable(input))
+                        << width << QString::fromLatin1(from) << input;
+            }
+        }
     }
     void narrowConversationGoesBackOnTheBackKeys()
     {
+        QFETCH(int, width);
         QFETCH(QString, from);
         QFETCH(QString, input);
-        _window->resize(800, 700);
+        _window->resize(width, width > 800 ? 800 : 700);
+        // Opened from another page, as from Recents.
+        router()->go(QStringLiteral("/tasks"));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/tasks"));
         router()->go(QStringLiteral("/conversation/conv-1"));
         ConversationPage* page = nullptr;
         QTRY_VERIFY((page = _window->findChild<ConversationPage*>()) && page->isVisible());
-        QTRY_VERIFY(page->showsHeader());
+        QTRY_COMPARE(page->showsHeader(), width <= 800);
         QWidget* target = nullptr;
         if (from == u"composer") {
             target = composerField();
@@ -428,11 +434,10 @@ private Q_SLOTS:
         if (input == u"Back key")
             QTest::keyClick(target, Qt::Key_Back);
         else if (input == u"mouse back")
-            QTest::mouseClick(page->chatView()->transcript()->viewport(), Qt::BackButton);
+            back_input::send(input, page->chatView()->transcript()->viewport());
         else
             QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
-        QTRY_VERIFY2(!router()->currentLocation().startsWith(QLatin1String("/conversation")),
-            qPrintable(router()->currentLocation()));
+        QTRY_COMPARE(router()->currentLocation(), QStringLiteral("/tasks"));
     }
 
     // On a narrow window the drawer opens over the page; once it closes,

@@ -1,4 +1,5 @@
 #include "data/chat/chat_fixture.h"
+#include "support/back_input.h"
 
 #include "account_state/auth_state.h"
 #include "config/brand_config.h"
@@ -38,6 +39,7 @@
 #include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_session.h"
 
+#include <QCoroSignal>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +48,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
@@ -155,8 +158,8 @@ void registerProfileWithBack()
 }
 
 // A page body for the back keys: `kind` says what it holds ("plain", a
-// scroll area of its own, its own Back shortcut, its own Back key handler
-// above a scroll area, a focused list); `tall` makes it taller than the
+// scroll area of its own, a handler of its own for the Back keys above a
+// scroll area, a focused list); `tall` makes it taller than the
 // window. `target` is where the input goes in; `own` counts the body's own
 // back steps.
 struct BackKeysBody : public QWidget {
@@ -202,10 +205,6 @@ struct BackKeysBody : public QWidget {
             target = button;
         }
         handlesKey = kind == QLatin1String("own key");
-        if (kind == QLatin1String("own shortcut")) {
-            auto* back = new QShortcut(QKeySequence::Back, this);
-            QObject::connect(back, &QShortcut::activated, this, [this] { ++own; });
-        }
     }
 
 protected:
@@ -1032,10 +1031,10 @@ private slots:
     }
 
     // Alt+Left, the Back key and the mouse's back button run the back step
-    // from anywhere on the page, also where a scroll area holds the input
+    // from anywhere in the window, also where a scroll area holds the input
     // (it reads Left whatever the modifiers, and takes every press over its
-    // rows); a page that binds the platform's Back itself keeps it. Escape
-    // is not a back step: it is left to what has the focus.
+    // rows) or a widget reads the key itself. Escape is not a back step: it
+    // is left to what has the focus.
     void backKeysReachTheBackStep_data()
     {
         QTest::addColumn<int>("width");
@@ -1076,12 +1075,12 @@ private slots:
             << 1200 << false << "list" << false << "mouse back" << 1 << 0;
         QTest::newRow("scrolled page, mouse back")
             << 800 << true << "plain" << true << "mouse back" << 1 << 0;
-        QTest::newRow("own Back shortcut, scrolled page")
-            << 800 << true << "own shortcut" << true << "Alt+Left" << 0 << 1;
-        QTest::newRow("own Back key above its scroll area")
-            << 800 << false << "own key" << true << "Alt+Left" << 0 << 1;
-        QTest::newRow("own Back key, wide scrolling band")
-            << 1200 << true << "own key" << true << "Alt+Left" << 0 << 1;
+        // A widget that would read the key itself never sees it: the
+        // window's action has it first.
+        QTest::newRow("key reader above its scroll area")
+            << 800 << false << "own key" << true << "Alt+Left" << 1 << 0;
+        QTest::newRow("key reader, wide scrolling band, Back key")
+            << 1200 << true << "own key" << true << "Back key" << 1 << 0;
     }
     void backKeysReachTheBackStep()
     {
@@ -1128,14 +1127,14 @@ private slots:
         if (input == u"Esc") {
             QTest::keyClick(body->target, Qt::Key_Escape);
         } else if (input == u"Back key") {
-            QTest::keyClick(body->target, Qt::Key_Back);
+            back_input::send(input, body->target, body->target);
         } else if (input == u"mouse back") {
-            // Over a list the press goes to the rows' viewport.
+            // Over a list the press lands on the rows' viewport.
             auto* list = qobject_cast<QAbstractScrollArea*>(body->target);
-            QTest::mouseClick(list ? list->viewport() : body->target, Qt::BackButton);
+            back_input::send(input, list ? list->viewport() : body->target);
         } else {
             body->target->setFocus();
-            QTest::keyClick(body->target, Qt::Key_Left, Qt::AltModifier);
+            back_input::send(input, body->target, body->target);
         }
         QCOMPARE(steps, backs);
         QCOMPARE(body->own, own);
@@ -1273,9 +1272,9 @@ private slots:
         const std::unique_ptr<QWidget>& frame = shell.frame;
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
         auto* scaffold = frame->findChild<AppScaffold*>();
-        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QTRY_VERIFY(scaffold->menuButton() && scaffold->menuButton()->isVisible());
         QTest::qWait(400); // the page's fade-in takes the clicks meanwhile
-        QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        QTest::mouseClick(scaffold->menuButton(), Qt::LeftButton);
         QTRY_VERIFY(openDrawerEntry(frame.get()));
         DrawerEntry* entry = openDrawerEntry(frame.get());
         auto* drawer = qobject_cast<AppDrawer*>(entry->content());
@@ -1304,9 +1303,9 @@ private slots:
         const std::unique_ptr<QWidget>& frame = shell.frame;
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
         auto* scaffold = frame->findChild<AppScaffold*>();
-        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QTRY_VERIFY(scaffold->menuButton() && scaffold->menuButton()->isVisible());
         QTest::qWait(400); // the page's fade-in takes the clicks meanwhile
-        QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        QTest::mouseClick(scaffold->menuButton(), Qt::LeftButton);
         QTRY_VERIFY(openDrawerEntry(frame.get()));
         auto* drawer = qobject_cast<AppDrawer*>(openDrawerEntry(frame.get())->content());
         QVERIFY(drawer);
@@ -1316,6 +1315,32 @@ private slots:
         QVERIFY(router->canPop());
         router->pop();
         QTRY_COMPARE(router->currentLocation(), QStringLiteral("/tasks"));
+    }
+
+    // Narrow, a drawer page reached from another leads back to it, as the
+    // wide top bar's arrow does, and keeps the drawer's menu beside Back.
+    void aNarrowPageReachedFromAnotherLeadsBack()
+    {
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/unified-home", "/profile" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [](const RouteState&) {
+            return new AppScaffold(QStringLiteral("Tasks"), new QLabel(QStringLiteral("tasks")));
+        });
+        RoutedShell shell;
+        Router* router = shell.built.router;
+        router->go(QStringLiteral("/profile"));
+        router->go(QStringLiteral("/tasks"));
+        AppScaffold* scaffold = nullptr;
+        QTRY_VERIFY((scaffold = shell.frame->findChild<AppScaffold*>()) && scaffold->isVisible());
+        QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
+        QCOMPARE(scaffold->leadingButton()->toolTip(), QStringLiteral("Back"));
+        QCOMPARE(scaffold->leadingButton()->icon(), KitIcon::arrowLeft);
+        QVERIFY(scaffold->menuButton() && scaffold->menuButton() != scaffold->leadingButton());
+        QVERIFY(scaffold->menuButton()->isVisible());
+        QTest::qWait(400); // the page's fade-in takes the clicks meanwhile
+        QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+        QTRY_COMPARE(router->currentLocation(), QStringLiteral("/profile"));
     }
 
     void drawerLinksAndLogoutFailures()
@@ -1359,6 +1384,37 @@ private slots:
         QTRY_VERIFY(host->topEntry() == entry);
         QVERIFY(entry->isOpen());
         entry->finish();
+    }
+
+    // The sign-out's progress dialog lives in the window: it closes when the
+    // sign-out returns, also when the drawer that showed it is gone by then
+    // (the redirect to the sign-in page tears the drawer down first).
+    void logoutProgressClosesWhenTheDrawerIsGone()
+    {
+        QTimer gate;
+        gate.setSingleShot(true);
+        bool returned = false;
+        AppDrawer::Services services;
+        services.signOut = [&gate, &returned](QString) -> QCoro::Task<> {
+            co_await qCoro(&gate, &QTimer::timeout);
+            returned = true;
+        };
+        AppDrawer::setServices(services);
+        ScaffoldWindow w(800);
+        OverlayHost* host = OverlayHost::of(w.window.get());
+        w.scaffold->openDrawer();
+        QTRY_VERIFY(openDrawerEntry(w.window.get()));
+        QPointer<DrawerEntry> entry = openDrawerEntry(w.window.get());
+        auto* drawer = qobject_cast<AppDrawer*>(entry->content());
+        QTest::mouseClick(drawer->tileFor(QStringLiteral("Logout")), Qt::LeftButton);
+        QTRY_COMPARE(host->entries().size(), 2);
+        QVERIFY(host->topEntry() != entry);
+        delete entry.data();
+        QCOMPARE(host->entries().size(), 1);
+        gate.start(0);
+        QTRY_VERIFY(returned);
+        QTRY_VERIFY(host->entries().isEmpty());
+        AppDrawer::resetServices();
     }
 
     void edgeSwipeOpensOncePerDrag()

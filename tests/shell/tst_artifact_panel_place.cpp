@@ -16,6 +16,7 @@
 #include "shell/artifact_panel_place.h"
 #include "shell/desktop_shell.h"
 #include "shell/shell_slots.h"
+#include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/artifact_panel/artifact_panel.h"
 #include "ui/artifact_panel/panel_chrome.h"
@@ -208,12 +209,8 @@ private Q_SLOTS:
         }
         if (input == u"Esc")
             QTest::keyClick(target, Qt::Key_Escape);
-        else if (input == u"Back key")
-            QTest::keyClick(target, Qt::Key_Back);
-        else if (input == u"mouse back")
-            QTest::mouseClick(target, Qt::BackButton);
         else
-            QTest::keyClick(target, Qt::Key_Left, Qt::AltModifier);
+            back_input::send(input, target, target);
         QTRY_VERIFY(!ctrl().current());
         QTRY_VERIFY(place->isHidden());
         QCOMPARE(QApplication::focusWidget(), field);

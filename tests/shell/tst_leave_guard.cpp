@@ -3,6 +3,7 @@
 #include "shell/app_scaffold.h"
 #include "shell/leave_guard.h"
 #include "shell/shell_icon_button.h"
+#include "support/back_input.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
@@ -86,6 +87,7 @@ class TstLeaveGuard : public QObject {
         _router = std::make_unique<Router>(std::move(options));
         _router->rootNavigator()->resize(600, 600);
         _router->rootNavigator()->show();
+        QVERIFY(back_input::activate(_router->rootNavigator()));
         if (overStart)
             _router->push(QStringLiteral("/edit"));
         QVERIFY(_page);
@@ -165,13 +167,13 @@ private Q_SLOTS:
             ShellIconButton* back = _page->scaffold->leadingButton();
             QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
         } else if (input == u"alt+left") {
-            QTest::keyClick(_page->plain, Qt::Key_Left, Qt::AltModifier);
+            back_input::send(QStringLiteral("Alt+Left"), _page->plain, _page->plain);
         } else if (input == u"alt+left in field") {
-            QTest::keyClick(_page->field, Qt::Key_Left, Qt::AltModifier);
+            back_input::send(QStringLiteral("Alt+Left"), _page->field, _page->field);
         } else if (input == u"back key") {
-            QTest::keyClick(_page->plain, Qt::Key_Back);
+            back_input::send(QStringLiteral("Back key"), _page->plain, _page->plain);
         } else {
-            QTest::mousePress(_page->plain, Qt::BackButton, {}, QPoint(10, 10));
+            back_input::send(QStringLiteral("mouse back"), _page->plain, nullptr, QPoint(10, 10));
         }
         QTRY_COMPARE(_router->currentLocation(), QStringLiteral("/start"));
         QCOMPARE(_script.asked, 1);

@@ -7,6 +7,7 @@
 #include "shell/onboarding_flow.h"
 #include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
+#include "support/back_input.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -282,7 +283,7 @@ private Q_SLOTS:
         else if (input == QLatin1String("Back key"))
             QTest::keyClick(h.window.windowHandle(), Qt::Key_Back);
         else
-            QTest::mouseClick(area->widget(), Qt::BackButton, {}, QPoint(300, 300));
+            back_input::send(input, area->widget(), nullptr, QPoint(300, 300));
         QCOMPARE(handled, 1);
     }
 

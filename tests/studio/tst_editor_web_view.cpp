@@ -1,8 +1,12 @@
 #include "fake_host.h"
+#include "navigation/back_step.h"
+#include "shell/window_back.h"
 #include "studio/editor_web_view.h"
+#include "support/back_input.h"
 #include "task_runner.h"
 #include "test_environment.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -25,10 +29,46 @@ private Q_SLOTS:
             FakeReply::html(200,
                 "<html><head><title>Deck</title></head><body>"
                 "<script>window.quiro={doc:{slides:[1]}};</script></body></html>"));
+        _page.onReply("GET", "/field.html",
+            FakeReply::html(200, "<html><body><input id='f' value='some text'></body></html>"));
         _other.onReply("GET", "/frame.html",
             FakeReply::html(200,
                 "<html><body><script>window.vesk&&window.vesk.callHandler('echo',['frame']);</script></"
                 "body></html>"));
+    }
+
+    // A field in the page keeps Alt+Left and the Back key from nothing: the
+    // window's back action has them first and runs the page's step.
+    void theBackKeysLeaveAFieldInThePage()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        int steps = 0;
+        WindowBack::install(&host);
+        back_step::offer(&host, [&steps] { ++steps; });
+        QVERIFY(back_input::activate(&host));
+        EditorWebView* view = EditorWebViewLoader::create(&host);
+        QVERIFY2(view, "the editor web-view module did not load");
+        view->widget()->resize(600, 400);
+        view->widget()->show();
+        QList<bool> loads;
+        QObject::connect(
+            view->channel(), &EditorScriptChannel::mainFrameLoaded, &host, [&](bool ok) { loads << ok; });
+        EditorPageSource source;
+        source.address = _page.url(QStringLiteral("/field.html"));
+        view->open(source, {});
+        QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 60000);
+        view->widget()->setFocus(Qt::OtherFocusReason);
+        view->channel()->evaluateDetached(QStringLiteral("document.getElementById('f').focus();"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(view, QStringLiteral("document.activeElement && document.activeElement.id")).toString(),
+            QStringLiteral("f"), 20000);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == view->widget() || view->widget()->isAncestorOf(focus)));
+        back_input::send(QStringLiteral("Alt+Left"), focus, focus);
+        QTRY_COMPARE(steps, 1);
+        back_input::send(QStringLiteral("Back key"), focus, focus);
+        QTRY_COMPARE(steps, 2);
     }
 
     // The page reaches the host's handlers through window.vesk.callHandler,

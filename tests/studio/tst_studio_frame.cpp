@@ -8,6 +8,7 @@
 #include "studio/studio_crash_recovery_handle.h"
 #include "studio/studio_frame_model.h"
 #include "studio/studio_scaffold.h"
+#include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
 
@@ -293,6 +294,8 @@ private Q_SLOTS:
         StudioScaffold frame(QStringLiteral("Draft"), &session, recorder.dialogs());
         int left = 0;
         frame.setLeave([&] { ++left; });
+        frame.resize(800, 600);
+        QVERIFY(back_input::activate(&frame));
         QVERIFY(frame.saveButton()->isEnabled());
         QCOMPARE(frame.saveButton()->text(), QStringLiteral("Save"));
 
@@ -421,6 +424,7 @@ private Q_SLOTS:
             Router router(std::move(options));
             router.rootNavigator()->resize(800, 600);
             router.rootNavigator()->show();
+            QVERIFY(back_input::activate(router.rootNavigator()));
             router.push(QStringLiteral("/studio"));
             QVERIFY(frame);
             QTRY_VERIFY(frame->isVisible());

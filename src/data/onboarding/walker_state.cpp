@@ -79,8 +79,12 @@ WalkerProgress WalkerState::progressAtBeat(const QString& beat) const
     const qsizetype current = currentSubstep ? beatOrder.indexOf(currentSubstep->moduleId) : beatOrder.size();
     if (at < 0 || current < 0 || at >= current)
         return progress;
+    // The research beat counts one unit per research piece.
+    qint64 units = 0;
+    for (qsizetype i = at; i < current; ++i)
+        units += beatOrder.at(i) == u"research" ? std::max<qint64>(1, researchStatuses.size()) : 1;
     WalkerProgress earlier = progress;
-    earlier.completed = std::max<qint64>(0, progress.completed - (current - at));
+    earlier.completed = std::max<qint64>(0, progress.completed - units);
     return earlier;
 }
 

@@ -65,9 +65,10 @@ struct WalkerState {
     // revisited; none when `beat` is not in the order or none before it is.
     std::optional<QString> previousBeatBefore(const QString& beat) const;
     // The progress as it stood on `beat`'s page: for a beat the walk has
-    // passed (earlier in the order than the current substep's beat), one
-    // unit less for each beat between them, so a page opened again counts
-    // its own step; for any other beat the progress unchanged.
+    // passed (earlier in the order than the current substep's beat), the
+    // units of the beats between them less (one a beat, one a research
+    // piece for the research beat), so a page opened again counts its own
+    // step; for any other beat the progress unchanged.
     WalkerProgress progressAtBeat(const QString& beat) const;
 
     static WalkerState fromJson(const Json& object);

@@ -7,7 +7,6 @@
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_wording.h"
 #include "features/chat/message_actions.h"
-#include "navigation/back_keys.h"
 #include "navigation/back_step.h"
 #include "navigation/route_state.h"
 #include "navigation/router.h"
@@ -142,7 +141,8 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     , _inputs(std::move(inputs))
     , _services(std::move(services))
 {
-    BackKeys::install(
+    // Narrow, the page's own header leads back; wide, the shell's bar does.
+    back_step::offer(
         this, [this] { goBack(); }, [this] { return showsHeader(); });
     setObjectName(QStringLiteral("conversationPage"));
     _headerService = _services.newChatService(this);
@@ -158,7 +158,7 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     Zoom::setSpacing(_header, headerRow, 4);
     auto* back = new MessageActionButton(KitIcon::chevronLeft, QStringLiteral("Back"), _header);
     back->setObjectName(QStringLiteral("conversationBack"));
-    connect(back, &MessageActionButton::activated, this, &ConversationPage::goBack);
+    connect(back, &MessageActionButton::activated, this, [this] { back_step::request(this); });
     headerRow->addWidget(back, 0, Qt::AlignVCenter);
     auto* title = new ConversationTitleButton(_header, [this] { toggleExpanded(); });
     _titleButton = title;
@@ -315,7 +315,6 @@ void ConversationPage::renderHeader()
     const bool expandedWindow = _services.isExpanded(this);
     _chat->setMaxContentWidth(expandedWindow ? std::optional<int>(chatColumnWidth) : std::nullopt);
     _header->setVisible(!expandedWindow);
-    back_step::setOffered(this, !expandedWindow);
     if (expandedWindow) {
         _details->setMaximumHeight(0);
         _details->hide();

@@ -6,81 +6,19 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/zoom_scope.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
-
-namespace {
-
-// Alt+Left, the Back key and the mouse's back button go back, as the
-// bar's back control does: keys that the focused control leaves reach the
-// frame. While the frame is shown, a window whose focus went to nothing (its
-// focused control was removed) gives it to the frame, so the keys still
-// arrive.
-class RootFrameBack : public QObject {
-public:
-    RootFrameBack(QWidget* frame, std::function<void()> onBack)
-        : QObject(frame)
-        , _frame(frame)
-        , _onBack(std::move(onBack))
-    {
-        frame->installEventFilter(this);
-        // It reads the mouse's back button itself: a press over a list in
-        // it comes to it.
-        back_step::setOffered(frame, true);
-        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (!now && _frame->isVisible() && _frame->window()->isActiveWindow())
-                _frame->setFocus(Qt::OtherFocusReason);
-        });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        bool back = false;
-        // The scroll area takes Left whatever the modifiers: the keys are
-        // read there before it.
-        if ((watched == _frame || watched == _scroll) && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            // Escape is left to what has the focus; it never leaves.
-            back = (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier)
-                || key->key() == Qt::Key_Back;
-        } else if (watched == _frame && event->type() == QEvent::MouseButtonPress) {
-            back = static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
-        } else if (watched == _frame && event->type() == QEvent::Show) {
-            if (!_frame->window()->focusWidget())
-                _frame->setFocus(Qt::OtherFocusReason);
-        }
-        if (!back || !_onBack)
-            return QObject::eventFilter(watched, event);
-        event->accept();
-        _onBack();
-        return true;
-    }
-
-public:
-    void watchScrollArea(QWidget* scroll)
-    {
-        _scroll = scroll;
-        scroll->installEventFilter(this);
-    }
-
-private:
-    QWidget* _frame;
-    QWidget* _scroll = nullptr;
-    std::function<void()> _onBack;
-};
-
-} // namespace
 
 QWidget* connectionsRootFrame(
     const QString& title, QWidget* body, std::function<void()> onBack, QWidget* parent)
 {
     auto* frame = new QWidget(parent);
-    auto* keys = new RootFrameBack(frame, onBack);
+    // The frame's step for every way of asking for Back.
+    back_step::offer(frame, [onBack] {
+        if (onBack)
+            onBack();
+    });
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -91,10 +29,7 @@ QWidget* connectionsRootFrame(
     Zoom::setSpacing(bar, line, 8);
     auto* back = new ElegantIconButton(KitIcon::arrowLeft, QStringLiteral("Back"), bar);
     back->setObjectName(QStringLiteral("connections-root-back"));
-    QObject::connect(back, &ElegantIconButton::activated, frame, [onBack] {
-        if (onBack)
-            onBack();
-    });
+    QObject::connect(back, &ElegantIconButton::activated, frame, [frame] { back_step::request(frame); });
     line->addWidget(back);
     line->addWidget(
         new KitLabel(title, KitText::title, ink(&AppTheme::txtPrimary), bar), 1, Qt::AlignVCenter);
@@ -106,7 +41,6 @@ QWidget* connectionsRootFrame(
     scroll->viewport()->setAutoFillBackground(false);
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
-    keys->watchScrollArea(scroll);
     column->addWidget(scroll, 1);
     return frame;
 }

@@ -11,7 +11,6 @@
 
 #include <QKeyEvent>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,9 +56,6 @@ ContactUsPage::ContactUsPage(ContactServices services, QWidget* parent)
     };
     _layout = new AuthLayout(options, _form, nullptr, this);
     fill(this, _layout);
-    // The platform's back key leaves through the same step.
-    auto* back = new QShortcut(QKeySequence::Back, this);
-    connect(back, &QShortcut::activated, this, &ContactUsPage::leave);
 }
 
 QString ContactUsPage::fallbackLocation() const

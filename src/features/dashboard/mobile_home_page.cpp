@@ -14,6 +14,7 @@
 #include "features/dashboard/dashboard_view_model.h"
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/widget_catalog_drawer.h"
+#include "navigation/back_step.h"
 #include "navigation/route_state.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
@@ -426,6 +427,17 @@ QWidget* MobileHomePage::buildHomeBar()
         if (self)
             self->openSetupRail();
     };
+    // Reached from another page, the home leads back to it as every page
+    // does (the window's back keys take the same step).
+    auto* back
+        = new ShellIconButton(KitIcon::arrowLeft, QStringLiteral("Back"), ShellIconButtonStyles::appBar, bar);
+    back->setObjectName(QStringLiteral("mobileHomeLeadBack"));
+    connect(back, &ShellIconButton::activated, this, [this] { back_step::request(this); });
+    _homeBack = back;
+    row->addWidget(back, 0, Qt::AlignVCenter);
+    showBackWhenItLeads();
+    if (Router* router = routerFor(this))
+        connect(router, &Router::locationChanged, this, &MobileHomePage::showBackWhenItLeads);
     auto* avatar = new HomeAvatar(bar, openSetup);
     avatar->setAddress(_services.currentUser() ? _services.currentUser()->avatar : std::nullopt);
     _avatar = avatar;
@@ -456,6 +468,13 @@ QWidget* MobileHomePage::buildHomeBar()
     }
     row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
     return bar;
+}
+
+void MobileHomePage::showBackWhenItLeads()
+{
+    const Router* router = routerFor(this);
+    if (_homeBack)
+        _homeBack->setVisible(router && router->canGoBack());
 }
 
 QWidget* MobileHomePage::buildInboxButton(QWidget* bar)

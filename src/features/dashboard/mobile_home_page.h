@@ -142,6 +142,8 @@ public:
     QWidget* detailsPanel() const { return _details; }
 
     QWidget* inboxButton() const { return _inbox; }
+    // The home bar's Back, shown while the router has a page to go back to.
+    QWidget* homeBackButton() const { return _homeBack; }
     QWidget* topBar() const { return _topBar; }
 
     // The rails (null without a window).
@@ -161,6 +163,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showBackWhenItLeads();
     QWidget* buildHomeBar();
     QWidget* buildConversationBar();
     // The bar's Inbox button (both bars have it), kept as _inbox.
@@ -184,6 +187,7 @@ private:
     QWidget* _greeting = nullptr;
     TeamPill* _teamPill = nullptr;
     QWidget* _inbox = nullptr;
+    QPointer<QWidget> _homeBack;
 
     NarrowDashboardHome* _cards = nullptr;
     QWidget* _body = nullptr;

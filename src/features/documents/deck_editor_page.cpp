@@ -184,17 +184,6 @@ bool DeckEditorPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DeckEditorPage::keyPressEvent(QKeyEvent* event)
-{
-    // Escape is left to what has the focus; it never leaves the page.
-    const bool altLeft = event->key() == Qt::Key_Left && (event->modifiers() & Qt::AltModifier);
-    if (altLeft) {
-        back();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void DeckEditorPage::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -326,8 +326,6 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
         }
         _model->handleBack();
     });
-    auto* altLeft = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    connect(altLeft, &QShortcut::activated, this, &NotesPage::back);
     render();
 }
 
@@ -338,24 +336,6 @@ void NotesPage::back()
     leavePage(this, _services, QStringLiteral("/home"));
 }
 
-void NotesPage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Back) {
-        back();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void NotesPage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::BackButton) {
-        back();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
 bool NotesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (!_list || watched != _list->listView()->viewport())
@@ -363,10 +343,6 @@ bool NotesPage::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::BackButton) {
-            back();
-            return true;
-        }
         if (mouse->button() == Qt::LeftButton) {
             const QModelIndex index = _list->listView()->indexAt(mouse->position().toPoint());
             _pressedRow = index.isValid() ? index.row() : -1;

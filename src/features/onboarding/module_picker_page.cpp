@@ -3,7 +3,7 @@
 #include "base/async.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/walker_decisions.h"
-#include "navigation/back_keys.h"
+#include "navigation/back_step.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
@@ -49,7 +49,7 @@ ModulePickerPage::ModulePickerPage(
     column->setContentsMargins(0, 0, 0, 0);
     auto* chrome = new OnboardingChromeShell(scroll, frame, this);
     column->addWidget(chrome);
-    BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
+    back_step::offer(this, [chrome] { chrome->walkerGoBack(); });
 }
 
 void ModulePickerPage::showEvent(QShowEvent* event)

@@ -5,7 +5,7 @@
 #include "features/onboarding/completion_wording.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_decisions.h"
-#include "navigation/back_keys.h"
+#include "navigation/back_step.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -373,7 +373,7 @@ TeamInvitesPage::TeamInvitesPage(OnboardingServices services, QWidget* parent)
     frame.beatId.emplace(QStringLiteral("team-invites"));
     frame.showSkipAction = true;
     auto* chrome = static_cast<OnboardingChromeShell*>(framed(this, _card, 640, 24, frame));
-    BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
+    back_step::offer(this, [chrome] { chrome->walkerGoBack(); });
 }
 
 // ---------------------------------------------------------------- consent
@@ -488,7 +488,7 @@ AiConsentPage::AiConsentPage(bool isGate, bool showChrome, OnboardingServices se
         frame.showBack = !isGate;
         auto* chrome = static_cast<OnboardingChromeShell*>(framed(this, content, 560, 0, frame));
         if (!isGate)
-            BackKeys::install(this, [chrome] { chrome->walkerGoBack(); });
+            back_step::offer(this, [chrome] { chrome->walkerGoBack(); });
     } else {
         auto* scroll = new CenteredScrollView(content, 560, KitInsets {});
         auto* outer = new QVBoxLayout(this);

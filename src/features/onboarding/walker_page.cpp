@@ -52,11 +52,8 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     , _services(std::move(services))
 {
     setObjectName(QStringLiteral("OnboardingWalkerPage"));
-    // It reads the back keys and the mouse's back button itself (a press
-    // over a list inside it comes to it).
-    back_step::setOffered(this, true);
-    // A click on the page's background takes the focus, so the back keys
-    // reach the page; no Tab stop, as the page shows no focus of its own.
+    // A click on the page's background takes the focus; no Tab stop, as
+    // the page shows no focus of its own.
     setFocusPolicy(Qt::ClickFocus);
     if (!_services.afterFrame) {
         QPointer<OnboardingWalkerPage> page(this);
@@ -66,6 +63,8 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
         };
     }
     _viewModel = new WalkerViewModel(_services.navigationFor(this), _services, this);
+    // Back is the walker's own step (the previous beat), from every entry.
+    back_step::offer(this, [this] { _viewModel->back(); });
 
     _faces = new LoadFaces;
     _loading = new QWidget;
@@ -334,25 +333,4 @@ QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)
             });
     }
     return nullptr;
-}
-
-void OnboardingWalkerPage::keyPressEvent(QKeyEvent* event)
-{
-    const bool altLeft = event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier;
-    if (altLeft || event->key() == Qt::Key_Back) {
-        _viewModel->back();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void OnboardingWalkerPage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::BackButton) {
-        _viewModel->back();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }

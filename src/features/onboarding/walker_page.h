@@ -40,8 +40,6 @@ protected:
     // Tab goes through the card as it reads: its choices and fields, then
     // its main button.
     bool focusNextPrevChild(bool next) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

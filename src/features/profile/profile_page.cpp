@@ -11,6 +11,7 @@
 #include "features/profile/rule_preview.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
+#include "shell/page_back.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/content/tracked_source_cards.h"
 #include "ui/kit/clean_button.h"
@@ -190,10 +191,9 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     options.showBack = true;
     options.scrollable = true;
     options.actions = { refresh };
-    // The frame's back arrow keeps the frame's own step (back, else home);
-    // a back request from the system takes the same step, and asks before
+    // Back goes to the page this one was opened from, and asks before
     // leaving the app only where there is nothing to go back to.
-    options.onSystemBack = [this] { back(); };
+    options.onBack = [this] { back(); };
     _scaffold = AppScaffold::fill(this, u"Personalize"_s, body, options);
 
     const ProfileCompetitorsSlot competitors = buildProfileCompetitors();
@@ -225,18 +225,20 @@ void ProfilePage::resizeEvent(QResizeEvent* event)
 
 void ProfilePage::back()
 {
-    // The step the arrow takes whenever it has a page to go to; only with
-    // nowhere to go back to does a back request from the system ask about
-    // leaving the app.
+    // The router's step whenever it has a page to go to; only with nowhere
+    // to go back to does it ask about leaving the app.
     Router* router = routerFor(this);
     if (router && router->canGoBack()) {
-        _scaffold->goBack();
+        page_back::run(this);
         return;
     }
     QPointer<ProfilePage> self(this);
     runDetached([](QPointer<ProfilePage> page) -> QCoro::Task<> {
         ElegantConfirmOptions options;
         options.body = u"Are you sure you want to exit?"_s;
+        // Enter and the first focus stay in the app; a further back request
+        // closes this question instead of asking again.
+        options.destructive = true;
         const QString title = u"Exit App"_s;
         const QString confirm = u"Exit"_s;
         const std::optional<bool> yes = co_await showElegantConfirm(page, title, confirm, options);

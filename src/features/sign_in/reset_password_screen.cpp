@@ -3,6 +3,7 @@
 #include "features/sign_in/reset_password_view_model.h"
 #include "features/sign_in/revealing_notice.h"
 #include "features/sign_in/sign_in_page_parts.h"
+#include "navigation/back_step.h"
 #include "shell/auth_elements.h"
 #include "shell/auth_layout.h"
 #include "ui/kit/clean_button.h"
@@ -23,6 +24,9 @@ ResetPasswordScreen::ResetPasswordScreen(
     , _services(std::move(services))
 {
     _model = new ResetPasswordViewModel(std::move(email), std::move(token), _services, this);
+    // Back (the window's back keys, the mouse's back button) leaves, as
+    // Escape does.
+    back_step::offer(this, [this] { goBack(); });
     const auto px = [this](qreal logical) { return ZoomScope::px(this, logical); };
 
     auto* content = new QWidget;
@@ -84,8 +88,7 @@ QString ResetPasswordScreen::emailLine() const
 
 void ResetPasswordScreen::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape
-        || (event->key() == Qt::Key_Left && event->modifiers() & Qt::AltModifier)) {
+    if (event->key() == Qt::Key_Escape) {
         goBack();
         event->accept();
         return;

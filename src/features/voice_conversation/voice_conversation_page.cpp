@@ -1,6 +1,7 @@
 #include "features/voice_conversation/voice_conversation_page.h"
 
 #include "config/brand_config.h"
+#include "navigation/back_step.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "ui/composer/composer.h"
@@ -128,6 +129,11 @@ VoiceConversationPage::VoiceConversationPage(
     : QWidget(parent)
 {
     const QPointer<VoiceConversationPage> self(this);
+    // Back closes the conversation, as Escape does.
+    back_step::offer(this, [self] {
+        if (self)
+            self->_model->close();
+    });
     VoiceConversationViewModel::Effects effects;
     effects.presenter = presenter.orKitOver(this);
     effects.close = close ? std::move(close) : std::function<void()>([self] {
@@ -260,7 +266,7 @@ void VoiceConversationPage::mousePressEvent(QMouseEvent* event)
 
 void VoiceConversationPage::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape || event->matches(QKeySequence::Back)) {
+    if (event->key() == Qt::Key_Escape) {
         _model->close();
         return;
     }

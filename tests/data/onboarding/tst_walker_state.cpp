@@ -137,25 +137,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("beat");
         QTest::addColumn<qint64>("walked"); // the state's completed units
         QTest::addColumn<qint64>("completed");
+        QTest::addColumn<int>("pieces"); // research pieces the state lists
         QTest::newRow("the current beat") << "review-plan"
-                                          << "review-plan" << qint64(22) << qint64(22);
+                                          << "review-plan" << qint64(22) << qint64(22) << 0;
         QTest::newRow("one beat back") << "review-plan"
-                                       << "team-invites" << qint64(22) << qint64(21);
+                                       << "team-invites" << qint64(22) << qint64(21) << 0;
         QTest::newRow("four beats back") << "review-plan"
-                                         << "plan-sheets" << qint64(22) << qint64(19);
+                                         << "plan-sheets" << qint64(22) << qint64(19) << 0;
         QTest::newRow("never below nothing") << "review-plan"
-                                             << "intro" << qint64(4) << qint64(0);
+                                             << "intro" << qint64(4) << qint64(0) << 0;
         QTest::newRow("a beat ahead keeps the walk's") << "plan-sheets"
-                                                       << "review-plan" << qint64(22) << qint64(22);
+                                                       << "review-plan" << qint64(22) << qint64(22) << 0;
         QTest::newRow("a beat not in the order") << "review-plan"
-                                                 << "goals" << qint64(22) << qint64(22);
+                                                 << "goals" << qint64(22) << qint64(22) << 0;
         QTest::newRow("a current module outside the order") << "payments"
-                                                            << "plan-sheets" << qint64(22) << qint64(22);
+                                                            << "plan-sheets" << qint64(22) << qint64(22) << 0;
         // The walk over (no current step): counted back from its end.
         QTest::newRow("the walk finished") << ""
-                                           << "plan-sheets" << qint64(23) << qint64(19);
+                                           << "plan-sheets" << qint64(23) << qint64(19) << 0;
         QTest::newRow("the walk finished, its last beat") << ""
-                                                          << "review-plan" << qint64(23) << qint64(22);
+                                                          << "review-plan" << qint64(23) << qint64(22) << 0;
+        // The research beat counts one unit per research piece.
+        QTest::newRow("back over the two-piece research beat") << "plan-sheets"
+                                                               << "connect" << qint64(4) << qint64(1) << 2;
+        QTest::newRow("back to the two-piece research beat") << "plan-sheets"
+                                                             << "research" << qint64(4) << qint64(2) << 2;
+        QTest::newRow("back past it, from the end") << ""
+                                                    << "intro" << qint64(8) << qint64(0) << 2;
     }
     void progressAtABeat()
     {
@@ -163,9 +171,12 @@ private Q_SLOTS:
         QFETCH(QString, beat);
         QFETCH(qint64, walked);
         QFETCH(qint64, completed);
+        QFETCH(int, pieces);
         WalkerState state;
         state.beatOrder = QStringList { "intro", "connect", "research", "plan-sheets", "brand-kit",
             "team-invites", "review-plan" };
+        for (int i = 0; i < pieces; ++i)
+            state.researchStatuses.append({ QStringLiteral("piece-%1").arg(i), ResearchPieceStatus {} });
         state.progress.completed = walked;
         state.progress.total = 23;
         if (!current.isEmpty()) {

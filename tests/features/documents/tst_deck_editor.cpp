@@ -7,6 +7,7 @@
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 #include "studio/editor_web_view.h"
+#include "support/back_input.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -190,6 +191,7 @@ class TstDeckEditor : public QObject {
         routed.router = std::make_unique<Router>(std::move(options));
         routed.router->rootNavigator()->resize(800, 600);
         routed.router->rootNavigator()->show();
+        QVERIFY(back_input::activate(routed.router->rootNavigator()));
         routed.router->push(QStringLiteral("/list"));
         routed.router->push(QStringLiteral("/deck"));
         EditorWebViewLoader::setFactoryForTesting({});

@@ -19,6 +19,7 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
+#include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/content/question_card.h"
 #include "ui/kit/elegant_text_field.h"
@@ -975,10 +976,12 @@ private Q_SLOTS:
         fixture.transport->on("GET", u"/onboarding/state"_qs,
             FakeOnboardingTransport::json(200, stateWith(moduleSubstep("text"))));
         OnboardingWalkerPage page(fixture.services());
+        page.resize(900, 700);
+        QVERIFY(back_input::activate(&page));
         QTRY_COMPARE(page.currentView(), page.substepView());
-        QTest::keyClick(&page, Qt::Key_Left, Qt::AltModifier);
+        back_input::send(u"Alt+Left"_qs, &page, &page);
         QCOMPARE(fixture.navigations, QStringList { u"/onboarding/connect"_qs });
-        QTest::mousePress(&page, Qt::BackButton);
+        back_input::send(u"mouse back"_qs, &page);
         QCOMPARE(fixture.navigations.size(), 2);
         QTest::keyClick(&page, Qt::Key_Left); // a plain arrow is no back
         QCOMPARE(fixture.navigations.size(), 2);

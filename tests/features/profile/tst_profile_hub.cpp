@@ -15,6 +15,7 @@
 #include "shell/app_scaffold.h"
 #include "shell/shell_icon_button.h"
 #include "stand_in/stand_in_session.h"
+#include "support/back_input.h"
 #include "task_runner.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_card.h"
@@ -493,19 +494,18 @@ private Q_SLOTS:
         QVERIFY(page->isVisible());
     }
 
-    // The frame's back arrow leaves the hub as on any page: it pops, and on
-    // a lone hub goes to the home route (the sign-in page without a session)
-    // without asking. A back request from the system pops too, and on a lone
-    // hub asks "Exit App" and stays.
+    // Every back request (the arrow, Alt+Left, the Back key, the mouse's
+    // back button) takes one step: a pushed hub pops; a lone hub asks "Exit
+    // App" and stays. The question opens on its safe answer (Enter stays)
+    // and a second request closes it instead of stacking another.
     void backArrowLeavesSystemBackAsks_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<bool>("pushed");
         QTest::addColumn<QString>("landsOn"); // empty: stays and asks
         QTest::newRow("arrow, pushed") << u"arrow"_s << true << u"/start"_s;
-        QTest::newRow("arrow, alone") << u"arrow"_s << false << u"/login"_s;
-        // The keys take the arrow's step while there is a page to go back
-        // to; Escape is no back step at all (it stays, and asks nothing).
+        QTest::newRow("arrow, alone") << u"arrow"_s << false << QString();
+        // Escape is no back step at all (it stays, and asks nothing).
         QTest::newRow("Alt+Left, pushed") << u"altLeft"_s << true << u"/start"_s;
         QTest::newRow("Escape, pushed") << u"escape"_s << true << u"/profile"_s;
         QTest::newRow("Escape, alone") << u"escape"_s << false << u"/profile"_s;
@@ -543,24 +543,40 @@ private Q_SLOTS:
         QTRY_VERIFY(scaffold->leadingButton() && scaffold->leadingButton()->isVisible());
         QCOMPARE(scaffold->leadingButton()->toolTip(), u"Back"_s);
 
-        if (input == u"arrow"_s) {
-            QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
-        } else if (input == u"escape"_s) {
-            QTest::keyClick(scaffold, Qt::Key_Escape);
-        } else if (input == u"altLeft"_s) {
-            QTest::keyClick(scaffold, Qt::Key_Left, Qt::AltModifier);
-        } else if (input == u"backKey"_s) {
-            QTest::keyClick(scaffold, Qt::Key_Back);
-        } else {
-            QTest::mouseClick(scaffold, Qt::BackButton);
-        }
+        QVERIFY(back_input::activate(window));
+        // The arrow sits under an open question: a second request from it
+        // comes by the Back key.
+        const auto ask = [&](bool again) {
+            if (input == u"arrow"_s && !again)
+                QTest::mouseClick(scaffold->leadingButton(), Qt::LeftButton);
+            else if (input == u"escape"_s)
+                QTest::keyClick(scaffold, Qt::Key_Escape);
+            else if (input == u"altLeft"_s)
+                back_input::send(u"Alt+Left"_s, scaffold);
+            else if (input == u"mouseBack"_s)
+                back_input::send(u"mouse back"_s, scaffold);
+            else
+                back_input::send(u"Back key"_s, scaffold);
+        };
+        ask(false);
 
         if (landsOn.isEmpty()) {
             QTRY_VERIFY(host->topEntry());
+            QCOMPARE(host->entries().size(), 1);
             QCOMPARE(host->topEntry()->findChild<KitLabel*>(u"dialogTitle"_s)->text(), u"Exit App"_s);
             QCOMPARE(router.currentLocation(), u"/profile"_s);
-            QTest::keyClick(host->topEntry(), Qt::Key_Escape);
+            ask(true);
             QTRY_VERIFY(!host->topEntry());
+            QVERIFY(fakeSettle());
+            QVERIFY(host->entries().isEmpty());
+            QCOMPARE(router.currentLocation(), u"/profile"_s);
+            // Asked again, Enter gives the safe answer: the app stays.
+            ask(false);
+            QTRY_VERIFY(host->topEntry());
+            QTest::keyClick(
+                QApplication::focusWidget() ? QApplication::focusWidget() : host->topEntry(), Qt::Key_Return);
+            QTRY_VERIFY(!host->topEntry());
+            QVERIFY(fakeSettle());
         } else {
             QTRY_COMPARE(router.currentLocation(), landsOn);
             QVERIFY(fakeSettle());
