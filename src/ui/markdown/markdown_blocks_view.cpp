@@ -358,18 +358,19 @@ void MarkdownBlocksView::parseInBackground(const QString& markdown)
     _waiting = markdown;
     if (_inWorker && !markdown.startsWith(*_inWorker))
         ++_generation;
+    // A text that continues the one shown keeps its blocks until its own
+    // come; any other is shown plain meanwhile (which also loads the parser
+    // module here, before a worker needs it).
+    if (_doc.text().isEmpty() || !markdown.startsWith(_doc.text())) {
+        if (!_parsedBase) {
+            _parsedBase = std::move(_doc);
+            _doc = MarkdownDocument();
+        }
+        _doc.setPlainText(markdown);
+        showBlocks(-1);
+    }
     if (!_inWorker)
         startWorker(markdown);
-    // A text that continues the one shown keeps its blocks until its own
-    // come; any other is shown plain meanwhile.
-    if (markdown.startsWith(_doc.text()) && !_doc.text().isEmpty())
-        return;
-    if (!_parsedBase) {
-        _parsedBase = std::move(_doc);
-        _doc = MarkdownDocument();
-    }
-    _doc.setPlainText(markdown);
-    showBlocks(-1);
 }
 
 void MarkdownBlocksView::startWorker(const QString& markdown)

@@ -185,6 +185,34 @@ private slots:
         QCOMPARE(markdown_plain::previewText(markdown), expected);
     }
 
+    // A preview of a long text comes from its start, without the parse of
+    // all of it.
+    void longTextPreviewsItsStart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("start");
+        const QString opening = QStringLiteral("# Opening\n\nFirst *words*.\n\n");
+        QTest::newRow("paragraphs") << opening
+                + QStringLiteral("More [words](https://x.test).\n\n").repeated(20000)
+                                    << QStringLiteral("Opening First words. More words. More words.");
+        QTest::newRow("one long line") << opening + QStringLiteral("![[]()").repeated(300000)
+                                       << QStringLiteral("Opening First words. ![");
+        QTest::newRow("an emoji at the cut")
+            << opening + QString(markdown_plain::previewHead * 2 - opening.size() - 1, QLatin1Char('x'))
+                + QStringLiteral("\U0001F600 tail")
+            << QStringLiteral("Opening First words. xxx");
+    }
+
+    void longTextPreviewsItsStart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, start);
+        const QString preview = markdown_plain::previewText(markdown);
+        QVERIFY2(preview.startsWith(start), qPrintable(preview.left(80)));
+        QVERIFY(preview.size() <= 2 * markdown_plain::previewHead);
+        QVERIFY(!preview.back().isHighSurrogate());
+    }
+
     void blockStructure_data()
     {
         QTest::addColumn<QString>("markdown");
