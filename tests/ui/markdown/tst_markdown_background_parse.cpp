@@ -81,6 +81,24 @@ private Q_SLOTS:
         QCOMPARE(view.headings().size(), 2);
     }
 
+    // A text parsed a slice at a time goes on with its next slices once a
+    // slice that went to the worker comes back.
+    void gradualTextGoesOnAfterItsWorker()
+    {
+        MarkdownBlocksView view;
+        view.resize(600, 400);
+        const QString text = QStringLiteral("# Long line\n\n") + QStringLiteral("word ").repeated(40000)
+            + QStringLiteral("\n\n")
+            + longText(QStringLiteral("After"), 4 * MarkdownBlocksView::gradualThreshold);
+        view.setMarkdownGradually(text);
+        QCOMPARE(view.markdown(), text);
+        QTRY_VERIFY(view.isParseComplete());
+        QVERIFY(view.backgroundParses() >= 1);
+        QCOMPARE(view.document().text(), text);
+        QCOMPARE(view.headings().size(), 2);
+        QCOMPARE(view.describeBlocks().size(), int(MarkdownDocument::parse(text).size()));
+    }
+
     void overtakenParseIsDropped_data()
     {
         QTest::addColumn<QString>("then");
