@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -321,6 +322,23 @@ qreal MarkdownBlocksView::unparsedEstimate() const
     return height;
 }
 
+namespace {
+
+// The thread long texts are parsed on, for every view: one parse at a time,
+// since each may take its text's memory bound (MarkdownDocument), and many
+// views given long texts at once must not take that many times over.
+QThreadPool* parsePool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
+}
+
+} // namespace
+
 struct MarkdownBlocksView::Parsed {
     QString text;
     MarkdownDocument doc;
@@ -385,7 +403,7 @@ void MarkdownBlocksView::startWorker(const QString& markdown)
     // The worker parses a copy: blocks are shared immutable values, and the
     // parser module keeps the state of a parse per thread.
     const MarkdownDocument base = _parsedBase ? *_parsedBase : _doc;
-    watcher->setFuture(QtConcurrent::run([base, markdown] {
+    watcher->setFuture(QtConcurrent::run(parsePool(), [base, markdown] {
         Parsed parsed { markdown, base };
         parsed.doc.setText(markdown);
         return parsed;

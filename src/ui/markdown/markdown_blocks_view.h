@@ -40,8 +40,9 @@ struct MdCollect;
 // while the parser runs: meanwhile the view shows the text plain (or, when
 // the text continues the one shown, the blocks parsed before) and swaps in
 // the new blocks when the parse arrives. A parse overtaken by a text that
-// does not continue its own is dropped unread; one worker runs per view at a
-// time, and the latest text given waits for it.
+// does not continue its own is dropped unread. One such parse runs at a time
+// for all views (each may take its text's memory bound); a view's latest
+// text waits for the parse it has under way.
 //
 // A document of more than keepAllBlocks blocks keeps the laid-out form only
 // of the blocks within about a screen of what is visible: the others keep

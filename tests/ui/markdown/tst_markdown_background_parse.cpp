@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+#include <vector>
+
 // A long text is parsed on a worker thread: the view shows it plain at
 // once and its blocks when the parse arrives, and a parse that a newer text
 // overtook is never shown.
@@ -97,6 +100,25 @@ private Q_SLOTS:
         QCOMPARE(view.document().text(), text);
         QCOMPARE(view.headings().size(), 2);
         QCOMPARE(view.describeBlocks().size(), int(MarkdownDocument::parse(text).size()));
+    }
+
+    // Views given long texts at once take turns on the worker, and each
+    // gets the blocks of its own text.
+    void viewsGivenLongTextsAtOnceGetTheirOwn()
+    {
+        std::vector<std::unique_ptr<MarkdownBlocksView>> views;
+        for (int i = 0; i < 5; ++i) {
+            views.push_back(std::make_unique<MarkdownBlocksView>());
+            views.back()->setMarkdown(longText(
+                QStringLiteral("View %1").arg(i), MarkdownBlocksView::backgroundParseThreshold + i * 1000));
+        }
+        for (int i = 0; i < 5; ++i) {
+            const MarkdownBlocksView& view = *views[size_t(i)];
+            QTRY_VERIFY(view.isParseComplete());
+            QCOMPARE(view.backgroundParses(), 1);
+            QCOMPARE(view.headings().size(), 1);
+            QCOMPARE(view.headings().front().text, QStringLiteral("View %1").arg(i));
+        }
     }
 
     void overtakenParseIsDropped_data()
