@@ -152,7 +152,7 @@ double progressiveLayoutMs(const QString& text, QWidget* parent)
     const double before = threadCpuMs();
     view->setMarkdown(text);
     view->heightForWidth(900);
-    while (!view->isLayoutComplete())
+    while (!view->isParseComplete() || !view->isLayoutComplete())
         QApplication::processEvents();
     const double elapsed = threadCpuMs() - before;
     delete view;
@@ -300,6 +300,7 @@ void reportWorstForms(QTextStream& out)
             MarkdownBlocksView view;
             view.resize(900, 900);
             view.setMarkdown(text);
+            view.completeParse();
             layout = bench::timedMs([&] { view.completeLayout(); });
         }
         out << name << ": parse " << QString::number(parse, 'f', 1) << " ms, layout "
@@ -379,7 +380,7 @@ int main(int argc, char** argv)
         const double firstScreen = ms(clock);
         VESK_FIRST_SCREEN_END();
 
-        while (!view->isLayoutComplete())
+        while (!view->isParseComplete() || !view->isLayoutComplete())
             QApplication::processEvents();
         const double total = ms(clock);
 
@@ -389,6 +390,7 @@ int main(int argc, char** argv)
         fresh->setStyle(MarkdownWidgetVariant::standard, paper, std::nullopt);
         fresh->resize(view->width(), 100);
         fresh->setMarkdown(text);
+        fresh->completeParse();
         fresh->completeLayout();
         const double blocking = ms(sync);
 
@@ -472,6 +474,7 @@ int main(int argc, char** argv)
         view->resize(900, 900);
         view->show();
         view->setMarkdown(table);
+        view->completeParse();
         view->completeLayout();
         QElapsedTimer t;
         t.start();

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QEasingCurve>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -19,8 +20,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QSet>
 
@@ -251,7 +254,8 @@ void MarkdownBlocksView::setMarkdownGradually(const QString& markdown)
 void MarkdownBlocksView::parseStep()
 {
     _parseScheduled = false;
-    if (!_gradual)
+    // A slice that went to the worker goes on when its parse arrives.
+    if (!_gradual || _waiting)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -268,9 +272,9 @@ void MarkdownBlocksView::parseStep()
         applyMarkdown(target.left(cut));
         if (slice.elapsed() < kProgressSliceMs / 2)
             _gradualChunk = qMin(kGradualChunkMax, _gradualChunk * 2);
-    } while (clock.elapsed() < kProgressSliceMs);
+    } while (!_waiting && clock.elapsed() < kProgressSliceMs);
     Q_EMIT parseProgressed();
-    if (_gradual) {
+    if (_gradual && !_waiting) {
         _parseScheduled = true;
         QTimer::singleShot(0, this, &MarkdownBlocksView::parseStep);
     }
@@ -278,11 +282,11 @@ void MarkdownBlocksView::parseStep()
 
 void MarkdownBlocksView::completeParse()
 {
-    if (!_gradual)
+    if (!_gradual && !_waiting)
         return;
-    const QString target = *_gradual;
+    const QString target = markdown();
     _gradual.reset();
-    applyMarkdown(target);
+    applyNow(target);
     Q_EMIT parseProgressed();
 }
 
@@ -318,11 +322,131 @@ qreal MarkdownBlocksView::unparsedEstimate() const
     return height;
 }
 
+namespace {
+
+// The thread long texts are parsed on, for every view: one parse at a time,
+// since each may take its text's memory bound (MarkdownDocument), and many
+// views given long texts at once must not take that many times over.
+QThreadPool* parsePool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+    }
+    return pool;
+}
+
+} // namespace
+
+struct MarkdownBlocksView::Parsed {
+    QString text;
+    MarkdownDocument doc;
+};
+
 void MarkdownBlocksView::applyMarkdown(const QString& markdown)
 {
-    const size_t before = _entries.size();
+    const MarkdownDocument& base = _parsedBase ? *_parsedBase : _doc;
+    if (markdown.size() > backgroundParseThreshold && base.parseLength(markdown) > backgroundParseThreshold)
+        parseInBackground(markdown);
+    else
+        applyNow(markdown);
+}
+
+void MarkdownBlocksView::applyNow(const QString& markdown)
+{
+    // What the worker brings now comes too late.
+    if (_inWorker)
+        ++_generation;
+    _waiting.reset();
+    const bool wasPlain = _parsedBase.has_value();
+    if (wasPlain) {
+        _doc = std::move(*_parsedBase);
+        _parsedBase.reset();
+    }
     const int first = _doc.setText(markdown);
+    // The entries show the plain text, not the blocks `first` counts from.
+    showBlocks(wasPlain ? -1 : first);
+}
+
+void MarkdownBlocksView::parseInBackground(const QString& markdown)
+{
+    if (_waiting && *_waiting == markdown)
+        return;
+    _waiting = markdown;
+    if (_inWorker && !markdown.startsWith(*_inWorker))
+        ++_generation;
+    // A text that continues the one shown keeps its blocks until its own
+    // come; any other is shown plain meanwhile (which also loads the parser
+    // module here, before a worker needs it).
+    if (_doc.text().isEmpty() || !markdown.startsWith(_doc.text())) {
+        if (!_parsedBase) {
+            _parsedBase = std::move(_doc);
+            _doc = MarkdownDocument();
+        }
+        _doc.setPlainText(markdown);
+        showBlocks(-1);
+    }
+    if (!_inWorker)
+        startWorker(markdown);
+}
+
+void MarkdownBlocksView::startWorker(const QString& markdown)
+{
+    _inWorker = markdown;
+    const quint64 generation = _generation;
+    auto* watcher = new QFutureWatcher<Parsed>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        workerDone(watcher->result(), generation);
+    });
+    // The worker parses a copy: blocks are shared immutable values, and the
+    // parser module keeps the state of a parse per thread.
+    const MarkdownDocument base = _parsedBase ? *_parsedBase : _doc;
+    watcher->setFuture(QtConcurrent::run(parsePool(), [base, markdown] {
+        Parsed parsed { markdown, base };
+        parsed.doc.setText(markdown);
+        return parsed;
+    }));
+}
+
+void MarkdownBlocksView::workerDone(const Parsed& parsed, quint64 generation)
+{
+    _inWorker.reset();
+    if (generation != _generation || !_waiting || !_waiting->startsWith(parsed.text)) {
+        ++_droppedParses;
+    } else {
+        ++_backgroundParses;
+        _parsedBase.reset();
+        _doc = parsed.doc;
+        if (*_waiting == parsed.text)
+            _waiting.reset();
+        showBlocks(-1);
+    }
+    if (_waiting) {
+        const QString next = *std::exchange(_waiting, std::nullopt);
+        applyMarkdown(next);
+    } else if (_gradual && !_parseScheduled) {
+        _parseScheduled = true;
+        QTimer::singleShot(0, this, &MarkdownBlocksView::parseStep);
+    }
+    Q_EMIT parseProgressed();
+}
+
+void MarkdownBlocksView::showBlocks(int first)
+{
+    const size_t before = _entries.size();
     const auto& blocks = _doc.blocks();
+    if (first < 0) {
+        // Entries whose block came back the same keep what they show.
+        size_t same = 0;
+        while (same < before && same < blocks.size()
+            && (_entries[same].block == blocks[same] || *_entries[same].block == *blocks[same])) {
+            _entries[same].block = blocks[same];
+            ++same;
+        }
+        first = int(same);
+    }
     if (size_t(first) == before && blocks.size() == before)
         return;
     // Entries from `first` on are new: the controls of the old ones go with

@@ -35,6 +35,15 @@ struct MdCollect;
 // to it first). setMarkdown() with a text that continues the previous one
 // parses and lays out only the last block again.
 //
+// A text whose parse would take more than backgroundParseThreshold
+// characters is parsed on a worker thread, so that no text holds the window
+// while the parser runs: meanwhile the view shows the text plain (or, when
+// the text continues the one shown, the blocks parsed before) and swaps in
+// the new blocks when the parse arrives. A parse overtaken by a text that
+// does not continue its own is dropped unread. One such parse runs at a time
+// for all views (each may take its text's memory bound); a view's latest
+// text waits for the parse it has under way.
+//
 // A document of more than keepAllBlocks blocks keeps the laid-out form only
 // of the blocks within about a screen of what is visible: the others keep
 // their measured height and are laid out again when they come near (or are
@@ -58,11 +67,17 @@ public:
     void setMarkdownGradually(const QString& markdown);
     static constexpr int gradualThreshold = 64 * 1024;
     // Whether the whole text given is parsed into blocks.
-    bool isParseComplete() const { return !_gradual.has_value(); }
-    // Parses what is left of a gradual text now.
+    bool isParseComplete() const { return !_gradual && !_waiting; }
+    // Parses what is left of a gradual text, or a text waiting for its
+    // parse on the worker, now.
     void completeParse();
     // The whole text given (parsed or not).
-    QString markdown() const { return _gradual ? *_gradual : _doc.text(); }
+    QString markdown() const { return _gradual ? *_gradual : _waiting ? *_waiting : _doc.text(); }
+    static constexpr qsizetype backgroundParseThreshold = 64 * 1024;
+    // Parses that were done on the worker and shown, and those dropped
+    // because a newer text overtook them.
+    int backgroundParses() const { return _backgroundParses; }
+    int droppedParses() const { return _droppedParses; }
     void setStyle(MarkdownWidgetVariant variant, bool paper, std::optional<QColor> textColor);
     MarkdownWidgetVariant variant() const { return _variant; }
     bool isPaper() const { return _paper; }
@@ -171,6 +186,16 @@ private:
     void ensureConfig() const;
     void resetItems();
     void applyMarkdown(const QString& markdown);
+    // Parses `markdown` here and now (the worker's parse under way, if any,
+    // is dropped when it arrives).
+    void applyNow(const QString& markdown);
+    void parseInBackground(const QString& markdown);
+    void startWorker(const QString& markdown);
+    struct Parsed;
+    void workerDone(const Parsed& parsed, quint64 generation);
+    // Shows the blocks of _doc; `first` is the first of them that is not the
+    // block its entry shows (-1: found by comparing them).
+    void showBlocks(int first);
     void parseStep();
     qreal unparsedEstimate() const;
     void setLayoutWidth(qreal width) const;
@@ -230,6 +255,18 @@ private:
     bool fading() const;
 
     MarkdownDocument _doc;
+    // While _doc shows a text plain until its parse arrives: the document
+    // parsed last, which the worker's parse continues from.
+    std::optional<MarkdownDocument> _parsedBase;
+    // The latest text given that waits for a parse on the worker, and the
+    // text the worker is parsing.
+    std::optional<QString> _waiting;
+    std::optional<QString> _inWorker;
+    // Counts texts that do not continue the one before: a worker's result
+    // of an older count is dropped.
+    quint64 _generation = 0;
+    int _backgroundParses = 0;
+    int _droppedParses = 0;
     std::vector<Entry> _entries;
     MarkdownWidgetVariant _variant = MarkdownWidgetVariant::standard;
     bool _paper = false;

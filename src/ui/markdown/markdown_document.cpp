@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -48,7 +49,13 @@ bool blankLineBefore(QStringView text, int lineStart)
 // reference definition.
 bool hasReferenceDefinition(QStringView text)
 {
-    static const QRegularExpression definition(QStringLiteral("(?:^|\\n) {0,3}\\[[^\\]\\n]+\\]:"));
+    // A definition's label ends in "]:"; most texts hold none, and a long
+    // line streamed is looked at again at every step.
+    if (!text.contains(QLatin1String("]:")))
+        return false;
+    // One per thread: documents are parsed on workers too.
+    static thread_local const QRegularExpression definition(
+        QStringLiteral("(?:^|\\n) {0,3}\\[[^\\]\\n]+\\]:"));
     return definition.match(text).hasMatch();
 }
 
@@ -157,7 +164,6 @@ void MarkdownDocument::parseFrom(
     _stats.charactersParsed += text.size() - from;
     _stats.lastParseStart = from;
 
-    const std::vector<int> lines = lineStarts(text, from);
     const QByteArray utf8 = text.mid(from).toUtf8();
     // A tail from where a parse was left off would be left off again, and
     // take as long each time.
@@ -168,6 +174,14 @@ void MarkdownDocument::parseFrom(
         ++_stats.plainTails;
     if (leftOff)
         _plainFrom = from;
+    placeBlocks(text, from, parsed, blocks, starts);
+}
+
+void MarkdownDocument::placeBlocks(QStringView text, int from,
+    std::vector<markdown_parser::TopLevelBlock>& parsed, std::vector<MarkdownBlockPtr>& blocks,
+    std::vector<int>& starts)
+{
+    const std::vector<int> lines = lineStarts(text, from);
     for (auto& top : parsed) {
         const int line = top.startLine;
         int start = line >= 1 && size_t(line) <= lines.size() ? lines[size_t(line - 1)] : from;
@@ -180,8 +194,7 @@ void MarkdownDocument::parseFrom(
     }
 }
 
-int MarkdownDocument::continueBlocks(
-    QStringView before, QStringView text, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts)
+size_t MarkdownDocument::reparseFrom(QStringView before, const std::vector<int>& starts)
 {
     // One node can give several blocks (a paragraph of images): start at
     // the first block of the last node.
@@ -190,7 +203,7 @@ int MarkdownDocument::continueBlocks(
             --index;
         return index;
     };
-    size_t keep = firstOfNode(blocks.size() - 1);
+    size_t keep = firstOfNode(starts.size() - 1);
     // The block before the last one is parsed again too when nothing
     // closed it for good: when the last block began on a line that is
     // still being written ("|" may yet become a table row), or right
@@ -199,6 +212,13 @@ int MarkdownDocument::continueBlocks(
     if (keep > 0
         && (!before.mid(lastStart).contains(QLatin1Char('\n')) || !blankLineBefore(before, lastStart)))
         keep = firstOfNode(keep - 1);
+    return keep;
+}
+
+int MarkdownDocument::continueBlocks(
+    QStringView before, QStringView text, std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts)
+{
+    const size_t keep = reparseFrom(before, starts);
     std::vector<MarkdownBlockPtr> tail;
     std::vector<int> tailStarts;
     parseFrom(text, starts[keep], tail, tailStarts);
@@ -226,6 +246,37 @@ int MarkdownDocument::continueBlocks(
     return int(firstChanged);
 }
 
+qsizetype MarkdownDocument::parseLength(const QString& text) const
+{
+    if (_stats.parses > 0 && !_plainOnly && text == _text)
+        return 0;
+    if (_plainOnly || _blocks.empty() || _hasReference || _rawHasCr || text.size() < _text.size()
+        || !QStringView(text).startsWith(_text))
+        return text.size();
+    const QStringView added = QStringView(text).mid(_referenceScanFrom);
+    if (added.contains(QLatin1Char('\r')) || hasReferenceDefinition(added))
+        return text.size();
+    const int from = _starts[reparseFrom(_text, _starts)];
+    return from == _plainFrom ? 0 : text.size() - from;
+}
+
+void MarkdownDocument::setPlainText(const QString& rawText)
+{
+    const QString text = normalisedLineEnds(rawText);
+    std::vector<markdown_parser::TopLevelBlock> plain = markdown_parser::plain(text.toUtf8());
+    std::vector<MarkdownBlockPtr> blocks;
+    std::vector<int> starts;
+    placeBlocks(text, 0, plain, blocks, starts);
+    _text = text;
+    _rawHasCr = rawText.contains(QLatin1Char('\r'));
+    _hasReference = false;
+    _referenceScanFrom = 0;
+    _plainFrom = -1;
+    _plainOnly = true;
+    _blocks = std::move(blocks);
+    _starts = std::move(starts);
+}
+
 int MarkdownDocument::setText(const QString& rawText)
 {
     // Line ends: a text that continues one without carriage returns needs a
@@ -235,8 +286,9 @@ int MarkdownDocument::setText(const QString& rawText)
     _rawHasCr = rawContinues ? QStringView(rawText).mid(_text.size()).contains(QLatin1Char('\r'))
                              : rawText.contains(QLatin1Char('\r'));
     const QString text = _rawHasCr ? normalisedLineEnds(rawText) : rawText;
-    if (text == _text && _stats.parses > 0)
+    if (text == _text && _stats.parses > 0 && !_plainOnly)
         return int(_blocks.size());
+    const bool wasPlain = std::exchange(_plainOnly, false);
     // Reference definitions: only the lines after the last one looked at.
     const bool textContinues = rawContinues && !_rawHasCr;
     if (textContinues) {
@@ -247,7 +299,7 @@ int MarkdownDocument::setText(const QString& rawText)
     }
     _referenceScanFrom = lastLineStart(text);
 
-    const bool continues = !_blocks.empty() && !_hasReference
+    const bool continues = !_blocks.empty() && !_hasReference && !wasPlain
         && (textContinues || (text.size() >= _text.size() && QStringView(text).startsWith(_text)));
     if (continues) {
         const int firstChanged = continueBlocks(_text, text, _blocks, _starts);

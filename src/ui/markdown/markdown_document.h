@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace markdown_parser {
+struct TopLevelBlock;
+}
+
 // A markdown text parsed (cmark-gfm with tables, strikethrough, autolinks
 // and task lists) into top-level blocks.
 //
@@ -67,6 +71,15 @@ public:
     // Replaces the text. Returns the index of the first block that is not
     // the same object as before (blocks().size() when nothing changed).
     int setText(const QString& text);
+    // How many characters setText(text) would hand to the parser: the
+    // whole text, or the tail it parses again when `text` continues this
+    // one (0 when that tail would be shown plain without a parse). Looks
+    // at the text's new lines only, as setText() does.
+    qsizetype parseLength(const QString& text) const;
+    // Shows `text` plain, a paragraph for each run of lines between blank
+    // lines, without parsing it: for a text whose parse is still to come.
+    // The next setText() parses its text whole.
+    void setPlainText(const QString& text);
     const QString& text() const { return _text; }
 
     const std::vector<MarkdownBlockPtr>& blocks() const { return _blocks; }
@@ -78,6 +91,14 @@ public:
     static std::vector<MarkdownBlock> parse(const QString& text);
 
 private:
+    // Where a text that continues `before`, whose blocks start at `starts`
+    // (not empty), is parsed again from: the index of the first block that
+    // text can change.
+    static size_t reparseFrom(QStringView before, const std::vector<int>& starts);
+    // Appends the blocks of `parsed`, parsed from text.mid(from), and their
+    // starts (offsets into `text`).
+    static void placeBlocks(QStringView text, int from, std::vector<markdown_parser::TopLevelBlock>& parsed,
+        std::vector<MarkdownBlockPtr>& blocks, std::vector<int>& starts);
     // Parses text.mid(from) and returns its blocks and their starts (offsets
     // into `text`).
     void parseFrom(
@@ -94,6 +115,7 @@ private:
     bool _hasReference = false; // the text holds a link reference definition
     int _referenceScanFrom = 0; // the line the next look for one starts at
     int _plainFrom = -1; // where a parse of the text as it continues was left off
+    bool _plainOnly = false; // the text is shown plain, not parsed (setPlainText)
     std::vector<MarkdownBlockPtr> _blocks;
     std::vector<int> _starts;
     Stats _stats;

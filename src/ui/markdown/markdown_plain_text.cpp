@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 const QString cellSeparator = QStringLiteral(" \u00B7 ");
@@ -48,8 +50,15 @@ QString previewText(const QString& markdown)
 {
     if (markdown.trimmed().isEmpty())
         return {};
+    QString head = markdown;
+    if (markdown.size() > previewHead) {
+        qsizetype end = std::min(MarkdownDocument::pieceEnd(markdown, previewHead), 2 * previewHead);
+        if (end < markdown.size() && markdown.at(end - 1).isHighSurrogate())
+            --end;
+        head.truncate(end);
+    }
     QStringList parts;
-    for (const MarkdownBlock& block : MarkdownDocument::parse(markdown))
+    for (const MarkdownBlock& block : MarkdownDocument::parse(head))
         collect(block, parts);
     return parts.join(QLatin1Char(' '));
 }

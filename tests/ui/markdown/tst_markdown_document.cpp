@@ -185,6 +185,34 @@ private slots:
         QCOMPARE(markdown_plain::previewText(markdown), expected);
     }
 
+    // A preview of a long text comes from its start, without the parse of
+    // all of it.
+    void longTextPreviewsItsStart_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<QString>("start");
+        const QString opening = QStringLiteral("# Opening\n\nFirst *words*.\n\n");
+        QTest::newRow("paragraphs") << opening
+                + QStringLiteral("More [words](https://x.test).\n\n").repeated(20000)
+                                    << QStringLiteral("Opening First words. More words. More words.");
+        QTest::newRow("one long line") << opening + QStringLiteral("![[]()").repeated(300000)
+                                       << QStringLiteral("Opening First words. ![");
+        QTest::newRow("an emoji at the cut")
+            << opening + QString(markdown_plain::previewHead * 2 - opening.size() - 1, QLatin1Char('x'))
+                + QStringLiteral("\U0001F600 tail")
+            << QStringLiteral("Opening First words. xxx");
+    }
+
+    void longTextPreviewsItsStart()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(QString, start);
+        const QString preview = markdown_plain::previewText(markdown);
+        QVERIFY2(preview.startsWith(start), qPrintable(preview.left(80)));
+        QVERIFY(preview.size() <= 2 * markdown_plain::previewHead);
+        QVERIFY(!preview.back().isHighSurrogate());
+    }
+
     void blockStructure_data()
     {
         QTest::addColumn<QString>("markdown");
@@ -677,6 +705,70 @@ private slots:
         QCOMPARE(doc.blocks().size(), size_t(2));
         QCOMPARE(doc.blocks().back()->text.text, QStringLiteral("After it, emphasis.\nDone."));
         QCOMPARE(doc.blocks().back()->text.spans.size(), 1);
+    }
+
+    // What parseLength() foretells is what setText() then hands the parser:
+    // the view decides by it whether a text is parsed on a worker.
+    void parseLengthForetellsTheParse_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString two = QStringLiteral("First paragraph.\n\nSecond *one*");
+        QTest::newRow("first text") << QString() << two;
+        QTest::newRow("replaced") << two << QStringLiteral("Another text.");
+        QTest::newRow("shorter") << two << QStringLiteral("First paragraph.");
+        QTest::newRow("a word streamed") << two << two + QStringLiteral(" more");
+        QTest::newRow("a block after a blank line") << two << two + QStringLiteral("\n\n- item");
+        QTest::newRow("a line still being written")
+            << QStringLiteral("Intro\n\n|") << QStringLiteral("Intro\n\n| a |\n|---|\n| b |");
+        QTest::newRow("a reference definition") << two << two + QStringLiteral("\n\n[a]: https://x.example");
+        QTest::newRow("unchanged") << two << two;
+        QTest::newRow("a text left plain") << QString() << nestedEmphasisAndLinks(40'000);
+    }
+
+    void parseLengthForetellsTheParse()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        MarkdownDocument doc;
+        if (!before.isNull())
+            doc.setText(before);
+        const qsizetype foretold = doc.parseLength(after);
+        const MarkdownDocument::Stats was = doc.stats();
+        doc.setText(after);
+        QCOMPARE(foretold, doc.stats().charactersParsed - was.charactersParsed);
+
+        // Once a parse was left off, the same tail is shown plain as it grows.
+        if (QTest::currentDataTag() == QByteArray("a text left plain")) {
+            QCOMPARE(doc.parseLength(after + QStringLiteral(" more")), 0);
+            doc.setText(after + QStringLiteral(" more"));
+            QCOMPARE(doc.stats().plainTails, 1);
+        }
+    }
+
+    // A text shown plain until its parse comes is parsed whole by the next
+    // setText(), though that text continues it.
+    void plainTextIsParsedWholeNext()
+    {
+        const QString text = QStringLiteral("# Title\n\nSome *emphasis*.");
+        MarkdownDocument doc;
+        doc.setPlainText(text);
+        QCOMPARE(doc.text(), text);
+        QCOMPARE(doc.stats().parses, 0);
+        QCOMPARE(doc.blocks().size(), size_t(2));
+        QVERIFY(doc.blocks()[0]->kind == MarkdownBlockKind::paragraph);
+        QCOMPARE(doc.blocks()[0]->text.text, QStringLiteral("# Title"));
+        QVERIFY(doc.blockStarts() == (std::vector<int> { 0, 9 }));
+        QCOMPARE(doc.parseLength(text), text.size());
+
+        doc.setText(text);
+        QCOMPARE(summary(doc.blocks()), summary(MarkdownDocument::parse(text)));
+        const QString more = text + QStringLiteral(" More.");
+        doc.setPlainText(more);
+        doc.setText(more + QStringLiteral("\n\n**end**"));
+        QCOMPARE(doc.stats().lastParseStart, 0);
+        QCOMPARE(
+            summary(doc.blocks()), summary(MarkdownDocument::parse(more + QStringLiteral("\n\n**end**"))));
     }
 
     // What a parse of such a text takes stays near the bound, not the
