@@ -848,7 +848,7 @@ private slots:
         QCOMPARE(reports.size(), afterGrowth);
         if (!shell->showsChrome()) {
             QCOMPARE(host->geometry().bottom(), shell->height() - 1);
-            QCOMPARE(shell->bottomClearance(), std::max(0, host->height() - 28) + 8);
+            QCOMPARE(shell->bottomClearance(), std::max(0, host->height() - 28));
         }
         FloatingComposerHost::applicationStaging().clear();
 

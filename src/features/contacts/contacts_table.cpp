@@ -1,13 +1,17 @@
 #include "features/contacts/contacts_table.h"
+
 #include "features/contacts/contacts_colours.h"
 
 #include "ui/kit/elegant_page_table.h"
+#include "ui/kit/keyboard_focus.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +48,7 @@ ContactsTableRow::ContactsTableRow(QWidget* parent)
     // The table sets the gaps at the zoom in force.
     _cells->setContentsMargins(0, 0, 0, 0);
     setCursor(Qt::PointingHandCursor);
+    KitFocus::makePressable(this, [this] { Q_EMIT tapped(); });
     _press.setSingleShot(true);
     _press.setInterval(kLongPressMs);
     // Both signals leave the row's own handlers first: what they start may
@@ -73,6 +78,30 @@ void ContactsTableRow::mouseReleaseEvent(QMouseEvent* event)
             QMetaObject::invokeMethod(this, &ContactsTableRow::tapped, Qt::QueuedConnection);
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void ContactsTableRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || KitFocus::isChord(event) || !parentWidget()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    ContactsTableRow* next = nullptr;
+    for (ContactsTableRow* row :
+        parentWidget()->findChildren<ContactsTableRow*>(Qt::FindDirectChildrenOnly)) {
+        if (row == this || !row->isVisible())
+            continue;
+        const bool after = row->y() > y();
+        if (after != (key == Qt::Key_Down))
+            continue;
+        if (!next || (after ? row->y() < next->y() : row->y() > next->y()))
+            next = row;
+    }
+    event->accept();
+    // Moved by the keyboard, as Tab would: the row shows its ring.
+    if (next)
+        next->setFocus(Qt::TabFocusReason);
 }
 
 namespace {

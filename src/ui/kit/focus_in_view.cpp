@@ -1,0 +1,117 @@
+#include "ui/kit/focus_in_view.h"
+
+#include "ui/style/zoom_scope.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QRect>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// The room kept between a revealed control and the edge it comes to.
+constexpr qreal revealMargin = 12;
+
+std::function<QRect()>& coverSource()
+{
+    static std::function<QRect()> source;
+    return source;
+}
+
+// How far to scroll one axis so [low, high] lies inside [from, to] with
+// `margin`; a span longer than the room shows from its start.
+int scrollDelta(int low, int high, int from, int to, int margin)
+{
+    const int room = to - from - 2 * margin;
+    if (low < from + margin || high - low > room)
+        return low - (from + margin);
+    if (high > to - margin)
+        return high - (to - margin);
+    return 0;
+}
+
+void revealIn(QScrollArea* area, QWidget* widget)
+{
+    QWidget* port = area->viewport();
+    const QRect target(widget->mapTo(port, QPoint(0, 0)), widget->size());
+    const QRect clear = FocusInView::clearPart(area);
+    if (clear.isEmpty())
+        return;
+    const int margin = std::min(ZoomScope::px(widget, revealMargin), clear.height() / 4);
+    if (QScrollBar* bar = area->verticalScrollBar(); bar && bar->maximum() > bar->minimum()) {
+        const int delta = scrollDelta(target.top(), target.bottom(), clear.top(), clear.bottom(), margin);
+        if (delta != 0)
+            bar->setValue(bar->value() + delta);
+    }
+    if (QScrollBar* bar = area->horizontalScrollBar(); bar && bar->maximum() > bar->minimum()) {
+        const int side = std::min(ZoomScope::px(widget, revealMargin), clear.width() / 4);
+        const int delta = scrollDelta(target.left(), target.right(), clear.left(), clear.right(), side);
+        if (delta != 0)
+            bar->setValue(bar->value() + delta);
+    }
+}
+
+void onFocusChanged(QWidget*, QWidget* now)
+{
+    // A click lands on what shows already.
+    if (!now || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    FocusInView::reveal(now);
+    // Once more after the frame: a page that just rebuilt lays out late.
+    QPointer<QWidget> focused(now);
+    QTimer::singleShot(0, now, [focused] {
+        if (focused && focused->hasFocus())
+            FocusInView::reveal(focused);
+    });
+}
+
+} // namespace
+
+void FocusInView::install()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, &onFocusChanged);
+}
+
+void FocusInView::setCover(std::function<QRect()> cover)
+{
+    coverSource() = std::move(cover);
+}
+
+QRect FocusInView::cover()
+{
+    return coverSource() ? coverSource()() : QRect();
+}
+
+QRect FocusInView::clearPart(const QScrollArea* area)
+{
+    const QWidget* port = area->viewport();
+    QRect clear = port->rect();
+    const QRect covered = cover();
+    if (covered.isEmpty())
+        return clear;
+    const QRect inPort(port->mapFromGlobal(covered.topLeft()), covered.size());
+    // Only a cover over the viewport's foot takes room from it.
+    if (inPort.intersects(clear) && inPort.top() > clear.top() && inPort.bottom() >= clear.bottom())
+        clear.setBottom(inPort.top() - 1);
+    return clear;
+}
+
+void FocusInView::reveal(QWidget* widget)
+{
+    if (!widget || !widget->isVisible())
+        return;
+    for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(above);
+        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+            revealIn(area, widget);
+        if (above->isWindow())
+            break;
+    }
+}

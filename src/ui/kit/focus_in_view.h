@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+class QRect;
+class QScrollArea;
+class QWidget;
+
+// Keeps the focused control in sight. Once installed, a widget that takes
+// the focus other than by a click (Tab, the arrows of a roving group, a
+// page giving the focus back after it rebuilt) is scrolled into view by
+// every scroll area round it, innermost first, a margin clear of the
+// viewport's edges and of the cover: whatever floats over the foot of the
+// pages (the narrow window's composer), given as a rectangle in global
+// coordinates (empty while nothing floats).
+namespace FocusInView {
+
+// Watches the application's focus from now on; once is enough.
+void install();
+void setCover(std::function<QRect()> cover);
+// The cover now, in global coordinates (empty without one).
+QRect cover();
+// Scrolls the scroll areas round `widget` until it shows clear of their edges
+// and of the cover; what cannot show whole shows from its top.
+void reveal(QWidget* widget);
+// The part of `area`'s viewport clear of the cover, in viewport coordinates.
+QRect clearPart(const QScrollArea* area);
+
+} // namespace FocusInView
