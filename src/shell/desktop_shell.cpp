@@ -155,11 +155,10 @@ int DesktopShellV2::bottomClearance() const
         return 0;
     if (!_composerHeight)
         return 88;
-    // Down to the top of its card: the page shows through the fade strip
-    // above the card (which lets clicks through), and no control lies under
-    // the card, where it would show but take no clicks.
-    constexpr int fadeStrip = 28;
-    return *_composerHeight > 0 ? std::max(0, *_composerHeight - fadeStrip) : 0;
+    // The whole measured height, its fade strip included: no control of the
+    // page lies under the card, where it would show but take no clicks, nor
+    // faded under the strip.
+    return std::max(0, *_composerHeight);
 }
 
 void DesktopShellV2::setComposerHeight(std::optional<int> height)

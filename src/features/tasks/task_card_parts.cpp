@@ -1,5 +1,6 @@
 #include "features/tasks/task_card_parts.h"
 
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -45,6 +46,12 @@ TaskCompletionBox::TaskCompletionBox(
     setFixedSize(ZoomScope::px(this, 22), ZoomScope::px(this, 22));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Space, Return and Enter toggle it; focused from the keyboard it shows
+    // the kit's ring.
+    KitFocus::makePressable(this, [this] {
+        if (_onToggle)
+            _onToggle();
+    });
     setAccessibleName(completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
     setToolTip(accessibleName());
     setEnabled(!updating);
@@ -116,16 +123,6 @@ void TaskCompletionBox::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (rect().contains(event->position().toPoint()) && _onToggle)
         _onToggle();
-}
-
-void TaskCompletionBox::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && _onToggle) {
-        event->accept();
-        _onToggle();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 TaskPriorityBar::TaskPriorityBar(KitInk colour, QWidget* parent)

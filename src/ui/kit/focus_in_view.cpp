@@ -2,10 +2,10 @@
 
 #include "ui/style/zoom_scope.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
 #include <QRect>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -33,10 +33,17 @@ int scrollDelta(int low, int high, int from, int to, int margin)
     return 0;
 }
 
-void revealIn(QScrollArea* area, QWidget* widget)
+void revealIn(QAbstractScrollArea* area, QWidget* widget)
 {
     QWidget* port = area->viewport();
     const QRect target(widget->mapTo(port, QPoint(0, 0)), widget->size());
+    // An item view may scroll by items: it brings its own item into view.
+    if (auto* view = qobject_cast<QAbstractItemView*>(area);
+        view && view->verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        if (const QModelIndex index = view->indexAt(target.center()); index.isValid())
+            view->scrollTo(index);
+        return;
+    }
     const QRect clear = FocusInView::clearPart(area);
     if (clear.isEmpty())
         return;
@@ -89,7 +96,7 @@ QRect FocusInView::cover()
     return coverSource() ? coverSource()() : QRect();
 }
 
-QRect FocusInView::clearPart(const QScrollArea* area)
+QRect FocusInView::clearPart(const QAbstractScrollArea* area)
 {
     const QWidget* port = area->viewport();
     QRect clear = port->rect();
@@ -108,8 +115,8 @@ void FocusInView::reveal(QWidget* widget)
     if (!widget || !widget->isVisible())
         return;
     for (QWidget* above = widget->parentWidget(); above; above = above->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(above);
-        if (area && area->widget() && area->widget()->isAncestorOf(widget))
+        auto* area = qobject_cast<QAbstractScrollArea*>(above);
+        if (area && area->viewport()->isAncestorOf(widget))
             revealIn(area, widget);
         if (above->isWindow())
             break;

@@ -3,13 +3,14 @@
 #include <functional>
 
 class QRect;
-class QScrollArea;
+class QAbstractScrollArea;
 class QWidget;
 
 // Keeps the focused control in sight. Once installed, a widget that takes
 // the focus other than by a click (Tab, the arrows of a roving group, a
 // page giving the focus back after it rebuilt) is scrolled into view by
-// every scroll area round it, innermost first, a margin clear of the
+// every scroll area round it (a QScrollArea, a list of row widgets in its
+// viewport, an item view's item), innermost first, a margin clear of the
 // viewport's edges and of the cover: whatever floats over the foot of the
 // pages (the narrow window's composer), given as a rectangle in global
 // coordinates (empty while nothing floats).
@@ -24,6 +25,6 @@ QRect cover();
 // and of the cover; what cannot show whole shows from its top.
 void reveal(QWidget* widget);
 // The part of `area`'s viewport clear of the cover, in viewport coordinates.
-QRect clearPart(const QScrollArea* area);
+QRect clearPart(const QAbstractScrollArea* area);
 
 } // namespace FocusInView
