@@ -161,6 +161,10 @@ TaskTapArea::TaskTapArea(std::function<void(QWidget* self)> onTap)
     : _onTap(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
+    KitFocus::makePressable(this, [this] {
+        if (_onTap)
+            _onTap(this);
+    });
 }
 
 void TaskTapArea::mousePressEvent(QMouseEvent* event)

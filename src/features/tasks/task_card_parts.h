@@ -62,6 +62,7 @@ private:
 };
 
 // A plain widget that reports a click on it (pressed and released inside),
+// or Enter, Return or Space once Tab reached it (it shows the kit's ring),
 // for rows, pills and labels that open a picker or run an action.
 class TaskTapArea : public QWidget {
 public:
