@@ -58,12 +58,16 @@ bool PaintedPartsFocus::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         _keyboard = KitFocus::fromKeyboard(reason);
-        if (reason == Qt::TabFocusReason)
+        if (_parts.arrowsMove)
+            _current = std::clamp(_current, 0, std::max(0, count() - 1));
+        else if (reason == Qt::TabFocusReason)
             _current = 0;
         else if (reason == Qt::BacktabFocusReason)
             _current = count() - 1;
         else
             _current = std::clamp(_current, 0, std::max(0, count() - 1));
+        if (_keyboard && _parts.reveal && _current < count())
+            _parts.reveal(_current);
         _widget->update();
         return false;
     }
@@ -88,6 +92,37 @@ bool PaintedPartsFocus::eventFilter(QObject* watched, QEvent* event)
         || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
         return false;
     const int part = std::clamp(_current, 0, n - 1);
+    if (_parts.arrowsMove) {
+        int next = -1;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            next = part - 1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            next = part + 1;
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = n - 1;
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false; // one stop: Tab leaves the list
+        default:
+            break;
+        }
+        if (next >= 0) {
+            moveTo(next);
+            if (_parts.reveal)
+                _parts.reveal(_current);
+            key->accept();
+            return true;
+        }
+    }
     switch (key->key()) {
     case Qt::Key_Tab:
         if (key->modifiers() & Qt::ShiftModifier)

@@ -20,11 +20,16 @@ struct PaintedParts {
     // true when the part took the key (it moved inside, say).
     std::function<bool(int index, int key)> key;
     qreal ringRadius = 8;
+    // A list of rows: one Tab stop, the arrows (Home, End) move between the
+    // parts, and `reveal` scrolls the part moved to into view.
+    bool arrowsMove = false;
+    std::function<void(int index)> reveal;
 };
 
 // Makes each painted part of `widget` a stop of the Tab chain: Tab comes
 // in on the first part (Shift+Tab on the last) and walks the parts before it
-// leaves the widget, the part the keyboard is on shows the kit's ring (the
+// leaves the widget (with `arrowsMove`, the arrows walk them and Tab comes
+// back to the part it left), the part the keyboard is on shows the kit's ring (the
 // widget's paint calls paintRing() last), Enter, Return and Space press it.
 // A click leaves the focus where it was. Lives as long as the widget.
 class PaintedPartsFocus : public QObject {
