@@ -83,24 +83,17 @@ void ContactsTableRow::mouseReleaseEvent(QMouseEvent* event)
 void ContactsTableRow::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if ((key != Qt::Key_Up && key != Qt::Key_Down) || KitFocus::isChord(event) || !parentWidget()) {
+    ContactsTable* table = nullptr;
+    for (QWidget* above = parentWidget(); above && !table; above = above->parentWidget())
+        table = qobject_cast<ContactsTable*>(above);
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || KitFocus::isChord(event) || !table) {
         QWidget::keyPressEvent(event);
         return;
     }
-    ContactsTableRow* next = nullptr;
-    for (ContactsTableRow* row :
-        parentWidget()->findChildren<ContactsTableRow*>(Qt::FindDirectChildrenOnly)) {
-        if (row == this || !row->isVisible())
-            continue;
-        const bool after = row->y() > y();
-        if (after != (key == Qt::Key_Down))
-            continue;
-        if (!next || (after ? row->y() < next->y() : row->y() > next->y()))
-            next = row;
-    }
     event->accept();
+    const int at = table->indexOf(this);
     // Moved by the keyboard, as Tab would: the row shows its ring.
-    if (next)
+    if (ContactsTableRow* next = table->row(at + (key == Qt::Key_Down ? 1 : -1)); next && at >= 0)
         next->setFocus(Qt::TabFocusReason);
 }
 

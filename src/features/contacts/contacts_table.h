@@ -64,6 +64,8 @@ public:
     ContactsTableRow* addRow(QWidget* leading, const QStringList& texts, QWidget* trailing);
     int rowCount() const;
     ContactsTableRow* row(int index) const { return _rows.value(index); }
+    // The index of `row` among the rows, -1 when it is none of them.
+    int indexOf(const ContactsTableRow* row) const { return int(_rows.indexOf(row)); }
     ElegantPageTable* table() const { return _table; }
     // The header row's column headings, in column order.
     const QList<KitLabel*>& headingLabels() const { return _headings; }
