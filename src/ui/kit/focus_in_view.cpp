@@ -70,6 +70,10 @@ void onFocusChanged(QWidget*, QWidget* now)
     // Once more after the frame: a page that just rebuilt lays out late.
     QPointer<QWidget> focused(now);
     QTimer::singleShot(0, now, [focused] {
+        if (!focused || !focused->hasFocus())
+            return;
+        // Laid out where it will show before it is measured.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         if (focused && focused->hasFocus())
             FocusInView::reveal(focused);
     });

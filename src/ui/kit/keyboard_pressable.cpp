@@ -4,6 +4,7 @@
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -100,6 +101,57 @@ private:
     bool _painting = false;
 };
 
+// Lies over a scroll area's view, taking no clicks, and draws the ring while
+// the area has the keyboard's focus.
+class ScrollAreaRing : public QWidget {
+public:
+    explicit ScrollAreaRing(QAbstractScrollArea* area)
+        : QWidget(area)
+        , _area(area)
+    {
+        setObjectName(QStringLiteral("kitScrollAreaRing"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != _area)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (KitFocus::fromKeyboard(static_cast<QFocusEvent*>(event)->reason())) {
+                setGeometry(_area->viewport()->geometry());
+                show();
+                raise();
+            }
+            break;
+        case QEvent::FocusOut:
+        case QEvent::MouseButtonPress:
+            hide();
+            break;
+        case QEvent::Resize:
+            if (isVisible())
+                setGeometry(_area->viewport()->geometry());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        KitPaint::focusRing(painter, _area, QRectF(rect()), ZoomScope::px(this, ringRadius));
+    }
+
+private:
+    QAbstractScrollArea* _area;
+};
+
 KeyboardPress* pressOf(const QWidget* widget)
 {
     return widget->findChild<KeyboardPress*>(QStringLiteral("kitKeyboardPress"), Qt::FindDirectChildrenOnly);
@@ -124,4 +176,10 @@ void KitFocus::makePressable(QWidget* widget, std::function<void()> press)
 bool KitFocus::isPressable(const QWidget* widget)
 {
     return widget && pressOf(widget);
+}
+
+void KitFocus::ringWhenFocused(QAbstractScrollArea* area)
+{
+    if (area && !area->findChild<QWidget*>(QStringLiteral("kitScrollAreaRing"), Qt::FindDirectChildrenOnly))
+        new ScrollAreaRing(area);
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace KitFocus {
@@ -19,5 +20,10 @@ void makePressable(QWidget* widget, std::function<void()> press);
 
 // Whether `widget` was made pressable above.
 bool isPressable(const QWidget* widget);
+
+// A scroll area that is a Tab stop of its own (its arrows scroll what it
+// shows) draws the kit's ring round its view while focus it took from the
+// keyboard lasts, over what the view shows.
+void ringWhenFocused(QAbstractScrollArea* area);
 
 } // namespace KitFocus
