@@ -9,6 +9,7 @@
 #include "shell/desktop_shell.h"
 #include "signed_in_window.h"
 #include "test_environment.h"
+#include "ui/composer/composer.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/focus_in_view.h"
 #include "ui/kit/kit_paint.h"
@@ -87,12 +88,12 @@ QRect globalRect(const QWidget* w)
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
-// The rectangle the narrow window's composer covers, empty on a wide one
-// (the composer sits under the page there).
+// The rectangle the composer covers (over the page on a narrow window, under
+// it on a wide one), empty while it is hidden.
 QRect composerRect(QWidget* window)
 {
     const auto* shell = window->findChild<DesktopShellV2*>();
-    if (!shell || shell->showsChrome() || !shell->composerHost() || !shell->composerHost()->isVisible())
+    if (!shell || !shell->composerHost() || !shell->composerHost()->isVisible())
         return QRect();
     return globalRect(shell->composerHost());
 }
@@ -128,6 +129,17 @@ QString outOfSight(QWidget* w, QWidget* window)
     const bool tall = !composer.isEmpty() && at.height() > composer.top() - viewTop;
     if (!insideComposer(w, window) && (tall ? composer.contains(at.topLeft()) : composer.intersects(at)))
         return QStringLiteral("under the composer");
+    // Nor under a page's own composer (an approval's reply bar floats over
+    // the review's foot); its own controls lie inside it.
+    for (const Composer* bar : window->findChildren<Composer*>()) {
+        if (!bar->isVisible() || insideComposer(bar, window) || bar->isAncestorOf(w)
+            || !globalRect(bar).intersects(at))
+            continue;
+        // Drawn over it (a toast) is not under it.
+        const QWidget* top = window->childAt(window->mapFromGlobal(globalRect(bar).intersected(at).center()));
+        if (top && (top == bar || bar->isAncestorOf(top)))
+            return QStringLiteral("under the page's composer");
+    }
     return QString();
 }
 
@@ -191,9 +203,15 @@ class TstKeyboardSweep : public QObject {
     {
         QWidget* window = _app.window.get();
         const QRect composer = composerRect(window);
-        if (composer.isEmpty())
+        // The pages' own composers (an approval's reply bar).
+        QList<const Composer*> bars;
+        for (const Composer* bar : window->findChildren<Composer*>()) {
+            if (bar->isVisible() && !insideComposer(bar, window))
+                bars << bar;
+        }
+        if (composer.isEmpty() && bars.isEmpty())
             return {};
-        for (QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        for (QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>()) {
             if (area->isVisible())
                 area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         }
@@ -207,6 +225,14 @@ class TstKeyboardSweep : public QObject {
             const QRect visible = w->visibleRegion().boundingRect().translated(w->mapToGlobal(QPoint(0, 0)));
             if (visible.intersects(composer))
                 found << QStringLiteral("%1: %2 lies under the composer").arg(route, describe(w));
+            for (const Composer* bar : std::as_const(bars)) {
+                if (bar->isAncestorOf(w) || !globalRect(bar).intersects(visible))
+                    continue;
+                const QWidget* top
+                    = window->childAt(window->mapFromGlobal(globalRect(bar).intersected(visible).center()));
+                if (top && (top == bar || bar->isAncestorOf(top)))
+                    found << QStringLiteral("%1: %2 lies under the page's composer").arg(route, describe(w));
+            }
         }
         return found;
     }
@@ -225,6 +251,24 @@ private Q_SLOTS:
         QTest::newRow("1280x800") << QSize(1280, 800);
         QTest::newRow("800x700") << QSize(800, 700);
     }
+    // An approval's own reply bar: its buttons show clear of the composer
+    // and take Tab, at both widths.
+    void anApprovalKeepsItsControlsClearOfTheComposer_data() { everyPageByKeyboard_data(); }
+    void anApprovalKeepsItsControlsClearOfTheComposer()
+    {
+        QFETCH(QSize, size);
+        _app.window->resize(size);
+        QTest::qWait(100);
+        const QString route = QStringLiteral("/pending-action/pa-dm");
+        _app.router()->go(route);
+        QTest::qWait(600);
+        QStringList faults;
+        faults << tabRound(route) << underComposer(route);
+        for (const QString& line : std::as_const(faults))
+            qWarning("%s", qPrintable(line));
+        QVERIFY2(faults.isEmpty(), "keyboard faults (listed above)");
+    }
+
     void everyPageByKeyboard()
     {
         QFETCH(QSize, size);

@@ -21,6 +21,12 @@ std::function<QRect()>& coverSource()
     return source;
 }
 
+QList<QPointer<QWidget>>& floatingWidgets()
+{
+    static QList<QPointer<QWidget>> widgets;
+    return widgets;
+}
+
 // How far to scroll one axis so [low, high] lies inside [from, to] with
 // `margin`; a span longer than the room shows from its start.
 int scrollDelta(int low, int high, int from, int to, int margin)
@@ -100,17 +106,38 @@ QRect FocusInView::cover()
     return coverSource() ? coverSource()() : QRect();
 }
 
+void FocusInView::addFloating(QWidget* floating)
+{
+    QList<QPointer<QWidget>>& widgets = floatingWidgets();
+    widgets.removeAll(nullptr);
+    if (floating && !widgets.contains(floating))
+        widgets.append(floating);
+}
+
+QList<QRect> FocusInView::coveredParts()
+{
+    QList<QRect> parts;
+    if (const QRect covered = cover(); !covered.isEmpty())
+        parts << covered;
+    for (const QPointer<QWidget>& floating : std::as_const(floatingWidgets())) {
+        if (floating && floating->isVisible())
+            parts << QRect(floating->mapToGlobal(QPoint(0, 0)), floating->size());
+    }
+    return parts;
+}
+
 QRect FocusInView::clearPart(const QAbstractScrollArea* area)
 {
     const QWidget* port = area->viewport();
     QRect clear = port->rect();
-    const QRect covered = cover();
-    if (covered.isEmpty())
-        return clear;
-    const QRect inPort(port->mapFromGlobal(covered.topLeft()), covered.size());
-    // Only a cover over the viewport's foot takes room from it.
-    if (inPort.intersects(clear) && inPort.top() > clear.top() && inPort.bottom() >= clear.bottom())
-        clear.setBottom(inPort.top() - 1);
+    for (const QRect& covered : coveredParts()) {
+        if (covered.isEmpty())
+            continue;
+        const QRect inPort(port->mapFromGlobal(covered.topLeft()), covered.size());
+        // Only what lies over the viewport's foot takes room from it.
+        if (inPort.intersects(clear) && inPort.top() > clear.top())
+            clear.setBottom(inPort.top() - 1);
+    }
     return clear;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 
 class QRect;
@@ -19,6 +21,13 @@ namespace FocusInView {
 // Watches the application's focus from now on; once is enough.
 void install();
 void setCover(std::function<QRect()> cover);
+// A widget that floats over the foot of a page's scroll area (a page's own
+// reply bar): while it shows, a focused control keeps clear of it as of the
+// cover. Forgotten when it goes.
+void addFloating(QWidget* floating);
+// The shown floating widgets' rectangles and the cover's, in global
+// coordinates.
+QList<QRect> coveredParts();
 // The cover now, in global coordinates (empty without one).
 QRect cover();
 // Scrolls the scroll areas round `widget` until it shows clear of their edges
