@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QRect>
 #include <QScrollBar>
@@ -67,11 +68,8 @@ void revealIn(QAbstractScrollArea* area, QWidget* widget)
     }
 }
 
-void onFocusChanged(QWidget*, QWidget* now)
+void revealFocused(QWidget* now)
 {
-    // A click lands on what shows already.
-    if (!now || QApplication::mouseButtons() != Qt::NoButton)
-        return;
     FocusInView::reveal(now);
     // Once more after the frame: a page that just rebuilt lays out late.
     QPointer<QWidget> focused(now);
@@ -85,6 +83,35 @@ void onFocusChanged(QWidget*, QWidget* now)
     });
 }
 
+// Sees every focus that arrives: one the keyboard moved (Tab, Shift+Tab,
+// the arrows of a group, Down from a search into its list: a Tab or Backtab
+// focus while a key is being handled) is revealed; a click, a page's own
+// setFocus() and the focus a new page is given as it opens scroll nothing.
+class FocusWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            if (!_keyTurn) {
+                _keyTurn = true;
+                QTimer::singleShot(0, this, [this] { _keyTurn = false; });
+            }
+            return false;
+        }
+        if (event->type() != QEvent::FocusIn || !_keyTurn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget == QApplication::focusWidget())
+            revealFocused(widget);
+        return false;
+    }
+
+private:
+    bool _keyTurn = false;
+};
+
 } // namespace
 
 void FocusInView::install()
@@ -93,7 +120,9 @@ void FocusInView::install()
     if (installed || !qApp)
         return;
     installed = true;
-    QObject::connect(qApp, &QApplication::focusChanged, qApp, &onFocusChanged);
+    auto* watch = new FocusWatch;
+    watch->setParent(qApp);
+    qApp->installEventFilter(watch);
 }
 
 void FocusInView::setCover(std::function<QRect()> cover)

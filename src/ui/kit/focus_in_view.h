@@ -8,9 +8,10 @@ class QRect;
 class QAbstractScrollArea;
 class QWidget;
 
-// Keeps the focused control in sight. Once installed, a widget that takes
-// the focus other than by a click (Tab, the arrows of a roving group, a
-// page giving the focus back after it rebuilt) is scrolled into view by
+// Keeps the focused control in sight. Once installed, a widget the keyboard
+// moves the focus to (Tab, Shift+Tab, the arrows of a roving group, Down from
+// a search into its list; a click, a page's own setFocus() and the focus a
+// page is given as it opens scroll nothing) is scrolled into view by
 // every scroll area round it (a QScrollArea, a list of row widgets in its
 // viewport, an item view's item), innermost first, a margin clear of the
 // viewport's edges and of the cover: whatever floats over the foot of the

@@ -169,18 +169,31 @@ private Q_SLOTS:
         host.show();
         QCOMPARE(list.area->verticalScrollBar()->value(), 0);
 
-        // Down the column: each focused row shows whole.
-        for (int i : { 7, 19, 3, 0 }) {
-            list.buttons.at(i)->setFocus(Qt::TabFocusReason);
+        // Tab down the column and Shift+Tab back up: each row shows whole.
+        list.buttons.at(0)->setFocus(Qt::TabFocusReason);
+        for (int i = 1; i < 20; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list.buttons.at(i));
             QVERIFY2(list.area->viewport()->rect().contains(list.at(i)), qPrintable(QString::number(i)));
         }
+        for (int i = 18; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(list.area->viewport()->rect().contains(list.at(i)), qPrintable(QString::number(i)));
+        }
+        // A page's own setFocus() leaves its scrolling alone.
+        QCoreApplication::processEvents();
+        list.buttons.at(19)->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(list.area->verticalScrollBar()->value(), 0);
 
         // What floats over the foot of the view covers its lower 100 pixels:
-        // a focused row shows above it.
+        // a row Tab reaches shows above it.
         QWidget* port = list.area->viewport();
         const QRect cover(port->mapToGlobal(QPoint(0, port->height() - 100)), QSize(port->width(), 200));
         FocusInView::setCover([cover] { return cover; });
-        list.buttons.at(6)->setFocus(Qt::TabFocusReason);
+        list.buttons.at(5)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list.buttons.at(5), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list.buttons.at(6));
         const QRect row = list.at(6);
         QVERIFY(port->rect().contains(row));
         QVERIFY2(row.bottom() < port->height() - 100,
@@ -198,12 +211,14 @@ private Q_SLOTS:
         FocusInView::install();
         KitHost host(400, 600);
         auto* outer = host.add(new QScrollArea);
+        outer->setFocusPolicy(Qt::NoFocus);
         outer->setFixedHeight(300);
         outer->setWidgetResizable(true);
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         column->addWidget(box(500));
         auto* inner = new QScrollArea;
+        inner->setFocusPolicy(Qt::NoFocus);
         inner->setFixedHeight(200);
         inner->setWidgetResizable(true);
         auto* innerContent = new QWidget;
@@ -214,8 +229,12 @@ private Q_SLOTS:
         inner->setWidget(innerContent);
         column->addWidget(inner);
         outer->setWidget(content);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        column->insertWidget(0, before);
         host.show();
-        target->setFocus(Qt::TabFocusReason);
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target);
         const QRect inOuter(target->mapTo(outer->viewport(), QPoint()), target->size());
         const QRect inInner(target->mapTo(inner->viewport(), QPoint()), target->size());
         QVERIFY(inner->viewport()->rect().contains(inInner));
