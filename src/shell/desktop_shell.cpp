@@ -22,6 +22,7 @@
 #include "shell/window_back.h"
 #include "ui/composer/attachment_drop_region.h"
 #include "ui/composer/floating_composer_host.h"
+#include "ui/kit/focus_in_view.h"
 #include "ui/kit/overlays/modal_presence.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
@@ -119,6 +120,15 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     menu->hide();
     _narrowMenu = menu;
     followRouter();
+    // A control reached by the keyboard scrolls into view clear of the
+    // composer that floats over a narrow window's pages.
+    FocusInView::install();
+    QPointer<DesktopShellV2> shell(this);
+    FocusInView::setCover([shell]() -> QRect {
+        if (!shell || shell->_chrome || !shell->_composer || !shell->_composer->isVisible())
+            return {};
+        return QRect(shell->_composer->mapToGlobal(QPoint(0, 0)), shell->_composer->size());
+    });
     connect(&ModalPresence::instance(), &ModalPresence::changed, this, &DesktopShellV2::applyClearance);
     connect(&ShellChromeState::instance(), &ShellChromeState::consoleChanged, this,
         &DesktopShellV2::rebuildConsole);
@@ -143,7 +153,10 @@ int DesktopShellV2::bottomClearance() const
         return 0;
     if (!_composerHeight)
         return 88;
-    return *_composerHeight > 0 ? std::max(0, *_composerHeight - 28) + 8 : 0;
+    // The whole measured height, its fade strip included: no control of the
+    // page lies under the card, where it would show but take no clicks, nor
+    // faded under the strip.
+    return std::max(0, *_composerHeight);
 }
 
 void DesktopShellV2::setComposerHeight(std::optional<int> height)
@@ -158,6 +171,15 @@ void DesktopShellV2::applyClearance()
 {
     if (_pageHost && _pageHost->layout())
         _pageHost->layout()->setContentsMargins(0, 0, 0, bottomClearance());
+    // Narrow, the page ends where the composer begins: no control of it
+    // lies under the composer, where it would show but take no clicks.
+    if (QLayout* bare = _bareRoot->layout()) {
+        QMargins margins = bare->contentsMargins();
+        if (margins.bottom() != bottomClearance()) {
+            margins.setBottom(bottomClearance());
+            bare->setContentsMargins(margins);
+        }
+    }
     if (_composer)
         _composer->setVisible(ModalPresence::instance().count() == 0);
 }
@@ -478,7 +500,7 @@ void DesktopShellV2::updateNarrowMenu()
     const int inset = ZoomScope::px(this, 6);
     const int strip = wanted ? _narrowMenu->sizeHint().height() + 2 * inset : 0;
     if (_bareRoot->layout()->contentsMargins().top() != strip)
-        _bareRoot->layout()->setContentsMargins(0, strip, 0, 0);
+        _bareRoot->layout()->setContentsMargins(0, strip, 0, bottomClearance());
     if (wanted) {
         // Outside any layout: it takes its size at the zoom in force here.
         _narrowMenu->resize(_narrowMenu->sizeHint());

@@ -54,7 +54,8 @@ public:
     // The page's bottom clearance for the composer: 0 while a modal is open,
     // without a composer, while it shows nothing (it reports a height of 0)
     // or on wide windows (the composer sits under the page there), else 88
-    // until the composer reports its height.
+    // until the composer reports its height, then that height: the narrow
+    // page ends where the composer (its fade strip included) begins.
     QWidget* composerHost() const { return _composer; }
     // Narrow: the desktop-context status pill at the top right over the page
     // (ShellSlots::floatingStatusPill; it hides itself while capture is

@@ -848,7 +848,7 @@ private slots:
         QCOMPARE(reports.size(), afterGrowth);
         if (!shell->showsChrome()) {
             QCOMPARE(host->geometry().bottom(), shell->height() - 1);
-            QCOMPARE(shell->bottomClearance(), std::max(0, host->height() - 28) + 8);
+            QCOMPARE(shell->bottomClearance(), host->height());
         }
         FloatingComposerHost::applicationStaging().clear();
 
@@ -922,7 +922,9 @@ private slots:
             QTRY_COMPARE(host->mapTo(frame.get(), QPoint(0, host->height())).y(), frame->height());
             settle();
             const int cardTop = hostTop() + (host->isOverlaid() ? 28 : 0);
-            QVERIFY2(pageAt(QPoint(x, cardTop - 2)), "just above the composer's card");
+            // The fade strip takes no click; the page ends above it.
+            QVERIFY2(!hostAt(QPoint(x, cardTop - 2)), "just above the composer's card");
+            QVERIFY2(pageAt(QPoint(x, hostTop() - 2)), "just above the composer");
             QVERIFY2(hostAt(QPoint(x, cardTop + 2)), "the composer's card");
             QVERIFY(hostAt(QPoint(frame->width() / 2, frame->height() - 10)));
         }

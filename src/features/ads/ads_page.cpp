@@ -17,6 +17,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_surface.h"
 #include "ui/kit/elegant_table.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_layouts.h"
@@ -188,6 +189,8 @@ AdsCampaignsTable::AdsCampaignsTable(AdsPageViewModel* model, QWidget* parent)
     _menuAnchor->hide();
     // Sideways only: the page's own scroll area scrolls the rows.
     _sideways = new QScrollArea;
+    // A Tab stop whose arrows scroll the table sideways: it shows the ring.
+    KitFocus::ringWhenFocused(_sideways);
     _sideways->setFrameShape(QFrame::NoFrame);
     _sideways->setWidgetResizable(true);
     _sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

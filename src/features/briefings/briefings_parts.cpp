@@ -1,6 +1,7 @@
 #include "features/briefings/briefings_parts.h"
 
 #include "features/briefings/broadcast_formats.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/kit_paint.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,6 +288,7 @@ PaintedRowList::PaintedRowList(QWidget* parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 int PaintedRowList::contentWidth() const
@@ -361,6 +364,8 @@ void PaintedRowList::paintEvent(QPaintEvent*)
         p.save();
         paintRow(p, r, row, row == _hovered);
         p.restore();
+        if (row == _current && _keyboardFocus && hasFocus())
+            KitPaint::focusRing(p, this, QRectF(r), ZoomScope::px(this, 12));
     }
 }
 
@@ -396,6 +401,85 @@ void PaintedRowList::mouseReleaseEvent(QMouseEvent* event)
             activated(row);
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void PaintedRowList::setCurrent(int row)
+{
+    const int n = rowCount ? rowCount() : 0;
+    if (n <= 0)
+        return;
+    _current = std::clamp(row, 0, n - 1);
+    const QRect r = rowRect(_current);
+    const int margin = ZoomScope::px(this, inset);
+    QScrollBar* bar = verticalScrollBar();
+    if (r.top() < margin || r.height() > viewport()->height())
+        bar->setValue(bar->value() + r.top() - margin);
+    else if (r.bottom() > viewport()->height() - margin)
+        bar->setValue(bar->value() + r.bottom() - viewport()->height() + margin);
+    viewport()->update();
+}
+
+void PaintedRowList::keyPressEvent(QKeyEvent* event)
+{
+    const int n = rowCount ? rowCount() : 0;
+    if (n <= 0 || KitFocus::isChord(event)) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    _keyboardFocus = true;
+    switch (event->key()) {
+    case Qt::Key_Down:
+        setCurrent(_current + 1);
+        break;
+    case Qt::Key_Up:
+        setCurrent(_current - 1);
+        break;
+    case Qt::Key_Home:
+        setCurrent(0);
+        break;
+    case Qt::Key_End:
+        setCurrent(n - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && activated && _current >= 0 && _current < n) {
+            // Run after the key: the action may open a page over this one.
+            const auto activate = activated;
+            const int row = _current;
+            QMetaObject::invokeMethod(
+                this, [activate, row] { activate(row); }, Qt::QueuedConnection);
+        }
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void PaintedRowList::focusInEvent(QFocusEvent* event)
+{
+    _keyboardFocus = KitFocus::fromKeyboard(event->reason());
+    const int n = rowCount ? rowCount() : 0;
+    if (_keyboardFocus && n > 0) {
+        // The row kept from before, else the first one in view.
+        int row = _current >= 0 && _current < n ? _current : -1;
+        for (int i = 0; row < 0 && i < n; ++i) {
+            if (isRowVisible(i) && rowRect(i).top() >= 0)
+                row = i;
+        }
+        setCurrent(row < 0 ? 0 : row);
+    }
+    viewport()->update();
+    QAbstractScrollArea::focusInEvent(event);
+}
+
+void PaintedRowList::focusOutEvent(QFocusEvent* event)
+{
+    _keyboardFocus = false;
+    viewport()->update();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 void PaintedRowList::leaveEvent(QEvent* event)

@@ -77,6 +77,9 @@ private:
 QWidget* surfaceChip(QWidget* content);
 
 // A scrolling list that paints its rows instead of holding a widget per row.
+// One Tab stop for the keyboard: Up and Down (Home, End) move between the
+// rows, the row the keyboard is on shows the kit's ring and comes into view,
+// and Enter, Return or Space activate it as a click does.
 class PaintedRowList : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -99,6 +102,8 @@ public:
     bool isRowVisible(int row) const;
     int rowAt(const QPoint& viewportPoint) const;
     QRect rowRect(int row) const; // in viewport coordinates
+    // The row the keyboard is on (-1 before it came to one).
+    int currentRow() const { return _current; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -107,14 +112,21 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void layoutRows();
     int contentWidth() const;
+    // Moves the keyboard's row to `row` and scrolls it into view.
+    void setCurrent(int row);
 
     QList<int> _tops;
     int _total = 0;
     int _hovered = -1;
+    int _current = -1;
+    bool _keyboardFocus = false;
 };
 
 } // namespace briefings_parts

@@ -20,6 +20,7 @@
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
 #include "ui/kit/elegant_tone_chip.h"
+#include "ui/kit/keyboard_focus.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
@@ -171,6 +173,7 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     Zoom::addSpacing(body, layout, 12);
     _searchField = new PageSearchField(_search, QStringLiteral("Search contacts..."), body);
     layout->addWidget(_searchField);
+    _searchField->editor()->installEventFilter(this);
     Zoom::addSpacing(body, layout, 16);
 
     const auto makeFaces = [](ContactsTable* table, PaginationFooter* footer) {
@@ -241,6 +244,34 @@ ContactsPage::ContactsPage(ContactsServices services, QWidget* parent)
     connect(_vm, &ViewModel::changed, this, &ContactsPage::render);
     render();
     _vm->start();
+}
+
+ContactsTable* ContactsPage::shownTable() const
+{
+    return _vm->state().tab == ContactsPageState::lists ? _listsTable : _people;
+}
+
+bool ContactsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != _searchField->editor() || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    ContactsTable* table = shownTable();
+    ContactsTableRow* first = table->isVisible() && table->rowCount() > 0 ? table->row(0) : nullptr;
+    if (!first || KitFocus::isChord(key))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Down:
+        // Reached from the keyboard, as Tab would: the row shows its ring.
+        first->setFocus(Qt::TabFocusReason);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        QMetaObject::invokeMethod(first, &ContactsTableRow::tapped, Qt::QueuedConnection);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ContactsPage::render()

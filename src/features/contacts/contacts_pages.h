@@ -46,9 +46,12 @@ public:
 protected:
     // The top bar shows its actions when placed; bring them in line again.
     void showEvent(QShowEvent* event) override;
+    // Down in the search goes to the first row shown; Enter opens it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void render();
+    ContactsTable* shownTable() const;
 
     ContactsServices _services;
     ContactsPageViewModel* _vm;

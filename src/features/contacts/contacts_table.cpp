@@ -1,13 +1,17 @@
 #include "features/contacts/contacts_table.h"
+
 #include "features/contacts/contacts_colours.h"
 
 #include "ui/kit/elegant_page_table.h"
+#include "ui/kit/keyboard_focus.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -44,6 +48,7 @@ ContactsTableRow::ContactsTableRow(QWidget* parent)
     // The table sets the gaps at the zoom in force.
     _cells->setContentsMargins(0, 0, 0, 0);
     setCursor(Qt::PointingHandCursor);
+    KitFocus::makePressable(this, [this] { Q_EMIT tapped(); });
     _press.setSingleShot(true);
     _press.setInterval(kLongPressMs);
     // Both signals leave the row's own handlers first: what they start may
@@ -73,6 +78,23 @@ void ContactsTableRow::mouseReleaseEvent(QMouseEvent* event)
             QMetaObject::invokeMethod(this, &ContactsTableRow::tapped, Qt::QueuedConnection);
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void ContactsTableRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    ContactsTable* table = nullptr;
+    for (QWidget* above = parentWidget(); above && !table; above = above->parentWidget())
+        table = qobject_cast<ContactsTable*>(above);
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || KitFocus::isChord(event) || !table) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int at = table->indexOf(this);
+    // Moved by the keyboard, as Tab would: the row shows its ring.
+    if (ContactsTableRow* next = table->row(at + (key == Qt::Key_Down ? 1 : -1)); next && at >= 0)
+        next->setFocus(Qt::TabFocusReason);
 }
 
 namespace {

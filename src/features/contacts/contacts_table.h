@@ -14,6 +14,8 @@ class QHBoxLayout;
 
 // One row of the address book's tables: taps and long presses of its own
 // (the table's rows are not tappable, so a long press never also opens).
+// A Tab stop with the kit's ring: Enter, Return or Space taps it, Up and
+// Down move to the row above or below.
 class ContactsTableRow : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QHBoxLayout* _cells;
@@ -61,6 +64,8 @@ public:
     ContactsTableRow* addRow(QWidget* leading, const QStringList& texts, QWidget* trailing);
     int rowCount() const;
     ContactsTableRow* row(int index) const { return _rows.value(index); }
+    // The index of `row` among the rows, -1 when it is none of them.
+    int indexOf(const ContactsTableRow* row) const { return int(_rows.indexOf(row)); }
     ElegantPageTable* table() const { return _table; }
     // The header row's column headings, in column order.
     const QList<KitLabel*>& headingLabels() const { return _headings; }

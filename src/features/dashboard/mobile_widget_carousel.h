@@ -93,6 +93,7 @@ public:
     // Only the card in view has its places in the Tab chain, right after
     // `tabAfter` (the carousel's last header control).
     void setCurrent(bool current, QWidget* tabAfter);
+    bool isCurrent() const { return _current; }
     // The places the keyboard reaches, in reading order: each section's
     // header and, in an open section, the painted tile (one stop whose own
     // places Up and Down walk) or the suggestions.

@@ -9,6 +9,7 @@
 #include "ui/composer/input_bar.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/focus_in_view.h"
 #include "ui/kit/kit_layouts.h"
 #include "ui/kit/load_faces.h"
 #include "ui/style/zoom_scope.h"
@@ -55,6 +56,8 @@ PendingActionDetailPage::PendingActionDetailPage(QString id, PendingActionsServi
         [this](const QString& text) { _viewModel->setEmailReply(text); });
 
     _composer = new Composer(nullptr, _stage);
+    // It floats over the review's foot: a control Tab reaches comes above it.
+    FocusInView::addFloating(_composer);
     _composer->setModeHandler([this](ComposerMode mode) { _viewModel->setComposerMode(mode); });
     QPointer<PendingActionDetailViewModel> vm(_viewModel);
     _composer->bar()->setSendHandler(

@@ -4,6 +4,7 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
@@ -333,6 +334,8 @@ QWidget* SocialSection::buildContent()
         column->addWidget(header);
 
         auto rowScroll = new QScrollArea;
+        // A Tab stop whose arrows scroll the strip sideways: it shows the ring.
+        KitFocus::ringWhenFocused(rowScroll);
         rowScroll->setFrameShape(QFrame::NoFrame);
         rowScroll->setWidgetResizable(true);
         rowScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -16,6 +16,7 @@
 #include "ui/kit/overlays/elegant_sheet.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/kit/painted_parts_focus.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/refresh_keys.h"
 #include "ui/kit/text_action_button.h"
@@ -156,6 +157,28 @@ SupporterListView::SupporterListView(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setMinimumHeight(px(this, 240));
+    PaintedParts parts;
+    parts.count = [this] { return _rows ? int(_rows->size()) : 0; };
+    parts.rect = [this](int index) { return rowBox(index); };
+    parts.press = [this](int index) { Q_EMIT rowActivated(index); };
+    parts.arrowsMove = true;
+    parts.reveal = [this](int index) {
+        const int top = index * rowHeight();
+        QScrollBar* bar = verticalScrollBar();
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (top + rowHeight() > bar->value() + viewport()->height())
+            bar->setValue(top + rowHeight() - viewport()->height());
+    };
+    parts.ringRadius = 6;
+    _keys = new PaintedPartsFocus(this, std::move(parts));
+}
+
+QRectF SupporterListView::rowBox(int index) const
+{
+    const int h = rowHeight();
+    return QRectF(0.5, index * h - verticalScrollBar()->value() + 0.5, viewport()->width() - 1.0,
+        h - supporters_widgets::px(this, 12) - 1.0);
 }
 
 int SupporterListView::rowHeight() const
@@ -295,6 +318,7 @@ void SupporterListView::paintEvent(QPaintEvent*)
         p.drawText(QRectF(box.right() - px(this, 32), box.top(), px(this, 24), box.height()), Qt::AlignCenter,
             QStringLiteral("›"));
     }
+    _keys->paintRing(p);
 }
 
 // --- MySupportersPage -----------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class PaintedPartsFocus;
 class KitTextController;
 class LoadFaces;
 class MySupportersViewModel;
@@ -47,7 +48,8 @@ private:
 };
 
 // The painted rows of "/my-supporters": only the rows in view are painted,
-// however many are loaded.
+// however many are loaded. One Tab stop: the arrows move between the rows
+// (the one the keyboard is on shows the kit's ring), Enter or Space opens it.
 class SupporterListView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -71,8 +73,12 @@ private:
     void relayout();
     int rowHeight() const;
 
+    // Row `index`'s card, in the viewport's coordinates.
+    QRectF rowBox(int index) const;
+
     const QList<EnrichedSupporter>* _rows = nullptr;
     bool _loadingMore = false;
+    PaintedPartsFocus* _keys = nullptr;
 };
 
 // "/my-supporters".

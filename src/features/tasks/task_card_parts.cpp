@@ -1,6 +1,7 @@
 #include "features/tasks/task_card_parts.h"
 
 #include "ui/kit/kit_accessibility.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
@@ -46,6 +47,12 @@ TaskCompletionBox::TaskCompletionBox(
     setFixedSize(ZoomScope::px(this, 22), ZoomScope::px(this, 22));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Space, Return and Enter toggle it; focused from the keyboard it shows
+    // the kit's ring.
+    KitFocus::makePressable(this, [this] {
+        if (_onToggle)
+            _onToggle();
+    });
     setAccessibleName(completed ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done"));
     setToolTip(accessibleName());
     KitAccessibility::setRole(this, QAccessible::CheckBox);
@@ -121,16 +128,6 @@ void TaskCompletionBox::mouseReleaseEvent(QMouseEvent* event)
         _onToggle();
 }
 
-void TaskCompletionBox::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && _onToggle) {
-        event->accept();
-        _onToggle();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 TaskPriorityBar::TaskPriorityBar(KitInk colour, QWidget* parent)
     : QWidget(parent)
     , _ink(std::move(colour))
@@ -167,6 +164,10 @@ TaskTapArea::TaskTapArea(std::function<void(QWidget* self)> onTap)
     : _onTap(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
+    KitFocus::makePressable(this, [this] {
+        if (_onTap)
+            _onTap(this);
+    });
 }
 
 void TaskTapArea::mousePressEvent(QMouseEvent* event)

@@ -36,7 +36,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool _completed;
@@ -63,6 +62,7 @@ private:
 };
 
 // A plain widget that reports a click on it (pressed and released inside),
+// or Enter, Return or Space once Tab reached it (it shows the kit's ring),
 // for rows, pills and labels that open a picker or run an action.
 class TaskTapArea : public QWidget {
 public:

@@ -227,14 +227,13 @@ void TasksPage::render()
         _faces->setEmptyContent(empty);
         _faces->show(s.loaded, true);
     } else {
-        // A view switch from the keyboard keeps the focus on its control
-        // (given back once the new content shows). The old content lets it
-        // go first: Qt would hand it on along the chain and scroll there.
-        // The cards' own controls are left as they were: the same place may
-        // hold another task after a change.
-        const QWidget* focused = QApplication::focusWidget();
-        const bool onSwitch = focused && focused->objectName() == QLatin1String("tasksBoardDimension");
-        const KitLayouts::FocusPlace focus(onSwitch ? _stage : nullptr);
+        // A view switch from the keyboard keeps the focus on its control,
+        // and a refresh (or any change) keeps it on the task's card or the
+        // card's named control (each card is named by its task, so the
+        // place found again is the same task's), given back once the new
+        // content shows. The old content lets it go first: Qt would hand it
+        // on along the chain and scroll there.
+        const KitLayouts::FocusPlace focus(_stage);
         if (_content) {
             if (!focus.path().isEmpty()) {
                 // Out of the tree at once, so the focus finds the new switch only.
@@ -521,6 +520,7 @@ QWidget* TasksPage::buildCard(const Task& task, int depth, bool compact)
     Zoom::setMargins(this, row, 0, 0, 0, 0);
     Zoom::setSpacing(this, row, 10);
     auto* card = new ElegantCard(inner, CardStyles::standard, nullptr);
+    card->setObjectName(QStringLiteral("task:") + task.id);
     card->setPadding(KitInsets::all(12));
     card->setTappable(true);
     if (overdue)

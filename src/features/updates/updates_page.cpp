@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QListView>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -198,6 +199,9 @@ UpdatesPage::UpdatesPage(UpdatesServices services, QWidget* parent)
         co_return co_await model->fetchPage(page, limit);
     };
     _list = new PaginatedListView<SocialUpdate>(fetch, {}, {}, settings);
+    // Each card is a Tab stop of its own that Enter opens: the list itself
+    // is none (its ring would show under the cards).
+    _list->listView()->setFocusPolicy(Qt::NoFocus);
     _list->setRowWidgetBuilder([this](const SocialUpdate& u, int index) -> QWidget* {
         auto* card = new CleanUpdateListItem(cardContent(u));
         connect(card, &CleanUpdateListItem::activated, this, [this, index] { openItem(index); });

@@ -3,6 +3,7 @@
 #include "ui/content/calendar_utils.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/painted_parts_focus.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
@@ -77,6 +78,13 @@ CalendarEventCard::CalendarEventCard(TrackedEvent event, OpenVoice openVoice, QW
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // Tab walks the quick actions; Enter or Space opens one.
+    PaintedParts parts;
+    parts.count = [] { return int(std::size(quickActions)); };
+    parts.rect = [this](int index) { return actionRect(index); };
+    parts.press = [this](int index) { openAction(index); };
+    parts.ringRadius = cardStyle.actionRadius;
+    _keys = new PaintedPartsFocus(this, std::move(parts));
 }
 
 QString CalendarEventCard::eventTimeDisplay(const TrackedEvent& event, const QDateTime& now)
@@ -258,6 +266,7 @@ void CalendarEventCard::paintEvent(QPaintEvent*)
                 painter, r, actionIconAsset(quickActions[i].icon), AppTheme::txtSecondary(this)))
             KitIcons::paint(painter, r, KitIcon::sparkles, AppTheme::txtSecondary(this));
     }
+    _keys->paintRing(painter);
 }
 
 void CalendarEventCard::mouseMoveEvent(QMouseEvent* event)

@@ -7,11 +7,15 @@
 
 #include <functional>
 
+class PaintedPartsFocus;
+
 // One calendar event in a list: the type's icon tile, the title, the
 // description (when not empty), a type chip and a time chip, and a footer of
 // four quick actions ("Tweet", "Facebook Post", "Video", "Poster"). The card
 // itself has no tap action; a quick action asks the caller to open the voice
 // conversation page, with the action's label and a prompt about the event.
+// Tab walks the quick actions (each shows the kit's ring), Enter or Space
+// opens one.
 class CalendarEventCard : public KitWidget {
     Q_OBJECT
 public:
@@ -56,5 +60,6 @@ private:
 
     TrackedEvent _event;
     OpenVoice _openVoice;
+    PaintedPartsFocus* _keys = nullptr;
     QPointF _pointer { -1, -1 };
 };

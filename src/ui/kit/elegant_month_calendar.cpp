@@ -3,6 +3,7 @@
 #include "base/month_names.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
+#include "ui/kit/painted_parts_focus.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/fixed_colours.h"
 
@@ -78,6 +79,146 @@ ElegantMonthCalendar::ElegantMonthCalendar(Inputs inputs, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    PaintedParts parts;
+    parts.count = [this] { return int(headerParts().size()) + 1; };
+    parts.rect = [this](int index) {
+        const auto header = headerParts();
+        return index < header.size() ? header.at(index).first : gridPartRect();
+    };
+    parts.press = [this](int index) {
+        const auto header = headerParts();
+        if (index < header.size())
+            header.at(index).second();
+        else
+            pressGrid();
+    };
+    parts.key = [this](int index, int key) { return index == int(headerParts().size()) && gridKey(key); };
+    parts.ringRadius = 8;
+    _keys = new PaintedPartsFocus(this, std::move(parts));
+}
+
+QList<std::pair<QRectF, std::function<void()>>> ElegantMonthCalendar::headerParts() const
+{
+    auto* self = const_cast<ElegantMonthCalendar*>(this);
+    QList<std::pair<QRectF, std::function<void()>>> parts {
+        { previousRect(), [self] { self->showPrevious(); } },
+        { titleRect(), [self] { self->cycleView(); } },
+        { nextRect(), [self] { self->showNext(); } },
+        { todayRect(), [self] { self->showToday(); } },
+    };
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return a.first.top() + 1 < b.first.top()
+            || (qAbs(a.first.top() - b.first.top()) <= 1 && a.first.left() < b.first.left());
+    });
+    return parts;
+}
+
+QDate ElegantMonthCalendar::keyboardDay() const
+{
+    const QDate month = _currentMonth.date();
+    if (_keyDay.isValid() && _keyDay.year() == month.year() && _keyDay.month() == month.month())
+        return _keyDay;
+    const QDate selected = _selectedDate.date();
+    if (selected.year() == month.year() && selected.month() == month.month())
+        return selected;
+    return month;
+}
+
+QRectF ElegantMonthCalendar::gridPartRect() const
+{
+    if (_view == View::days)
+        return dayCellRect(keyboardDay());
+    return pickCellRect(std::clamp(_keyPick, 0, 11));
+}
+
+void ElegantMonthCalendar::pressGrid()
+{
+    if (_view == View::days) {
+        tapDate(keyboardDay());
+        return;
+    }
+    const QList<PickCell> cells = pickCells();
+    const int index = std::clamp(_keyPick, 0, int(cells.size()) - 1);
+    if (index >= 0 && !cells.at(index).disabled && cells.at(index).onTap) {
+        const auto tap = cells.at(index).onTap;
+        tap();
+    }
+}
+
+bool ElegantMonthCalendar::gridKey(int key)
+{
+    if (_view == View::days) {
+        const QDate day = keyboardDay();
+        QDate next;
+        switch (key) {
+        case Qt::Key_Left:
+            next = day.addDays(-1);
+            break;
+        case Qt::Key_Right:
+            next = day.addDays(1);
+            break;
+        case Qt::Key_Up:
+            next = day.addDays(-7);
+            break;
+        case Qt::Key_Down:
+            next = day.addDays(7);
+            break;
+        case Qt::Key_PageUp:
+            next = day.addMonths(-1);
+            break;
+        case Qt::Key_PageDown:
+            next = day.addMonths(1);
+            break;
+        case Qt::Key_Home:
+            next = QDate(day.year(), day.month(), 1);
+            break;
+        case Qt::Key_End:
+            next = QDate(day.year(), day.month(), day.daysInMonth());
+            break;
+        default:
+            return false;
+        }
+        const QDate month = _currentMonth.date();
+        const int steps = (next.year() - month.year()) * 12 + next.month() - month.month();
+        _keyDay = next;
+        if (steps < 0)
+            showPrevious();
+        else if (steps > 0)
+            showNext();
+        _keyDay = next;
+        update();
+        return true;
+    }
+    // The pickers' cells stand in rows: the arrows move along them.
+    int columns = 1;
+    while (columns < 12 && qAbs(pickCellRect(columns).top() - pickCellRect(0).top()) < 1)
+        ++columns;
+    int next = _keyPick;
+    switch (key) {
+    case Qt::Key_Left:
+        next -= 1;
+        break;
+    case Qt::Key_Right:
+        next += 1;
+        break;
+    case Qt::Key_Up:
+        next -= columns;
+        break;
+    case Qt::Key_Down:
+        next += columns;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = 11;
+        break;
+    default:
+        return false;
+    }
+    _keyPick = std::clamp(next, 0, 11);
+    update();
+    return true;
 }
 
 void ElegantMonthCalendar::setInputs(Inputs inputs)
@@ -438,6 +579,7 @@ void ElegantMonthCalendar::paintEvent(QPaintEvent*)
         paintDays(painter);
     else
         paintPickCells(painter);
+    _keys->paintRing(painter);
 }
 
 void ElegantMonthCalendar::paintHeader(QPainter& painter) const

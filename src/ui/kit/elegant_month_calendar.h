@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class PaintedPartsFocus;
+
 // The kit's month calendar: a day grid with optional day markers, a month
 // picker and a year picker behind the tappable title, previous and next
 // steps and a "Today" pill. It loads nothing: the caller passes the selected
@@ -17,6 +19,9 @@
 // first day of that month). Dates outside the optional first and last dates
 // are greyed and cannot be picked; the steps and "Today" move freely.
 // A subclass marks days (up to three dots and "+N") by overriding markersOn().
+// By keyboard, Tab walks the header's controls and then the grid, where the
+// arrows move the day (or the month or year) the keyboard is on, Page Up and
+// Page Down turn the month, and Enter or Space pick as a tap does.
 class ElegantMonthCalendar : public KitWidget {
     Q_OBJECT
 public:
@@ -79,6 +84,8 @@ public:
     QRectF dayCellRect(const QDate& date) const;
     // Pick cell 0..11 of the month or year picker.
     QRectF pickCellRect(int index) const;
+    // The day of the grid the keyboard is on (days view).
+    QDate keyboardDay() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -122,8 +129,17 @@ private:
     void paintHeader(QPainter& painter) const;
     void paintDays(QPainter& painter) const;
     void paintPickCells(QPainter& painter) const;
+    // The keyboard's parts: the header's controls in the order they show,
+    // then the grid.
+    QList<std::pair<QRectF, std::function<void()>>> headerParts() const;
+    QRectF gridPartRect() const;
+    void pressGrid();
+    bool gridKey(int key);
 
     Inputs _inputs;
+    PaintedPartsFocus* _keys = nullptr;
+    QDate _keyDay;
+    int _keyPick = 0;
     QDateTime _currentMonth;
     QDateTime _selectedDate;
     View _view = View::days;

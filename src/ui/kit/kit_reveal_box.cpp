@@ -10,6 +10,8 @@ KitRevealBox::KitRevealBox(QWidget* content, QWidget* parent)
 {
     content->setParent(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Closed, its controls are out of the Tab chain too.
+    content->setVisible(false);
 }
 
 int KitRevealBox::naturalHeight(int width) const
@@ -21,6 +23,11 @@ int KitRevealBox::naturalHeight(int width) const
 
 void KitRevealBox::setProgress(qreal progress)
 {
+    // Shown while any of it shows; hidden once it has closed.
+    if (progress > 0)
+        _content->setVisible(true);
+    else if (_progress > 0)
+        _content->setVisible(false);
     _progress = progress;
     updateGeometry();
     setFixedHeight(int(std::lround(naturalHeight(width() > 0 ? width() : sizeHint().width()) * _progress)));

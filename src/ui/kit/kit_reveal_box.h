@@ -4,7 +4,8 @@
 
 // Shows the top part of its content, `progress` (0 closed, 1 open) of the
 // content's natural height, which the content keeps: opening and closing
-// slides what follows instead of making it jump. Closed, it takes no room.
+// slides what follows instead of making it jump. Closed, it takes no room
+// and its content is hidden (no Tab reaches a control inside).
 class KitRevealBox : public QWidget {
 public:
     explicit KitRevealBox(QWidget* content, QWidget* parent = nullptr);

@@ -1,5 +1,7 @@
 #include "ui/kit/kit_tap_area.h"
 
+#include "ui/kit/keyboard_pressable.h"
+
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -8,8 +10,11 @@ KitTapArea::KitTapArea(std::function<void()> onTap, QWidget* parent, KitTapRelea
     , _onTap(std::move(onTap))
     , _release(release)
 {
-    if (_onTap)
-        setCursor(Qt::PointingHandCursor);
+    if (!_onTap)
+        return;
+    setCursor(Qt::PointingHandCursor);
+    // What a click runs, the keyboard runs too.
+    KitFocus::makePressable(this, _onTap);
 }
 
 void KitTapArea::mouseReleaseEvent(QMouseEvent* event)

@@ -14,9 +14,10 @@ enum class KitTapRelease {
 };
 
 // A plain area (a row, a card, a box of labels) that runs an action on a
-// left-button release, under the pointing hand while it has an action. It
-// takes no focus and no keys and leaves the press to its parent; a kit
-// control that is a Tab stop with press feedback is a KitTapWidget instead.
+// left-button release, under the pointing hand while it has an action. With
+// an action it is also a Tab stop that shows the kit's ring and runs it on
+// Enter, Return or Space (KitFocus::makePressable); it leaves the press to
+// its parent. A kit control with press feedback is a KitTapWidget instead.
 // Subclasses paint and lay out as they like.
 class KitTapArea : public QWidget {
 public:

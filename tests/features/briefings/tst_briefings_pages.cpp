@@ -1,4 +1,5 @@
 #include "briefings_fixture.h"
+#include "features/briefings/briefings_parts.h"
 #include "features/briefings/broadcast_pages.h"
 #include "features/briefings/digest_pages.h"
 #include "features/briefings/update_formats.h"
@@ -6,14 +7,18 @@
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 #include "ui/style/zoom_scope.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
@@ -301,6 +306,60 @@ private Q_SLOTS:
         QVERIFY(page.list());
         QCOMPARE(page.list()->rowCount(), 6); // no spinner row on the last page
         QVERIFY(page.findChildren<QWidget*>(QStringLiteral("postCard")).isEmpty());
+    }
+
+    // By keyboard: Tab comes to the list on its first card with the ring,
+    // the arrows walk the cards (scrolling the one reached into view), and
+    // Enter or Space open the card the keyboard is on.
+    void broadcastCardsOpenByKeyboard()
+    {
+        _f->api.on("GET", "/broadcast/activity", [](const FakeRequest&, FakeResponder& r) {
+            Json items = Json::array();
+            for (int i = 0; i < 12; ++i)
+                items.push_back(Json { { "sagaId", QStringLiteral("s%1").arg(i).toStdString() },
+                    { "conversationTitle", QStringLiteral("Run %1").arg(i).toStdString() },
+                    { "status", "COMPLETED" }, { "totalPosts", 3 },
+                    { "createdAt", "2026-03-30T11:00:00Z" } });
+            r.json(200,
+                Json { { "success", true },
+                    { "data", { { "items", items }, { "pagination", { { "totalPages", 1 } } } } } });
+        });
+        QWidget frame;
+        auto* column = new QVBoxLayout(&frame);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        column->addWidget(before);
+        auto* page = new BroadcastActivityPage(services());
+        column->addWidget(page, 1);
+        frame.resize(1000, 600);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QApplication::setActiveWindow(&frame);
+        QTRY_COMPARE(page->viewModel()->runs().size(), 12);
+        QTRY_VERIFY(page->list() && page->list()->isVisible());
+        briefings_parts::PaintedRowList* list = page->list();
+        before->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != list; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentRow(), 0);
+        KitPaint::forgetLastFocusRingWidget();
+        list->grab();
+        QCOMPARE(KitPaint::lastFocusRingWidget(), list);
+
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentRow(), 2);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(_r.pushed.size(), 1);
+        QVERIFY2(_r.pushed.first().contains(QStringLiteral("s2")), qPrintable(_r.pushed.first()));
+
+        // The last card comes into view; Space opens it.
+        QTest::keyClick(list, Qt::Key_End);
+        QCOMPARE(list->currentRow(), 11);
+        QVERIFY(list->viewport()->rect().contains(list->rowRect(11)));
+        QTest::keyClick(list, Qt::Key_Space);
+        QTRY_COMPARE(_r.pushed.size(), 2);
+        QVERIFY2(_r.pushed.last().contains(QStringLiteral("s11")), qPrintable(_r.pushed.last()));
     }
 
     // The list keeps each card as a picture: what it shows after a new

@@ -152,6 +152,56 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c0" }));
     }
 
+    // By keyboard alone: Down in the search goes to the first row, the arrows
+    // walk the rows (each shows the ring), Tab goes on to the next row, and
+    // Enter or Space open the contact; Enter in the search opens the first.
+    void contactsOpenByKeyboard()
+    {
+        Json rows = Json::array();
+        for (int i = 0; i < 3; ++i)
+            rows.push_back(contactItem(QStringLiteral("c%1").arg(i), QStringLiteral("Name %1").arg(i)));
+        api().onJson("GET", "/contacts/combined", 200, page(rows));
+        api().onJson("GET", "/contact-lists/combined", 200, page(Json::array()));
+        ContactsPage page(_f->services());
+        page.resize(1280, 800);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTRY_COMPARE(page.peopleTable()->rowCount(), 3);
+        QTRY_VERIFY(!page.viewModel()->lists().isLoading());
+        QCoreApplication::sendPostedEvents();
+        const auto ringOn = [](QWidget* w) {
+            KitPaint::forgetLastFocusRingWidget();
+            w->grab();
+            return KitPaint::lastFocusRingWidget() == w;
+        };
+        QLineEdit* search = page.searchField()->editor();
+        search->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(search, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), page.peopleTable()->row(0));
+        QVERIFY(ringOn(page.peopleTable()->row(0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), page.peopleTable()->row(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down); // the last row stays
+        QCOMPARE(QApplication::focusWidget(), page.peopleTable()->row(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), page.peopleTable()->row(1));
+        QVERIFY(ringOn(page.peopleTable()->row(1)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c1" }));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page.peopleTable()->row(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c1", "/contacts/c2" }));
+
+        search->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(search, Qt::Key_Return);
+        QTRY_COMPARE(_f->pushed.size(), 3);
+        QCOMPARE(_f->pushed.last(), QStringLiteral("/contacts/c0"));
+    }
+
     // Each shown column's heading shows whole at every zoom (on two lines
     // where one has no room), starts where its column's cells start, and the
     // table stays inside the page: whether the page was made under the zoom

@@ -1062,6 +1062,54 @@ private Q_SLOTS:
         }
     }
 
+    // F5 reloads the list and builds its cards again: the focus stays on the
+    // same task's card (or its completion box), as it showed before, and the
+    // next Tab goes on from there, in the list and on the board.
+    void refreshKeepsTheFocusedCard_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("onBox");
+        QTest::newRow("list card") << "list" << false;
+        QTest::newRow("list completion box") << "list" << true;
+        QTest::newRow("board card") << "board" << false;
+    }
+    void refreshKeepsTheFocusedCard()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, onBox);
+        servePage(
+            Json::array({ taskJson("p1", "PENDING"), taskJson("p2", "PENDING"), taskJson("p3", "PENDING") }));
+        TasksServices s = services();
+        s.readPreference = [view](QString) -> std::optional<QString> { return view; };
+        s.writePreference = [](QString, QString) {};
+        TasksPage page(s);
+        page.resize(1000, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::setActiveWindow(&page);
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("task:p2")));
+        QPointer<QWidget> card = page.findChild<QWidget*>(QStringLiteral("task:p2"));
+        QWidget* target = onBox ? card->findChild<TaskCompletionBox*>() : card;
+        if (onBox && !target)
+            QSKIP("the board's cards hold no completion box");
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        const int loads = _f->api.count("GET", "/tasks");
+
+        QTest::keyClick(target, Qt::Key_F5);
+        QTRY_VERIFY(_f->api.count("GET", "/tasks") > loads);
+        // Built again: the old card goes, the focus lands on the new one.
+        QTRY_VERIFY(!card);
+        QTRY_VERIFY(QApplication::focusWidget());
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* again = page.findChild<QWidget*>(QStringLiteral("task:p2"));
+        QVERIFY(again);
+        QVERIFY2(focused == again
+                || (onBox && again->isAncestorOf(focused) && qobject_cast<TaskCompletionBox*>(focused)),
+            qPrintable(
+                QString::fromLatin1(focused->metaObject()->className()) + " " + focused->objectName()));
+    }
+
     // The list's card: a priority bar in the priority's colour, the 22-pixel
     // completion box (green and ticked when done), a done card at 70 %.
     void listCardParts()

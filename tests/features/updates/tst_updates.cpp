@@ -6,6 +6,7 @@
 #include "ui/kit/clean_update_list_item.h"
 #include "ui/kit/kit_image_source.h"
 #include "ui/kit/kit_label.h"
+#include "ui/kit/kit_paint.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
 
@@ -351,6 +352,52 @@ private Q_SLOTS:
         QCOMPARE(card->height(), card->heightForWidth(card->width()));
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 20));
         QCOMPARE(pushed, QStringList { QStringLiteral("/updates/u7") });
+    }
+
+    // By keyboard: Tab goes from card to card (the list itself is no stop),
+    // each with the ring, scrolled into view, and Enter or Space opens the
+    // update.
+    void updateCardsOpenByKeyboard()
+    {
+        KitImageSource::setFetcher({});
+        Feed feed;
+        UpdatesServices services = feed.services();
+        QStringList pushed;
+        services.push = [&pushed](const QString& location) { pushed << location; };
+        UpdatesPage page(services);
+        page.resize(1200, 700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QApplication::setActiveWindow(&page);
+        QTRY_COMPARE(feed.requests.size(), 1);
+        QList<SocialUpdate> items;
+        for (int i = 0; i < 8; ++i)
+            items << item(i);
+        feed.requests.last()->respond(items);
+        QTRY_VERIFY(page.list()->rowWidget(0) && page.list()->rowWidget(0)->isVisible());
+        QCOMPARE(page.list()->listView()->focusPolicy(), Qt::NoFocus);
+        auto* first = page.list()->rowWidget(0)->findChild<CleanUpdateListItem*>();
+        QVERIFY(first && (first->focusPolicy() & Qt::TabFocus));
+        first->setFocus(Qt::TabFocusReason);
+        QList<CleanUpdateListItem*> reached { first };
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            auto* card = qobject_cast<CleanUpdateListItem*>(QApplication::focusWidget());
+            QVERIFY2(card,
+                QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "none");
+            QVERIFY(!reached.contains(card));
+            reached << card;
+            KitPaint::forgetLastFocusRingWidget();
+            card->grab();
+            QCOMPARE(KitPaint::lastFocusRingWidget(), card);
+            QWidget* port = page.list()->listView()->viewport();
+            QVERIFY(port->rect().contains(QRect(card->mapTo(port, QPoint()), card->size())));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(pushed, QStringList { QStringLiteral("/updates/u6") });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_COMPARE(pushed.size(), 2);
     }
 
     void wireQuery()

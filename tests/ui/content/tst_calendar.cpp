@@ -3,6 +3,11 @@
 #include "ui/content/elegant_calendar_widget.h"
 
 #include "test_environment.h"
+#include "ui/kit/kit_paint.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include <QTest>
 
@@ -276,6 +281,97 @@ private slots:
         QFETCH(QDateTime, date);
         QFETCH(QString, text);
         QCOMPARE(CalendarEventCard::eventTimeDisplay(eventOn(date), at(2025, 3, 10, 12, 0)), text);
+    }
+
+    // By keyboard alone: Tab comes in on the header, walks its four controls
+    // and the grid, then leaves; in the grid the arrows move the day, Page
+    // Down turns the month and Enter picks; the ring shows all along.
+    void keyboardWalksTheCalendar()
+    {
+        QList<QDateTime> picked;
+        QList<QDateTime> months;
+        QWidget frame;
+        auto* column = new QVBoxLayout(&frame);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        auto* calendar = new ElegantCalendarWidget(
+            { at(2025, 3, 10), {}, [&picked](const QDateTime& d) { picked.append(d); },
+                [&months](const QDateTime& d) { months.append(d); }, std::nullopt, std::nullopt });
+        auto* after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(before);
+        column->addWidget(calendar);
+        column->addWidget(after);
+        frame.resize(440, 640);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QApplication::setActiveWindow(&frame);
+        before->setFocus(Qt::TabFocusReason);
+
+        const auto ringShows = [calendar] {
+            KitPaint::forgetLastFocusRingWidget();
+            calendar->grab();
+            return KitPaint::lastFocusRingWidget() == calendar;
+        };
+        for (int stop = 0; stop < 5; ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), calendar);
+            QVERIFY2(ringShows(), qPrintable(QString::number(stop)));
+        }
+        QVERIFY(months.isEmpty() && picked.isEmpty()); // walking presses nothing
+        QTest::keyClick(calendar, Qt::Key_Right);
+        QTest::keyClick(calendar, Qt::Key_Down);
+        QTest::keyClick(calendar, Qt::Key_Return);
+        QCOMPARE(picked, QList<QDateTime>({ at(2025, 3, 18) }));
+        QTest::keyClick(calendar, Qt::Key_PageDown);
+        QCOMPARE(months, QList<QDateTime>({ at(2025, 4, 1) }));
+        QTest::keyClick(calendar, Qt::Key_Space);
+        QCOMPARE(picked.last(), at(2025, 4, 18));
+        QTest::keyClick(calendar, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QVERIFY(!ringShows());
+        // Back in from below: on the grid, the last stop.
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), calendar);
+        QTest::keyClick(calendar, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(picked.size(), 3);
+        // Up the header to the first control, then out above.
+        for (int stop = 0; stop < 4; ++stop)
+            QTest::keyClick(calendar, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), calendar);
+        QTest::keyClick(calendar, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+
+    // Tab walks the card's four quick actions; Enter or Space opens the one
+    // it is on.
+    void keyboardOpensACardAction()
+    {
+        QList<QString> opened;
+        QWidget frame;
+        auto* column = new QVBoxLayout(&frame);
+        auto* before = new QPushButton(QStringLiteral("before"));
+        auto* card = new CalendarEventCard(
+            eventOn(at(2025, 3, 10), EventType::contentPost, QStringLiteral("Launch")),
+            [&opened](const QString& label, const QString&) { opened.append(label); });
+        auto* after = new QPushButton(QStringLiteral("after"));
+        column->addWidget(before);
+        column->addWidget(card);
+        column->addWidget(after);
+        frame.resize(440, 400);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QApplication::setActiveWindow(&frame);
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QTest::keyClick(card, Qt::Key_Tab);
+        QTest::keyClick(card, Qt::Key_Space);
+        QCOMPARE(opened, QStringList({ QStringLiteral("Facebook Post") }));
+        QTest::keyClick(card, Qt::Key_Tab);
+        QTest::keyClick(card, Qt::Key_Tab);
+        QTest::keyClick(card, Qt::Key_Return);
+        QCOMPARE(opened.last(), QStringLiteral("Poster"));
+        QTest::keyClick(card, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 
     void cardDescriptionAndActions()
