@@ -1,7 +1,7 @@
 #include "features/tasks/task_card_parts.h"
 
-#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/keyboard_pressable.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/app_theme.h"
