@@ -78,11 +78,15 @@ CalendarEventCard::CalendarEventCard(TrackedEvent event, OpenVoice openVoice, QW
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAccessibleName(_event.title);
     // Tab walks the quick actions; Enter or Space opens one.
     PaintedParts parts;
     parts.count = [] { return int(std::size(quickActions)); };
     parts.rect = [this](int index) { return actionRect(index); };
     parts.press = [this](int index) { openAction(index); };
+    parts.name = [](int index) -> QString {
+        return QStringLiteral("Generate ") + QString::fromLatin1(quickActions[index].label);
+    };
     parts.ringRadius = cardStyle.actionRadius;
     _keys = new PaintedPartsFocus(this, std::move(parts));
 }

@@ -79,6 +79,7 @@ ElegantMonthCalendar::ElegantMonthCalendar(Inputs inputs, QWidget* parent)
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setAccessibleName(QStringLiteral("Calendar"));
     PaintedParts parts;
     parts.count = [this] { return int(headerParts().size()) + 1; };
     parts.rect = [this](int index) {

@@ -1,6 +1,7 @@
 #include "ui/kit/keyboard_pressable.h"
 
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -29,6 +30,17 @@ public:
     }
 
     void setPress(std::function<void()> press) { _press = std::move(press); }
+
+    // The press runs after the event that asked for it: it may rebuild or
+    // delete the widget.
+    void pressLater()
+    {
+        if (!_press || !_widget->isEnabled())
+            return;
+        const auto press = _press;
+        QMetaObject::invokeMethod(
+            _widget, [press] { press(); }, Qt::QueuedConnection);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -87,11 +99,8 @@ private:
         if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Space)
             return false;
         key->accept();
-        if (!key->isAutoRepeat()) {
-            const auto press = _press;
-            QMetaObject::invokeMethod(
-                _widget, [press] { press(); }, Qt::QueuedConnection);
-        }
+        if (!key->isAutoRepeat())
+            pressLater();
         return true;
     }
 
@@ -171,11 +180,23 @@ void KitFocus::makePressable(QWidget* widget, std::function<void()> press)
         existing->setPress(std::move(press));
     else
         new KeyboardPress(widget, std::move(press));
+    // What the keyboard presses, assistive technology presses too (its press
+    // sends Return).
+    KitAccessibility::setDefaultRole(widget, QAccessible::Button);
 }
 
 bool KitFocus::isPressable(const QWidget* widget)
 {
     return widget && pressOf(widget);
+}
+
+bool KitFocus::press(QWidget* widget)
+{
+    KeyboardPress* pressable = widget ? pressOf(widget) : nullptr;
+    if (!pressable)
+        return false;
+    pressable->pressLater();
+    return true;
 }
 
 void KitFocus::ringWhenFocused(QAbstractScrollArea* area)

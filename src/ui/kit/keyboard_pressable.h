@@ -21,6 +21,10 @@ void makePressable(QWidget* widget, std::function<void()> press);
 // Whether `widget` was made pressable above.
 bool isPressable(const QWidget* widget);
 
+// Runs the press of a widget made pressable above, as Enter on it would
+// (after the current event), focused or not; false for any other widget.
+bool press(QWidget* widget);
+
 // A scroll area that is a Tab stop of its own (its arrows scroll what it
 // shows) draws the kit's ring round its view while focus it took from the
 // keyboard lasts, over what the view shows.

@@ -6,6 +6,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_table.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_tap_area.h"
 #include "ui/kit/kit_widget.h"
 
@@ -302,6 +303,10 @@ public:
             area->tap();
             return;
         }
+        // A widget made pressable for the keyboard is pressed whether or not
+        // it has the focus.
+        if (KitFocus::press(w))
+            return;
         // What Enter does on the focused control (a click on a kit control
         // runs the same action).
         sendKey(w, Qt::Key_Return);
@@ -616,6 +621,15 @@ void setRole(QWidget* widget, QAccessible::Role role)
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget);
     if (made && !dynamic_cast<KitControlInterface*>(made))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void setDefaultRole(QWidget* widget, QAccessible::Role role)
+{
+    // The kit's own widgets and tap areas have their interfaces already.
+    if (!widget || widget->property(roleProperty).isValid() || dynamic_cast<KitWidget*>(widget)
+        || dynamic_cast<KitTapArea*>(widget) || holderOf(widget))
+        return;
+    setRole(widget, role);
 }
 
 void setItems(QWidget* widget, QAccessible::Role role, KitAccessibleItems items)

@@ -70,6 +70,10 @@ void setChecked(QWidget* widget, std::optional<bool> checked);
 // toggling it sends it Return, and a slider's increase and decrease send
 // Right and Left. Call it before the widget is first shown.
 void setRole(QWidget* widget, QAccessible::Role role);
+// setRole(), unless `widget` has a role already (given, or as a kit widget
+// or tap area): for what makes any widget a control (the keyboard's press),
+// whose owner may know better.
+void setDefaultRole(QWidget* widget, QAccessible::Role role);
 
 // The name assistive technology is given for `widget`, a kit control or
 // any row or card: its accessible name, else its tool tip, else the first

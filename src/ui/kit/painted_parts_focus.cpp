@@ -1,6 +1,7 @@
 #include "ui/kit/painted_parts_focus.h"
 
 #include "ui/kit/keyboard_focus.h"
+#include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/style/zoom_scope.h"
 
@@ -20,6 +21,20 @@ PaintedPartsFocus::PaintedPartsFocus(QWidget* widget, PaintedParts parts)
     if (!(widget->focusPolicy() & Qt::TabFocus))
         widget->setFocusPolicy(Qt::FocusPolicy(widget->focusPolicy() | Qt::TabFocus));
     widget->installEventFilter(this);
+    if (_parts.name && _parts.press) {
+        KitAccessibleItems items;
+        items.itemRole = QAccessible::Button;
+        items.count = [this] { return count(); };
+        items.item = [this](int index) {
+            return KitAccessibleItem { _parts.name(index),
+                _parts.rect ? _parts.rect(index).toRect() : QRect(), index == current() };
+        };
+        items.press = [this](int index) {
+            if (index >= 0 && index < count())
+                _parts.press(index);
+        };
+        KitAccessibility::setItems(widget, QAccessible::List, std::move(items));
+    }
 }
 
 int PaintedPartsFocus::count() const

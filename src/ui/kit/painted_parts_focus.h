@@ -19,6 +19,9 @@ struct PaintedParts {
     // Optional: an arrow, Home, End, Page Up or Page Down on part `index`;
     // true when the part took the key (it moved inside, say).
     std::function<bool(int index, int key)> key;
+    // Optional: what assistive technology calls part `index`; with it, each
+    // part is an item of the widget there, pressed on its own.
+    std::function<QString(int index)> name;
     qreal ringRadius = 8;
     // A list of rows: one Tab stop, the arrows (Home, End) move between the
     // parts, and `reveal` scrolls the part moved to into view.

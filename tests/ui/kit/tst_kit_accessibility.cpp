@@ -11,6 +11,7 @@
 #include "ui/kit/elegant_segmented_control.h"
 #include "ui/kit/elegant_switch.h"
 #include "ui/kit/elegant_text_field.h"
+#include "ui/kit/keyboard_pressable.h"
 #include "ui/kit/kit_accessibility.h"
 #include "ui/kit/kit_tap_area.h"
 #include "ui/kit/kit_tap_widget.h"
@@ -155,6 +156,15 @@ private Q_SLOTS:
                                   << "Open the report"
                                   << ""
                                   << "press" << -1;
+        QTest::newRow("row made pressable for the keyboard") << Make([](int* n) {
+            auto* row = new QWidget;
+            row->setFixedSize(120, 32);
+            row->setToolTip(QStringLiteral("Priya Shah"));
+            KitFocus::makePressable(row, [n] { ++*n; });
+            return row;
+        }) << int(QAccessible::Button) << "Priya Shah"
+                                                             << ""
+                                                             << "press" << -1;
         QTest::newRow("hand-made control given a role")
             << Make([](int* n) { return new HandMadeBox(n); }) << int(QAccessible::CheckBox) << "Mark as done"
             << ""
@@ -184,6 +194,9 @@ private Q_SLOTS:
             QCOMPARE(int(state.checked), checked);
         iface->actionInterface()->doAction(action == u"toggle" ? QAccessibleActionInterface::toggleAction()
                                                                : QAccessibleActionInterface::pressAction());
+        // A press may run after the event that asked for it; it runs once.
+        QTRY_COMPARE(presses, 1);
+        QCoreApplication::processEvents();
         QCOMPARE(presses, 1);
     }
 
