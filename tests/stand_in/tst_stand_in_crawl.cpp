@@ -972,6 +972,117 @@ private Q_SLOTS:
         QVERIFY(!after.value("needsSelection", true));
     }
 
+    // The goals a leader picked are the ones the strategize beat plans, the
+    // plan review schedules, the goals page lists and the menu counts; each
+    // opens by its id.
+    void onboardingGoalsAreThePicks()
+    {
+        restart();
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        const auto idsOf = [](const Json& rows, const char* key) {
+            QStringList ids;
+            for (const Json& row : rows.is_array() ? rows : Json::array())
+                ids << text(row, key);
+            return ids;
+        };
+        const QStringList planned = idsOf(
+            call(planner, "GET", u"/onboarding/strategize/state"_qs).body.value("goals", Json()), "goalId");
+        QCOMPARE(planned, (QStringList { "sg-growth", "sg-vigilance" }));
+        const Json review = call(planner, "GET", u"/onboarding/review-plan"_qs).body.value("data", Json());
+        QCOMPARE(idsOf(review.value("rows", Json()), "goalId"), planned);
+        const Json goals = call(planner, "GET", u"/goals"_qs).body.value("data", Json());
+        QCOMPARE(idsOf(goals.value("items", Json()), "id"), planned);
+        const Json counts = call(planner, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
+        QCOMPARE(counts.value("goals", -1), int(planned.size()));
+        for (const QString& id : planned)
+            expectKnown(planner, u"strategize"_qs, u"/goals/"_qs + id);
+        QCOMPARE(call(planner, "POST", u"/onboarding/strategize/sg-regulars/start-session"_qs).status, 404);
+        QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
+    }
+
+    // The completion's figures are what the walk set up: the accounts the
+    // leader holds (one connected on the way counts) and no call it never
+    // locked in.
+    void completionCountsWhatWasSetUp()
+    {
+        restart();
+        const Who leader { u"newleader@vesk.local"_qs, QString() };
+        const auto connected = [&] {
+            int n = 0;
+            for (const Json& c :
+                array(call(leader, "GET", u"/oauth/connections"_qs, Json(), Host::auth).body, "data"))
+                n += c.value("connected", false) && !c.value("pendingSelection", false) ? 1 : 0;
+            return n;
+        };
+        _backend->fileConnection(
+            u"user-new-leader"_qs, { u"conn-new-crm"_qs, u"custom_crm"_qs, u"nell-crm"_qs });
+        // The walker's own substeps passed over, then the areas and the team.
+        for (int step = 0; step < 30; ++step) {
+            const Json current
+                = call(leader, "GET", u"/onboarding/state"_qs).body.value("currentSubstep", Json());
+            if (!current.is_object())
+                break;
+            const QString module = text(current, "moduleId");
+            const QString substep = text(current, "substepId");
+            if (module == u"team-invites"_qs) {
+                QCOMPARE(call(leader, "POST", u"/onboarding/team-invites"_qs,
+                             Json { { "invites", Json::array() } })
+                             .status,
+                    200);
+                continue;
+            }
+            const Json outputs = module == u"module-picker"_qs
+                ? Json { { "areas", Json::array({ "marketing" }) } }
+                : Json { { "skipped", true } };
+            QCOMPARE(
+                call(leader, "POST", QStringLiteral("/onboarding/substep/%1/%2/commit").arg(module, substep),
+                    Json { { "editedOutputs", outputs }, { "status", "SKIPPED" } })
+                    .status,
+                200);
+        }
+        const Reply done = call(leader, "POST", u"/onboarding/complete"_qs);
+        QCOMPARE(done.status, 200);
+        const int accounts = connected();
+        QVERIFY(accounts > 0);
+        QCOMPARE(done.body.value("connectionsCount", -1), accounts);
+        QCOMPARE(done.body.value("mandatesCount", -1), 0);
+        QCOMPARE(done.body.value("decisionsCount", -1), 0);
+    }
+
+    // The area cards are the areas picked, and their note counts them and
+    // their rules.
+    void areaCardsFollowThePicker_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("one") << QStringList { "marketing" } << u"One area, three rules."_qs;
+        QTest::newRow("two") << QStringList { "marketing", "reviews" } << u"Two areas, three rules."_qs;
+        QTest::newRow("reviews alone") << QStringList { "reviews" } << u"One area, one rule."_qs;
+    }
+    void areaCardsFollowThePicker()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, summary);
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        Json areas = Json::array();
+        for (const QString& area : picked)
+            areas.push_back(json::toStd(area));
+        QCOMPARE(call(planner, "POST", u"/onboarding/substep/module-picker/picker/commit"_qs,
+                     Json { { "editedOutputs", { { "areas", areas } } } })
+                     .status,
+            200);
+        const Json cards = call(planner, "GET", u"/onboarding/cards"_qs).body.value("data", Json());
+        QStringList keys;
+        for (const Json& card : array(cards, "areas"))
+            keys << text(card, "key");
+        QCOMPARE(keys, picked);
+        QStringList pickedAreas;
+        for (const Json& key : array(cards, "pickedAreas"))
+            pickedAreas << QString::fromStdString(key.get<std::string>());
+        QCOMPARE(pickedAreas, picked);
+        QCOMPARE(text(cards.value("planNote", Json::object()), "summary"), summary);
+    }
+
     // A menu's detail page opens the layout of its own module.
     void detailLayoutsOpenTheirModule()
     {
