@@ -998,6 +998,77 @@ private Q_SLOTS:
             expectKnown(planner, u"strategize"_qs, u"/goals/"_qs + id);
         QCOMPARE(call(planner, "POST", u"/onboarding/strategize/sg-regulars/start-session"_qs).status, 404);
         QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
+
+        // The rest of the walk, two decisions ticked: activation finds
+        // nothing broken among the planner's accounts, and the completion
+        // counts the rules plan's one call and the two ticked.
+        const auto beat = [&] {
+            return text(
+                call(planner, "GET", u"/onboarding/state"_qs).body.value("currentSubstep", Json::object()),
+                "moduleId");
+        };
+        const Json twoTicked = Json::array({ Json { { "rows",
+            Json::array({ Json { { "ticked", true } }, Json { { "ticked", true } },
+                Json { { "ticked", false } } }) } } });
+        const QList<std::pair<const char*, std::function<void()>>> beats {
+            { "connection-plan",
+                [&] { call(planner, "POST", u"/onboarding/connection-plan/ack"_qs, Json::object()); } },
+            { "watch-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/watch-plan"_qs);
+                    call(planner, "GET", u"/onboarding/watch-plan"_qs);
+                    call(planner, "POST", u"/onboarding/watch-plan/commit"_qs,
+                        Json { { "rows", Json::array() } });
+                } },
+            { "tracking-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/tracking-plan"_qs);
+                    call(planner, "GET", u"/onboarding/tracking-plan"_qs);
+                    call(planner, "POST", u"/onboarding/tracking-plan/commit"_qs,
+                        Json { { "sections", Json::array() } });
+                } },
+            { "rules-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/rules-plan"_qs);
+                    call(planner, "POST", u"/onboarding/rules-plan/commit"_qs,
+                        Json { { "judge", { { "text", "" } } } });
+                } },
+            { "decisions-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/decisions-plan"_qs);
+                    call(planner, "POST", u"/onboarding/decisions-plan/commit"_qs,
+                        Json { { "groups", twoTicked } });
+                } },
+            { "plan-sheets",
+                [&] {
+                    for (const char* sheet : { "sheet-content", "sheet-growth" })
+                        call(planner, "POST", QStringLiteral("/onboarding/plan-sheets/%1/approve").arg(sheet),
+                            Json::object());
+                } },
+            { "brand-kit",
+                [&] {
+                    call(planner, "POST", u"/onboarding/brand-kit/ack"_qs, Json { { "skipped", true } });
+                } },
+            { "team-invites",
+                [&] {
+                    call(planner, "POST", u"/onboarding/team-invites"_qs,
+                        Json { { "invites", Json::array() } });
+                } },
+        };
+        for (const auto& [id, answer] : beats) {
+            QCOMPARE(beat(), QString::fromLatin1(id));
+            answer();
+        }
+        QCOMPARE(beat(), u"review-plan"_qs);
+        QCOMPARE(call(planner, "POST", u"/onboarding/activate"_qs).status, 202);
+        const Json activated = call(planner, "POST", u"/onboarding/activate"_qs).body.value("data", Json());
+        QVERIFY(activated.value("activated", false));
+        QCOMPARE(array(activated.value("results", Json::object()), "failed").size(), 0u);
+        const Json reviewed = call(planner, "GET", u"/onboarding/review-plan"_qs).body.value("data", Json());
+        QCOMPARE(array(reviewed, "failed").size(), 0u);
+        const Reply done = call(planner, "POST", u"/onboarding/complete"_qs);
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.body.value("mandatesCount", -1), 3);
     }
 
     // The completion's figures are what the walk set up: the accounts the
