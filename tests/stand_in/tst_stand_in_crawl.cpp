@@ -599,6 +599,7 @@ private Q_SLOTS:
         // A document a chat turn made: a save reads back when it is opened
         // again, and every version opens its own text.
         const QString api = _backend->baseUrl(Host::api).toString();
+        _backend->worldOf(u"user-owner"_qs).documents.insert(u"art-9"_qs); // as the turn files it
         Json first { { "artifactId", "art-9" }, { "kind", "markdown" },
             { "downloadUrl", json::toStd(api + u"/stand-in/files/campaign-plan.md") } };
         QString docId, link;
@@ -645,6 +646,15 @@ private Q_SLOTS:
             QVERIFY2(call(owner, "GET", QUrl(url).path()).status == 200, qPrintable(id + u": " + url));
         }
         QCOMPARE(call(owner, "GET", QStringLiteral("/documents/") + segment(docId + u"-v7")).status, 404);
+        // An id no turn handed out, or another world's, opens nowhere.
+        const Who memberForNoor { u"member@vesk.local"_qs, u"leader-noor"_qs };
+        for (const auto& [who, id] : { std::pair { owner, u"art-4242"_qs },
+                 std::pair { owner, u"art-4242-2"_qs }, std::pair { memberForNoor, docId } }) {
+            const QString path = QStringLiteral("/documents/") + segment(id);
+            QVERIFY2(call(who, "GET", path).status == 404, qPrintable(path));
+            QVERIFY2(call(who, "GET", path + u"/versions").status == 404, qPrintable(path));
+            QVERIFY2(call(who, "PUT", path + u"/content", Json("text")).status == 404, qPrintable(path));
+        }
         for (const Json& version : listed) {
             QCOMPARE(text(version, "fileName"), u"campaign-plan.md"_qs);
             QVERIFY2(
