@@ -17,11 +17,13 @@
 //    the goal-proposal beat is committed; a body holding the word "refuse"
 //    gets the endpoint's refusal of input (400, 422 for a row patch);
 //  - activation: 422 with the open beats as blockers before the review-plan
-//    beat, then 202, then done with one watched source that failed, then
-//    409 (so "Try these again" finds it activated and clears the failure);
+//    beat, then 202, then done with the sources of the leader's broken
+//    connections failed, then 409 (so "Try these again" finds it activated
+//    and clears the failure);
 //  - the goal proposals come grouped by subject, personalised 3 s after
 //    the first read; the first commit of picked goals answers only after 95 s (it
-//    has landed at once); the strategize beat lists three goals;
+//    has landed at once); the goals picked are filed in the leader's world,
+//    and the strategize beat and the plan review list them;
 //  - the older step-based onboarding: a step kicked off is in progress on
 //    the next status read and completed on the one after.
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
@@ -1790,7 +1792,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "summary", "Rewrote the row: " + instruction } });
         });
 
-    // ----- The strategize beat: three goals. A goal's session files its
+    // ----- The strategize beat: the goals picked. A goal's session files its
     // planning chat as a setup session (kept out of the conversation list);
     // the chat routes script it to a strategy draft, and locking the draft
     // in ratifies the goal. The regulars goal's planner cannot hold a
