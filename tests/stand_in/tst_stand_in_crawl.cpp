@@ -1128,6 +1128,20 @@ private Q_SLOTS:
         QCOMPARE(done.body.value("connectionsCount", -1), accounts);
         QCOMPARE(done.body.value("mandatesCount", -1), 0);
         QCOMPARE(done.body.value("decisionsCount", -1), 0);
+
+        // The goals the focus step inferred are the leader's: Goals lists
+        // them, the menu counts them, and a change to one reads back.
+        QStringList goalIds;
+        for (const Json& goal : array(call(leader, "GET", u"/goals"_qs).body.value("data", Json()), "items"))
+            goalIds << text(goal, "id");
+        QCOMPARE(goalIds, (QStringList { "g-newsletter", "g-reviews" }));
+        QCOMPARE(
+            call(leader, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json()).value("goals", -1),
+            2);
+        QCOMPARE(call(leader, "PATCH", u"/goals/g-newsletter"_qs, Json { { "category", "RESPONSE" } }).status,
+            200);
+        QCOMPARE(text(call(leader, "GET", u"/goals/g-newsletter"_qs).body.value("data", Json()), "category"),
+            u"RESPONSE"_qs);
     }
 
     // The area cards are the areas picked, and their note counts them and

@@ -226,9 +226,6 @@ struct Walk {
     QSet<QString> piecesGenerated;
     QSet<QString> piecesFailed; // the pieces whose result failed once
     bool goalsCommitted = false;
-    // The goals the focus step inferred, by id: their category can be
-    // changed on the goal itself (PATCH /goals/:id).
-    QHash<QString, Json> inferredGoals;
     bool goalsCommitHeld = false; // the slow first commit of picked goals was answered
     QDateTime goalProposalsSince; // the first read of the walker at the goal-proposal beat
     int ingestionReads = 0;
@@ -1054,17 +1051,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                             { "category", "RESPONSE" }, { "confidence", 0.93 },
                             { "needsConfirmation", false } },
                     });
-                    const std::string now
-                        = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                    // The goals inferred are the leader's from now on: the goals
+                    // page lists them and their category is changed on them.
                     for (const Json& inference : reply["categoryInferences"]) {
-                        const QString id = json::toQString(inference["goalId"].get<std::string>());
-                        if (walk.inferredGoals.contains(id))
-                            continue;
-                        walk.inferredGoals.insert(id,
-                            Json { { "id", inference["goalId"] }, { "userId", json::toStd(account.id) },
-                                { "name", inference["goalName"] }, { "category", inference["category"] },
-                                { "targetKind", "qualitative" }, { "horizonKind", "ongoing" },
-                                { "status", "pending" }, { "authoredAt", now }, { "updatedAt", now } });
+                        if (walk.world)
+                            walk.world->addGoal(inference["goalId"].get<std::string>(),
+                                inference["goalName"].get<std::string>(),
+                                inference["category"].get<std::string>(), std::string());
                     }
                 }
                 return ok(reply);
@@ -2077,11 +2070,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 account.toldGaps.insert(interview.substepId);
             return data(Json { { "qaHistoryLength", answered } });
         });
-    // A goal the focus step inferred takes changes (its category, above all)
-    // like any goal; other goals are the planning routes' (404 there).
+    // A goal of the leader's world (one the focus step inferred, or one
+    // picked in the walk) takes changes, its category above all; the
+    // owner's seeded goals are the planning routes'.
     on("PATCH", QStringLiteral("/goals/:id"), [](StandInAccount&, Walk& walk, const StandInRequest& request) {
-        const auto found = walk.inferredGoals.find(request.params.value(QStringLiteral("id")));
-        if (found == walk.inferredGoals.end())
+        Json* found = walk.world ? walk.world->goal(request.params.value(QStringLiteral("id")).toStdString())
+                                 : nullptr;
+        if (!found)
             return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
         const Json changes = request.json();
         for (const auto& [key, value] : changes.items()) {

@@ -1220,7 +1220,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     on("PATCH", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
         Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
         if (!goal)
-            return StandInReply::passOn(); // an onboarding walk's inferred goal, or nothing (404)
+            return StandInReply::passOn(); // a goal of the leader's world, or nothing (404)
         const Json changes = request.json();
         for (const auto& [key, value] : changes.items())
             (*goal)[key] = value;
