@@ -1,6 +1,7 @@
 #include "navigation/menu_sections.h"
 #include "navigation/navigation_history.h"
 #include "navigation/redirect_rule.h"
+#include "navigation/route_location.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
@@ -631,6 +632,26 @@ private slots:
         if (entry == QLatin1String("/documents?filter=a%20b"))
             section.items.removeAt(1);
         QCOMPARE(menu_sections::isSelected(section, entry, location), selected);
+    }
+
+    // A menu entry opening a page's detail layout names the page: the
+    // layout itself carries no title, and the page would read "Details".
+    void detailPagesOfTheMenuAreTitled()
+    {
+        for (const auto& s : menu_sections::notificationsMenuSections() + menu_sections::setupMenuSections()
+                + menu_sections::commandCenterMenuSections() + menu_sections::settingsMenuSections(true)) {
+            for (const MenuItem& item : s.items) {
+                const route_location::Parts parts = route_location::split(item.route);
+                if (!parts.path.startsWith(u"/insight/") || parts.path.startsWith(u"/insight/area."))
+                    continue;
+                QString title;
+                for (const auto& [key, value] : route_location::parseQuery(parts.query)) {
+                    if (key == u"title")
+                        title = value;
+                }
+                QCOMPARE(title, item.label);
+            }
+        }
     }
 };
 

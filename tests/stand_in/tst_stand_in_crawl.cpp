@@ -599,6 +599,7 @@ private Q_SLOTS:
         // A document a chat turn made: a save reads back when it is opened
         // again, and every version opens its own text.
         const QString api = _backend->baseUrl(Host::api).toString();
+        _backend->worldOf(u"user-owner"_qs).documents.insert(u"art-9"_qs); // as the turn files it
         Json first { { "artifactId", "art-9" }, { "kind", "markdown" },
             { "downloadUrl", json::toStd(api + u"/stand-in/files/campaign-plan.md") } };
         QString docId, link;
@@ -645,6 +646,15 @@ private Q_SLOTS:
             QVERIFY2(call(owner, "GET", QUrl(url).path()).status == 200, qPrintable(id + u": " + url));
         }
         QCOMPARE(call(owner, "GET", QStringLiteral("/documents/") + segment(docId + u"-v7")).status, 404);
+        // An id no turn handed out, or another world's, opens nowhere.
+        const Who memberForNoor { u"member@vesk.local"_qs, u"leader-noor"_qs };
+        for (const auto& [who, id] : { std::pair { owner, u"art-4242"_qs },
+                 std::pair { owner, u"art-4242-2"_qs }, std::pair { memberForNoor, docId } }) {
+            const QString path = QStringLiteral("/documents/") + segment(id);
+            QVERIFY2(call(who, "GET", path).status == 404, qPrintable(path));
+            QVERIFY2(call(who, "GET", path + u"/versions").status == 404, qPrintable(path));
+            QVERIFY2(call(who, "PUT", path + u"/content", Json("text")).status == 404, qPrintable(path));
+        }
         for (const Json& version : listed) {
             QCOMPARE(text(version, "fileName"), u"campaign-plan.md"_qs);
             QVERIFY2(
@@ -970,6 +980,202 @@ private Q_SLOTS:
         const Json after = call(leader, "GET", u"/onboarding/linkedin/companies"_qs).body;
         QCOMPARE(text(after, "target"), slug);
         QVERIFY(!after.value("needsSelection", true));
+    }
+
+    // The goals a leader picked are the ones the strategize beat plans, the
+    // plan review schedules, the goals page lists and the menu counts; each
+    // opens by its id.
+    void onboardingGoalsAreThePicks()
+    {
+        restart();
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        const auto idsOf = [](const Json& rows, const char* key) {
+            QStringList ids;
+            for (const Json& row : rows.is_array() ? rows : Json::array())
+                ids << text(row, key);
+            return ids;
+        };
+        const QStringList planned = idsOf(
+            call(planner, "GET", u"/onboarding/strategize/state"_qs).body.value("goals", Json()), "goalId");
+        QCOMPARE(planned, (QStringList { "sg-growth", "sg-vigilance" }));
+        const Json review = call(planner, "GET", u"/onboarding/review-plan"_qs).body.value("data", Json());
+        QCOMPARE(idsOf(review.value("rows", Json()), "goalId"), planned);
+        const Json goals = call(planner, "GET", u"/goals"_qs).body.value("data", Json());
+        QCOMPARE(idsOf(goals.value("items", Json()), "id"), planned);
+        const Json counts = call(planner, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
+        QCOMPARE(counts.value("goals", -1), int(planned.size()));
+        for (const QString& id : planned)
+            expectKnown(planner, u"strategize"_qs, u"/goals/"_qs + id);
+        QCOMPARE(call(planner, "POST", u"/onboarding/strategize/sg-regulars/start-session"_qs).status, 404);
+        QVERIFY2(_unknownIds.isEmpty(), qPrintable(_unknownIds.join(u'\n')));
+
+        // The rest of the walk, two decisions ticked: activation finds
+        // nothing broken among the planner's accounts, and the completion
+        // counts the rules plan's one call and the two ticked.
+        const auto beat = [&] {
+            return text(
+                call(planner, "GET", u"/onboarding/state"_qs).body.value("currentSubstep", Json::object()),
+                "moduleId");
+        };
+        const Json twoTicked = Json::array({ Json { { "rows",
+            Json::array({ Json { { "ticked", true } }, Json { { "ticked", true } },
+                Json { { "ticked", false } } }) } } });
+        const QList<std::pair<const char*, std::function<void()>>> beats {
+            { "connection-plan",
+                [&] { call(planner, "POST", u"/onboarding/connection-plan/ack"_qs, Json::object()); } },
+            { "watch-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/watch-plan"_qs);
+                    call(planner, "GET", u"/onboarding/watch-plan"_qs);
+                    call(planner, "POST", u"/onboarding/watch-plan/commit"_qs,
+                        Json { { "rows", Json::array() } });
+                } },
+            { "tracking-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/tracking-plan"_qs);
+                    call(planner, "GET", u"/onboarding/tracking-plan"_qs);
+                    call(planner, "POST", u"/onboarding/tracking-plan/commit"_qs,
+                        Json { { "sections", Json::array() } });
+                } },
+            { "rules-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/rules-plan"_qs);
+                    call(planner, "POST", u"/onboarding/rules-plan/commit"_qs,
+                        Json { { "judge", { { "text", "" } } } });
+                } },
+            { "decisions-plan",
+                [&] {
+                    call(planner, "GET", u"/onboarding/decisions-plan"_qs);
+                    call(planner, "POST", u"/onboarding/decisions-plan/commit"_qs,
+                        Json { { "groups", twoTicked } });
+                } },
+            { "plan-sheets",
+                [&] {
+                    for (const char* sheet : { "sheet-content", "sheet-growth" })
+                        call(planner, "POST", QStringLiteral("/onboarding/plan-sheets/%1/approve").arg(sheet),
+                            Json::object());
+                } },
+            { "brand-kit",
+                [&] {
+                    call(planner, "POST", u"/onboarding/brand-kit/ack"_qs, Json { { "skipped", true } });
+                } },
+            { "team-invites",
+                [&] {
+                    call(planner, "POST", u"/onboarding/team-invites"_qs,
+                        Json { { "invites", Json::array() } });
+                } },
+        };
+        for (const auto& [id, answer] : beats) {
+            QCOMPARE(beat(), QString::fromLatin1(id));
+            answer();
+        }
+        QCOMPARE(beat(), u"review-plan"_qs);
+        QCOMPARE(call(planner, "POST", u"/onboarding/activate"_qs).status, 202);
+        const Json activated = call(planner, "POST", u"/onboarding/activate"_qs).body.value("data", Json());
+        QVERIFY(activated.value("activated", false));
+        QCOMPARE(array(activated.value("results", Json::object()), "failed").size(), 0u);
+        const Json reviewed = call(planner, "GET", u"/onboarding/review-plan"_qs).body.value("data", Json());
+        QCOMPARE(array(reviewed, "failed").size(), 0u);
+        const Reply done = call(planner, "POST", u"/onboarding/complete"_qs);
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.body.value("mandatesCount", -1), 3);
+    }
+
+    // The completion's figures are what the walk set up: the accounts the
+    // leader holds (one connected on the way counts) and no call it never
+    // locked in.
+    void completionCountsWhatWasSetUp()
+    {
+        restart();
+        const Who leader { u"newleader@vesk.local"_qs, QString() };
+        const auto connected = [&] {
+            int n = 0;
+            for (const Json& c :
+                array(call(leader, "GET", u"/oauth/connections"_qs, Json(), Host::auth).body, "data"))
+                n += c.value("connected", false) && !c.value("pendingSelection", false) ? 1 : 0;
+            return n;
+        };
+        _backend->fileConnection(
+            u"user-new-leader"_qs, { u"conn-new-crm"_qs, u"custom_crm"_qs, u"nell-crm"_qs });
+        // The walker's own substeps passed over, then the areas and the team.
+        for (int step = 0; step < 30; ++step) {
+            const Json current
+                = call(leader, "GET", u"/onboarding/state"_qs).body.value("currentSubstep", Json());
+            if (!current.is_object())
+                break;
+            const QString module = text(current, "moduleId");
+            const QString substep = text(current, "substepId");
+            if (module == u"team-invites"_qs) {
+                QCOMPARE(call(leader, "POST", u"/onboarding/team-invites"_qs,
+                             Json { { "invites", Json::array() } })
+                             .status,
+                    200);
+                continue;
+            }
+            const Json outputs = module == u"module-picker"_qs
+                ? Json { { "areas", Json::array({ "marketing" }) } }
+                : Json { { "skipped", true } };
+            QCOMPARE(
+                call(leader, "POST", QStringLiteral("/onboarding/substep/%1/%2/commit").arg(module, substep),
+                    Json { { "editedOutputs", outputs }, { "status", "SKIPPED" } })
+                    .status,
+                200);
+        }
+        const Reply done = call(leader, "POST", u"/onboarding/complete"_qs);
+        QCOMPARE(done.status, 200);
+        const int accounts = connected();
+        QVERIFY(accounts > 0);
+        QCOMPARE(done.body.value("connectionsCount", -1), accounts);
+        QCOMPARE(done.body.value("mandatesCount", -1), 0);
+        QCOMPARE(done.body.value("decisionsCount", -1), 0);
+
+        // The goals the focus step inferred are the leader's: Goals lists
+        // them, the menu counts them, and a change to one reads back.
+        QStringList goalIds;
+        for (const Json& goal : array(call(leader, "GET", u"/goals"_qs).body.value("data", Json()), "items"))
+            goalIds << text(goal, "id");
+        QCOMPARE(goalIds, (QStringList { "g-newsletter", "g-reviews" }));
+        QCOMPARE(
+            call(leader, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json()).value("goals", -1),
+            2);
+        QCOMPARE(call(leader, "PATCH", u"/goals/g-newsletter"_qs, Json { { "category", "RESPONSE" } }).status,
+            200);
+        QCOMPARE(text(call(leader, "GET", u"/goals/g-newsletter"_qs).body.value("data", Json()), "category"),
+            u"RESPONSE"_qs);
+    }
+
+    // The area cards are the areas picked, and their note counts them and
+    // their rules.
+    void areaCardsFollowThePicker_data()
+    {
+        QTest::addColumn<QStringList>("picked");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("one") << QStringList { "marketing" } << u"One area, three rules."_qs;
+        QTest::newRow("two") << QStringList { "marketing", "reviews" } << u"Two areas, three rules."_qs;
+        QTest::newRow("reviews alone") << QStringList { "reviews" } << u"One area, one rule."_qs;
+    }
+    void areaCardsFollowThePicker()
+    {
+        QFETCH(QStringList, picked);
+        QFETCH(QString, summary);
+        const Who planner { u"planner@vesk.local"_qs, QString() };
+        Json areas = Json::array();
+        for (const QString& area : picked)
+            areas.push_back(json::toStd(area));
+        QCOMPARE(call(planner, "POST", u"/onboarding/substep/module-picker/picker/commit"_qs,
+                     Json { { "editedOutputs", { { "areas", areas } } } })
+                     .status,
+            200);
+        const Json cards = call(planner, "GET", u"/onboarding/cards"_qs).body.value("data", Json());
+        QStringList keys;
+        for (const Json& card : array(cards, "areas"))
+            keys << text(card, "key");
+        QCOMPARE(keys, picked);
+        QStringList pickedAreas;
+        for (const Json& key : array(cards, "pickedAreas"))
+            pickedAreas << QString::fromStdString(key.get<std::string>());
+        QCOMPARE(pickedAreas, picked);
+        QCOMPARE(text(cards.value("planNote", Json::object()), "summary"), summary);
     }
 
     // A menu's detail page opens the layout of its own module.

@@ -100,6 +100,26 @@ QString documentIdOf(const QString& id)
     return match.hasMatch() ? match.captured(1) : id;
 }
 
+// The chat turn's document a turn document id ("art-7", "art-7-2",
+// "art-7-2-v1") belongs to ("art-7"); empty for any other id.
+QString turnOf(const QString& id)
+{
+    static const QRegularExpression turnDocument(QStringLiteral("^(art-[0-9]+)(-[1-9][0-9]*)?$"));
+    const QRegularExpressionMatch match = turnDocument.match(documentIdOf(id));
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Whether a turn document id names none of the documents the caller's
+// world holds: such an id was never handed out and answers 404.
+bool unheldTurnDocument(StandInBackend& backend, const StandInRequest& request, const QString& id)
+{
+    const QString turn = turnOf(id);
+    if (turn.isEmpty())
+        return false;
+    const StandInBackend::Caller caller = backend.authenticate(request);
+    return caller.refusal || !backend.worldFor(caller, request).documents.contains(turn);
+}
+
 // The sample file a turn's artifact "<stem>-<n>" was made from.
 std::optional<SampleFile> sampleOf(const QString& documentId)
 {
@@ -199,8 +219,10 @@ void registerArtifactRoutes(StandInBackend& backend)
             store->leaseHolder.remove(id);
         return StandInReply::json(200, Json { { "data", { { "released", true } } } });
     });
-    api.on("PUT", QStringLiteral("/documents/:id/content"), [store](const StandInRequest& request) {
+    api.on("PUT", QStringLiteral("/documents/:id/content"), [store, &backend](const StandInRequest& request) {
         const QString id = request.params.value(QStringLiteral("id"));
+        if (unheldTurnDocument(backend, request, id))
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
         const QString lease = QString::fromUtf8(request.header("x-lease-token"));
         if (!lease.isEmpty() && store->leaseHolder.contains(id) && store->leaseHolder.value(id) != lease)
             return StandInReply::error(409, QStringLiteral("lease_held"),
@@ -219,6 +241,9 @@ void registerArtifactRoutes(StandInBackend& backend)
     // itself, each earlier one "<id>-v<n>", every one read from its own link.
     api.on(
         "GET", QStringLiteral("/documents/:id/versions"), [store, &backend](const StandInRequest& request) {
+            if (unheldTurnDocument(backend, request, request.params.value(QStringLiteral("id"))))
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such document"));
             const QString id = documentIdOf(request.params.value(QStringLiteral("id")));
             const StoredDocument& document = documentOf(*store, id);
             const QString base = backend.baseUrl(StandInBackend::Host::api).toString()
@@ -240,14 +265,15 @@ void registerArtifactRoutes(StandInBackend& backend)
     // "art-7-2", their versions "art-7-2-v1"), the way the library answers
     // its own; any other id is the library's.
     api.on("GET", QStringLiteral("/documents/:id"), [store, &backend](const StandInRequest& request) {
-        static const QRegularExpression turnDocument(QStringLiteral("^art-[0-9]+(-[1-9][0-9]*)?$"));
         const QString id = request.params.value(QStringLiteral("id"));
         const QString documentId = documentIdOf(id);
-        if (!turnDocument.match(documentId).hasMatch())
+        if (turnOf(id).isEmpty())
             return StandInReply::passOn();
         const StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
+        if (!backend.worldFor(caller, request).documents.contains(turnOf(id)))
+            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such document"));
         const QString api = backend.baseUrl(StandInBackend::Host::api).toString();
         const std::optional<SampleFile> sample
             = documentId.count(u'-') == 2 ? sampleOf(documentId) : std::nullopt;

@@ -554,6 +554,7 @@ void registerChatRoutes(StandInBackend& backend)
         const QString markdown
             = scriptedMarkdown(command, StandInBackend::leaderFor(caller, request) == u"user-owner");
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
+        backend.worldFor(caller, request).documents.insert(artifactId);
         const Json artifact = artifactOf(backend, artifactId);
         // A turn that mentions "media" also brings a deck, a picture and a PDF.
         Json artifacts = standInTurnArtifacts(artifact);

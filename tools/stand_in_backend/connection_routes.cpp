@@ -378,6 +378,12 @@ void registerConnectionRoutes(StandInBackend& backend)
         }
         return false;
     });
+    backend.setConnectionCounter([book](const QString& account) {
+        int count = 0;
+        for (const StandInConnection& c : book->byAccount.value(account))
+            count += c.connected && !c.pendingSelection ? 1 : 0;
+        return count;
+    });
     backend.setConnectionFiler([book](const QString& account, const StandInBackend::SavedConnection& saved) {
         QList<StandInConnection>& list = book->byAccount[account];
         list.removeIf([&saved](const StandInConnection& c) { return c.id == saved.id; });

@@ -17,11 +17,13 @@
 //    the goal-proposal beat is committed; a body holding the word "refuse"
 //    gets the endpoint's refusal of input (400, 422 for a row patch);
 //  - activation: 422 with the open beats as blockers before the review-plan
-//    beat, then 202, then done with one watched source that failed, then
-//    409 (so "Try these again" finds it activated and clears the failure);
+//    beat, then 202, then done with the sources of the leader's broken
+//    connections failed, then 409 (so "Try these again" finds it activated
+//    and clears the failure);
 //  - the goal proposals come grouped by subject, personalised 3 s after
 //    the first read; the first commit of picked goals answers only after 95 s (it
-//    has landed at once); the strategize beat lists three goals;
+//    has landed at once); the goals picked are filed in the leader's world,
+//    and the strategize beat and the plan review list them;
 //  - the older step-based onboarding: a step kicked off is in progress on
 //    the next status read and completed on the one after.
 // Finished onboardings (the seeded owner) read as a walk with nothing left.
@@ -50,13 +52,14 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <cctype>
 #include <memory>
 #include <vector>
 
 // The connect beats' seeds (routes/onboarding_connect_beat_routes.cpp).
 Json connectBeatSubjectsConfig();
 Json connectBeatConditionalGaps();
-Json connectBeatAreaCards(bool warming, const QString& now);
+Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& pickedAreas);
 
 namespace {
 
@@ -223,9 +226,6 @@ struct Walk {
     QSet<QString> piecesGenerated;
     QSet<QString> piecesFailed; // the pieces whose result failed once
     bool goalsCommitted = false;
-    // The goals the focus step inferred, by id: their category can be
-    // changed on the goal itself (PATCH /goals/:id).
-    QHash<QString, Json> inferredGoals;
     bool goalsCommitHeld = false; // the slow first commit of picked goals was answered
     QDateTime goalProposalsSince; // the first read of the walker at the goal-proposal beat
     int ingestionReads = 0;
@@ -239,9 +239,15 @@ struct Walk {
     enum class Activation { none, running, done } activation = Activation::none;
     int activatingReads = 0;
     QString activatedAt;
-    QHash<QString, QString> strategize { { QStringLiteral("sg-growth"), QStringLiteral("not_started") },
-        { QStringLiteral("sg-vigilance"), QStringLiteral("not_started") },
-        { QStringLiteral("sg-regulars"), QStringLiteral("not_started") } };
+    // The leader's world: the goals picked are filed there, so the goals
+    // page lists what the strategize beat plans. Set on every request.
+    StandInWorld* world = nullptr;
+    // Where the strategize beat left each goal, by id; a goal not named is
+    // "not_started", or "ratified" in a walk taken up past the beat.
+    QHash<QString, QString> strategize;
+    bool strategized = false;
+    // The standing rules and decisions the plans locked in.
+    int decisionsLockedIn = 0;
     QHash<QString, QString> reviewCrons;
     // The time zone the watch plan's times are given in (PUT /user/profile).
     // The leader's time zone: the seeded businesses are in India, priced in rupees.
@@ -306,9 +312,69 @@ void resumeAt(Walk& walk, int index)
     }
     walk.goalsCommitted = walk.goalsCommitHeld = past("goal-proposal");
     walk.cardsDone = past("cards");
-    if (past("strategize")) {
-        for (QString& status : walk.strategize)
-            status = QStringLiteral("ratified");
+    walk.strategized = past("strategize");
+}
+
+QString strategizeStatus(const Walk& walk, const QString& goal)
+{
+    return walk.strategize.value(
+        goal, walk.strategized ? QStringLiteral("ratified") : QStringLiteral("not_started"));
+}
+
+// The goals the walk has picked (its world's), in the order they were picked.
+const std::vector<Json>& pickedGoals(const Walk& walk)
+{
+    static const std::vector<Json> none;
+    return walk.world ? walk.world->goals : none;
+}
+
+const Json* pickedGoal(const Walk& walk, const QString& id)
+{
+    return walk.world ? walk.world->goal(id.toStdString()) : nullptr;
+}
+
+// Files the goals a goal-proposal commit picked. A proposal carries no id:
+// the shop's three known proposals keep the ids the plans name, any other
+// pick is named after its title.
+void pickGoals(Walk& walk, const Json& picks)
+{
+    if (!walk.world || !picks.is_array())
+        return;
+    struct Known {
+        const char* title;
+        const char* id;
+        const char* category;
+    };
+    static const Known known[] = { { "Grow weekly orders", "sg-growth", "GROWTH" },
+        { "Keep an eye on reviews", "sg-vigilance", "VIGILANCE" },
+        { "Bring regulars back more often", "sg-regulars", "GROWTH" } };
+    for (const Json& pick : picks) {
+        const std::string title = pick.is_object()
+            ? json::lenientString(pick, "title").value_or(QString()).toStdString()
+            : std::string();
+        if (title.empty())
+            continue;
+        std::string id;
+        std::string category = "GROWTH";
+        for (const Known& k : known) {
+            if (title == k.title) {
+                id = k.id;
+                category = k.category;
+            }
+        }
+        if (id.empty()) {
+            id = "sg-";
+            for (const char c : title) {
+                if (std::isalnum(static_cast<unsigned char>(c)))
+                    id += char(std::tolower(static_cast<unsigned char>(c)));
+                else if (id.back() != '-')
+                    id += '-';
+            }
+            while (id.back() == '-')
+                id.pop_back();
+        }
+        walk.world->addGoal(
+            id, title, category, json::lenientString(pick, "metric").value_or(QString()).toStdString());
     }
 }
 
@@ -621,6 +687,28 @@ void finishActivation(Walk& walk)
     walk.advanceFrom("review-plan");
 }
 
+// The sources activation could not set up: those of the leader's
+// connections its health report holds broken (a reconnect mends one, and
+// it is set up on the next try).
+Json failedSources(const Walk& walk)
+{
+    Json failed = Json::array();
+    if (!walk.world)
+        return failed;
+    for (const Json& issue : walk.world->healthIssues) {
+        const std::string account = issue.value("providerAccountId", std::string());
+        if (issue.value("bucket", std::string()) != "broken" || account.empty())
+            continue;
+        const std::string provider = issue.value("provider", std::string());
+        const std::string reason = issue.value("reasonCode", std::string()) == "expired_and_failing"
+            ? "The sign-in has expired."
+            : "It has stopped answering.";
+        failed.push_back(Json {
+            { "kind", provider }, { "id", "streams/" + provider + "/" + account }, { "reason", reason } });
+    }
+    return failed;
+}
+
 bool refuses(const StandInRequest& request)
 {
     return request.body.contains("refuse");
@@ -828,6 +916,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                   auto found = walks->find(caller.account->id);
                   if (found == walks->end())
                       found = walks->insert(caller.account->id, startingWalk(*caller.account));
+                  found->world = &backend.worldOf(caller.account->id);
                   return handler(*caller.account, found.value(), request);
               });
           };
@@ -962,17 +1051,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                             { "category", "RESPONSE" }, { "confidence", 0.93 },
                             { "needsConfirmation", false } },
                     });
-                    const std::string now
-                        = json::toStd(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+                    // The goals inferred are the leader's from now on: the goals
+                    // page lists them and their category is changed on them.
                     for (const Json& inference : reply["categoryInferences"]) {
-                        const QString id = json::toQString(inference["goalId"].get<std::string>());
-                        if (walk.inferredGoals.contains(id))
-                            continue;
-                        walk.inferredGoals.insert(id,
-                            Json { { "id", inference["goalId"] }, { "userId", json::toStd(account.id) },
-                                { "name", inference["goalName"] }, { "category", inference["category"] },
-                                { "targetKind", "qualitative" }, { "horizonKind", "ongoing" },
-                                { "status", "pending" }, { "authoredAt", now }, { "updatedAt", now } });
+                        if (walk.world)
+                            walk.world->addGoal(inference["goalId"].get<std::string>(),
+                                inference["goalName"].get<std::string>(),
+                                inference["category"].get<std::string>(), std::string());
                     }
                 }
                 return ok(reply);
@@ -1007,8 +1092,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
             }
             if (index == walk.beat && kBeats[index].substep
                 && substep == QLatin1String(kBeats[index].substep)) {
-                if (module == QLatin1String("goal-proposal"))
+                if (module == QLatin1String("goal-proposal")) {
                     walk.goalsCommitted = true;
+                    const Json body = request.json();
+                    const Json* outputs = json::find(body, "editedOutputs");
+                    if (const Json* picks = outputs ? json::find(*outputs, "picks") : nullptr)
+                        pickGoals(walk, *picks);
+                }
                 ++walk.beat;
             }
             Json reply { { "committed", true } };
@@ -1098,7 +1188,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "source", "stand-in" }, { "autoSkipped", false }, { "extractedData", Json::object() } });
         });
     on("POST", QStringLiteral("/onboarding/complete"),
-        [](StandInAccount& account, Walk& walk, const StandInRequest&) {
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (!walk.finished && walk.beat < kBeatCount)
                 return refusal(409, "Onboarding still has steps left.");
             walk.completed = true;
@@ -1108,10 +1198,11 @@ void registerOnboardingRoutes(StandInBackend& backend)
             Json activated = Json::array();
             for (const QString& area : std::as_const(walk.areas))
                 activated.push_back(json::toStd(area));
-            return ok(
-                Json { { "modulesActivated", activated }, { "decisionsCount", 3 }, { "mandatesCount", 3 },
-                    { "subjectsCount", 2 }, { "streamsCount", 4 }, { "connectionsCount", 1 },
-                    { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) } });
+            // The calls the plans locked in, and the accounts the leader holds.
+            return ok(Json { { "modulesActivated", activated }, { "decisionsCount", walk.decisionsLockedIn },
+                { "mandatesCount", walk.decisionsLockedIn }, { "subjectsCount", 2 }, { "streamsCount", 4 },
+                { "connectionsCount", backend.connectionCount(account.id) },
+                { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) } });
         });
     on("POST", QStringLiteral("/onboarding/reset"),
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
@@ -1258,7 +1349,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // ----- The area cards.
     on("GET", QStringLiteral("/onboarding/cards"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
         const bool warming = walk.cardsReads++ == 0;
-        const Json envelope = connectBeatAreaCards(warming, nowText());
+        const Json envelope = connectBeatAreaCards(warming, nowText(), walk.areas);
         return data(envelope);
     });
     on("POST", QStringLiteral("/onboarding/cards/retry-research"),
@@ -1477,6 +1568,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             if (refuses(request))
                 return refusal(400, "A rule needs a condition.");
             committedAgain(walk, "rules", "rules-plan");
+            ++walk.decisionsLockedIn;
             return data(
                 Json { { "committedAt", json::toStd(nowText()) }, { "decisionIds", Json::array({ "dec-9" }) },
                     { "flagMinted", 1 }, { "skipMinted", 1 }, { "judgeMinted", true } });
@@ -1544,6 +1636,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                         ++skipped;
                 }
             }
+            walk.decisionsLockedIn += minted;
             return data(Json { { "committedAt", json::toStd(nowText()) }, { "decisionIds", ids },
                 { "minted", minted }, { "skipped", skipped } });
         });
@@ -1692,7 +1785,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "summary", "Rewrote the row: " + instruction } });
         });
 
-    // ----- The strategize beat: three goals. A goal's session files its
+    // ----- The strategize beat: the goals picked. A goal's session files its
     // planning chat as a setup session (kept out of the conversation list);
     // the chat routes script it to a strategy draft, and locking the draft
     // in ratifies the goal. The regulars goal's planner cannot hold a
@@ -1701,18 +1794,18 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // leaves the goal open, and the page then offers to skip it.
     on("GET", QStringLiteral("/onboarding/strategize/state"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
-            const auto goal = [&walk](const char* id, const char* name, const char* category) {
-                const QString status = walk.strategize.value(QLatin1String(id));
-                Json entry { { "goalId", id }, { "goalName", name }, { "category", category },
+            Json goals = Json::array();
+            for (const Json& goal : pickedGoals(walk)) {
+                const std::string id = goal.value("id", std::string());
+                const QString status = strategizeStatus(walk, QString::fromStdString(id));
+                Json entry { { "goalId", id }, { "goalName", goal.value("name", std::string()) },
+                    { "category", goal.value("category", std::string("GROWTH")) },
                     { "sessionStatus", json::toStd(status) } };
                 if (status != QLatin1String("not_started"))
-                    entry["conversationId"] = std::string("conv-strategize-") + id;
-                return entry;
-            };
-            return ok(Json { { "goals",
-                Json::array({ goal("sg-growth", "Grow weekly orders", "GROWTH"),
-                    goal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE"),
-                    goal("sg-regulars", "Bring regulars back more often", "GROWTH") }) } });
+                    entry["conversationId"] = "conv-strategize-" + id;
+                goals.push_back(entry);
+            }
+            return ok(Json { { "goals", goals } });
         });
     on("POST", QStringLiteral("/onboarding/strategize/commit"),
         [](StandInAccount&, Walk& walk, const StandInRequest&) {
@@ -1722,27 +1815,26 @@ void registerOnboardingRoutes(StandInBackend& backend)
     on("POST", QStringLiteral("/onboarding/strategize/:goal/start-session"),
         [param, &backend](StandInAccount& account, Walk& walk, const StandInRequest& request) {
             const QString goal = param(request, "goal");
-            if (!walk.strategize.contains(goal))
+            const Json* picked = pickedGoal(walk, goal);
+            if (!picked)
                 return refusal(404, "No such goal.");
             if (goal == QLatin1String("sg-regulars"))
                 return StandInReply::error(503, QStringLiteral("one-shot-available"),
                     QStringLiteral("The planner is busy; a quick draft is available."));
-            const bool existing = walk.strategize.value(goal) != QLatin1String("not_started");
+            const bool existing = strategizeStatus(walk, goal) != QLatin1String("not_started");
             if (!existing)
                 walk.strategize[goal] = QStringLiteral("in_progress");
             const QString conversationId = QStringLiteral("conv-strategize-") + goal;
-            const QString name = goal == QLatin1String("sg-growth")
-                ? QStringLiteral("Grow weekly orders")
-                : QStringLiteral("Keep an eye on reviews");
+            const QString name = json::lenientString(*picked, "name").value_or(QString());
             backend.openConversation(
                 account.id, request, conversationId, QStringLiteral("Planning: ") + name);
             return ok(Json { { "conversationId", json::toStd(conversationId) }, { "strategyId", nullptr },
-                { "sessionStatus", json::toStd(walk.strategize.value(goal)) }, { "existing", existing } });
+                { "sessionStatus", json::toStd(strategizeStatus(walk, goal)) }, { "existing", existing } });
         });
     on("POST", QStringLiteral("/onboarding/strategize/:goal/skip"),
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const QString goal = param(request, "goal");
-            if (!walk.strategize.contains(goal))
+            if (!pickedGoal(walk, goal))
                 return refusal(404, "No such goal.");
             walk.strategize[goal] = QStringLiteral("skipped");
             return ok(Json { { "status", "success" } });
@@ -1750,7 +1842,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
     on("POST", QStringLiteral("/onboarding/strategize/:goal/fallback-proposal"),
         [param](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const QString goal = param(request, "goal");
-            if (!walk.strategize.contains(goal))
+            if (!pickedGoal(walk, goal))
                 return refusal(404, "No such goal.");
             // A quick draft is a starting point, not a lock-in: the goal
             // stays open until the leader skips it or plans it later.
@@ -1766,7 +1858,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             const QString id = param(request, "id");
             const QString prefix = QStringLiteral("conv-strategize-");
             const QString goal = id.startsWith(prefix) ? id.mid(prefix.size()) : QString();
-            if (walk.strategize.contains(goal))
+            if (pickedGoal(walk, goal))
                 walk.strategize[goal] = QStringLiteral("ratified");
             return StandInReply::passOn();
         });
@@ -1797,9 +1889,10 @@ void registerOnboardingRoutes(StandInBackend& backend)
             // The sentence and the moments follow each goal's schedule.
             int weekly = 0;
             int monthly = 0;
-            const auto row = [&](const char* goal, const char* name, const char* lane,
+            const auto row = [&](const std::string& goal, const std::string& name, const char* lane,
                                  const char* direction) {
-                const QString cron = walk.reviewCrons.value(QLatin1String(goal), QStringLiteral("0 8 * * 1"));
+                const QString cron
+                    = walk.reviewCrons.value(QString::fromStdString(goal), QStringLiteral("0 8 * * 1"));
                 const char* line = "A short report on your own schedule.";
                 if (cron == QLatin1String("0 8 * * 1")) {
                     line = "A short report every Monday morning.";
@@ -1813,8 +1906,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 return Json { { "goalId", goal }, { "goalName", name }, { "lane", lane },
                     { "direction", direction }, { "line", line }, { "cron", json::toStd(cron) } };
             };
-            Json rows = Json::array({ row("sg-growth", "Grow weekly orders", "GROW", "outward"),
-                row("sg-vigilance", "Keep an eye on reviews", "WATCH", "inward") });
+            // A review line per goal picked: a watching goal looks inward.
+            Json rows = Json::array();
+            for (const Json& goal : pickedGoals(walk)) {
+                const bool watching = goal.value("category", std::string()) == "VIGILANCE";
+                rows.push_back(row(goal.value("id", std::string()), goal.value("name", std::string()),
+                    watching ? "WATCH" : "GROW", watching ? "inward" : "outward"));
+            }
             return data(Json { { "rows", rows },
                 { "moments",
                     { { "morningNote", true },
@@ -1826,18 +1924,14 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "blockers", blockers }, { "activated", done },
                 { "activatedAt", done ? Json(json::toStd(walk.activatedAt)) : Json(nullptr) },
                 { "activating", running }, { "activationError", nullptr },
-                { "failed",
-                    done ? Json::array(
-                        { Json { { "kind", "instagram" }, { "id", "streams/instagram/olivias_bakery" },
-                            { "reason", "The Instagram token has expired." }, { "label", " " } } })
-                         : Json::array() } });
+                { "failed", done ? failedSources(walk) : Json::array() } });
         });
     on("POST", QStringLiteral("/onboarding/review-plan/update"),
         [](StandInAccount&, Walk& walk, const StandInRequest& request) {
             const Json body = request.json();
             const QString goal = QString::fromStdString(body.value("goalId", std::string()));
             const QString cron = QString::fromStdString(body.value("cron", std::string()));
-            if (goal != QLatin1String("sg-growth") && goal != QLatin1String("sg-vigilance"))
+            if (!pickedGoal(walk, goal))
                 return refusal(404, "That goal no longer exists.");
             if (cron.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() != 5)
                 return refusal(400, "A schedule needs five fields.");
@@ -1864,11 +1958,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             finishActivation(walk);
             return data(Json { { "state", "done" }, { "activated", true },
                 { "activatedAt", json::toStd(walk.activatedAt) },
-                { "results",
-                    { { "failed",
-                        Json::array(
-                            { Json { { "kind", "instagram" }, { "id", "streams/instagram/olivias_bakery" },
-                                { "reason", "The Instagram token has expired." } } }) } } } });
+                { "results", { { "failed", failedSources(walk) } } } });
         });
 
     // ----- The older step-based onboarding.
@@ -1980,11 +2070,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 account.toldGaps.insert(interview.substepId);
             return data(Json { { "qaHistoryLength", answered } });
         });
-    // A goal the focus step inferred takes changes (its category, above all)
-    // like any goal; other goals are the planning routes' (404 there).
+    // A goal of the leader's world (one the focus step inferred, or one
+    // picked in the walk) takes changes, its category above all; the
+    // owner's seeded goals are the planning routes'.
     on("PATCH", QStringLiteral("/goals/:id"), [](StandInAccount&, Walk& walk, const StandInRequest& request) {
-        const auto found = walk.inferredGoals.find(request.params.value(QStringLiteral("id")));
-        if (found == walk.inferredGoals.end())
+        Json* found = walk.world ? walk.world->goal(request.params.value(QStringLiteral("id")).toStdString())
+                                 : nullptr;
+        if (!found)
             return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
         const Json changes = request.json();
         for (const auto& [key, value] : changes.items()) {

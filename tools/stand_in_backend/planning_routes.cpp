@@ -31,6 +31,7 @@ QString planningDaysAgo(int days)
 // The seeded records, by family; each a list of objects in server order.
 struct PlanningStore {
     QHash<QString, Json> families;
+    StandInBackend* backend = nullptr; // for the leaders' worlds
     int nextSetupSession = 0;
 
     Json& list(const QString& family) { return families[family]; }
@@ -666,28 +667,17 @@ Json libraryItems(const QString& family)
         { "intent", "Help me get more five-star reviews" } } });
 }
 
-// The goals the seeded planner picked in its onboarding (the ones its plans
-// name), before the plan review beats.
-Json plannerGoals()
-{
-    const auto goal = [](const char* id, const char* name, const char* metric) {
-        return Json { { "id", id }, { "userId", "user-planner" }, { "anchorSubjectId", "subj-shop" },
-            { "touches", Json::array() }, { "name", name }, { "metricName", metric },
-            { "metricDirection", "higher_is_better" }, { "targetKind", "qualitative" },
-            { "horizonKind", "ongoing" }, { "status", "pending" },
-            { "authoredAt", planningDaysAgo(1).toStdString() },
-            { "updatedAt", planningDaysAgo(1).toStdString() } };
-    };
-    return Json::array({ goal("sg-growth", "Grow weekly orders", "Weekly orders"),
-        goal("sg-vigilance", "Keep an eye on reviews", "Reviews answered"),
-        goal("sg-regulars", "Bring regulars back more often", "Repeat visits") });
-}
-
+// What the caller's workspace lists of `family`. The owner's seeded records
+// are this store's; the goals a leader picked (in onboarding, say) are the
+// leader's world's, listed after them.
 Json itemsFor(StandInBackend::Caller& caller, PlanningStore& store, const QString& family)
 {
-    if (caller.account->id == QLatin1String("user-planner") && family == QLatin1String("goals"))
-        return plannerGoals();
-    return caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
+    Json items = caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
+    if (family == QLatin1String("goals") && store.backend) {
+        for (const Json& goal : store.backend->worldOf(caller.account->id).goals)
+            items.push_back(goal);
+    }
+    return items;
 }
 
 Json pageOf(const Json& items, int page, int limit)
@@ -747,6 +737,7 @@ using PlanningHandler = std::function<StandInReply(StandInBackend::Caller&, cons
 void registerPlanningRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<PlanningStore>();
+    store->backend = &backend;
     store->list(QStringLiteral("decisions")) = seedDecisions();
     appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
@@ -755,12 +746,13 @@ void registerPlanningRoutes(StandInBackend& backend)
     store->list(QStringLiteral("goals")) = seedGoals();
     appendGeneratedGoals(store->list(QStringLiteral("goals")));
     // The menu's badges: what the goals and decisions lists hold.
-    backend.addMenuCounter([store](const QString& leader, Json& counts) {
+    backend.addMenuCounter([store, &backend](const QString& leader, Json& counts) {
+        const std::size_t picked = backend.worldOf(leader).goals.size();
         if (leader == QLatin1String(kPlanningOwnerId)) {
-            counts["goals"] = store->list(QStringLiteral("goals")).size();
+            counts["goals"] = store->list(QStringLiteral("goals")).size() + picked;
             counts["decisions"] = store->list(QStringLiteral("decisions")).size();
-        } else if (leader == u"user-planner") {
-            counts["goals"] = plannerGoals().size();
+        } else if (picked > 0) {
+            counts["goals"] = picked;
         }
     });
     store->list(QStringLiteral("strategies")) = seedStrategies();
@@ -1228,7 +1220,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     on("PATCH", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
         Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
         if (!goal)
-            return StandInReply::passOn(); // an onboarding walk's inferred goal, or nothing (404)
+            return StandInReply::passOn(); // a goal of the leader's world, or nothing (404)
         const Json changes = request.json();
         for (const auto& [key, value] : changes.items())
             (*goal)[key] = value;

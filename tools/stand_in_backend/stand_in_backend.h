@@ -107,6 +107,14 @@ public:
     {
         return _connectionLookup && _connectionLookup(account, provider);
     }
+    // How many finished connections `account` holds (the connection routes
+    // count them; 0 until they are registered).
+    using ConnectionCounter = std::function<int(const QString& account)>;
+    void setConnectionCounter(ConnectionCounter counter) { _connectionCounter = std::move(counter); }
+    int connectionCount(const QString& account) const
+    {
+        return _connectionCounter ? _connectionCounter(account) : 0;
+    }
 
     // Files a connection that a key-setup save made for `account` (a custom
     // system), listed with the OAuth connections from then on; one with the
@@ -171,6 +179,7 @@ public:
 
 private:
     StandInWorlds _worlds;
+    ConnectionCounter _connectionCounter;
     QList<MenuCounter> _menuCounters;
     QList<ProfileListener> _profileListeners;
     QList<ConnectionListener> _connectionListeners;

@@ -90,6 +90,28 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     seedNotifications();
 }
 
+Json* StandInWorld::goal(const std::string& id)
+{
+    for (Json& g : goals) {
+        if (g.value("id", std::string()) == id)
+            return &g;
+    }
+    return nullptr;
+}
+
+Json& StandInWorld::addGoal(
+    const std::string& id, const std::string& name, const std::string& category, const std::string& metric)
+{
+    if (Json* filed = goal(id))
+        return *filed;
+    const std::string now = nowText();
+    goals.push_back(Json { { "id", id }, { "userId", leader.toStdString() }, { "touches", Json::array() },
+        { "name", name }, { "category", category }, { "metricName", metric },
+        { "metricDirection", "higher_is_better" }, { "targetKind", "qualitative" },
+        { "horizonKind", "ongoing" }, { "status", "pending" }, { "authoredAt", now }, { "updatedAt", now } });
+    return goals.back();
+}
+
 Json* StandInWorld::contact(const std::string& id)
 {
     for (Json& c : contacts) {
@@ -465,6 +487,9 @@ void StandInWorld::seedCampaign()
     lists.push_back(
         listRecord("ward-lst-volunteers", owner, "Volunteers", "PUBLIC", "People who helped at events."));
     members = { { "ward-lst-volunteers", "ward-ct-3" } };
+    // The two goals picked in the onboarding the planner is part way through.
+    addGoal("sg-growth", "Grow weekly orders", "GROWTH", "Weekly orders");
+    addGoal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE", "Reviews answered");
 }
 
 // Ada's own workspace: a small advisory practice.

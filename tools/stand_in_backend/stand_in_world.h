@@ -3,6 +3,7 @@
 #include "base/json.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -101,6 +102,19 @@ public:
     // The health report's issues ("connectionId", "provider", "providerAccountId"...).
     std::vector<Json> healthIssues;
     std::vector<Json> notifications;
+    // The goals the leader set, in the goals routes' shape ("id", "name",
+    // "category", "metricName", "status"...); the ones picked in onboarding
+    // are among them, so the goals page lists what the walk planned.
+    std::vector<Json> goals;
+    // The documents chat turns made here, by id ("art-7"); a turn's files
+    // ("art-7-2") and their versions belong to it. No other such id opens.
+    QSet<QString> documents;
+
+    Json* goal(const std::string& id);
+    // Files a goal picked now; a goal of that id already filed is kept as
+    // it is. Returns the filed goal.
+    Json& addGoal(const std::string& id, const std::string& name, const std::string& category,
+        const std::string& metric);
 
     Json* contact(const std::string& id);
     const Json* contact(const std::string& id) const;

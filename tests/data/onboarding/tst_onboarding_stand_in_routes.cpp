@@ -190,8 +190,9 @@ private Q_SLOTS:
         impatient.suppressErrorToast = true;
         impatient.receiveTimeout = std::chrono::milliseconds(300);
         impatient.deadline = std::chrono::milliseconds(300);
+        // The shop's three goals are picked: the strategize beat plans them.
         const Json picked { { "editedOutputs",
-            { { "picks", Json::array({ late.at("goalGroups").at(0).at("proposals").at(0) }) } } } };
+            { { "picks", late.at("goalGroups").at(0).at("proposals") } } } };
         try {
             runTask(DioClient::instance().send("POST",
                 QStringLiteral("/onboarding/substep/goal-proposal/pick/commit"), RequestBody(picked),
@@ -224,8 +225,8 @@ private Q_SLOTS:
             200);
         QCOMPARE(call("POST", QStringLiteral("/onboarding/cards/done"), Json::object()).status, 409);
 
-        // Strategize: three goals (the third is the regulars goal the
-        // personalised proposals bring, whose planner offers only a quick
+        // Strategize: the three goals picked (the third is the regulars goal
+        // the personalised proposals bring, whose planner offers only a quick
         // draft). A session files its planning chat as a setup session,
         // outside the conversation list; locking its draft in ratifies it.
         QCOMPARE(currentBeat(), QStringLiteral("strategize"));
@@ -389,16 +390,18 @@ private Q_SLOTS:
                 .at("sent"),
             Json(0));
 
-        // Activation: 202, then done with one failed source, then refused.
+        // Activation: 202, then done with the sources whose connections are
+        // broken (the owner's two Instagram accounts and the lead sheet)
+        // failed, then refused.
         QCOMPARE(currentBeat(), QStringLiteral("review-plan"));
         const Json plan = call("GET", QStringLiteral("/onboarding/review-plan")).body.at("data");
-        QCOMPARE(plan.at("rows").size(), 2u);
+        QCOMPARE(plan.at("rows").size(), 3u); // a line per goal picked
         QVERIFY(plan.at("blockers").empty());
         QCOMPARE(call("POST", QStringLiteral("/onboarding/activate")).status, 202);
         const Answer done = call("POST", QStringLiteral("/onboarding/activate"));
         QCOMPARE(done.status, 200);
         JCOMPARE(done.body.at("data").at("activated"), Json(true));
-        QCOMPARE(done.body.at("data").at("results").at("failed").size(), 1u);
+        QCOMPARE(done.body.at("data").at("results").at("failed").size(), 3u);
         QCOMPARE(call("POST", QStringLiteral("/onboarding/activate")).status, 409);
 
         const Json last = state();
@@ -407,7 +410,8 @@ private Q_SLOTS:
         QCOMPARE(call("GET", QStringLiteral("/onboarding/walker/beat/goal-proposal")).status, 200);
         const Answer completion = call("POST", QStringLiteral("/onboarding/complete"));
         QCOMPARE(completion.status, 200);
-        JCOMPARE(completion.body.at("decisionsCount"), Json(3));
+        // The rules plan's one decision; the decisions plan ticked none.
+        JCOMPARE(completion.body.at("decisionsCount"), Json(1));
         JCOMPARE(call("GET", QStringLiteral("/auth/me"))
                      .body.at("data")
                      .at("ownWorkspace")

@@ -146,8 +146,23 @@ private Q_SLOTS:
         QVERIFY(refusedWith<ReviewPlanBlockersException>(
             OnboardingReviewPlanApi(transport(onboarding::ClientKind::reviewPlan)).activate()));
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("goal-proposal"));
-        runTask(walker.commitSubstep(
-            Json { { "picks", Json::array() } }, QStringLiteral("goal-proposal"), QStringLiteral("pick")));
+        const Json shopGoals = Json::array(
+            { Json { { "title", "Grow weekly orders" } }, Json { { "title", "Keep an eye on reviews" } },
+                Json { { "title", "Bring regulars back more often" } } });
+        // The first commit of picked goals lands at once and answers later
+        // than a client waits.
+        RequestOptions impatient;
+        impatient.suppressErrorToast = true;
+        impatient.receiveTimeout = std::chrono::milliseconds(300);
+        impatient.deadline = std::chrono::milliseconds(300);
+        const Json picked { { "editedOutputs", { { "picks", shopGoals } } } };
+        try {
+            runTask(DioClient::instance().send("POST",
+                QStringLiteral("/onboarding/substep/goal-proposal/pick/commit"), RequestBody(picked),
+                impatient));
+        } catch (const HttpError& error) {
+            QVERIFY2(error.isTimeout(), qPrintable(error.message()));
+        }
 
         // Area cards: still researching once, then saved; again a conflict.
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("cards"));
@@ -155,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(runTask(cards.getCards()).researchPending);
         const CardsEnvelope envelope = runTask(cards.getCards());
         QVERIFY(!envelope.researchPending);
-        QCOMPARE(envelope.areas.size(), 2);
+        QCOMPARE(envelope.areas.size(), 1); // the picker's default area: marketing
         QVERIFY(refusedWith<StillResearchingException>(cards.commitCard(QStringLiteral("marketing"), {})));
         runTask(cards.commitCard(QStringLiteral("marketing"), {}));
         QVERIFY(refusedWith<CardsConflictException>(cards.commitCard(QStringLiteral("marketing"), {})));
@@ -283,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("review-plan"));
         const OnboardingReviewPlanApi review(transport(onboarding::ClientKind::reviewPlan));
         const ReviewPlanResponse reviewPlan = runTask(review.getReviewPlan());
-        QCOMPARE(reviewPlan.rows.size(), 2);
+        QCOMPARE(reviewPlan.rows.size(), 3); // a line per goal picked
         QVERIFY(reviewPlan.blockers.isEmpty());
         QVERIFY(refusedWith<ReviewPlanInvalidCronException>(
             review.updateReviewLine(reviewPlan.rows.first().goalId, QStringLiteral("mondays"))));
@@ -292,8 +307,11 @@ private Q_SLOTS:
         QVERIFY(!runTask(review.activate()));
         const std::optional<ActivateResult> activated = runTask(review.activate());
         QVERIFY(activated && activated->activated);
-        QCOMPARE(activated->failed.size(), 1);
-        QCOMPARE(activated->failed.first().displayName(), QStringLiteral("olivias_bakery"));
+        // The sources whose connections the health report holds broken.
+        QStringList failed;
+        for (const ActivateFailure& failure : activated->failed)
+            failed << failure.displayName();
+        QCOMPARE(failed, (QStringList { "northwind.coffee", "northwind.events", "orders@vesk.local" }));
         QVERIFY(refusedWith<ReviewPlanAlreadyActivatedException>(review.activate()));
 
         // Nothing left: the walk completes.
@@ -303,7 +321,8 @@ private Q_SLOTS:
         QCOMPARE(runTask(walker.previousBeat(QStringLiteral("review-plan"))).value_or(QString()),
             QStringLiteral("team-invites"));
         const WalkerCompletion completion = runTask(walker.complete());
-        QCOMPARE(completion.mandatesCount, 3);
+        // The rules plan's one decision and the decisions plan's twelve.
+        QCOMPARE(completion.mandatesCount, 13);
         // The picker's commit named no areas: its default one is what was set up.
         QCOMPARE(completion.modulesActivated, QStringList { QStringLiteral("marketing") });
     }

@@ -59,11 +59,26 @@ Json connectBeatConditionalGaps()
     });
 }
 
+// "One area, three rules.": how many of each, in words while they are few.
+QString countedSummary(std::size_t areas, std::size_t rules)
+{
+    static const char* const words[]
+        = { "No", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten" };
+    const auto counted = [](std::size_t n, const char* one, const char* many, bool capital) -> QString {
+        QString number = n < std::size(words) ? QString::fromLatin1(words[n]) : QString::number(n);
+        if (!capital && n < std::size(words))
+            number = number.toLower();
+        return number + u' ' + QString::fromLatin1(n == 1 ? one : many);
+    };
+    return counted(areas, "area", "areas", true) + QStringLiteral(", ")
+        + counted(rules, "rule", "rules", false) + u'.';
+}
+
 // The area cards: marketing (a verified feed, one still being checked, a
 // link that failed, and local press that is still being looked for on the
 // first read) and reviews (one feed, thin); a rule of each kind: one that
 // opens to its condition and actions, one that asks first, a shared one.
-Json connectBeatAreaCards(bool warming, const QString& now)
+Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& picked)
 {
     const Json cadences = Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
         Json { { "label", "Every 6 hours" }, { "value", 360 } },
@@ -107,18 +122,32 @@ Json connectBeatAreaCards(bool warming, const QString& now)
     Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "question", "Which reviews matter?" },
         { "rows", Json::array({ row("r-google", "Google reviews", "watching", "Hourly", "verified") }) },
         { "whatHappens", "Drafted replies wait for you." }, { "warming", false }, { "thin", true } };
-    Json envelope { { "areas", Json::array({ marketing, reviews }) },
-        { "pickedAreas", Json::array({ "marketing", "reviews" }) }, { "warming", warming },
-        { "researchPending", warming },
-        { "sharedRules", Json::array({ Json { { "description", "Never post without approval" } } }) } };
+    // The cards of the areas picked, and the note's count of them and of
+    // their rules.
+    const Json sharedRules = Json::array({ Json { { "description", "Never post without approval" } } });
+    Json areas = Json::array();
+    Json pickedKeys = Json::array();
+    std::size_t rules = sharedRules.size();
+    for (const Json* each : { &marketing, &reviews }) {
+        const Json& card = *each;
+        const std::string key = card.value("key", std::string());
+        if (!picked.contains(QString::fromStdString(key)))
+            continue;
+        areas.push_back(card);
+        pickedKeys.push_back(key);
+        if (const Json* decisions = json::find(card, "decisions"); decisions && decisions->is_array())
+            rules += decisions->size();
+    }
+    Json envelope { { "areas", areas }, { "pickedAreas", pickedKeys }, { "warming", warming },
+        { "researchPending", warming }, { "sharedRules", sharedRules } };
     if (warming) {
         envelope["researching"]
             = Json { { "areas", { { "marketing", Json::array({ "news", "instagram" }) } } },
                   { "health", "running" }, { "since", now.toStdString() } };
     }
-    envelope["planNote"]
-        = Json { { "summary", "Two areas, three rules." }, { "cadenceNote", "Most feeds are read hourly." },
-              { "weakness", "Few local papers write about bakeries." } };
+    envelope["planNote"] = Json { { "summary", json::toStd(countedSummary(areas.size(), rules)) },
+        { "cadenceNote", "Most feeds are read hourly." },
+        { "weakness", "Few local papers write about bakeries." } };
     return envelope;
 }
 
