@@ -158,9 +158,11 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     doneRow->addWidget(
         new KitIconView(KitIcon::checkCircle, 22, fixedInk(AppTheme::successGreen)), 0, Qt::AlignTop);
     auto* doneText = new QVBoxLayout;
-    doneText->addWidget(new KitLabel(QStringLiteral("Everything is on."), KitText::subtitle.withWeight(700)));
-    doneText->addWidget(new KitLabel(
-        QStringLiteral("I'll take it from here."), KitText::small, ink(&AppTheme::txtSecondary)));
+    _doneHeadline = new KitLabel(QStringLiteral("Everything is on."), KitText::subtitle.withWeight(700));
+    doneText->addWidget(_doneHeadline);
+    _doneNote = new KitLabel(
+        QStringLiteral("I'll take it from here."), KitText::small, ink(&AppTheme::txtSecondary));
+    doneText->addWidget(_doneNote);
     doneRow->addLayout(doneText, 1);
     doneCard->bodyLayout()->addLayout(doneRow);
     done->addWidget(doneCard);
@@ -180,6 +182,11 @@ OnboardingReviewPlanPage::OnboardingReviewPlanPage(
     connect(_model, &ReviewPlanViewModel::changed, this, &OnboardingReviewPlanPage::render);
     render();
     _model->bootstrap();
+}
+
+QString OnboardingReviewPlanPage::doneHeadline() const
+{
+    return _doneHeadline->text();
 }
 
 bool OnboardingReviewPlanPage::showsDone() const
@@ -299,6 +306,14 @@ void OnboardingReviewPlanPage::render()
         // Once a retry brought every source back, the note goes and
         // Continue stays: the page does not leave by itself after a retry.
         _continue->setVisible(state.waitsForContinue);
+        // Said as it is: what failed is named below, so the headline does not
+        // say everything is on.
+        const bool allOn = state.failedSources.isEmpty();
+        _doneHeadline->setText(
+            allOn ? QStringLiteral("Everything is on.") : QStringLiteral("The rest is on."));
+        _doneNote->setText(allOn
+                ? QStringLiteral("I'll take it from here.")
+                : QStringLiteral("I'll take it from here; what I could not set up is below."));
         delete _failures;
         _failures = nullptr;
         if (!state.failedSources.isEmpty()) {

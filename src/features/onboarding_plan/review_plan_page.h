@@ -33,6 +33,8 @@ public:
     QString chipLabel(const QString& goalId) const;
     TextActionButton* retryButton() const { return _retry; }
     PrimaryButton* continueButton() const { return _continue; }
+    // The done view's headline: "Everything is on." only when nothing failed.
+    QString doneHeadline() const;
 
 private:
     void render();
@@ -48,6 +50,8 @@ private:
     QWidget* _done = nullptr;
     ElegantAdvisoryCard* _failures = nullptr;
     QWidget* _failuresBox = nullptr;
+    KitLabel* _doneHeadline = nullptr;
+    KitLabel* _doneNote = nullptr;
     TextActionButton* _retry = nullptr;
     PrimaryButton* _continue = nullptr;
     QHash<QString, QString> _chipLabels;

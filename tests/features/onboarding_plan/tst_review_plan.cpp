@@ -208,6 +208,8 @@ private Q_SLOTS:
         QTRY_VERIFY(model.state().activated);
         QVERIFY(page.showsDone());
         QCOMPARE(model.state().failedSources.size(), 1); // billing is no watched source
+        // A failure is not announced as success above its note.
+        QCOMPARE(page.doneHeadline(), QStringLiteral("The rest is on."));
         QCOMPARE(fixture.console,
             QStringList { QStringLiteral("Setup: could not set up twitter \"acct/@ada\" — unreachable") });
         QCOMPARE(model.failuresNote(),
@@ -414,6 +416,8 @@ private Q_SLOTS:
         QCOMPARE(fixture.toasts, error.isEmpty() ? QStringList() : QStringList { error });
         QCOMPARE(model.state().failedSources.size(), left);
         QVERIFY(page.showsDone());
+        QCOMPARE(page.doneHeadline(),
+            left == 0 ? QStringLiteral("Everything is on.") : QStringLiteral("The rest is on."));
         fixture.timers->advance(1s);
         QVERIFY(fixture.navigations.isEmpty()); // a retry never leaves
         // Continue stays the way on, also once every source is back.
