@@ -13,6 +13,7 @@
 #include "support/signed_in_window.h"
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
+#include "ui/kit/text_action_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,15 +94,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("jump");
         for (const char* entry : { "arrow", "Alt+Left", "Back key", "mouse back" }) {
-            QTest::addRow("%s, 1280x800", entry) << QString::fromLatin1(entry) << QSize(1280, 800);
-            QTest::addRow("%s, 800x700", entry) << QString::fromLatin1(entry) << QSize(800, 700);
+            for (const QSize size : { QSize(1280, 800), QSize(800, 700) }) {
+                // Start opens the first screen; Jump the walker's first phase.
+                for (const bool jump : { false, true }) {
+                    QTest::addRow(
+                        "%s, %dx%d, %s", entry, size.width(), size.height(), jump ? "jump" : "start")
+                        << QString::fromLatin1(entry) << size << jump;
+                }
+            }
         }
     }
     void theLabAndItsRehearsalGoBackWhereTheyWereOpened()
     {
         QFETCH(QString, entry);
         QFETCH(QSize, size);
+        QFETCH(bool, jump);
         window()->resize(size);
         const QString lab = QString::fromUtf16(OnboardingChromeShell::labLocation);
         const QString home
@@ -111,13 +120,29 @@ private Q_SLOTS:
 
         auto* page = window()->findChild<OnboardingLabPage*>();
         QVERIFY(page);
-        QTest::mouseClick(page->startButton(), Qt::LeftButton);
+        if (jump)
+            QTest::mouseClick(page->jumpButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(page->startButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(here().startsWith(u"/onboarding/"), 3000);
         QVERIFY(OnboardingFlow::instance().rehearsing());
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            shownArrow(window()), qPrintable(here() + QStringLiteral(" shows no arrow")), 1000);
-        ask(entry);
-        QTRY_COMPARE_WITH_TIMEOUT(here(), lab, 2000);
+        // Back walks the rehearsal's earlier steps (a jump lands after the
+        // ones the persona walked), then leads out to the lab.
+        QStringList walked { here() };
+
+        for (int step = 0; step < 8 && here() != lab; ++step) {
+            QTRY_VERIFY2_WITH_TIMEOUT(shownArrow(window()),
+                qPrintable(here() + QStringLiteral(" shows no arrow; rehearsing: ")
+                    + (OnboardingFlow::instance().rehearsing() ? u"yes" : u"no")
+                    + QStringLiteral("; walked: ") + walked.join(u" -> ")),
+                3000);
+            const QString before = here();
+            ask(entry);
+            QTRY_VERIFY_WITH_TIMEOUT(here() != before, 3000);
+            walked << here();
+            QVERIFY2(here() == lab || here().startsWith(u"/onboarding/"), qPrintable(walked.join(u" -> ")));
+        }
+        QVERIFY2(here() == lab, qPrintable(walked.join(u" -> ")));
         QVERIFY(!OnboardingFlow::instance().rehearsing());
 
         QTRY_VERIFY_WITH_TIMEOUT(shownArrow(window()), 1000);
