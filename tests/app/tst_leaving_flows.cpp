@@ -1,10 +1,12 @@
-// The setup lab ("See how setup works") and the onboarding rehearsal it
-// starts, in the real window against the stand-in: both go back where they
-// were opened from, by every way of asking for Back.
+// Leaving a flow by Back, in the real window against the stand-in: the setup
+// lab ("See how setup works") and the onboarding rehearsal it starts go back
+// where they were opened from, by every way of asking for Back; the studio
+// leaves the document panel as it found it.
 
 #include "auth/navigation_context.h"
 #include "auth/role_based_navigation.h"
 #include "config/env_config.h"
+#include "features/documents/documents_services.h"
 #include "features/onboarding_lab/onboarding_lab_page.h"
 #include "navigation/router.h"
 #include "shell/onboarding_chrome_shell.h"
@@ -14,6 +16,7 @@
 #include "test_environment.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,7 +42,7 @@ QWidget* shownArrow(QWidget* window)
 
 } // namespace
 
-class TstSetupLabBack : public QObject {
+class TstLeavingFlows : public QObject {
     Q_OBJECT
 
     SignedInWindow _app;
@@ -149,7 +152,27 @@ private Q_SLOTS:
         ask(entry);
         QTRY_COMPARE_WITH_TIMEOUT(here(), home, 2000);
     }
+
+    // The studio opened over the documents list and left by its arrow takes
+    // what it put in the panel with it (here the failure of a document the
+    // stand-in cannot open): the list shows no panel it never opened.
+    void leavingTheStudioClosesWhatItOpenedInThePanel()
+    {
+        window()->resize(QSize(1280, 800));
+        QCOMPARE(visit(QStringLiteral("/documents")), QStringLiteral("/documents"));
+        ArtifactPanelController* panel = DocumentsServices().panel();
+        QVERIFY(panel);
+        QVERIFY(!panel->isShown());
+        const QString studio = QStringLiteral("/documents/manuscript/doc-1/editor");
+        _app.router()->push(studio);
+        QTRY_COMPARE(here(), studio);
+        QTRY_VERIFY(panel->isShown());
+        QTRY_VERIFY(!panel->isLoading());
+        ask(QStringLiteral("arrow"));
+        QTRY_COMPARE(here(), QStringLiteral("/documents"));
+        QTRY_VERIFY(!panel->isShown());
+    }
 };
 
-VESK_TEST_MAIN(TstSetupLabBack)
-#include "tst_setup_lab_back.moc"
+VESK_TEST_MAIN(TstLeavingFlows)
+#include "tst_leaving_flows.moc"
