@@ -34,6 +34,11 @@ void NavigationHistory::detach()
     _entries.clear();
 }
 
+void NavigationHistory::setPassing(Passing passing)
+{
+    _passing = std::move(passing);
+}
+
 bool NavigationHistory::isResetLocation(const QString& location)
 {
     const QString path = route_location::split(location).path;
@@ -47,7 +52,7 @@ bool NavigationHistory::isResetLocation(const QString& location)
 
 void NavigationHistory::record(const QString& location, NavigationStep step)
 {
-    if (location.isEmpty())
+    if (location.isEmpty() || (_passing && _passing(location)))
         return;
     if (isResetLocation(location)) {
         _entries.clear();

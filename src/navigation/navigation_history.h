@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The process-wide trail of visited locations (at most `maxEntries`, oldest
@@ -42,6 +43,12 @@ public:
     // attach() calls it).
     void record(const QString& location, NavigationStep step = NavigationStep::go);
     static bool isResetLocation(const QString& location);
+    // Locations walked past without a mark on the trail: neither recorded
+    // nor emptying it, so the page they were opened from is still the last
+    // entry when they lead back to it (an onboarding rehearsal started from
+    // the setup lab). None by default.
+    using Passing = std::function<bool(const QString& location)>;
+    void setPassing(Passing passing);
 
     // A fresh history (tests).
     void resetForTesting();
@@ -51,6 +58,7 @@ private:
     void detach();
 
     QStringList _entries;
+    Passing _passing;
     QPointer<Router> _router;
     QMetaObject::Connection _connection;
 };

@@ -103,6 +103,15 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     router->refreshOn(&authState(), &AuthState::changed);
     holderLayout->addWidget(router->rootNavigator());
 
+    // An onboarding rehearsal is walked past: the trail keeps the setup lab
+    // it was started from as its last entry, so leaving the rehearsal for
+    // the lab lands where the lab's own Back still leads to the page that
+    // opened it.
+    NavigationHistory::instance().setPassing([](const QString& location) {
+        const QString path = route_location::split(location).path;
+        const bool onboarding = path == u"/onboarding" || path.startsWith(u"/onboarding/");
+        return onboarding && OnboardingFlow::instance().rehearsing();
+    });
     NavigationHistory::instance().attach(router);
     return { router, frame };
 }

@@ -109,6 +109,11 @@ bool OnboardingChromeShell::showsBack() const
 
 void OnboardingChromeShell::goBack()
 {
+    if (leavesRehearsal()) {
+        OnboardingFlow::instance().endRehearsal();
+        go(QString::fromUtf16(labLocation));
+        return;
+    }
     if (_options.onBack)
         _options.onBack();
     else
@@ -121,10 +126,22 @@ void OnboardingChromeShell::setShowBack(bool show)
     applyBackVisibility();
 }
 
-void OnboardingChromeShell::applyBackVisibility()
+bool OnboardingChromeShell::ownBackShown() const
 {
     const bool walkerPage = !_options.onBack && _options.beatId;
-    _topBar->setShowBack(_options.showBack && (!walkerPage || _canGoBack));
+    return _options.showBack && (!walkerPage || _canGoBack);
+}
+
+bool OnboardingChromeShell::leavesRehearsal() const
+{
+    return !ownBackShown() && OnboardingFlow::instance().rehearsing();
+}
+
+void OnboardingChromeShell::applyBackVisibility()
+{
+    // A rehearsal was opened from the lab, so every page of it has somewhere
+    // to go back to.
+    _topBar->setShowBack(ownBackShown() || leavesRehearsal());
 }
 
 void OnboardingChromeShell::walkerGoBack()

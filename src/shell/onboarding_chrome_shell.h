@@ -70,11 +70,15 @@ public:
 
     // Runs the back control's step, as a tap on it does.
     void goBack();
+    // Whether Back leaves the onboarding for the setup lab: in a rehearsal,
+    // on a page with no earlier step of its own to go back to.
+    bool leavesRehearsal() const;
+
+    // Where a rehearsal was started, and where its Back leads out to.
+    static constexpr char16_t labLocation[] = u"/_dev/onboarding-lab";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Alt+Left, the Back key and the mouse's back button that reach the
-    // frame from the page inside it run the back step while it is shown.
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -85,6 +89,7 @@ private:
     // itself); a failed read keeps it.
     QCoro::Task<> checkWalkerBack(QString beatId);
     void applyBackVisibility();
+    bool ownBackShown() const;
     void placeIngestionStrip();
     void go(const QString& location);
 

@@ -116,6 +116,11 @@ void WalkerOnboardingFlow::endRehearsal()
     OAuthConnectionService::setListClientOverride(nullptr);
 }
 
+bool WalkerOnboardingFlow::rehearsing() const
+{
+    return onboarding::clientOverride() != nullptr;
+}
+
 QCoro::Task<> WalkerOnboardingFlow::signOut(QString reason)
 {
     auto signingOut = _seams.signOut(std::move(reason));

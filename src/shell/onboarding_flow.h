@@ -35,6 +35,9 @@ public:
     // Ends an onboarding rehearsal, if one runs: the onboarding clients use
     // the shared HTTP client again.
     virtual void endRehearsal() = 0;
+    // Whether an onboarding rehearsal runs: the onboarding then walks example
+    // data opened from the setup lab, and leads back to it.
+    virtual bool rehearsing() const { return false; }
     virtual QCoro::Task<> signOut(QString reason) = 0;
 
     static OnboardingFlow& instance();
@@ -84,6 +87,7 @@ public:
     std::optional<QString> routeForBeat(const QString& beatId) const override;
     QCoro::Task<> completeOnboarding(QString reason) override;
     void endRehearsal() override;
+    bool rehearsing() const override;
     QCoro::Task<> signOut(QString reason) override;
 
 private:

@@ -654,10 +654,19 @@ private Q_SLOTS:
     // own step number and the focus inside it, an earlier one each time;
     // never the sign-in page, a step already left (a forward jump), an error
     // or an access error.
+    void onboardingBackWalksToEarlierSteps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("800x700") << 800 << 700;
+    }
     void onboardingBackWalksToEarlierSteps()
     {
+        QFETCH(int, width);
+        QFETCH(int, height);
         QVERIFY(signInAs(QStringLiteral("planner@vesk.local")));
-        QVERIFY(openWindow(1280, 800));
+        QVERIFY(openWindow(width, height));
         visit(home());
         // The walker opens the step the walk is on.
         QTRY_VERIFY_WITH_TIMEOUT(here() != u"/onboarding/walker" && shownChrome(), 5000);

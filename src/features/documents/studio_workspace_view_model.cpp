@@ -142,6 +142,7 @@ QCoro::Task<> StudioWorkspaceViewModel::coldStart()
     try {
         controller->beginLoad(QStringLiteral("Document"));
         const int generation = controller->generation();
+        _unopenedLoad = generation;
         const std::optional<Document> record = co_await _services.document(_fileId);
         if (!self || !controller)
             co_return;
@@ -166,6 +167,7 @@ QCoro::Task<> StudioWorkspaceViewModel::coldStart()
         co_await controller->openFromUrl(request);
         if (!self || !controller)
             co_return;
+        _unopenedLoad.reset();
         _state.openedByColdStart = true;
         finishBootstrap();
     } catch (...) {
@@ -282,6 +284,17 @@ void StudioWorkspaceViewModel::leave()
     if (_session) {
         _session->dispose();
         _session.reset();
+    }
+    if (_unopenedLoad && _controller) {
+        // What the studio put in the panel and never opened (its loading
+        // face, its failure) goes with it, as an opened document does.
+        const int generation = *_unopenedLoad;
+        QPointer<ArtifactPanelController> controller = _controller;
+        _services.later(controller.data(), [controller, generation] {
+            if (controller)
+                controller->closeIfStillOnGeneration(generation);
+        });
+        return;
     }
     if (!_state.openedByColdStart || !_controller || !_controller->current())
         return;

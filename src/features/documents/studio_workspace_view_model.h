@@ -94,5 +94,8 @@ private:
     ManuscriptOpenPayload _payload;
     DocumentsServices _services;
     QPointer<ArtifactPanelController> _controller;
+    // The panel's generation of a cold start's load that has not opened
+    // (still loading, or failed): leaving closes it unless another opened.
+    std::optional<int> _unopenedLoad;
     std::unique_ptr<ManuscriptEditorSession> _session;
 };

@@ -58,8 +58,14 @@ OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget*
     if (!_services.afterFrame) {
         QPointer<OnboardingWalkerPage> page(this);
         _services.afterFrame = [page](std::function<void()> fn) {
-            if (page)
-                afterFrame(page.data(), std::move(fn));
+            if (!page)
+                return;
+            // A walker left before the frame (Back led out while it loaded)
+            // navigates no more: the step would take the person away again.
+            afterFrame(page.data(), [page, fn = std::move(fn)] {
+                if (page && page->isVisible())
+                    fn();
+            });
         };
     }
     _viewModel = new WalkerViewModel(_services.navigationFor(this), _services, this);
@@ -174,7 +180,7 @@ void OnboardingWalkerPage::showPhase(LoadFaces::Phase phase, const QString& text
 void OnboardingWalkerPage::render()
 {
     const WalkerPageState& state = _viewModel->state();
-    _chrome->topBar()->setShowBack(state.backAvailable);
+    _chrome->setShowBack(state.backAvailable);
     if (state.walker)
         _progress->setProgress(state.walker->progress);
     switch (_viewModel->view()) {

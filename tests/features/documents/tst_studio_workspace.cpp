@@ -1,3 +1,4 @@
+#include "base/async.h"
 #include "data/artifacts/artifact_io.h"
 #include "data/artifacts/markdown_buffer.h"
 #include "features/documents/manuscript_editor_session.h"
@@ -212,6 +213,45 @@ private Q_SLOTS:
         QCOMPARE(model.state().retryable, retryable);
         QVERIFY(model.state().document.isSettled());
         QCOMPARE(_panel->loadError().value_or(QString()), error);
+
+        // Leaving the studio takes the failure it put in the panel with it:
+        // the next page never shows it.
+        model.leave();
+        settle();
+        QVERIFY(!_panel->isShown());
+        QVERIFY(!_panel->loadError());
+    }
+
+    // Left while the record is still on its way, the studio closes the
+    // loading panel it opened; a panel opened meanwhile by another page stays.
+    void leavingWhileLoadingClosesTheLoadingPanel_data()
+    {
+        QTest::addColumn<bool>("openedElsewhere");
+        QTest::newRow("nothing else opened") << false;
+        QTest::newRow("another page opened one") << true;
+    }
+    void leavingWhileLoadingClosesTheLoadingPanel()
+    {
+        QFETCH(bool, openedElsewhere);
+        HeldSend held;
+        DocumentsServices heldServices = services();
+        heldServices.getDocument = [&held](QString) -> QCoro::Task<std::optional<Document>> {
+            co_await qCoro(&held, &HeldSend::release);
+            co_return std::nullopt;
+        };
+        auto model = std::make_unique<StudioWorkspaceViewModel>(
+            QStringLiteral("d1"), ManuscriptOpenPayload {}, heldServices);
+        runDetached(model->bootstrap());
+        QTRY_VERIFY(_panel->isLoading());
+        model->leave();
+        if (openedElsewhere)
+            _panel->openFromBytes("a\n1\n", "t.csv");
+        settle();
+        QCOMPARE(_panel->isShown(), openedElsewhere);
+        model.reset();
+        Q_EMIT held.release();
+        settle();
+        QCOMPARE(_panel->isShown(), openedElsewhere);
     }
 
     // By route while the panel holds another, dirty document.
