@@ -40,6 +40,7 @@
 #include "workspace/floating_composer_session.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1391,12 +1392,15 @@ private slots:
     // (the redirect to the sign-in page tears the drawer down first).
     void logoutProgressClosesWhenTheDrawerIsGone()
     {
+        // Held until the test starts it again at 0 (a timer awaited must be
+        // running, or the wait ends at once).
         QTimer gate;
         gate.setSingleShot(true);
+        gate.start(std::chrono::hours(1));
         bool returned = false;
         AppDrawer::Services services;
         services.signOut = [&gate, &returned](QString) -> QCoro::Task<> {
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(gate).waitForTimeout();
             returned = true;
         };
         AppDrawer::setServices(services);
