@@ -212,22 +212,34 @@ bool settled(UnifiedMarkdownWidget* widget)
     return true;
 }
 
+// A chat reply's widget shown in a scrolling column, as the transcript
+// holds it.
+struct ReplyColumn {
+    QScrollArea area;
+    UnifiedMarkdownWidget* widget = nullptr;
+
+    ReplyColumn()
+    {
+        area.resize(900, 900);
+        area.setWidgetResizable(true);
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        widget = new UnifiedMarkdownWidget(page);
+        widget->setVariant(MarkdownWidgetVariant::conversation);
+        column->addWidget(widget);
+        column->addStretch(1);
+        area.setWidget(page);
+        area.show();
+        QApplication::processEvents();
+    }
+};
+
 // The text given at once to a chat reply's widget, then the event loop run
 // until everything is laid out; each turn of it timed.
 Stall wholeStall(const QString& text)
 {
-    QScrollArea area;
-    area.resize(900, 900);
-    area.setWidgetResizable(true);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    auto* widget = new UnifiedMarkdownWidget(page);
-    widget->setVariant(MarkdownWidgetVariant::conversation);
-    column->addWidget(widget);
-    column->addStretch(1);
-    area.setWidget(page);
-    area.show();
-    QApplication::processEvents();
+    ReplyColumn reply;
+    UnifiedMarkdownWidget* widget = reply.widget;
     Stall stall;
     const qint64 layoutsBefore = MdText::layoutsDone();
     stall.add(bench::timedMs([&] {
@@ -246,18 +258,8 @@ Stall wholeStall(const QString& text)
 // passes `capMs`.
 Stall streamedStall(const QString& text, qsizetype step, double capMs)
 {
-    QScrollArea area;
-    area.resize(900, 900);
-    area.setWidgetResizable(true);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    auto* widget = new UnifiedMarkdownWidget(page);
-    widget->setVariant(MarkdownWidgetVariant::conversation);
-    column->addWidget(widget);
-    column->addStretch(1);
-    area.setWidget(page);
-    area.show();
-    QApplication::processEvents();
+    ReplyColumn reply;
+    UnifiedMarkdownWidget* widget = reply.widget;
     Stall stall;
     for (qsizetype end = step; end < text.size() + step; end += step) {
         const QString data = text.left(end);
