@@ -408,20 +408,9 @@ int main(int argc, char** argv)
     // A streamed reply: one update at the start and one at about 160 KB.
     {
         const QString text = reply(170 * 1024);
-        QScrollArea area;
-        area.resize(900, 900);
-        area.setWidgetResizable(true);
-        auto* page = new QWidget;
-        auto* column = new QVBoxLayout(page);
-        auto* widget = new UnifiedMarkdownWidget(page);
-        widget->setVariant(MarkdownWidgetVariant::conversation);
-        column->addWidget(widget);
-        column->addStretch(1);
-        area.setWidget(page);
-        area.show();
-        QApplication::processEvents();
-        const double atStart = streamedUpdateMs(&area, widget, text, 200, 60);
-        const double at160 = streamedUpdateMs(&area, widget, text, 160 * 1024, 60);
+        ReplyColumn shown;
+        const double atStart = streamedUpdateMs(&shown.area, shown.widget, text, 200, 60);
+        const double at160 = streamedUpdateMs(&shown.area, shown.widget, text, 160 * 1024, 60);
         out << "streamed update at the start " << QString::number(atStart, 'f', 3)
             << " ms (target <= 2 ms: " << verdict(atStart <= 2.0) << ")\n";
         out << "streamed update at 160 KB    " << QString::number(at160, 'f', 3)

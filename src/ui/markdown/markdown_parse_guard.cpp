@@ -133,18 +133,7 @@ public:
                 break;
             from = end + 1;
         }
-        if (_escapes.empty())
-            return _in;
-        QByteArray out;
-        out.reserve(_in.size() + qsizetype(_escapes.size()));
-        qsizetype copied = 0;
-        for (const qsizetype at : _escapes) {
-            out.append(_in.constData() + copied, at - copied);
-            out += '\\';
-            copied = at;
-        }
-        out.append(_in.constData() + copied, _in.size() - copied);
-        return out;
+        return markdown_parse_guard::withBackslashesAt(_in, _escapes);
     }
 
 private:
@@ -235,3 +224,19 @@ bool hasLongAddressRun(const QByteArray& utf8)
 }
 
 } // namespace markdown_parse_guard
+
+QByteArray markdown_parse_guard::withBackslashesAt(const QByteArray& utf8, std::span<const qsizetype> at)
+{
+    if (at.empty())
+        return utf8;
+    QByteArray out;
+    out.reserve(utf8.size() + qsizetype(at.size()));
+    qsizetype copied = 0;
+    for (const qsizetype position : at) {
+        out.append(utf8.constData() + copied, position - copied);
+        out += '\\';
+        copied = position;
+    }
+    out.append(utf8.constData() + copied, utf8.size() - copied);
+    return out;
+}

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <span>
+
 // What the text goes through before the markdown parser. cmark-gfm spends
 // time that grows with the square of a run of some forms, where a reply of a
 // few hundred kilobytes would hold the window for seconds; these forms are
@@ -49,6 +51,11 @@ inline constexpr qint64 parseTimeNsPerByte = 400;
 
 // `utf8` with the forms above taken apart; the same bytes when it holds none.
 QByteArray withLinearForms(const QByteArray& utf8);
+
+// `utf8` with a backslash before each byte at `at` (in order, no repeats),
+// which the parser then reads as that character written out; the same bytes
+// when `at` is empty.
+QByteArray withBackslashesAt(const QByteArray& utf8, std::span<const qsizetype> at);
 
 // Whether `utf8` holds a run of address characters too long for the links
 // of bare addresses (above).

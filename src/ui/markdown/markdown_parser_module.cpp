@@ -672,18 +672,7 @@ QByteArray withAffordableDefinitions(const QByteArray& utf8)
             costly << label;
         from = next;
     }
-    if (costly.isEmpty())
-        return utf8;
-    QByteArray out;
-    out.reserve(utf8.size() + costly.size());
-    qsizetype copied = 0;
-    for (const qsizetype at : costly) {
-        out.append(utf8.constData() + copied, at - copied);
-        out += '\\';
-        copied = at;
-    }
-    out.append(utf8.constData() + copied, utf8.size() - copied);
-    return out;
+    return markdown_parse_guard::withBackslashesAt(utf8, costly);
 }
 
 // The most a parse's tree may take for a text of `inputBytes`.
