@@ -2,6 +2,7 @@
 
 #include "base/url_utils.h"
 #include "navigation/redirect_rule.h"
+#include "navigation/route_location.h"
 #include "navigation/route_utils.h"
 
 #include <QHash>
@@ -263,4 +264,15 @@ AppRouteSet buildAppRoutes(const AppRouteContext& context)
             target.push_back(extra);
     }
     return set;
+}
+
+bool trailStartsAfreshAt(const QString& location)
+{
+    const QString path = route_location::split(location).path;
+    for (const char* reset : { "/login", "/switching", "/onboarding", "/collect-email" }) {
+        const QLatin1String prefix(reset);
+        if (path == prefix || path.startsWith(prefix + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }

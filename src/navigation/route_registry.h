@@ -64,4 +64,9 @@ struct AppRouteSet {
 // followed by the extra routes of each placement.
 AppRouteSet buildAppRoutes(const AppRouteContext& context);
 
+// Whether `location` empties the application router's trail: the sign-in
+// page, the team switch, onboarding, the e-mail step and what lies below
+// them (nothing before them is a page to go back to).
+bool trailStartsAfreshAt(const QString& location);
+
 PageTransition transitionFor(RouteTransition transition);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "navigation/navigation_step.h"
 #include "navigation/page_transition.h"
 #include "navigation/route.h"
 #include "navigation/route_extra.h"
 #include "navigation/route_state.h"
+#include "navigation/router_trail.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -17,16 +19,6 @@
 
 class QWidget;
 class RouterNavigator;
-
-// What kind of navigation changed the location: the history behind Back
-// reads it to add, drop or replace its last entry.
-enum class NavigationStep {
-    go, // the stack was rebuilt for a location (rail, menus, links)
-    push, // a page was stacked over the one it was opened from
-    pop, // the top page left: the page below it shows again
-    replace, // the top page gave its place to another (a refused push included)
-    refresh, // the redirects moved the current location on
-};
 
 struct RouterOptions {
     // Where the router starts; resolved (redirects included) and built by the
@@ -48,6 +40,13 @@ struct RouterOptions {
     int redirectLimit = 10;
     // The transition of routes that do not name one.
     PageTransition defaultTransition;
+    // The trail of visited locations behind back() and backOr(), with its
+    // rules (see RouterTrail); none: Back leads to the page under the top
+    // page, else to the fallback.
+    std::optional<RouterTrail::Rules> trail;
+    // Where back() leads when nothing lies behind the page (the home of the
+    // person signed in); none: back() then stays.
+    std::function<QString()> home;
 };
 
 // The application's router: maps locations to stacks of pages.
@@ -115,17 +114,24 @@ public:
     bool canPop() const;
     // Leaves the visible top page for the page it was opened from: the page
     // it was pushed over (handing it `result`); else the previous location
-    // of the trail (see setTrail); else `fallback` (nothing when the router
-    // is there already). Never a parent page of the location's own chain
-    // that was not opened. Either way the page is left, not a step on:
-    // lastStep() reads pop.
+    // of the trail; else, for a router without a trail, the page below it;
+    // else `fallback` (nothing when the router is there already). Never a
+    // parent page of the location's own chain that was not opened. Either
+    // way the page is left, not a step on: lastStep() reads pop.
     void backOr(const QString& fallback, std::any result = {});
-    // The location before the current one in the history of visits, if any
-    // (the navigation history installs it); backOr() goes there.
-    using Trail = std::function<std::optional<QString>()>;
-    void setTrail(Trail trail);
-    // Whether backOr() has a page to go to other than its fallback.
+    // The back step of a page without one of its own, whatever asked for it
+    // (the top bar's arrow, a page's own arrow, Alt+Left, the Back key, the
+    // mouse's back button): backOr() with the home as the fallback.
+    void back(std::any result = {});
+    // Whether Back has a page to go to other than the fallback: the top page
+    // was pushed over another, or the trail holds a previous location.
     bool canGoBack() const;
+    // The location that page has, when canGoBack().
+    std::optional<QString> backLocation() const;
+    // The trail this router keeps (see RouterOptions::trail), else null.
+    const RouterTrail* trail() const;
+    // Starts the trail afresh at the current location: nothing lies behind it.
+    void restartTrail();
 
     QString currentLocation() const;
     // The state of the visible top page (for a location-less page: the state
@@ -176,7 +182,6 @@ Q_SIGNALS:
     void stackChanged();
 
 private:
-    std::optional<QString> trailBack() const;
     void goAs(NavigationStep step, const QString& location, RouteExtra extra);
 
     struct Impl;

@@ -8,6 +8,10 @@
 
 class QStackedLayout;
 class Router;
+namespace router_detail {
+class PageBuilder;
+class Stacks;
+} // namespace router_detail
 
 // The widget that shows one stack of routed pages: the router's root
 // navigator, or the nested navigator of a shell route. Only the top page is
@@ -61,6 +65,8 @@ Q_SIGNALS:
 
 private:
     friend class Router;
+    friend class router_detail::Stacks;
+    friend class router_detail::PageBuilder;
     enum class Removal { popped, removed };
 
     RouterNavigator(Router* router, QString key, QWidget* parent = nullptr);

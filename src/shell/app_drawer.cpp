@@ -10,7 +10,6 @@
 #include "config/brand_config.h"
 #include "config/build_config.h"
 #include "navigation/router.h"
-#include "shell/page_back.h"
 #include "ui/kit/circular_loader.h"
 #include "ui/kit/kit_icons.h"
 #include "ui/kit/kit_label.h"
@@ -62,7 +61,9 @@ AppDrawer::Services defaultServices()
     // The back step's home: never the sign-in page while the person is
     // signed in (after the last onboarding step the held session context is
     // gone, and the quick lookup answers "/login").
-    services.homeRoute = [](QWidget* context) { return page_back::fallbackFor(context); };
+    services.homeRoute = [](QWidget* context) {
+        return RoleBasedNavigation::getHomeRouteSync(NavigationContext::forWidget(context));
+    };
     return services;
 }
 

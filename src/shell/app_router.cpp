@@ -8,7 +8,6 @@
 #include "base/debug_print.h"
 #include "config/env_config.h"
 #include "logging/file_logger.h"
-#include "navigation/navigation_history.h"
 #include "navigation/redirect_rule.h"
 #include "navigation/route_location.h"
 #include "navigation/route_registry.h"
@@ -94,6 +93,17 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
         return new NotFoundPage(from, [goHomeFrom, from] { goHomeFrom(from); });
     };
     options.defaultTransition = {};
+    // An onboarding rehearsal is walked past: the trail keeps the setup lab
+    // it was started from as its last entry, so leaving the rehearsal for
+    // the lab lands where the lab's own Back still leads to the page that
+    // opened it.
+    const auto rehearsing = [](const QString& location) {
+        const QString path = route_location::split(location).path;
+        const bool onboarding = path == u"/onboarding" || path.startsWith(u"/onboarding/");
+        return onboarding && OnboardingFlow::instance().rehearsing();
+    };
+    options.trail = RouterTrail::Rules { &trailStartsAfreshAt, rehearsing };
+    options.home = [navigation] { return RoleBasedNavigation::getHomeRouteSync(navigation()); };
 
     auto* router = new Router(std::move(options));
     router->setParent(frame);
@@ -103,16 +113,6 @@ AppRouter::Built AppRouter::createRouter(QWidget* parent)
     router->refreshOn(&authState(), &AuthState::changed);
     holderLayout->addWidget(router->rootNavigator());
 
-    // An onboarding rehearsal is walked past: the trail keeps the setup lab
-    // it was started from as its last entry, so leaving the rehearsal for
-    // the lab lands where the lab's own Back still leads to the page that
-    // opened it.
-    NavigationHistory::instance().setPassing([](const QString& location) {
-        const QString path = route_location::split(location).path;
-        const bool onboarding = path == u"/onboarding" || path.startsWith(u"/onboarding/");
-        return onboarding && OnboardingFlow::instance().rehearsing();
-    });
-    NavigationHistory::instance().attach(router);
     return { router, frame };
 }
 

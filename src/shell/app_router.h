@@ -16,7 +16,8 @@ public:
 
     // Builds the route table from the registered pages (RouteRegistry), the
     // desktop shell as the shell route, the redirect rule refreshed by
-    // authState(), the not-found page, and attaches the navigation history.
+    // authState(), the not-found page, and the trail behind Back (home: the
+    // role's home for the window).
     // Publishes the router through setAppRouter(). Starts at "/login". Put
     // `frame` into the main window.
     static Built createRouter(QWidget* parent = nullptr);

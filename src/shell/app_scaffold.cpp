@@ -10,7 +10,6 @@
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
-#include "shell/page_back.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -1004,7 +1003,8 @@ void AppScaffold::goBack()
         _options.onBack();
         return;
     }
-    page_back::run(this);
+    if (Router* router = routerFor(this))
+        router->back();
 }
 
 void AppScaffold::openDrawer()

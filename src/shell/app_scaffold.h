@@ -27,7 +27,7 @@ struct AppScaffoldOptions {
     // Owned by the scaffold (the shell's bar only places them).
     QList<QPointer<QWidget>> actions {};
     bool showBack = false;
-    // The page's own back step, in place of the router's (page_back::run),
+    // The page's own back step, in place of the router's (Router::back),
     // for every way of asking for it: the arrows, Alt+Left, the Back key,
     // the mouse's back button.
     std::function<void()> onBack {};
@@ -188,7 +188,7 @@ public:
     // step of its own. The window's back action then runs goBack().
     bool hasBackStep() const { return _options.showBack || static_cast<bool>(_options.onBack); }
     // The page's back step: its onBack; else the router's one back step
-    // (page_back::run). The window's back action runs it for every way of
+    // (Router::back). The window's back action runs it for every way of
     // asking (the arrows, the keys, the mouse's back button).
     void goBack();
     void openDrawer();

@@ -1,7 +1,6 @@
 #include "shell/desktop_main_pane_top_bar.h"
 
 #include "base/after_frame.h"
-#include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
@@ -102,8 +101,8 @@ void DesktopMainPaneTopBar::rebuild()
     _bar->setTitle(chrome.title);
     // Unless the page says, Back shows wherever the one back step has a page
     // to go to (the keys and the mouse's back button take the same step).
-    _bar->setShowBack(chrome.showBack.value_or(
-        NavigationHistory::instance().canStepBack(router) || static_cast<bool>(chrome.onBack)));
+    _bar->setShowBack(
+        chrome.showBack.value_or((router && router->canGoBack()) || static_cast<bool>(chrome.onBack)));
     _bar->setOnBack(chrome.onBack);
     QList<QPointer<QWidget>> actions = chrome.actions;
     if (_files->hasContent())

@@ -2,7 +2,6 @@
 
 #include "navigation/back_step.h"
 #include "navigation/router.h"
-#include "shell/page_back.h"
 #include "ui/kit/overlays/overlay_host.h"
 
 #include <QAction>
@@ -78,7 +77,7 @@ void WindowBack::trigger()
         return;
     Router* router = routerFor(_window);
     if (router && router->canGoBack())
-        page_back::run(_window);
+        router->back();
 }
 
 void WindowBack::followNativeWindow()

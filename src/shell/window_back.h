@@ -14,7 +14,7 @@ class QWindow;
 //   and nothing else happens while one is open, so a second Back never
 //   stacks a second question;
 // - else the back step offered by the page in front (back_step::offer) runs;
-// - else the router steps back (page_back::run) when it has somewhere to go.
+// - else the router steps back (Router::back) when it has somewhere to go.
 // The shortcut has the window's context, so it is seen before the focused
 // widget reads the key (a text field, a list, a web view); the mouse's back
 // button is read by one filter on the window's native window, before any

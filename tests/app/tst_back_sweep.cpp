@@ -22,7 +22,7 @@
 #include "features/onboarding/walker_page.h"
 #include "features/onboarding/walker_view_model.h"
 #include "navigation/menu_sections.h"
-#include "navigation/navigation_history.h"
+#include "navigation/route_registry.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "navigation/shell_chrome_state.h"
@@ -105,7 +105,7 @@ int shownBars(QWidget* window)
 // sign-in page, a page that could not be shown, an access error.
 QString forbiddenSight(QWidget* window, const QString& location)
 {
-    if (NavigationHistory::isResetLocation(location) && location.startsWith(u"/login"))
+    if (trailStartsAfreshAt(location) && location.startsWith(u"/login"))
         return QStringLiteral("the sign-in page");
     QWidget* page = shownPage(window);
     if (!page)

@@ -1,6 +1,5 @@
 #include "test_environment.h"
 
-#include "navigation/navigation_history.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 
@@ -224,7 +223,8 @@ private:
         return QStringLiteral("/login");
     }
 
-    void start(const QString& initial, bool signedIn, int redirectLimit = 10)
+    void start(const QString& initial, bool signedIn, int redirectLimit = 10,
+        std::optional<RouterTrail::Rules> trail = std::nullopt)
     {
         _router.reset();
         _builds.clear();
@@ -235,6 +235,7 @@ private:
         options.redirect = [this](const RouteState& state) { return redirect(state); };
         options.errorBuilder = page(QStringLiteral("error"));
         options.redirectLimit = redirectLimit;
+        options.trail = std::move(trail);
         _router = std::make_unique<Router>(std::move(options));
         _router->refreshOn(&_auth, &FakeAuth::changed);
     }
@@ -979,15 +980,13 @@ private Q_SLOTS:
     // ordinary one; on yes the step back shortens the trail.
     void historyBackRefusedByTheLeaveCheck()
     {
-        start(QStringLiteral("/dashboard"), true);
-        NavigationHistory& history = NavigationHistory::instance();
-        history.resetForTesting();
-        history.attach(_router.get());
+        start(QStringLiteral("/dashboard"), true, 10, RouterTrail::Rules {});
+        const RouterTrail& history = *_router->trail();
         const auto question = std::make_shared<LeaveQuestion>();
         _router->go(QStringLiteral("/tasks"));
         _router->setLeaveCheck(visible(), leaveCheck(question));
 
-        history.stepBack(_router.get(), QStringLiteral("/dashboard"));
+        _router->backOr(QStringLiteral("/dashboard"));
         QCOMPARE(question->asked, 1);
         question->reply(false);
         QCOMPARE(_router->currentLocation(), QStringLiteral("/tasks"));
@@ -1001,14 +1000,13 @@ private Q_SLOTS:
 
         const auto again = std::make_shared<LeaveQuestion>();
         _router->setLeaveCheck(visible(), leaveCheck(again));
-        history.stepBack(_router.get(), QStringLiteral("/dashboard"));
+        _router->backOr(QStringLiteral("/dashboard"));
         QCOMPARE(again->asked, 1);
         again->reply(true);
         QCOMPARE(_router->currentLocation(), QStringLiteral("/dashboard"));
         QCOMPARE(history.locations(),
             (QStringList {
                 QStringLiteral("/dashboard"), QStringLiteral("/tasks"), QStringLiteral("/dashboard") }));
-        history.resetForTesting();
     }
 
     void pageGoneMidQuestion()

@@ -5,7 +5,6 @@
 #include "config/brand_config.h"
 #include "contrast_ratio.h"
 #include "fake_wait.h"
-#include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
@@ -115,7 +114,6 @@ struct RoutedShell {
     {
         authState().setAuthenticated(false);
         setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
     }
     RoutedShell(const RoutedShell&) = delete;
     RoutedShell& operator=(const RoutedShell&) = delete;
@@ -1172,7 +1170,7 @@ private slots:
 
         built.router->go(QStringLiteral("/profile"));
         QTRY_VERIFY(frame->findChild<AppScaffold*>());
-        NavigationHistory::instance().attach(built.router); // nothing before it
+        built.router->restartTrail(); // nothing before it
         frame->findChild<AppScaffold*>()->goBack();
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/unified-home"));
     }

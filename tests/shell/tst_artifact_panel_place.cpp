@@ -7,7 +7,6 @@
 #include "buses/area_freshness_bus.h"
 #include "buses/menu_counts_bus.h"
 #include "data/artifacts/url_artifacts.h"
-#include "navigation/navigation_history.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
@@ -278,7 +277,6 @@ private Q_SLOTS:
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
         frame.reset();
         setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
         ShellSlots::instance() = saved;
     }
 

@@ -1,11 +1,11 @@
 #include "navigation/menu_sections.h"
-#include "navigation/navigation_history.h"
 #include "navigation/redirect_rule.h"
 #include "navigation/route_location.h"
 #include "navigation/route_registry.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
+#include "navigation/router_trail.h"
 #include "navigation/shell_mode.h"
 #include "test_environment.h"
 #include "workspace/conversation_handoff.h"
@@ -43,8 +43,15 @@ void registerAll()
     }
 }
 
+// The application router's trail rules (no rehearsal walked past).
+RouterTrail::Rules appTrailRules()
+{
+    return RouterTrail::Rules { &trailStartsAfreshAt, {} };
+}
+
 std::unique_ptr<Router> routerFor(bool expanded,
-    std::function<std::optional<QString>(const QString&)> guard = {}, Route::Builder unbuilt = {})
+    std::function<std::optional<QString>(const QString&)> guard = {}, Route::Builder unbuilt = {},
+    std::optional<RouterTrail::Rules> trail = std::nullopt)
 {
     AppRouteContext context;
     context.unbuiltShellPage = std::move(unbuilt);
@@ -57,6 +64,7 @@ std::unique_ptr<Router> routerFor(bool expanded,
     AppRouteSet set = buildAppRoutes(context);
     RouterOptions options;
     options.initialLocation = QStringLiteral("/login");
+    options.trail = std::move(trail);
     options.routes = std::move(set.root);
     options.routes.push_back(Route::shell(
         QStringLiteral("shell"),
@@ -75,8 +83,6 @@ std::unique_ptr<Router> routerFor(bool expanded,
 class TestShellRoutes : public QObject {
     Q_OBJECT
 private slots:
-    void init() { NavigationHistory::instance().resetForTesting(); }
-
     void redirectRule_data()
     {
         QTest::addColumn<QString>("path");
@@ -470,14 +476,14 @@ private slots:
 
     void historyTrail()
     {
-        NavigationHistory& history = NavigationHistory::instance();
-        history.record(QStringLiteral("/dashboard"));
-        history.record(QStringLiteral("/tasks"));
-        history.record(QStringLiteral("/dashboard"));
-        QCOMPARE(history.entryCount(), 3);
-        QCOMPARE(show(history.previousLocation()), QStringLiteral("/tasks"));
-        history.record(QStringLiteral("/dashboard")); // a rebuild adds nothing
-        QCOMPARE(history.entryCount(), 3);
+        RouterTrail trail(appTrailRules());
+        trail.record(QStringLiteral("/dashboard"), NavigationStep::go);
+        trail.record(QStringLiteral("/tasks"), NavigationStep::go);
+        trail.record(QStringLiteral("/dashboard"), NavigationStep::go);
+        QCOMPARE(trail.locations().size(), 3);
+        QCOMPARE(show(trail.previous()), QStringLiteral("/tasks"));
+        trail.record(QStringLiteral("/dashboard"), NavigationStep::go); // a rebuild adds nothing
+        QCOMPARE(trail.locations().size(), 3);
     }
 
     // The one back step, as every back control and key takes it, through the
@@ -512,9 +518,7 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(QStringList, landings);
         registerAll();
-        auto router = routerFor(true);
-        NavigationHistory& history = NavigationHistory::instance();
-        history.attach(router.get());
+        auto router = routerFor(true, {}, {}, appTrailRules());
         const QString fallback = QStringLiteral("/dashboard");
         for (const QString& step : steps) {
             const QString verb = step.section(QLatin1Char(' '), 0, 0);
@@ -530,25 +534,25 @@ private slots:
             else if (verb == u"leave")
                 router->backOr(location, true);
             else
-                history.stepBack(router.get(), fallback);
+                router->backOr(fallback);
         }
         QStringList landed;
         for (qsizetype i = 0; i < landings.size(); ++i) {
-            history.stepBack(router.get(), fallback);
+            router->backOr(fallback);
             landed << router->currentLocation();
         }
         QCOMPARE(landed, landings);
-        QVERIFY(!history.canStepBack(router.get()));
+        QVERIFY(!router->canGoBack());
     }
 
     void historyCapsAtFifty()
     {
-        NavigationHistory& history = NavigationHistory::instance();
+        RouterTrail trail(appTrailRules());
         for (int i = 1; i <= 51; ++i)
-            history.record(QStringLiteral("/notes/%1").arg(i));
-        QCOMPARE(history.entryCount(), 50);
-        QCOMPARE(history.locations().first(), QStringLiteral("/notes/2"));
-        QCOMPARE(show(history.previousLocation()), QStringLiteral("/notes/50"));
+            trail.record(QStringLiteral("/notes/%1").arg(i), NavigationStep::go);
+        QCOMPARE(trail.locations().size(), RouterTrail::maxEntries);
+        QCOMPARE(trail.locations().first(), QStringLiteral("/notes/2"));
+        QCOMPARE(show(trail.previous()), QStringLiteral("/notes/50"));
     }
 
     void historyResets_data()
@@ -566,11 +570,11 @@ private slots:
     {
         QFETCH(QString, location);
         QFETCH(bool, resets);
-        NavigationHistory& history = NavigationHistory::instance();
-        history.record(QStringLiteral("/dashboard"));
-        history.record(QStringLiteral("/tasks/1"));
-        history.record(location);
-        QCOMPARE(history.entryCount() == 0, resets);
+        RouterTrail trail(appTrailRules());
+        trail.record(QStringLiteral("/dashboard"), NavigationStep::go);
+        trail.record(QStringLiteral("/tasks/1"), NavigationStep::go);
+        trail.record(location, NavigationStep::go);
+        QCOMPARE(trail.locations().isEmpty(), resets);
     }
 
     void menuFiltering()

@@ -4,7 +4,6 @@
 #include "config/brand_config.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "logging/console_log_service.h"
-#include "navigation/navigation_history.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
@@ -126,7 +125,6 @@ struct SignedInShell {
             qWarning("signing out did not return to /login");
         frame.reset();
         setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
         ShellSlots::instance() = saved;
     }
 };
@@ -693,7 +691,6 @@ private slots:
         authState().setAuthenticated(false);
         QTRY_COMPARE(built.router->currentLocation(), QStringLiteral("/login"));
         setAppRouter(nullptr);
-        NavigationHistory::instance().resetForTesting();
     }
 
     // The middle column's box follows the last word on it: a column that

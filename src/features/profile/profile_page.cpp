@@ -11,7 +11,6 @@
 #include "features/profile/rule_preview.h"
 #include "navigation/router.h"
 #include "shell/app_scaffold.h"
-#include "shell/page_back.h"
 #include "ui/content/framed_dialog.h"
 #include "ui/content/tracked_source_cards.h"
 #include "ui/kit/clean_button.h"
@@ -229,7 +228,7 @@ void ProfilePage::back()
     // to go back to does it ask about leaving the app.
     Router* router = routerFor(this);
     if (router && router->canGoBack()) {
-        page_back::run(this);
+        router->back();
         return;
     }
     QPointer<ProfilePage> self(this);
