@@ -80,6 +80,11 @@ struct RouterOptions {
 // over: its late answer is ignored and the navigation that waited is
 // dropped. refresh() (the sign-in redirects) never asks.
 //
+// The trail (RouterOptions::trail): the router writes each location it
+// reaches into its trail, with the kind of step that reached it, before it
+// emits locationChanged(); back(), backOr(), canGoBack() and
+// backLocation() read it. Nothing else writes it.
+//
 // A navigation call changes the stacks before it returns, except one made
 // while the router is resolving or building (from a builder, a redirect or a
 // slot of the router's signals): that one is queued and runs, in order, right

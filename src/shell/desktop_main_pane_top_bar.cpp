@@ -56,8 +56,8 @@ DesktopMainPaneTopBar::DesktopMainPaneTopBar(ArtifactPanelController* panel, QWi
         &DesktopMainPaneTopBar::scheduleRebuild);
     if (Router* router = routerFor(this)) {
         connect(router, &Router::stackChanged, this, &DesktopMainPaneTopBar::rebuild);
-        // The history takes the new location after the stacks have changed:
-        // whether Back has somewhere to go is known only then.
+        // The router's trail takes the new location after the stacks have
+        // changed: whether Back has somewhere to go is known only then.
         connect(router, &Router::locationChanged, this, &DesktopMainPaneTopBar::scheduleRebuild);
     }
     rebuild();

@@ -229,7 +229,7 @@ class TstBackSweep : public QObject {
         return here();
     }
 
-    // The top bar follows the history on the next turns of the event loop.
+    // The top bar follows the router's trail on the next turns of the event loop.
     static void settle()
     {
         for (int i = 0; i < 3; ++i)

@@ -975,7 +975,7 @@ private Q_SLOTS:
         QCOMPARE(second->asked, 1);
     }
 
-    // The history's back step is a navigation the page may refuse: on no
+    // The trail's back step is a navigation the page may refuse: on no
     // the trail is kept and a later visit to the previous location is an
     // ordinary one; on yes the step back shortens the trail.
     void historyBackRefusedByTheLeaveCheck()

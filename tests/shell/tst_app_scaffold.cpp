@@ -95,7 +95,7 @@ QWidget* labelPage(const RouteState& state)
 
 // The application's router and frame over the pages the test registered,
 // signed in, 800 x 700, sent to "/tasks"; signs out and forgets the router
-// and the history again when it goes.
+// (and its trail) again when it goes.
 struct RoutedShell {
     AppRouter::Built built;
     std::unique_ptr<QWidget> frame;

@@ -40,7 +40,7 @@ struct ContactsServices {
     std::function<void(std::any result)> pop;
     std::function<bool()> canPop;
     // Leaves the page: back to the page below with the result, else to the
-    // fallback location, the page gone from the history either way. Unset:
+    // fallback location, the page gone from the router's trail either way. Unset:
     // the router's backOr when push, go, pop and canPop are the router's
     // too, else pop or go.
     std::function<void(std::any result, QString fallback)> leavePage;
