@@ -8,7 +8,6 @@
 #include "bench_loop.h"
 #include "bench_report.h"
 #include "config/env_config.h"
-#include "navigation/navigation_history.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
 #include "navigation/shell_chrome_state.h"
