@@ -14,8 +14,10 @@
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
+#include "data/chat/recent_conversations.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
+#include "features/dashboard/mobile_home_page.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
@@ -31,6 +33,7 @@
 #include "shell/app_drawer.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/mobile_rail.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
@@ -733,6 +736,82 @@ private Q_SLOTS:
         }
         QVERIFY2(walked.size() > 3, qPrintable(walked.join(u" -> ")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + u"\n" + walked.join(u" -> ")));
+    }
+
+    // At the narrow width the home's inbox rail offers the recent
+    // conversations the wide Recents lists, for the owner and for the member
+    // acting for each leader (who may not open "Chats"): a conversation
+    // started there opens again from the rail on its own page, never an
+    // access error, and every Back returns to the home.
+    void theNarrowHomeReopensRecentConversations_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("owner") << QStringLiteral("owner@vesk.local");
+        QTest::newRow("member") << QStringLiteral("member@vesk.local");
+    }
+    void theNarrowHomeReopensRecentConversations()
+    {
+        QFETCH(QString, account);
+        QVERIFY(signInAs(account));
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        QVERIFY(context);
+        QList<std::optional<SessionTeamMembership>> actingFor;
+        for (const SessionTeamMembership& team : context->memberships())
+            actingFor << team;
+        if (actingFor.isEmpty())
+            actingFor << std::nullopt;
+        QStringList faults;
+        for (const std::optional<SessionTeamMembership>& team : actingFor) {
+            closeWindow();
+            if (team)
+                TeamContextViewModel::instance().setCurrentTeam(team->leaderId, *team);
+            QVERIFY(openWindow(800, 700));
+            const QString who = team ? account + QStringLiteral(" for ") + team->leaderId : account;
+            // Home reached from another page, as the window's first page is
+            // built before the window has its width.
+            visit(QStringLiteral("/tasks"));
+            const QString home = visit(this->home());
+            // The home is built once the session is known.
+            QTRY_VERIFY2_WITH_TIMEOUT(shownOf<MobileHomePage>(),
+                qPrintable(who + QStringLiteral(": no narrow home at ") + home), 3000);
+            // A conversation of this person's own, started from the composer.
+            const QString asked = QStringLiteral("Notes for ") + who;
+            QVERIFY(openNewConversationFromComposer(asked, std::nullopt));
+            QTRY_VERIFY_WITH_TIMEOUT(here().startsWith(u"/conversation/"), 3000);
+            settle();
+            // Once the stand-in holds it.
+            QTRY_VERIFY_WITH_TIMEOUT(!runTask(recent_conversations::fetch(1)).items.isEmpty(), 5000);
+            QCOMPARE(visit(home), home);
+            QTRY_VERIFY_WITH_TIMEOUT(shownOf<MobileHomePage>(), 3000);
+            MobileHomePage* page = shownOf<MobileHomePage>();
+            QTRY_VERIFY2_WITH_TIMEOUT(!page->recentConversations().isEmpty(),
+                qPrintable(who + QStringLiteral(": the rail lists no conversation")), 3000);
+            const Conversation recent = page->recentConversations().first();
+            const QString location = recent_conversations::location(recent.id);
+            int opened = 0;
+            faults << sweepOne(home, location, [this, recent, location, &opened]() -> QString {
+                if (!QTest::qWaitFor([this] { return shownOf<MobileHomePage>() != nullptr; }, 3000))
+                    return {};
+                MobileHomePage* home = shownOf<MobileHomePage>();
+                QPointer<MobileRailPanel> rail = home->openInboxRail();
+                if (!rail || !QTest::qWaitFor([&] { return rail->isSettled(); }, 2000))
+                    return {};
+                QWidget* tile = rail->tileFor(recent_conversations::label(recent));
+                if (!tile)
+                    return {};
+                QTest::mouseClick(tile, Qt::LeftButton);
+                opened += QTest::qWaitFor([this, location] { return here() == location; }, 3000) ? 1 : 0;
+                settle();
+                return here();
+            });
+            if (opened != entryPoints.size())
+                faults << QStringLiteral("%1: %2 opened from the rail %3 times of %4 (at %5)")
+                              .arg(who, location)
+                              .arg(opened)
+                              .arg(entryPoints.size())
+                              .arg(here());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // F5 on Contacts loads it again wherever the focus is: in the page, on

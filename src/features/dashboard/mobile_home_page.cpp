@@ -418,6 +418,12 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
         else
             runDetached(DashboardAreaRegistry::ensureLoaded(&DioClient::instance()));
         runDetached(loadRecents());
+        // As the wide Recents: a conversation started elsewhere, or a reply
+        // that moves one up, reloads the list.
+        connect(&ChatService::newConversationNotifier(), &ConversationIdNotifier::changed, this,
+            [this] { runDetached(loadRecents()); });
+        connect(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded, this,
+            [this] { runDetached(loadRecents()); });
         // Another account or leader: their conversations, not the last one's.
         connect(&AccountScopeNotifier::instance(), &AccountScopeNotifier::ended, this, [this] {
             _recents.clear();
