@@ -17,6 +17,7 @@
 #include "data/chat/recent_conversations.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
+#include "features/dashboard/ccc_page.h"
 #include "features/dashboard/mobile_home_page.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/module_picker_page.h"
@@ -39,6 +40,7 @@
 #include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_list_section_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -811,6 +813,87 @@ private Q_SLOTS:
                               .arg(entryPoints.size())
                               .arg(here());
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Each page the Command & Control Center opens (what needs the leader,
+    // the reports, what the assistant runs, the areas' pages, the analytics
+    // of a connected platform) shows a back arrow, and every Back from it
+    // (the arrow, Alt+Left, the Back key, the mouse's back button) returns
+    // to the Center, at both widths.
+    void everyPageOpenedFromTheCenterGoesBackToIt_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const char* account : { "owner@vesk.local", "planner@vesk.local" }) {
+            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
+            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
+        }
+    }
+    void everyPageOpenedFromTheCenterGoesBackToIt()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(account));
+        QVERIFY(openWindow(width, height));
+        visit(QStringLiteral("/tasks"));
+        const QString center = QStringLiteral("/unified-home/ccc");
+        QCOMPARE(visit(center), center);
+        QTRY_VERIFY(shownOf<CCCPage>());
+        // The cards that lead to pages (not the account's and the settings'
+        // actions, which ask before they act).
+        QStringList cards { QStringLiteral("RIGHT NOW"), QStringLiteral("ANALYTICS BY PLATFORM") };
+        for (const MenuSection& section :
+            menu_sections::notificationsMenuSections() + menu_sections::commandCenterMenuSections())
+            cards << section.title;
+        QList<QPair<QString, QString>> rows;
+        // The counts and the connected platforms arrive after the page.
+        QTest::qWait(500);
+        CCCPage* page = shownOf<CCCPage>();
+        for (const QString& title : page->cardTitles()) {
+            auto* card = qobject_cast<ElegantListSectionCard*>(page->card(title));
+            if (!card || !cards.contains(title))
+                continue;
+            for (const ElegantListRow& row : card->rows())
+                rows << qMakePair(title, row.title);
+        }
+        QVERIFY2(rows.size() > 5, qPrintable(QString::number(rows.size())));
+        // The Center itself goes back where it was opened from, its own
+        // arrow too.
+        QStringList faults = sweepOne(QStringLiteral("/tasks"), center);
+        int opened = 0;
+        for (const auto& [cardTitle, rowTitle] : rows) {
+            const QString cardName = cardTitle;
+            const QString rowName = rowTitle;
+            bool reached = false;
+            faults << sweepOne(center, rowName, [this, cardName, rowName, center, &reached]() -> QString {
+                if (!QTest::qWaitFor([this] { return shownOf<CCCPage>() != nullptr; }, 2000))
+                    return {};
+                CCCPage* page = shownOf<CCCPage>();
+                auto* card = qobject_cast<ElegantListSectionCard*>(page->card(cardName));
+                if (!card)
+                    return {};
+                int index = -1;
+                for (int i = 0; i < card->rowCount(); ++i) {
+                    if (card->rows().at(i).title == rowName)
+                        index = i;
+                }
+                QWidget* row = index >= 0 ? card->rowWidget(index) : nullptr;
+                if (!row)
+                    return {};
+                QTest::mouseClick(row, Qt::LeftButton);
+                (void)QTest::qWaitFor([this, center] { return here() != center; }, 2000);
+                QTest::qWait(0);
+                (void)QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000);
+                settle();
+                reached = reached || here() != center;
+                return here();
+            });
+            opened += reached ? 1 : 0;
+        }
+        QVERIFY2(opened > 5, qPrintable(QString::number(opened)));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
