@@ -4,9 +4,9 @@
 #include "base/after_frame.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "base/url_utils.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_service.h"
+#include "data/chat/recent_conversations.h"
 #include "data/core/format_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -325,12 +325,11 @@ QCoro::Task<> AppSidebar::_loadConversations(bool force, LoadRun how)
         _applyList();
     const std::optional<QString> source = _sourceArgument();
     const std::optional<QString> search = _searchArgument();
-    const PaginationParams params { 1, pageSize };
     QPointer<AppSidebar> guard(this);
     PaginatedResponse<Conversation> page;
     std::optional<QString> failure;
     try {
-        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
+        page = co_await recent_conversations::fetch(1, search, source);
     } catch (...) {
         failure = errorText();
         debugPrint(QStringLiteral("[AppSidebar] Failed to load conversations: ") + *failure);
@@ -363,12 +362,11 @@ QCoro::Task<> AppSidebar::_loadMoreConversations()
     const int next = _currentPage + 1;
     const std::optional<QString> source = _sourceArgument();
     const std::optional<QString> search = _searchArgument();
-    const PaginationParams params { next, pageSize };
     QPointer<AppSidebar> guard(this);
     PaginatedResponse<Conversation> page;
     std::optional<QString> failure;
     try {
-        page = co_await ConversationService(&DioClient::instance()).getConversations(params, search, source);
+        page = co_await recent_conversations::fetch(next, search, source);
     } catch (...) {
         failure = errorText();
         debugPrint(QStringLiteral("[AppSidebar] Failed to load more conversations: ") + *failure);
@@ -628,7 +626,7 @@ void AppSidebar::_appendRows(const QList<Conversation>& items)
         const QString id = conversation.id;
         connect(row, &ConversationItem::activated, this, [this, id] {
             if (Router* router = _router())
-                router->go(QStringLiteral("/conversation/") + url_utils::pathSegment(id));
+                router->go(recent_conversations::location(id));
         });
         connect(row, &ConversationItem::contextMenuRequested, this, [this, row](const QPoint& at) {
             runDetached(_showConversationContextMenu(row->conversation(), at));

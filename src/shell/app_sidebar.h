@@ -2,6 +2,7 @@
 
 #include "base/loadable.h"
 #include "data/chat/conversation.h"
+#include "data/chat/recent_conversations.h"
 #include "net/wire_enums.h"
 #include "ui/kit/kit_icons.h"
 
@@ -81,7 +82,7 @@ class AppSidebar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int columnWidth = 280;
-    static constexpr int pageSize = 25;
+    static constexpr int pageSize = recent_conversations::pageSize;
     static constexpr int popupWidth = 240;
 
     explicit AppSidebar(AppSidebarOptions options = {}, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "shell/app_sidebar_parts.h"
 
+#include "data/chat/recent_conversations.h"
 #include "ui/kit/kit_animation.h"
 #include "ui/kit/kit_paint.h"
 #include "ui/kit/shimmer_loader.h"
@@ -207,14 +208,14 @@ ConversationItem::ConversationItem(
 {
     setClickable(true);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(_conversation.title);
+    setAccessibleName(recent_conversations::label(_conversation));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void ConversationItem::setConversation(Conversation conversation)
 {
     _conversation = std::move(conversation);
-    setAccessibleName(_conversation.title);
+    setAccessibleName(recent_conversations::label(_conversation));
     update();
 }
 
@@ -290,7 +291,7 @@ void ConversationItem::paintEvent(QPaintEvent*)
     drawLine(p, this, st().time, time, timeBox, AppTheme::txtTertiary(this), Qt::AlignRight);
     const qreal titleRight = timeWidth > 0 ? timeBox.left() - pxf(st().timeGap) : inner.right();
     const TextSpec title = st().title.withWeight(_highlighted ? 600 : 500);
-    drawLine(p, this, title, _conversation.title,
+    drawLine(p, this, title, recent_conversations::label(_conversation),
         QRectF(inner.left(), inner.top(), std::max<qreal>(0, titleRight - inner.left()), titleHeight),
         AppTheme::txtPrimary(this));
     if (const std::optional<QString> line = preview()) {

@@ -14,8 +14,11 @@
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
+#include "data/chat/recent_conversations.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
+#include "features/dashboard/ccc_page.h"
+#include "features/dashboard/mobile_home_page.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
@@ -31,11 +34,13 @@
 #include "shell/app_drawer.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
+#include "shell/mobile_rail.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/kit/elegant_list_section_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
@@ -733,6 +738,163 @@ private Q_SLOTS:
         }
         QVERIFY2(walked.size() > 3, qPrintable(walked.join(u" -> ")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n')) + u"\n" + walked.join(u" -> ")));
+    }
+
+    // At the narrow width the home's inbox rail offers the recent
+    // conversations the wide Recents lists, for the owner and for the member
+    // acting for each leader (who may not open "Chats"): a conversation
+    // started there opens again from the rail on its own page, never an
+    // access error, and every Back returns to the home.
+    void theNarrowHomeReopensRecentConversations_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::newRow("owner") << QStringLiteral("owner@vesk.local");
+        QTest::newRow("member") << QStringLiteral("member@vesk.local");
+    }
+    void theNarrowHomeReopensRecentConversations()
+    {
+        QFETCH(QString, account);
+        QVERIFY(signInAs(account));
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        QVERIFY(context);
+        QList<std::optional<SessionTeamMembership>> actingFor;
+        for (const SessionTeamMembership& team : context->memberships())
+            actingFor << team;
+        if (actingFor.isEmpty())
+            actingFor << std::nullopt;
+        QStringList faults;
+        for (const std::optional<SessionTeamMembership>& team : actingFor) {
+            closeWindow();
+            if (team)
+                TeamContextViewModel::instance().setCurrentTeam(team->leaderId, *team);
+            QVERIFY(openWindow(800, 700));
+            const QString who = team ? account + QStringLiteral(" for ") + team->leaderId : account;
+            // Home reached from another page, as the window's first page is
+            // built before the window has its width.
+            visit(QStringLiteral("/tasks"));
+            const QString home = visit(this->home());
+            // The home is built once the session is known.
+            QTRY_VERIFY2_WITH_TIMEOUT(shownOf<MobileHomePage>(),
+                qPrintable(who + QStringLiteral(": no narrow home at ") + home), 3000);
+            // A conversation of this person's own, started from the composer.
+            const QString asked = QStringLiteral("Notes for ") + who;
+            QVERIFY(openNewConversationFromComposer(asked, std::nullopt));
+            QTRY_VERIFY_WITH_TIMEOUT(here().startsWith(u"/conversation/"), 3000);
+            settle();
+            // Once the stand-in holds it.
+            QTRY_VERIFY_WITH_TIMEOUT(!runTask(recent_conversations::fetch(1)).items.isEmpty(), 5000);
+            QCOMPARE(visit(home), home);
+            QTRY_VERIFY_WITH_TIMEOUT(shownOf<MobileHomePage>(), 3000);
+            MobileHomePage* page = shownOf<MobileHomePage>();
+            QTRY_VERIFY2_WITH_TIMEOUT(!page->recentConversations().isEmpty(),
+                qPrintable(who + QStringLiteral(": the rail lists no conversation")), 3000);
+            const Conversation recent = page->recentConversations().first();
+            const QString location = recent_conversations::location(recent.id);
+            int opened = 0;
+            faults << sweepOne(home, location, [this, recent, location, &opened]() -> QString {
+                if (!QTest::qWaitFor([this] { return shownOf<MobileHomePage>() != nullptr; }, 3000))
+                    return {};
+                MobileHomePage* home = shownOf<MobileHomePage>();
+                QPointer<MobileRailPanel> rail = home->openInboxRail();
+                if (!rail || !QTest::qWaitFor([&] { return rail->isSettled(); }, 2000))
+                    return {};
+                QWidget* tile = rail->tileFor(recent_conversations::label(recent));
+                if (!tile)
+                    return {};
+                QTest::mouseClick(tile, Qt::LeftButton);
+                opened += QTest::qWaitFor([this, location] { return here() == location; }, 3000) ? 1 : 0;
+                settle();
+                return here();
+            });
+            if (opened != entryPoints.size())
+                faults << QStringLiteral("%1: %2 opened from the rail %3 times of %4 (at %5)")
+                              .arg(who, location)
+                              .arg(opened)
+                              .arg(entryPoints.size())
+                              .arg(here());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Each page the Command & Control Center opens (what needs the leader,
+    // the reports, what the assistant runs, the areas' pages, the analytics
+    // of a connected platform) shows a back arrow, and every Back from it
+    // (the arrow, Alt+Left, the Back key, the mouse's back button) returns
+    // to the Center, at both widths.
+    void everyPageOpenedFromTheCenterGoesBackToIt_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        for (const char* account : { "owner@vesk.local", "planner@vesk.local" }) {
+            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
+            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
+        }
+    }
+    void everyPageOpenedFromTheCenterGoesBackToIt()
+    {
+        QFETCH(QString, account);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(account));
+        QVERIFY(openWindow(width, height));
+        visit(QStringLiteral("/tasks"));
+        const QString center = QStringLiteral("/unified-home/ccc");
+        QCOMPARE(visit(center), center);
+        QTRY_VERIFY(shownOf<CCCPage>());
+        // The cards that lead to pages (not the account's and the settings'
+        // actions, which ask before they act).
+        QStringList cards { QStringLiteral("RIGHT NOW"), QStringLiteral("ANALYTICS BY PLATFORM") };
+        for (const MenuSection& section :
+            menu_sections::notificationsMenuSections() + menu_sections::commandCenterMenuSections())
+            cards << section.title;
+        QList<QPair<QString, QString>> rows;
+        // The counts and the connected platforms arrive after the page.
+        QTest::qWait(500);
+        CCCPage* page = shownOf<CCCPage>();
+        for (const QString& title : page->cardTitles()) {
+            auto* card = qobject_cast<ElegantListSectionCard*>(page->card(title));
+            if (!card || !cards.contains(title))
+                continue;
+            for (const ElegantListRow& row : card->rows())
+                rows << qMakePair(title, row.title);
+        }
+        QVERIFY2(rows.size() > 5, qPrintable(QString::number(rows.size())));
+        // The Center itself goes back where it was opened from, its own
+        // arrow too.
+        QStringList faults = sweepOne(QStringLiteral("/tasks"), center);
+        int opened = 0;
+        for (const auto& [cardTitle, rowTitle] : rows) {
+            const QString cardName = cardTitle;
+            const QString rowName = rowTitle;
+            bool reached = false;
+            faults << sweepOne(center, rowName, [this, cardName, rowName, center, &reached]() -> QString {
+                if (!QTest::qWaitFor([this] { return shownOf<CCCPage>() != nullptr; }, 2000))
+                    return {};
+                CCCPage* page = shownOf<CCCPage>();
+                auto* card = qobject_cast<ElegantListSectionCard*>(page->card(cardName));
+                if (!card)
+                    return {};
+                int index = -1;
+                for (int i = 0; i < card->rowCount(); ++i) {
+                    if (card->rows().at(i).title == rowName)
+                        index = i;
+                }
+                QWidget* row = index >= 0 ? card->rowWidget(index) : nullptr;
+                if (!row)
+                    return {};
+                QTest::mouseClick(row, Qt::LeftButton);
+                (void)QTest::qWaitFor([this, center] { return here() != center; }, 2000);
+                QTest::qWait(0);
+                (void)QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000);
+                settle();
+                reached = reached || here() != center;
+                return here();
+            });
+            opened += reached ? 1 : 0;
+        }
+        QVERIFY2(opened > 5, qPrintable(QString::number(opened)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // F5 on Contacts loads it again wherever the focus is: in the page, on

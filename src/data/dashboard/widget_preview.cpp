@@ -541,7 +541,27 @@ QList<HomeWidgetPreviewItem> previewItems(const HomeWidget& widget)
 
 QList<HomeWidgetPreviewItem> trackingHealth(const HomeWidget& widget)
 {
-    return previewread::tolerantList<HomeWidgetPreviewItem>(widget, "trackingHealth");
+    QList<HomeWidgetPreviewItem> trackers
+        = previewread::tolerantList<HomeWidgetPreviewItem>(widget, "trackingHealth");
+    // The row's dot states the tracker's health, as its check-in does.
+    for (HomeWidgetPreviewItem& tracker : trackers)
+        tracker.marker = WidgetItemMarker { trackerTone(trackerSeverity(tracker)) };
+    return trackers;
+}
+
+QString trackerSeverity(const HomeWidgetPreviewItem& tracker)
+{
+    if (tracker.meta && tracker.meta->is_object()) {
+        const Json* severity = json::find(*tracker.meta, "severity");
+        if (severity && severity->is_string() && severity->get<std::string>() == "broken")
+            return QStringLiteral("broken");
+    }
+    return QStringLiteral("quiet");
+}
+
+PreviewTone trackerTone(const QString& severity)
+{
+    return severity == u"broken" ? PreviewTone::critical : PreviewTone::warning;
 }
 
 std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget)

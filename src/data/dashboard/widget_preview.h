@@ -190,8 +190,16 @@ std::optional<ActionQueue> actionQueue(const HomeWidget& widget);
 std::optional<HomeWidgetAnalysis> analysis(const HomeWidget& widget);
 QList<SuggestedAction> suggestedActions(const HomeWidget& widget);
 // Trackers gone quiet or failing ("trackingHealth"), each a preview item
-// whose id is the input stream's.
+// whose id is the input stream's, marked with the tone of its health
+// (trackerTone of trackerSeverity) whatever marker it came with.
 QList<HomeWidgetPreviewItem> trackingHealth(const HomeWidget& widget);
+// A tracker's health as its meta "severity" text states it: "broken" for
+// one that keeps failing, else (also without one) "quiet".
+QString trackerSeverity(const HomeWidgetPreviewItem& tracker);
+// The tone a tracker's row is marked with: critical for a broken one, a
+// warning for one gone quiet; never success, as a tracker listed here
+// needs a look.
+PreviewTone trackerTone(const QString& severity);
 std::optional<HomeWidgetPlaybar> playbar(const HomeWidget& widget);
 // The set of sizes in first-seen order; {small} when the list is absent or empty.
 QList<WidgetTileSize> supportedSizes(const HomeWidget& widget);

@@ -13,6 +13,7 @@
 #include "data/insights/analytics_service.h"
 #include "data/insights/audit_service.h"
 #include "data/onboarding/onboarding_repository.h"
+#include "navigation/back_step.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -217,7 +218,17 @@ CCCPage::CCCPage(CCCServices services, QWidget* parent)
         ZoomScope::px(this, 8), ZoomScope::px(this, 8), ZoomScope::px(this, 16), ZoomScope::px(this, 8));
     auto* back = new ElegantIconButton(KitIcon::arrowLeft, QStringLiteral("Back"), bar);
     back->setObjectName(QStringLiteral("ccc-back"));
-    connect(back, &ElegantIconButton::activated, this, &CCCPage::goHome);
+    // The arrow is the window's Back, as Alt+Left, the Back key and the
+    // mouse's back button are: to the page the Center was opened from. With
+    // nothing under it (the window opened on the Center) each of them leads
+    // home.
+    connect(back, &ElegantIconButton::activated, this, [this] { back_step::request(this); });
+    back_step::offer(
+        this, [this] { goHome(); },
+        [this] {
+            const Router* router = Router::of(this);
+            return !router || !router->canGoBack();
+        });
     barLayout->addWidget(back);
     barLayout->addWidget(new KitLabel(title, KitText::title), 1, Qt::AlignVCenter);
     outer->addWidget(bar);

@@ -76,7 +76,9 @@ KitIcon glyphFor(const QString& asset);
 // "Your Command & Control Center": everything that needs the leader now, the
 // application's menus as cards with live counts and "new" markers,
 // analytics by platform, the latest audit and the account actions. The
-// back arrow, and on narrow windows a fast swipe to the right, go home.
+// back arrow is the window's Back (to the page the Center was opened from,
+// home when nothing is under it); on narrow windows a fast swipe to the
+// right goes home.
 class CCCPage : public QWidget {
     Q_OBJECT
 public:

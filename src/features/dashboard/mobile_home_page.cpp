@@ -1,5 +1,6 @@
 #include "features/dashboard/mobile_home_page.h"
 
+#include "account_state/account_scope.h"
 #include "account_state/scope_context_view_model.h"
 #include "auth/auth_service.h"
 #include "auth/permission_utils.h"
@@ -8,6 +9,7 @@
 #include "config/brand_config.h"
 #include "data/chat/chat_service.h"
 #include "data/chat/conversation_wording.h"
+#include "data/chat/recent_conversations.h"
 #include "data/dashboard/dashboard_areas.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "features/dashboard/dashboard_chat_port.h"
@@ -304,6 +306,14 @@ bool MobileHomeServices::expanded(const QWidget* context) const
     return isExpanded ? isExpanded(context) : ResponsiveUtils::isWindowExpanded(context);
 }
 
+QCoro::Task<QList<Conversation>> MobileHomeServices::loadRecentConversations() const
+{
+    if (recentConversations)
+        co_return co_await recentConversations();
+    const PaginatedResponse<Conversation> page = co_await recent_conversations::fetch(1);
+    co_return page.items;
+}
+
 MobileHomeInputs MobileHomeInputs::fromRoute(const RouteState& state, bool hasTeamMemberships)
 {
     MobileHomeInputs inputs;
@@ -407,6 +417,19 @@ MobileHomePage::MobileHomePage(MobileHomeInputs inputs, MobileHomeServices servi
             _services.loadAreas();
         else
             runDetached(DashboardAreaRegistry::ensureLoaded(&DioClient::instance()));
+        runDetached(loadRecents());
+        // As the wide Recents: a conversation started elsewhere, or a reply
+        // that moves one up, reloads the list.
+        connect(&ChatService::newConversationNotifier(), &ConversationIdNotifier::changed, this,
+            [this] { runDetached(loadRecents()); });
+        connect(&ChatService::replyNotifier(), &ChatReplyNotifier::replyEnded, this,
+            [this] { runDetached(loadRecents()); });
+        // Another account or leader: their conversations, not the last one's.
+        connect(&AccountScopeNotifier::instance(), &AccountScopeNotifier::ended, this, [this] {
+            _recents.clear();
+            _recentsLoaded = false;
+            runDetached(loadRecents());
+        });
     }
     watchSwipes(_topBar);
 }
@@ -843,6 +866,26 @@ void MobileHomePage::refresh()
 {
     if (_cards)
         _cards->viewModel()->refresh();
+    if (!isConversationMode())
+        runDetached(loadRecents());
+}
+
+QCoro::Task<> MobileHomePage::loadRecents()
+{
+    // A newer load supersedes one still in flight.
+    const int ticket = ++_recentsTicket;
+    QPointer<MobileHomePage> guard(this);
+    std::optional<QList<Conversation>> loaded;
+    try {
+        loaded = co_await _services.loadRecentConversations();
+    } catch (...) {
+        debugPrint(QStringLiteral("[MobileHomePage] Failed to load the recent conversations: ")
+            + describeException(std::current_exception()));
+    }
+    if (!guard || ticket != _recentsTicket || !loaded)
+        co_return;
+    _recents = std::move(*loaded);
+    _recentsLoaded = true;
 }
 
 MobileRailPanel* MobileHomePage::openSetupRail()
@@ -916,7 +959,8 @@ MobileRailPanel* MobileHomePage::openInboxRail()
         return MobileRailItem { QString::fromLatin1(label), homeAsset(icon), glyph, std::move(action) };
     };
     // Only entries the acting member may follow are offered (no "Chats"
-    // without content management: it would only say "Access denied").
+    // without content management: it would only say "Access denied"). The
+    // recent conversations follow it for everyone: each opens its own page.
     const auto offered = [this, &item, &push](QList<MobileRailItem>& into, const char* label,
                              const char* icon, KitIcon glyph, const char* location) {
         if (_services.mayOpen(QString::fromLatin1(location)))
@@ -930,6 +974,16 @@ MobileRailPanel* MobileHomePage::openInboxRail()
     offered(items, "System", "activity", KitIcon::monitor, "/settings/accounts");
     QList<MobileRailItem> chats;
     offered(chats, "Chats", "conversation", KitIcon::messageSquarePlus, "/content");
+    for (const Conversation& conversation : _recents) {
+        const QString location = recent_conversations::location(conversation.id);
+        chats << MobileRailItem { recent_conversations::label(conversation), QString(),
+            KitIcon::messageSquare, [self, location] {
+                if (self)
+                    self->_services.pushLocation(location);
+            } };
+    }
+    if (!_recentsLoaded)
+        runDetached(loadRecents());
     return showMobileRail(this, false, items, push("/unified-home/ccc"), chats);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/account/session_team_membership.h"
 #include "data/account/user.h"
+#include "data/chat/conversation.h"
 #include "features/dashboard/dashboard_services.h"
 
 #include <QCoro/QCoroTask>
@@ -50,6 +51,9 @@ struct MobileHomeServices {
     std::function<void()> loadAreas;
     // Replaces the dashboard page the body shows (tests).
     std::function<NarrowDashboardHome*()> buildCards;
+    // The first page of the recent conversations (null: the list the wide
+    // shell's Recents shows, recent_conversations::fetch). Failures throw.
+    std::function<QCoro::Task<QList<Conversation>>()> recentConversations;
 
     FloatingComposerSession& composerSession() const;
     std::optional<User> currentUser() const;
@@ -59,6 +63,7 @@ struct MobileHomeServices {
     void pushLocation(const QString& location) const;
     void goLocation(const QString& location) const;
     bool expanded(const QWidget* context) const;
+    QCoro::Task<QList<Conversation>> loadRecentConversations() const;
 };
 
 // The page's inputs, from "/unified-home" on a narrow window.
@@ -74,8 +79,10 @@ struct MobileHomeInputs {
 // the tile cards, the failure card or the empty state with the suggested
 // prompts and the brand's monogram. Conversation mode: a bar with back, the
 // conversation's title and its details, over the chat. The avatar opens the
-// setup rail, Inbox the inbox rail; a fast swipe to the right opens the
-// setup hub, one to the left the command centre.
+// setup rail, Inbox the inbox rail (its chats: the recent conversations, as
+// the wide shell's Recents lists them, each opening its conversation page
+// over the home); a fast swipe to the right opens the setup hub, one to the
+// left the command centre.
 class MobileHomePage : public QWidget {
     Q_OBJECT
 public:
@@ -141,6 +148,11 @@ public:
     QWidget* titleButton() const { return _titleButton; }
     QWidget* detailsPanel() const { return _details; }
 
+    // The recent conversations the inbox rail offers (home mode; loaded as
+    // the page is built and on each refresh, kept through a failed reload).
+    const QList<Conversation>& recentConversations() const { return _recents; }
+    bool hasLoadedRecents() const { return _recentsLoaded; }
+
     QWidget* inboxButton() const { return _inbox; }
     // The home bar's Back, shown while the router has a page to go back to.
     QWidget* homeBackButton() const { return _homeBack; }
@@ -178,6 +190,7 @@ private:
     void watchSwipes(QWidget* widget);
     void applyBottomInset(double composerHeight);
     QCoro::Task<> loadConversation();
+    QCoro::Task<> loadRecents();
 
     MobileHomeInputs _inputs;
     MobileHomeServices _services;
@@ -225,6 +238,10 @@ private:
         QDateTime createdAt;
     };
     std::optional<Loaded> _loaded;
+
+    QList<Conversation> _recents;
+    bool _recentsLoaded = false;
+    int _recentsTicket = 0;
 
     // A press that may become a swipe or a pull.
     QPointF _pressPos;

@@ -53,7 +53,7 @@ TrackerCheckIn TrackerCheckIn::fromItem(const HomeWidgetPreviewItem& item)
     tracker.id = item.id;
     tracker.title = item.title;
     tracker.subtitle = item.subtitle.value_or(QString());
-    tracker.severity = metaText(item, "severity").value_or(QStringLiteral("quiet"));
+    tracker.severity = HomeWidgetPreview::trackerSeverity(item);
     tracker.lastError = metaText(item, "lastError");
     return tracker;
 }

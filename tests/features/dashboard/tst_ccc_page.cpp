@@ -2,6 +2,7 @@
 #include "buses/menu_counts_bus.h"
 #include "data/core/menu_counts.h"
 #include "features/dashboard/ccc_page.h"
+#include "navigation/back_step.h"
 #include "recording_presenter.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -223,6 +224,25 @@ private Q_SLOTS:
         QCOMPARE(ccc::platformRows(page.connectedPlatforms()).at(7).label, QStringLiteral("TikTok"));
         page.goHome();
         QCOMPARE(_went, QStringList({ "/unified-home" }));
+    }
+
+    // Opened with nothing under it, the Center's arrow and the window's Back
+    // lead home (with a page under it they go back to it: the back sweep).
+    void withNothingUnderItBackLeadsHome()
+    {
+        QWidget window;
+        auto* page = new CCCPage(services(), &window);
+        window.resize(600, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle(*page);
+        QVERIFY(back_step::isOffered(page));
+        QWidget* arrow = page->findChild<QWidget*>(QStringLiteral("ccc-back"));
+        QVERIFY(arrow);
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCOMPARE(_went, QStringList({ "/unified-home" }));
+        QVERIFY(back_step::runFront(&window));
+        QCOMPARE(_went, QStringList({ "/unified-home", "/unified-home" }));
     }
 
     void logoutAndRestartAskFirst()

@@ -71,10 +71,19 @@ class TstMobileHomePage : public QObject {
     std::optional<User> _user;
     QList<QList<SessionTeamMembership>> _switcherOpened;
     int _startSteps = 0;
+    // The recent conversations served to the page; a failure when unset.
+    std::optional<QList<Conversation>> _recents;
+    int _recentLoads = 0;
 
     MobileHomeServices services()
     {
         MobileHomeServices s;
+        s.recentConversations = [this]() -> QCoro::Task<QList<Conversation>> {
+            ++_recentLoads;
+            if (!_recents)
+                throw std::runtime_error("the conversations could not be reached");
+            co_return *_recents;
+        };
         WidgetOrchestrator* o = _o.get();
         s.dashboard.orchestrator = [o]() -> QCoro::Task<WidgetOrchestrator*> { co_return o; };
         s.dashboard.config = _config.get();
@@ -125,6 +134,8 @@ private Q_SLOTS:
         _went.clear();
         _switcherOpened.clear();
         _startSteps = 0;
+        _recents = QList<Conversation> {};
+        _recentLoads = 0;
         _expanded = false;
         _user = User { QStringLiteral("u1"), QStringLiteral("asha@example.test") };
         _user->name = QStringLiteral("  Asha   Rao ");
@@ -457,6 +468,61 @@ private Q_SLOTS:
         QVERIFY(rail);
         QVERIFY(rail->tileFor(stays));
         QVERIFY(!rail->tileFor(withheld));
+    }
+
+    // The inbox rail's chats are the recent conversations, in the list's
+    // order, for everyone (also without content management, where "Chats"
+    // is withheld); each opens its conversation page over the home. A
+    // reload that fails keeps the conversations already listed.
+    void theInboxRailListsTheRecentConversations_data()
+    {
+        QTest::addColumn<bool>("mayManageContent");
+        QTest::addColumn<bool>("reloadFails");
+        QTest::newRow("with content management") << true << false;
+        QTest::newRow("without content management") << false << false;
+        QTest::newRow("a reload that fails") << false << true;
+    }
+    void theInboxRailListsTheRecentConversations()
+    {
+        QFETCH(bool, mayManageContent);
+        QFETCH(bool, reloadFails);
+        Conversation budget;
+        budget.id = QStringLiteral("c/7");
+        budget.title = QStringLiteral("Budget review");
+        Conversation untitled;
+        untitled.id = QStringLiteral("c-8");
+        _recents = QList<Conversation> { budget, untitled };
+        serveConfig(false);
+        _f->serveStream(DashboardFixture::complete());
+        QWidget window;
+        window.resize(460, 800);
+        MobileHomeServices s = services();
+        const QString content = *PermissionUtils::getRequiredPermission(QStringLiteral("/content"));
+        s.dashboard.hasPermission
+            = [content, mayManageContent](const QString& key) { return mayManageContent || key != content; };
+        auto* page = new MobileHomePage({}, s, &window);
+        page->resize(460, 800);
+        window.show();
+        QTRY_VERIFY(page->hasLoadedRecents());
+        if (reloadFails) {
+            _recents.reset();
+            const int before = _recentLoads;
+            page->refresh();
+            QTRY_VERIFY(_recentLoads > before);
+        }
+        QPointer<MobileRailPanel> rail = page->openInboxRail();
+        QVERIFY(rail);
+        QCOMPARE(bool(rail->tileFor(QStringLiteral("Chats"))), mayManageContent);
+        QVERIFY(rail->tileFor(QStringLiteral("Alerts")));
+        QWidget* first = rail->tileFor(QStringLiteral("Budget review"));
+        QWidget* second = rail->tileFor(QStringLiteral("New chat"));
+        QVERIFY(first && second);
+        QVERIFY(first->y() < second->y());
+        QTRY_VERIFY(rail->isSettled());
+        QTest::mouseClick(first, Qt::LeftButton);
+        QTRY_VERIFY(!rail);
+        QCOMPARE(_pushed, QStringList { QStringLiteral("/conversation/c%2F7") });
+        QVERIFY(_went.isEmpty());
     }
 
     // Under a zoom the avatar's person keeps its place inside the ring: it

@@ -3,6 +3,7 @@
 #include "fake_wait.h"
 #include "features/dashboard/tracking_health_sheet.h"
 #include "features/dashboard/widget_tile.h"
+#include "features/dashboard/widget_tile_rules.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
 
@@ -128,6 +129,39 @@ private Q_SLOTS:
             inputsFor(tileWith(Json { { "previewItems", meta["previewItems"] } })), 400, &_context);
         // No caption is left behind: the tile is as tall as one that never had trackers.
         QCOMPARE(none.height(), plain.height());
+    }
+
+    // A tracker's row is dotted by its health, as its check-in states it: a
+    // failing one critical, one gone quiet a warning; never in the tile's
+    // colour (green on a growth tile) nor by a marker it came with.
+    void aTrackersDotStatesItsHealth_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<int>("tone");
+        QTest::newRow("broken") << QByteArray(R"({"id": "t1", "title": "x", "meta": {"severity": "broken"}})")
+                                << int(PreviewTone::critical);
+        QTest::newRow("quiet") << QByteArray(R"({"id": "t1", "title": "x", "meta": {"severity": "quiet"}})")
+                               << int(PreviewTone::warning);
+        QTest::newRow("no severity") << QByteArray(R"({"id": "t1", "title": "x"})")
+                                     << int(PreviewTone::warning);
+        QTest::newRow("broken, marked as fine") << QByteArray(
+            R"({"id": "t1", "title": "x", "marker": {"tone": "success"}, "meta": {"severity": "broken"}})")
+                                                << int(PreviewTone::critical);
+    }
+    void aTrackersDotStatesItsHealth()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(int, tone);
+        const Json meta = Json { { "previewItems", Json::array({ { { "id", "r1" }, { "title", "Row" } } }) },
+            { "trackingHealth", Json::array({ *json::parse(item) }) } };
+        const WidgetTileLayout layout(inputsFor(tileWith(meta)), 400, &_context);
+        QCOMPARE(layout.trackers().size(), 1);
+        const widget_tile::RowLeading leading = widget_tile::resolveLeading(layout.trackers().first(), false);
+        QCOMPARE(leading.kind, widget_tile::RowLeading::Kind::dot);
+        QCOMPARE(int(leading.tone), tone);
+        QVERIFY(!leading.neutralTakesTileColour);
+        QCOMPARE(TrackerCheckIn::fromItem(layout.trackers().first()).isBroken(),
+            tone == int(PreviewTone::critical));
     }
 
     void theCheckInReadsSeverityAndLastErrorOnlyFromTexts_data()
