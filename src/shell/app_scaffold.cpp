@@ -772,6 +772,11 @@ void AppScaffold::applyBody()
         placeUnbandedBody(_expanded);
 }
 
+ShellIconButton* AppScaffold::introHelpButton() const
+{
+    return _builtWide == false ? _introHelp.data() : nullptr;
+}
+
 bool AppScaffold::showsIntroHelp() const
 {
     return _options.introCard && !_options.hideIntroHelp && !_expanded;

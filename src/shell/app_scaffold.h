@@ -173,7 +173,7 @@ public:
     CenteredBodyBand* bodyBand() const { return _expanded ? _band : nullptr; }
     // The narrow body's help button, in whichever bar shows (null in the
     // wide form, or without an intro card).
-    ShellIconButton* introHelpButton() const { return _builtWide == false ? _introHelp : nullptr; }
+    ShellIconButton* introHelpButton() const;
     // The app bar's parts (null while the shell's bar shows).
     QWidget* appBar() const { return narrowPart(_appBar); }
     ShellIconButton* leadingButton() const { return narrowPart(_leading); }
