@@ -921,15 +921,14 @@ private slots:
                 if (shown->isVisible())
                     barActions << shown;
             // Clear of the caption buttons, at the window's zoom.
-            auto* overlay = shell.frame->window()->findChild<WindowsCaptionOverlay*>();
-            if (overlay && overlay->minimizeButton()->isVisible()) {
-                const QRect buttons(overlay->minimizeButton()->mapTo(shell.frame.get(), QPoint(0, 0)),
-                    QSize(
-                        overlay->width() - overlay->minimizeButton()->x(), overlay->closeButton()->height()));
-                for (const auto& part : barActions)
-                    QVERIFY(!QRect(part->mapTo(shell.frame.get(), QPoint(0, 0)), part->size())
-                                 .intersects(buttons));
-            }
+            auto* overlay = qobject_cast<WindowsCaptionOverlay*>(shell.frame.get());
+            QVERIFY(overlay && overlay->minimizeButton()->isVisible());
+            const QRect buttons(overlay->minimizeButton()->mapTo(overlay, QPoint(0, 0)),
+                QSize(overlay->width() - overlay->minimizeButton()->x(), overlay->closeButton()->height()));
+            QCOMPARE(buttons.width(), 3 * ZoomScope::px(overlay, PageTopBar::captionButtonWidth));
+            for (const auto& part : barActions)
+                QVERIFY2(!QRect(part->mapTo(overlay, QPoint(0, 0)), part->size()).intersects(buttons),
+                    part->metaObject()->className());
             QVERIFY(scaffold->appBar()->width() <= scaffold->width());
         }
         QVERIFY(barActions.contains(QPointer<QWidget>(action.data())));
