@@ -564,8 +564,6 @@ int AppScaffold::frameHeight() const
         const int wanted = part->hasHeightForWidth() ? part->heightForWidth(w) : part->sizeHint().height();
         above += std::clamp(wanted, part->minimumHeight(), part->maximumHeight());
     }
-    if (above <= 0)
-        return pane;
     const int body = _bodyHost->minimumSizeHint().height() + ZoomScope::px(this, shortPaneListRoom);
     if (pane >= above + body)
         return pane;

@@ -126,9 +126,9 @@ private:
 // band's padding, the actions, the chrome).
 //
 // A pane too short for the parts above the body (the intro card, the narrow
-// app bar) at their full height plus the body's own minimum and room for its
-// list (a short window zoomed in) scrolls as one page instead of squeezing
-// them: the frame grows to those parts plus a body as tall as the pane, and
+// app bar, if any) at their full height plus the body's own minimum and room
+// for its list (a short window zoomed in) scrolls as one page instead of
+// squeezing them: the frame grows to those parts plus a body as tall as the pane, and
 // moves up as the page scrolls, so the parts above scroll away and the body
 // then fills the pane. A wheel towards the end scrolls the page before any
 // list inside it, one towards the start the list first; the focus moving
