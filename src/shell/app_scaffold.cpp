@@ -10,6 +10,7 @@
 #include "platform/window_manager.h"
 #include "shell/app_drawer.h"
 #include "shell/desktop_main_pane_top_bar.h"
+#include "shell/desktop_shell.h"
 #include "shell/page_intro_sheet.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -86,6 +87,24 @@ protected:
         else
             manager.maximize();
     }
+};
+
+// The strip of the window's caption buttons at the right end of the app bar,
+// read at the window's zoom whenever the bar's layout asks: the buttons take
+// the window's zoom, which is the page's while the app bar shows.
+class CaptionStripItem : public QSpacerItem {
+public:
+    explicit CaptionStripItem(QWidget* owner)
+        : QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum)
+        , _owner(owner)
+    { }
+
+    QSize sizeHint() const override { return { PageTopBar::captionStripAt(_owner), 0 }; }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return { sizeHint().width(), QLAYOUTSIZE_MAX }; }
+
+private:
+    QPointer<QWidget> _owner;
 };
 
 } // namespace
@@ -387,6 +406,8 @@ AppScaffold::~AppScaffold()
         if (action && !isAncestorOf(action))
             delete action.data();
     }
+    if (_introHelp && !isAncestorOf(_introHelp))
+        delete _introHelp.data();
 }
 
 void AppScaffold::setTitle(const QString& title)
@@ -406,13 +427,10 @@ void AppScaffold::setActions(QList<QPointer<QWidget>> actions)
     _withheldActions.clear();
     for (const auto& action : _options.actions)
         takeBack(action);
-    if (_pageScaffold) {
-        PageChrome chrome = _pageScaffold->chrome();
-        chrome.actions = shownActions();
-        _pageScaffold->setChrome(chrome);
-    } else if (appBar()) {
+    if (_pageScaffold)
+        _pageScaffold->setChrome(barChrome());
+    else if (appBar())
         placeBarActions();
-    }
     for (const auto& action : old) {
         if (!action || _options.actions.contains(action))
             continue;
@@ -449,9 +467,7 @@ void AppScaffold::setActionShown(QWidget* action, bool shown)
     else
         _withheldActions << action;
     if (_pageScaffold) {
-        PageChrome chrome = _pageScaffold->chrome();
-        chrome.actions = shownActions();
-        _pageScaffold->setChrome(chrome);
+        _pageScaffold->setChrome(barChrome());
     } else if (_appBar && _appBar->isAncestorOf(action)) {
         action->setVisible(shown);
     }
@@ -469,21 +485,26 @@ void AppScaffold::takeBack(QWidget* widget)
 
 void AppScaffold::applyLayout()
 {
-    // The width class of the page's own logical width: inside a zoomed pane
-    // the pane's width over the zoom, so that zoomed in far enough a page in
-    // a wide window takes its narrow form.
-    const bool expanded = layout_breakpoint::isExpanded(this);
-    if (_builtExpanded == expanded)
+    // The bar is the shell's while it shows its chrome, whatever the zoom;
+    // the body's form follows the page's own logical width: inside a zoomed
+    // pane the pane's width over the zoom, so that zoomed in far enough a
+    // page in a wide window takes its narrow form under the shell's bar, and
+    // zoomed out a page in a narrow window its wide form under its own bar.
+    const bool shellBar = DesktopShellV2::drawsPageBar(this);
+    const bool wide = layout_breakpoint::isExpanded(this);
+    if (_builtShellBar == shellBar && _builtWide == wide)
         return;
     // A page kept hidden under a pushed one in a shown window takes its form
     // when it shows again: its chrome, pushed now, would go on top of the
     // pushed page's.
-    if (_builtExpanded && !isVisible() && window()->isVisible())
+    if (_builtShellBar && !isVisible() && window()->isVisible())
         return;
     if (!_frame)
         buildFrame();
-    _expanded = expanded;
-    _builtExpanded = expanded;
+    _shellBar = shellBar;
+    _expanded = wide;
+    _builtShellBar = shellBar;
+    _builtWide = wide;
     // Off while the form changes: every part shown or hidden would lay the
     // frame out again at once (showing a widget activates the layouts of its
     // shown ancestors), at the size of the form it leaves. The frame is laid
@@ -496,10 +517,10 @@ void AppScaffold::applyLayout()
         if (action && (!action->parentWidget() || isAncestorOf(action)))
             takeBack(action);
     }
-    if (expanded)
-        showExpanded();
-    else
-        showNarrow();
+    if (_introHelp && (!_introHelp->parentWidget() || isAncestorOf(_introHelp)))
+        takeBack(_introHelp);
+    applyBody();
+    applyBar();
     bodyColumn->setEnabled(true);
     bodyColumn->invalidate();
     column->setEnabled(true);
@@ -542,8 +563,6 @@ int AppScaffold::frameHeight() const
         const int wanted = part->hasHeightForWidth() ? part->heightForWidth(w) : part->sizeHint().height();
         above += std::clamp(wanted, part->minimumHeight(), part->maximumHeight());
     }
-    if (above <= 0)
-        return pane;
     const int body = _bodyHost->minimumSizeHint().height() + ZoomScope::px(this, shortPaneListRoom);
     if (pane >= above + body)
         return pane;
@@ -730,35 +749,86 @@ void AppScaffold::placeUnbandedBody(bool expanded)
     _body->show();
 }
 
-void AppScaffold::showExpanded()
+void AppScaffold::applyBody()
 {
-    if (_edge)
-        _edge->hide();
-    if (_appBar)
-        _appBar->hide();
-    if (_options.introCard) {
-        if (!_introCard) {
-            _introCard = new PageIntroCard(*_options.introCard, false, _frame);
-            auto* column = static_cast<QVBoxLayout*>(_frame->layout());
-            column->insertWidget(column->indexOf(_bodyHost), _introCard);
+    if (_expanded) {
+        if (_options.introCard) {
+            if (!_introCard) {
+                _introCard = new PageIntroCard(*_options.introCard, false, _frame);
+                auto* column = static_cast<QVBoxLayout*>(_frame->layout());
+                column->insertWidget(column->indexOf(_bodyHost), _introCard);
+            }
+            _introCard->show();
         }
-        _introCard->show();
+    } else if (_introCard) {
+        _introCard->hide();
     }
     if (_band)
-        _band->setBanded(true);
+        _band->setBanded(_expanded);
     else
-        placeUnbandedBody(true);
+        placeUnbandedBody(_expanded);
+}
+
+ShellIconButton* AppScaffold::introHelpButton() const
+{
+    return _builtWide == false ? _introHelp.data() : nullptr;
+}
+
+bool AppScaffold::showsIntroHelp() const
+{
+    return _options.introCard && !_options.hideIntroHelp && !_expanded;
+}
+
+void AppScaffold::buildIntroHelp()
+{
+    if (_introHelp || !_options.introCard || _options.hideIntroHelp)
+        return;
+    _introHelp = new ShellIconButton(
+        KitIcon::circleHelp, QStringLiteral("What is this page?"), ShellIconButtonStyles::appBar, this);
+    _introHelp->hide();
+    connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
+}
+
+PageChrome AppScaffold::barChrome() const
+{
     PageChrome chrome;
     chrome.title = _title;
     chrome.actions = shownActions();
+    if (showsIntroHelp() && _introHelp)
+        chrome.actions << QPointer<QWidget>(_introHelp.data());
     if (_options.showBack)
         chrome.showBack = true;
     chrome.onBack = _options.onBack;
     chrome.hideShellToggles = false;
-    // It holds the page's chrome while the expanded form shows: the shell's
-    // top bar shows it.
-    _pageScaffold = new PageScaffold(nullptr, chrome, this);
-    _pageScaffold->hide();
+    return chrome;
+}
+
+void AppScaffold::applyBar()
+{
+    if (showsIntroHelp())
+        buildIntroHelp();
+    if (_shellBar) {
+        if (_edge)
+            _edge->hide();
+        if (_appBar)
+            _appBar->hide();
+        // It holds the page's chrome while the shell's bar shows it.
+        if (_pageScaffold) {
+            _pageScaffold->setChrome(barChrome());
+        } else {
+            _pageScaffold = new PageScaffold(nullptr, barChrome(), this);
+            _pageScaffold->hide();
+        }
+        return;
+    }
+    // Gives the actions back from the shell's bar.
+    delete _pageScaffold;
+    _pageScaffold = nullptr;
+    if (!_appBar)
+        buildAppBar();
+    placeBarActions();
+    _appBar->show();
+    applyLeading();
 }
 
 void AppScaffold::placeBarActions()
@@ -772,24 +842,15 @@ void AppScaffold::placeBarActions()
         bar->insertWidget(at++, action);
         action->setVisible(!_withheldActions.contains(action.data()));
     }
-}
-
-void AppScaffold::showNarrow()
-{
-    // Gives the actions back from the shell's bar.
-    delete _pageScaffold;
-    _pageScaffold = nullptr;
-    if (_introCard)
-        _introCard->hide();
-    if (!_appBar)
-        buildAppBar();
-    placeBarActions();
-    _appBar->show();
-    if (_band)
-        _band->setBanded(false);
-    else
-        placeUnbandedBody(false);
-    applyLeading();
+    if (_introHelp) {
+        if (showsIntroHelp()) {
+            _introHelp->setParent(_appBar);
+            bar->insertWidget(at, _introHelp);
+            _introHelp->show();
+        } else if (_appBar->isAncestorOf(_introHelp)) {
+            takeBack(_introHelp);
+        }
+    }
 }
 
 void AppScaffold::followRouter()
@@ -808,7 +869,7 @@ void AppScaffold::followRouter()
 
 ShellIconButton* AppScaffold::menuButton() const
 {
-    if (_builtExpanded != false || !_leading || hasBackStep())
+    if (_builtShellBar != false || !_leading || hasBackStep())
         return nullptr;
     return leadsBack() ? _menu : _leading;
 }
@@ -823,7 +884,7 @@ bool AppScaffold::leadsBack() const
 
 void AppScaffold::applyLeading()
 {
-    if (!_leading || _builtExpanded != false)
+    if (!_leading || _builtShellBar != false)
         return;
     const bool back = leadsBack();
     _leading->setFace(
@@ -852,9 +913,9 @@ void AppScaffold::buildAppBar()
     _appBar->setObjectName(QStringLiteral("appBar"));
     Zoom::setFixedHeight(_appBar, appBarHeight);
     auto* bar = new QHBoxLayout(_appBar);
-    // The window's caption buttons sit over the bar's right end, at their
-    // own size whatever the pane's zoom: the bar keeps their strip clear
-    // unzoomed (a spacer at its end) and its own margin zoomed.
+    // The window's caption buttons sit over the bar's right end at the
+    // window's zoom: the bar keeps their strip clear (a spacer at its end)
+    // besides its own margin.
     Zoom::setMargins(this, bar, 6, 0, 8, 0);
     Zoom::setSpacing(this, bar, 4);
     // The leading button: Back while there is a page to go back to (the
@@ -887,14 +948,7 @@ void AppScaffold::buildAppBar()
     titleColumn->addStretch(1);
     bar->addLayout(titleColumn, 1);
     _barActionsAt = bar->count();
-    if (_options.introCard && !_options.hideIntroHelp) {
-        _introHelp = new ShellIconButton(KitIcon::circleHelp, QStringLiteral("What is this page?"),
-            ShellIconButtonStyles::appBar, _appBar);
-        connect(_introHelp, &ShellIconButton::activated, this, &AppScaffold::openIntroHelp);
-        bar->addWidget(_introHelp);
-    }
-    bar->addSpacerItem(
-        new QSpacerItem(PageTopBar::captionStrip, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    bar->addSpacerItem(new CaptionStripItem(this));
     auto* column = static_cast<QVBoxLayout*>(_frame->layout());
     column->insertWidget(0, _appBar);
 }
@@ -926,10 +980,10 @@ void AppScaffold::watchWindow()
 void AppScaffold::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const std::optional<bool> built = _builtExpanded;
+    const auto built = std::pair(_builtShellBar, _builtWide);
     applyLayout();
     // A change of form placed the frame already.
-    if (_builtExpanded == built)
+    if (std::pair(_builtShellBar, _builtWide) == built)
         placeFrame();
     placeFloatingButton();
 }
@@ -945,8 +999,12 @@ bool AppScaffold::event(QEvent* event)
         placeFrame();
     }
     // The zoom moved the width class: after every part took its new lengths.
-    if (event->type() == ZoomScope::changeEventType())
+    if (event->type() == ZoomScope::changeEventType()) {
+        // The caption buttons' strip the app bar keeps clear follows the zoom.
+        if (_appBar)
+            _appBar->layout()->invalidate();
         QMetaObject::invokeMethod(this, &AppScaffold::applyLayout, Qt::QueuedConnection);
+    }
     return QWidget::event(event);
 }
 

@@ -13,6 +13,7 @@ class DrawerEdgeSwipeDetector;
 class BandBox;
 class KitLabel;
 class PageScaffold;
+struct PageChrome;
 class QScrollArea;
 class Router;
 class QWheelEvent;
@@ -104,23 +105,30 @@ private:
     bool _filtering = false;
 };
 
-// The frame of a feature page. On an expanded window (840 logical pixels and
-// wider) the shell's top bar shows the title, actions and back control through
-// a PageScaffold, and the body sits (unless full-bleed) in a CenteredBodyBand
-// under the inline intro card. Narrower, the scaffold draws its own app bar
-// with a back button (the page's own step, or a page to go back to, as the
-// shell's bar shows its arrow) or else a "Menu" button that opens the drawer,
-// the actions and the intro help button, and a left-edge swipe opens the
-// drawer.
-// The layout follows the window's width as it changes: both forms share one
-// frame, so a crossing keeps the body where it is (no re-parenting, never
-// hidden) and only shows, hides or moves what differs (the app bar, the intro
-// card, the band's padding, the actions, the chrome).
+// The frame of a feature page: one bar over a body, the bar and the body's
+// form decided apart.
+// The bar: while the shell shows its chrome (DesktopShellV2::drawsPageBar, the
+// shell's decision from its window's width, at every zoom) the shell's top
+// bar shows the title, actions and back control through a PageScaffold;
+// otherwise the scaffold draws its own app bar with a back button (the page's
+// own step, or a page to go back to, as the shell's bar shows its arrow) or
+// else a "Menu" button that opens the drawer, the actions, and a left-edge
+// swipe opens the drawer. Either way exactly one bar shows, clear of the
+// window's caption buttons.
+// The body's form follows the page's logical width (the pane's over the
+// zoom): wide (840 logical pixels and more) the body sits (unless full-bleed)
+// in a CenteredBodyBand under the inline intro card; narrower it takes the
+// whole width and the intro card opens from a "What is this page?" button in
+// the bar (the app bar's, or the shell's among the page's actions).
+// Both follow the window as it changes: both forms share one frame, so a
+// crossing keeps the body where it is (no re-parenting, never hidden) and
+// only shows, hides or moves what differs (the app bar, the intro card, the
+// band's padding, the actions, the chrome).
 //
 // A pane too short for the parts above the body (the intro card, the narrow
-// app bar) at their full height plus the body's own minimum and room for its
-// list (a short window zoomed in) scrolls as one page instead of squeezing
-// them: the frame grows to those parts plus a body as tall as the pane, and
+// app bar, if any) at their full height plus the body's own minimum and room
+// for its list (a short window zoomed in) scrolls as one page instead of
+// squeezing them: the frame grows to those parts plus a body as tall as the pane, and
 // moves up as the page scrolls, so the parts above scroll away and the body
 // then fills the pane. A wheel towards the end scrolls the page before any
 // list inside it, one towards the start the list first; the focus moving
@@ -162,19 +170,25 @@ public:
     QWidget* body() const { return _body; }
     const AppScaffoldOptions& options() const { return _options; }
 
+    // Whether the shell's top bar draws the page's bar (else the app bar).
+    bool barDrawnByShell() const { return _shellBar; }
+    // Whether the body takes its wide form.
     bool isExpandedLayout() const { return _expanded; }
-    // Expanded layout (null in the narrow one).
+    // The page's chrome for the shell's bar (null while the app bar shows).
     PageScaffold* pageScaffold() const { return _pageScaffold; }
+    // The wide body's parts (null in the narrow form).
     PageIntroCard* inlineIntroCard() const { return _expanded ? _introCard : nullptr; }
     CenteredBodyBand* bodyBand() const { return _expanded ? _band : nullptr; }
-    // Narrow layout (null in the expanded one).
+    // The narrow body's help button, in whichever bar shows (null in the
+    // wide form, or without an intro card).
+    ShellIconButton* introHelpButton() const;
+    // The app bar's parts (null while the shell's bar shows).
     QWidget* appBar() const { return narrowPart(_appBar); }
     ShellIconButton* leadingButton() const { return narrowPart(_leading); }
     // The button that opens the drawer: the leading one, or the one beside
     // Back on a drawer page reached from another; null on a page with a
     // back step of its own.
     ShellIconButton* menuButton() const;
-    ShellIconButton* introHelpButton() const { return narrowPart(_introHelp); }
     DrawerEdgeSwipeDetector* edgeDetector() const { return narrowPart(_edge); }
 
     // Whether the pane is too short and the page scrolls as one; how far it
@@ -193,6 +207,9 @@ public:
     void goBack();
     void openDrawer();
     void openIntroHelp();
+    // Takes the bar and the form the page has now: the shell calls it when
+    // it starts or stops drawing the pages' bars.
+    void followShell() { applyLayout(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -207,7 +224,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    template<typename T> T* narrowPart(T* part) const { return _builtExpanded == false ? part : nullptr; }
+    template<typename T> T* narrowPart(T* part) const { return _builtShellBar == false ? part : nullptr; }
     void applyLayout();
     void placeFrame();
     // The frame's height for the scaffold's size: the scaffold's own in a
@@ -221,10 +238,18 @@ private:
     bool bodyIsUnbanded() const;
     void buildFrame();
     void buildAppBar();
-    void showExpanded();
-    void showNarrow();
-    // Puts the actions into the narrow app bar, each shown unless withheld.
+    // The bar: the chrome for the shell's, or the app bar.
+    void applyBar();
+    // The body's form: the intro card and the band's padding.
+    void applyBody();
+    // Puts the actions into the app bar, each shown unless withheld, and the
+    // help button after them while the body is narrow.
     void placeBarActions();
+    // The chrome the shell's bar shows: title, back, the actions shown and
+    // the help button while the body is narrow.
+    PageChrome barChrome() const;
+    bool showsIntroHelp() const;
+    void buildIntroHelp();
     // The narrow bar's leading button: Back while the page leads back (its
     // own step, or the router has a page to go to), else the drawer's menu.
     // A page without a step of its own keeps the menu (beside Back) and the
@@ -242,7 +267,9 @@ private:
     AppScaffoldOptions _options;
     QList<QPointer<QWidget>> _withheldActions;
     std::optional<int> _actionsKey;
-    std::optional<bool> _builtExpanded;
+    std::optional<bool> _builtShellBar;
+    std::optional<bool> _builtWide;
+    bool _shellBar = false;
     bool _expanded = false;
     QPointer<QWidget> _watchedWindow;
     QPointer<Router> _followedRouter;
@@ -257,7 +284,7 @@ private:
     KitLabel* _titleLabel = nullptr;
     ShellIconButton* _leading = nullptr;
     ShellIconButton* _menu = nullptr;
-    ShellIconButton* _introHelp = nullptr;
+    QPointer<ShellIconButton> _introHelp;
     DrawerEdgeSwipeDetector* _edge = nullptr;
     QScrollArea* _narrowScroll = nullptr;
     int _pageOffset = 0;

@@ -370,7 +370,7 @@ void DesktopShellV2::applyLayout()
 {
     Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
-    const bool chrome = width() >= ResponsiveUtils::expandedMinWidth && !shell_mode::showsPageAlone(location);
+    const bool chrome = showsChromeFor(width(), location);
     if (chrome && !_chromeBuilt) {
         _chromeBuilt = true;
         _chromeRoot = new QWidget(this);
@@ -462,6 +462,11 @@ void DesktopShellV2::applyLayout()
             _modeKnown = false;
             QMetaObject::invokeMethod(this, &DesktopShellV2::onLocationChanged, Qt::QueuedConnection);
         }
+        // The pages' frames take the bar the shell now draws, or their own.
+        if (_navigator) {
+            for (AppScaffold* scaffold : _navigator->findChildren<AppScaffold*>())
+                QMetaObject::invokeMethod(scaffold, &AppScaffold::followShell, Qt::QueuedConnection);
+        }
         // The clearance follows the form: asked while the form was still the
         // narrow one, the main pane would keep the narrow composer's room
         // empty under a wide page, cutting its body short.
@@ -478,6 +483,22 @@ void DesktopShellV2::applyLayout()
         _progressCard->move(width() - 16 - _progressCard->width(), height() - 80 - _progressCard->height());
         _progressCard->raise();
     }
+}
+
+bool DesktopShellV2::showsChromeFor(double windowWidth, const QString& location)
+{
+    return windowWidth >= ResponsiveUtils::expandedMinWidth && !shell_mode::showsPageAlone(location);
+}
+
+bool DesktopShellV2::drawsPageBar(const QWidget* page)
+{
+    if (!page)
+        return false;
+    for (const QWidget* w = page->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* shell = qobject_cast<const DesktopShellV2*>(w))
+            return shell->showsChrome();
+    }
+    return showsChromeFor(page->window()->width(), QString());
 }
 
 void DesktopShellV2::applyOwnZoom()

@@ -38,6 +38,16 @@ public:
     explicit DesktopShellV2(RouterNavigator* navigator, QWidget* parent = nullptr);
 
     bool showsChrome() const { return _chrome; }
+    // The shell's one rule for its chrome: a window `windowWidth` wide (the
+    // window's own pixels, whatever the zoom) at `location` shows it from the
+    // expanded width up, unless the location shows its page alone.
+    static bool showsChromeFor(double windowWidth, const QString& location);
+    // Whether the shell's top bar draws the bar of the page `page` (title,
+    // back arrow, actions): the shell around it shows its chrome. A page in
+    // no shell (a window of its own) follows the same rule by its window's
+    // width. Pages ask here, never the width themselves, so that exactly one
+    // bar shows: the shell's, or else the page's own.
+    static bool drawsPageBar(const QWidget* page);
     std::optional<ShellMode> mode() const { return _mode; }
     QWidget* middleColumn() const { return _middle; }
     QWidget* middleColumnBox() const { return _middleBox; }

@@ -166,6 +166,13 @@ void PageTopBar::setOnBack(std::function<void()> onBack)
         [this] { return _showBack && _onBack; });
 }
 
+int PageTopBar::captionStripAt(const QWidget* widget)
+{
+    if (!widget)
+        return captionStrip;
+    return 3 * ZoomScope::px(widget->window(), captionButtonWidth);
+}
+
 void PageTopBar::setActions(const QList<QPointer<QWidget>>& actions)
 {
     auto* row = static_cast<QHBoxLayout*>(_actionRow->layout());

@@ -21,6 +21,11 @@ class PageTopBar : public QWidget {
 public:
     static constexpr int barHeight = 52;
     static constexpr int captionStrip = 138;
+    // One of the window's three caption buttons (captionStrip is all three).
+    static constexpr int captionButtonWidth = captionStrip / 3;
+    // The caption buttons' strip as the window showing `widget` sizes them:
+    // at the window's zoom (the shell's own, 1 while its chrome shows).
+    static int captionStripAt(const QWidget* widget);
 
     explicit PageTopBar(QWidget* parent = nullptr);
 

@@ -5,7 +5,9 @@
 // back button all land on the page the current one was opened from, or all
 // stay where no Back is offered; never on the sign-in page, an error page or
 // an access error. Each page shows one bar, never a second one of its own
-// under the shell's. Escape is never a back step on any of them.
+// under the shell's, and at every zoom one bar with its title, a back arrow
+// and no control under the window's caption buttons. Escape is never a back
+// step on any of them.
 #include "account_state/auth_state.h"
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
@@ -32,12 +34,14 @@
 #include "navigation/shell_mode.h"
 #include "net/dio_client.h"
 #include "shell/app_drawer.h"
+#include "shell/app_scaffold.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/mobile_rail.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/page_top_bar.h"
 #include "shell/shell_composer_slot.h"
+#include "shell/windows_caption_overlay.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_list_section_card.h"
@@ -49,6 +53,8 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/zoom_provider.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -88,7 +94,7 @@ QWidget* visibleBackArrow(QWidget* window)
         return nullptr;
     for (QWidget* w : page->findChildren<QWidget*>()) {
         const bool named = w->accessibleName() == u"Back" || w->toolTip() == u"Back";
-        if (named && w->isVisible() && w->width() > 0 && w->width() <= 64)
+        if (named && w->isVisible() && w->width() > 0 && w->width() <= ZoomScope::px(w, 64))
             return w;
     }
     return nullptr;
@@ -104,6 +110,58 @@ int shownBars(QWidget* window)
     for (const QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("appBar")))
         bars += bar->isVisible() ? 1 : 0;
     return bars;
+}
+
+// The title of the one bar the window shows: the shell's top bar's, else
+// the page's own app bar's ("" without one).
+QString shownBarTitle(QWidget* window)
+{
+    for (const PageTopBar* bar : window->findChildren<PageTopBar*>()) {
+        if (bar->isVisible() && bar->window() == window)
+            return bar->displayedTitle().section(QStringLiteral(" | "), 0, 0);
+    }
+    for (const QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("appBar"))) {
+        if (!bar->isVisible())
+            continue;
+        for (const KitLabel* label : bar->findChildren<KitLabel*>()) {
+            if (label->isVisible())
+                return label->text();
+        }
+    }
+    return {};
+}
+
+// The controls of the shown bars that lie under the window's caption
+// buttons, by name.
+QStringList controlsUnderTheCaptionButtons(QWidget* window)
+{
+    auto* overlay = window->findChild<WindowsCaptionOverlay*>();
+    if (!overlay || !overlay->minimizeButton()->isVisible())
+        return {};
+    const QPoint origin = overlay->minimizeButton()->mapToGlobal(QPoint(0, 0));
+    const QRect buttons(origin,
+        QPoint(overlay->closeButton()->mapToGlobal(QPoint(0, 0)).x() + overlay->closeButton()->width() - 1,
+            origin.y() + overlay->closeButton()->height() - 1));
+    QList<QWidget*> bars;
+    for (PageTopBar* bar : window->findChildren<PageTopBar*>())
+        bars << bar;
+    for (QWidget* bar : window->findChildren<QWidget*>(QStringLiteral("appBar")))
+        bars << bar;
+    QStringList under;
+    for (QWidget* bar : bars) {
+        if (!bar->isVisible())
+            continue;
+        for (QWidget* control : bar->findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->focusPolicy() == Qt::NoFocus || control->width() <= 0)
+                continue;
+            const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+            if (at.intersects(buttons))
+                under << (control->accessibleName().isEmpty()
+                        ? QString::fromLatin1(control->metaObject()->className())
+                        : control->accessibleName());
+        }
+    }
+    return under;
 }
 
 // What the window shows that a person must never meet on Back: the
@@ -561,6 +619,95 @@ private Q_SLOTS:
         _window->resize(800, 700);
         QTRY_VERIFY(layout_breakpoint::isExpanded(shownPage(_window.get())) == false);
         faults << sweepMenus();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // At zoom 0.6, 1.0 and 2.0, in a wide and a narrow window, each page of
+    // the rail and a record opened over its list shows exactly one bar (the
+    // shell's while it shows its chrome, else the page's own), with the
+    // page's title and a back arrow to the page it was opened from, and no
+    // control of the bar under the window's caption buttons.
+    void everyPageShowsOneBarAtEveryZoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("zoom");
+        for (const QSize size : { QSize(1280, 800), QSize(800, 700) }) {
+            for (const double zoom : { 0.6, 1.0, 2.0 })
+                QTest::addRow("%dx%d at %.1f", size.width(), size.height(), zoom)
+                    << size.width() << size.height() << zoom;
+        }
+    }
+    void everyPageShowsOneBarAtEveryZoom()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, zoom);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        ZoomProvider::instance().reset();
+        const int steps = int(std::lround((zoom - 1.0) / ZoomProvider::step));
+        for (int i = 0; i < std::abs(steps); ++i)
+            steps > 0 ? ZoomProvider::instance().zoomIn() : ZoomProvider::instance().zoomOut();
+        QCOMPARE(ZoomProvider::instance().factor(), zoom);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(width, height));
+        QStringList faults;
+        const auto check = [&](const QString& opened, const QString& from) {
+            QWidget* window = _window.get();
+            // The bar and its arrow are laid out a moment after the page shows.
+            (void)QTest::qWaitFor(
+                [window] { return shownBars(window) == 1 && visibleBackArrow(window) != nullptr; }, 500);
+            settle();
+            QWidget* page = shownPage(window);
+            AppScaffold* frame = qobject_cast<AppScaffold*>(page);
+            for (AppScaffold* inner : page ? page->findChildren<AppScaffold*>() : QList<AppScaffold*>()) {
+                if (!frame && inner->isVisible())
+                    frame = inner;
+            }
+            // A page in the application's frame has exactly one bar with its
+            // title. The pages that greet rather than title themselves (the
+            // home pages, the new conversation) draw a header of their own
+            // in place of a bar at the narrow width, and never a second bar.
+            const int bars = shownBars(window);
+            if (bars > 1 || (frame && bars != 1)) {
+                faults << QStringLiteral("%1 shows %2 bars").arg(opened).arg(bars);
+                return;
+            }
+            const QString title = shownBarTitle(window);
+            if (frame && frame->title() != title)
+                faults << QStringLiteral("%1 (\"%2\") shows \"%3\" in its bar")
+                              .arg(opened, frame->title(), title);
+            if (!visibleBackArrow(window))
+                faults << QStringLiteral("%1 (opened from %2) shows no back arrow").arg(opened, from);
+            const QStringList under = controlsUnderTheCaptionButtons(window);
+            if (!under.isEmpty())
+                faults
+                    << QStringLiteral("%1 has %2 under the caption buttons").arg(opened, under.join(u", "));
+        };
+        const QString start = QStringLiteral("/tasks");
+        for (const ShellMode mode : { ShellMode::dashboard, ShellMode::conversation, ShellMode::notifications,
+                 ShellMode::setup, ShellMode::commandCenter, ShellMode::settings }) {
+            const std::optional<shell_mode::RailEntry> entry = shell_mode::railEntry(mode);
+            if (!entry || entry->route == start)
+                continue;
+            if (visit(start) != start)
+                faults << start + QStringLiteral(": did not show");
+            const QString opened = visit(entry->route);
+            if (opened.isEmpty() || opened == start)
+                continue; // not a page of this account's
+            check(opened, start);
+        }
+        for (const auto& [list, record] : QList<QPair<QString, QString>> {
+                 { "/contacts", "/contacts/new" }, { "/notes", "/notes/note-2" } }) {
+            visit(list);
+            router()->push(record); // result not awaited
+            if (!QTest::qWaitFor([this, record] { return here() == record; }, 2000)) {
+                faults << record + QStringLiteral(": did not open over ") + list;
+                continue;
+            }
+            settle();
+            check(record, list);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

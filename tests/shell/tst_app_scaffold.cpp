@@ -16,6 +16,8 @@
 #include "shell/app_scaffold.h"
 #include "shell/compact_assistant_page.h"
 #include "shell/compact_mode_controller.h"
+#include "shell/desktop_main_pane_top_bar.h"
+#include "shell/desktop_shell.h"
 #include "shell/mobile_rail.h"
 #include "shell/page_scaffold.h"
 #include "shell/page_top_bar.h"
@@ -35,6 +37,7 @@
 #include "ui/kit/page_intro_card.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/zoom_provider.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_session.h"
 
@@ -442,10 +445,11 @@ private slots:
     }
 
     // The narrow bar's title takes the room its bar has at any zoom: the
-    // window's caption buttons over the bar's right end keep their own size
-    // (they stand outside the pane's zoom), so the bar keeps that much clear
-    // and no more. A title that fits is shown whole; none runs under the
-    // caption buttons.
+    // window's caption buttons over the bar's right end take the window's
+    // zoom (the page's, while it draws its own bar), so the bar keeps their
+    // strip clear at that zoom and no more; it never grows past the pane. A
+    // title that fits is shown whole; nothing runs under the caption
+    // buttons. The window is never narrower than 360 logical pixels.
     void theNarrowBarTitleGetsTheBarsRoom_data()
     {
         QTest::addColumn<int>("paneWidth");
@@ -455,11 +459,12 @@ private slots:
         QTest::newRow("480 at 0.6") << 480 << 0.6 << QStringLiteral("Contacts") << true;
         QTest::newRow("700 at 1.0") << 700 << 1.0 << QStringLiteral("Contacts") << true;
         QTest::newRow("800 at 1.5") << 800 << 1.5 << QStringLiteral("Contacts") << true;
-        QTest::newRow("800 at 2.0") << 800 << 2.0 << QStringLiteral("Contacts") << true;
-        QTest::newRow("700 at 2.0") << 700 << 2.0 << QStringLiteral("Tasks") << true;
-        QTest::newRow("800 at 2.0, long") << 800 << 2.0 << QStringLiteral("Notifications") << true;
-        QTest::newRow("600 at 2.0, too long")
-            << 600 << 2.0 << QStringLiteral("Notification settings") << false;
+        QTest::newRow("800 at 2.0, too long") << 800 << 2.0 << QStringLiteral("Tasks") << false;
+        QTest::newRow("800 at 2.0, longer") << 800 << 2.0 << QStringLiteral("Notifications") << false;
+        QTest::newRow("720 at 2.0, too long")
+            << 720 << 2.0 << QStringLiteral("Notification settings") << false;
+        QTest::newRow("360 at 1.0, too long")
+            << 360 << 1.0 << QStringLiteral("Notification settings") << false;
     }
     void theNarrowBarTitleGetsTheBarsRoom()
     {
@@ -490,7 +495,7 @@ private slots:
                 label = l;
         QVERIFY(label);
         QTRY_COMPARE(bar->width(), paneWidth);
-        const int clear = bar->width() - PageTopBar::captionStrip;
+        const int clear = bar->width() - 3 * ZoomScope::px(bar, PageTopBar::captionButtonWidth);
         for (QWidget* part : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (part->isVisible())
                 QVERIFY2(part->geometry().right() < clear,
@@ -812,58 +817,132 @@ private slots:
         QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     }
 
-    // The form follows the page's logical width: inside the zoomed pane the
-    // pane's width over the zoom (at exactly 1.0 the window's), whether the
-    // page was made under the zoom or the zoom changed while it showed.
-    // Zoomed in far, a pane of a wide window is narrow: the page draws its
-    // own app bar and keeps its intro card for the help sheet.
-    void theFormFollowsTheZoomedWidth_data()
+    // Who draws the bar and which form the body takes, in the application's
+    // own shell: the bar is the shell's top bar whenever the shell shows its
+    // chrome (by the window's width, whatever the zoom), else the page's own
+    // app bar; the body takes its wide form by its logical width (the pane's
+    // over the zoom). Either way exactly one bar shows the page's title, its
+    // back arrow and its actions (the intro's help button among them while
+    // the body is narrow), and the body stays where it is as the zoom or
+    // the width moves across.
+    void whoDrawsTheBarAndTheBodysForm_data()
     {
-        QTest::addColumn<int>("pane");
-        QTest::addColumn<qreal>("zoom");
-        QTest::addColumn<bool>("zoomFirst");
-        QTest::addColumn<bool>("expanded");
-        // 1280 less the rail and the menu column; and the rail alone.
-        QTest::newRow("1.0 beside the menu") << 928 << 1.0 << true << true;
-        QTest::newRow("0.6 beside the menu") << 928 << 0.6 << true << true;
-        QTest::newRow("1.1 beside the menu") << 928 << 1.1 << true << true;
-        QTest::newRow("1.2 beside the menu") << 928 << 1.2 << true << false;
-        QTest::newRow("1.5 beside the menu") << 928 << 1.5 << true << false;
-        QTest::newRow("2.0 beside the menu") << 928 << 2.0 << true << false;
-        QTest::newRow("2.0 reached while shown") << 928 << 2.0 << false << false;
-        QTest::newRow("1.5 without the menu") << 1208 << 1.5 << true << false;
-        QTest::newRow("1.4 without the menu") << 1208 << 1.4 << false << true;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("fromWidth"); // the width the page showed at first (0: the same)
+        QTest::addColumn<bool>("shellBar");
+        QTest::addColumn<bool>("wide");
+        // 1280 less the rail and the menu column is a 928-pixel pane.
+        QTest::newRow("1280 at 0.6") << 1280 << 0.6 << 0 << true << true;
+        QTest::newRow("1280 at 1.0") << 1280 << 1.0 << 0 << true << true;
+        QTest::newRow("1280 at 1.1") << 1280 << 1.1 << 0 << true << true;
+        QTest::newRow("1280 at 1.2") << 1280 << 1.2 << 0 << true << false;
+        QTest::newRow("1280 at 1.5") << 1280 << 1.5 << 0 << true << false;
+        QTest::newRow("1280 at 2.0") << 1280 << 2.0 << 0 << true << false;
+        // At exactly 1.0 the window's width decides the body's form.
+        QTest::newRow("840 at 1.0") << 840 << 1.0 << 0 << true << true;
+        QTest::newRow("839 at 0.6") << 839 << 0.6 << 0 << false << true;
+        QTest::newRow("800 at 0.6") << 800 << 0.6 << 0 << false << true;
+        QTest::newRow("800 at 0.9") << 800 << 0.9 << 0 << false << true;
+        QTest::newRow("800 at 1.0") << 800 << 1.0 << 0 << false << false;
+        QTest::newRow("800 at 2.0") << 800 << 2.0 << 0 << false << false;
+        QTest::newRow("800 at 0.6, from 1280") << 800 << 0.6 << 1280 << false << true;
+        QTest::newRow("1280 at 2.0, from 800") << 1280 << 2.0 << 800 << true << false;
+        QTest::newRow("1280 at 0.6, from 800") << 1280 << 0.6 << 800 << true << true;
     }
-    void theFormFollowsTheZoomedWidth()
+    void whoDrawsTheBarAndTheBodysForm()
     {
-        QFETCH(int, pane);
-        QFETCH(qreal, zoom);
-        QFETCH(bool, zoomFirst);
-        QFETCH(bool, expanded);
-        QWidget window;
-        window.resize(1280, 800);
-        auto* scope = new ZoomScope(&window);
-        scope->setGeometry(1280 - pane, 0, pane, 800);
-        if (zoomFirst)
-            scope->setFactor(zoom);
-        auto* column = new QVBoxLayout(scope);
-        column->setContentsMargins(0, 0, 0, 0);
-        AppScaffoldOptions options;
-        options.introCard = introCard();
-        options.showBack = true;
-        auto* scaffold = new AppScaffold(QStringLiteral("Documents"), tabsOverList().body, options);
-        column->addWidget(scaffold);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (!zoomFirst) {
-            QTRY_VERIFY(scaffold->isExpandedLayout());
-            scope->setFactor(zoom);
-        }
-        QTRY_COMPARE(scaffold->isExpandedLayout(), expanded);
-        QCOMPARE(scaffold->inlineIntroCard() != nullptr, expanded);
-        QCOMPARE(scaffold->appBar() != nullptr, !expanded);
-        if (!expanded)
+        QFETCH(int, width);
+        QFETCH(double, zoom);
+        QFETCH(int, fromWidth);
+        QFETCH(bool, shellBar);
+        QFETCH(bool, wide);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        ZoomProvider::instance().reset();
+        PageChromeRegistry::instance().resetForTesting();
+        RouteRegistry::clearForTesting();
+        for (const char* path : { "/login", "/dashboard", "/unified-home" })
+            RouteRegistry::setPage(QString::fromLatin1(path), labelPage);
+        QPointer<QWidget> body;
+        QPointer<QWidget> action;
+        RouteRegistry::setPage(QStringLiteral("/tasks"), [&body, &action](const RouteState&) {
+            AppScaffoldOptions options;
+            options.introCard = introCard();
+            options.showBack = true;
+            options.actions << new ElegantIconButton(KitIcon::plus, QStringLiteral("Add new"));
+            action = options.actions.first();
+            body = tabsOverList().body;
+            return new AppScaffold(QStringLiteral("Documents"), body, options);
+        });
+        RoutedShell shell;
+        shell.frame->resize(fromWidth > 0 ? fromWidth : width, 800);
+        QTRY_VERIFY(shell.frame->findChild<AppScaffold*>());
+        auto* scaffold = shell.frame->findChild<AppScaffold*>();
+        auto* desktop = shell.frame->findChild<DesktopShellV2*>();
+        QVERIFY(desktop);
+        QTRY_VERIFY(scaffold->isVisible());
+        QWidget* bodyParent = body->parentWidget();
+        // Zoomed by the keys' steps, as a person zooms.
+        const int steps = int(std::lround((zoom - 1.0) / ZoomProvider::step));
+        for (int i = 0; i < std::abs(steps); ++i)
+            steps > 0 ? ZoomProvider::instance().zoomIn() : ZoomProvider::instance().zoomOut();
+        QCOMPARE(ZoomProvider::instance().factor(), zoom);
+        shell.frame->resize(width, 800);
+        QTRY_COMPARE(desktop->showsChrome(), shellBar);
+        QTRY_COMPARE(scaffold->barDrawnByShell(), shellBar);
+        QTRY_COMPARE(scaffold->isExpandedLayout(), wide);
+        QCOMPARE(DesktopShellV2::drawsPageBar(scaffold), shellBar);
+        QCoreApplication::processEvents();
+
+        // One bar: the shell's with the page's chrome, or the page's own.
+        QCOMPARE(scaffold->pageScaffold() != nullptr, shellBar);
+        QCOMPARE(scaffold->appBar() != nullptr, !shellBar);
+        QCOMPARE(PageChromeRegistry::instance().depth(), shellBar ? 1 : 0);
+        QList<QPointer<QWidget>> barActions;
+        if (shellBar) {
+            DesktopMainPaneTopBar* top = desktop->topBar();
+            QVERIFY(top && top->isVisible());
+            top->catchUp();
+            QCOMPARE(top->bar()->displayedTitle().section(QStringLiteral(" | "), 0, 0),
+                QStringLiteral("Documents"));
+            QVERIFY(top->bar()->showsBack());
+            for (QWidget* shown : top->shownActions())
+                barActions << shown;
+        } else {
+            QVERIFY(!desktop->topBar() || !desktop->topBar()->isVisible());
             QVERIFY(scaffold->appBar()->isVisible());
+            KitLabel* title = scaffold->appBar()->findChild<KitLabel*>();
+            QVERIFY(title && title->isVisible());
+            QCOMPARE(title->text(), QStringLiteral("Documents"));
+            QCOMPARE(scaffold->leadingButton()->toolTip(), QStringLiteral("Back"));
+            for (QWidget* shown : scaffold->appBar()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (shown->isVisible())
+                    barActions << shown;
+            // Clear of the caption buttons, at the window's zoom.
+            auto* overlay = qobject_cast<WindowsCaptionOverlay*>(shell.frame.get());
+            QVERIFY(overlay && overlay->minimizeButton()->isVisible());
+            const QRect buttons(overlay->minimizeButton()->mapTo(overlay, QPoint(0, 0)),
+                QSize(overlay->width() - overlay->minimizeButton()->x(), overlay->closeButton()->height()));
+            QCOMPARE(buttons.width(), 3 * ZoomScope::px(overlay, PageTopBar::captionButtonWidth));
+            for (const auto& part : barActions)
+                QVERIFY2(!QRect(part->mapTo(overlay, QPoint(0, 0)), part->size()).intersects(buttons),
+                    part->metaObject()->className());
+            QVERIFY(scaffold->appBar()->width() <= scaffold->width());
+        }
+        QVERIFY(barActions.contains(QPointer<QWidget>(action.data())));
+        QVERIFY(action->isVisible());
+
+        // The body's form.
+        QCOMPARE(scaffold->inlineIntroCard() != nullptr, wide);
+        if (wide)
+            QVERIFY(scaffold->inlineIntroCard()->isVisible());
+        QCOMPARE(scaffold->introHelpButton() != nullptr, !wide);
+        if (!wide) {
+            QVERIFY(scaffold->introHelpButton()->isVisible());
+            QVERIFY(barActions.contains(QPointer<QWidget>(scaffold->introHelpButton())));
+        }
+        QVERIFY(body && body->isVisible());
+        QCOMPARE(body->parentWidget(), bodyParent);
     }
 
     // A short pane zoomed in: the parts above the body (the intro card, the
@@ -913,9 +992,16 @@ private slots:
                 .height();
         };
         const int listRoom = ZoomScope::px(scaffold, AppScaffold::shortPaneListRoom);
+        // A pane as wide as a wide window has the shell's bar, not one of its
+        // own: only a wide body's intro card lies above the body then.
         QWidget* above = scaffold->isExpandedLayout() ? static_cast<QWidget*>(scaffold->inlineIntroCard())
                                                       : scaffold->appBar();
-        QVERIFY(above);
+        if (!above) {
+            QVERIFY(scaffold->barDrawnByShell());
+            QCOMPARE(scaffold->scrollsAsOnePage(), scrolls);
+            QVERIFY2(shownHeight(list) >= listRoom, qPrintable(QString::number(shownHeight(list))));
+            return;
+        }
         const int aboveHeight = scaffold->isExpandedLayout() ? above->heightForWidth(above->width())
                                                              : ZoomScope::px(scaffold, 56);
         QVERIFY(aboveHeight > 0);

@@ -586,9 +586,10 @@ private Q_SLOTS:
             return std::clamp(wanted, part->minimumHeight(), part->maximumHeight()) == part->height();
         };
         QList<QWidget*> header;
+        // The intro card, or the page's own bar where the shell draws none.
         if (scaffold->inlineIntroCard())
             header << scaffold->inlineIntroCard();
-        else
+        else if (scaffold->appBar())
             header << scaffold->appBar();
         header << dimensions;
         if (strip)
