@@ -88,6 +88,9 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     else
         idPrefix = leader.toStdString() + "-";
     seedNotifications();
+    seedTasks();
+    seedPlans();
+    seedUpdates();
 }
 
 Json* StandInWorld::goal(const std::string& id)
@@ -213,6 +216,55 @@ qint64 StandInWorld::dayRevenue(const QString& isoDate) const
     const qint64 base = business.currency == u"INR" ? 42000 : 1200;
     const bool weekend = day.isValid() && day.dayOfWeek() >= 6;
     return base + base * step / 10 + (weekend ? base : 0);
+}
+
+std::vector<QString> StandInWorld::reportDates() const
+{
+    std::vector<QString> dates;
+    if (business.name.isEmpty())
+        return dates;
+    // Gaps between the days: a report is made on a day something moved.
+    static const int kDayAges[] = { 1, 2, 5, 6, 7, 12, 13, 20, 21, 22, 40, 41 };
+    for (int age : kDayAges)
+        dates.push_back(QDate::currentDate().addDays(-age).toString(Qt::ISODate));
+    return dates;
+}
+
+std::optional<StandInWorld::Day> StandInWorld::reportDay(const QString& isoDate) const
+{
+    const std::vector<QString> dates = reportDates();
+    if (std::find(dates.begin(), dates.end(), isoDate) == dates.end())
+        return std::nullopt;
+    const QDate date = QDate::fromString(isoDate, Qt::ISODate);
+    const int n = date.dayOfYear();
+    const bool weekend = date.dayOfWeek() >= 6;
+    const std::string revenue = shortMoney(dayRevenue(isoDate)).toStdString();
+    Day day { isoDate, {}, {} };
+    const QString& kind = business.kind;
+    if (kind == u"salon") {
+        day.summary = weekend ? "A full book: every chair taken from ten till six."
+                              : "A steady day of colours and cuts; two clients rebooked.";
+        day.highlights
+            = { { "Revenue", revenue }, { "Appointments", std::to_string(9 + n % 6 + (weekend ? 6 : 0)) } };
+    } else if (kind == u"poultry_farm") {
+        day.summary = weekend ? "The hotels took their weekend trays; the sheds laid well."
+                              : "Laying held steady and Fresh Mart's order went out on time.";
+        day.highlights = { { "Revenue", revenue },
+            { "Eggs collected", QLocale(QLocale::English).toString(4200 + (n % 9) * 60).toStdString() } };
+    } else if (kind == u"campaign") {
+        day.summary = weekend ? "The Saturday canvass covered the north of the ward."
+                              : "Calls from the phone bank and two new volunteers.";
+        day.highlights = { { "Doors knocked", std::to_string(weekend ? 240 + n % 40 : 60 + n % 30) },
+            { "New supporters", std::to_string(3 + n % 7) } };
+    } else if (kind == u"consultancy") {
+        day.summary = "Client work on the retainer; the pricing review scope moved on.";
+        day.highlights = { { "Billed", revenue }, { "Hours", std::to_string(5 + n % 4) } };
+    } else {
+        day.summary
+            = weekend ? "A busy weekend lifted revenue." : "Sales held steady; two reviews need a reply.";
+        day.highlights = { { "Revenue", revenue }, { "Reviews", std::to_string(n % 5 + 1) } };
+    }
+    return day;
 }
 
 int StandInWorld::unreadNotifications() const
@@ -582,6 +634,76 @@ std::vector<Json> StandInWorld::shownNotifications() const
         out.push_back(std::move(n));
     }
     return out;
+}
+
+const Json* StandInWorld::update(const std::string& id) const
+{
+    for (const Json& u : updates) {
+        if (u.value("id", std::string()) == id)
+            return &u;
+    }
+    return nullptr;
+}
+
+// What each business watches: its trade, its street and its rivals, on all
+// six platforms over the last days; a workspace without a business watches
+// nothing yet.
+void StandInWorld::seedUpdates()
+{
+    struct Platform {
+        const char* contentType;
+        const char* source;
+    };
+    static const Platform platforms[]
+        = { { "news", "Market Wire" }, { "tweet", "X" }, { "youtube", "YouTube" },
+              { "instagram", "Instagram" }, { "reddit", "Reddit" }, { "post", "Facebook" } };
+    std::vector<const char*> topics;
+    int count = 0;
+    const QString& kind = business.kind;
+    if (kind == u"bakery") {
+        topics = { "Coffee prices climb again", "A rival opens a second shop downtown",
+            "Flour prices ease after the harvest", "New roastery trend in the city",
+            "Customers praise the weekend menu", "The milk supplier announces a price change",
+            "Food festival dates announced", "Sourdough searches rise in Pune",
+            "A food blog ranks the city's croissants", "The high street's road works run late",
+            "Wedding season lifts cake orders", "A cafe chain cuts its prices",
+            "Local schools look for lunch caterers", "The Saturday market moves to a new square",
+            "Butter costs more this month" };
+        count = 75;
+    } else if (kind == u"salon") {
+        topics = { "A new colour trend for the spring", "The high street's parking charges rise",
+            "A rival salon opens on the corner", "Clients praise the bridal styling",
+            "The colour supplier changes its prices", "London Fashion Week dates announced" };
+        count = 18;
+    } else if (kind == u"poultry_farm") {
+        topics = { "Egg prices hold at the market", "Feed prices rise after a dry month",
+            "The district vet warns about heat stress", "A hotel chain looks for local eggs",
+            "New rules on egg labelling" };
+        count = 15;
+    } else if (kind == u"campaign") {
+        topics = { "The council debates parking fees", "Street lights in Ward 12 to be replaced",
+            "The opponent opens a ward office", "Residents ask about the bus timetable",
+            "The school board meets on Thursday" };
+        count = 15;
+    } else if (kind == u"consultancy") {
+        topics = { "Freight rates fall for the third month", "A trade body publishes a pricing study",
+            "Logistics firms look for advisers" };
+        count = 9;
+    }
+    const std::string prefix = kind == u"bakery" ? std::string() : idPrefix;
+    const int t = int(topics.size());
+    for (int n = 0; n < count; ++n) {
+        const Platform& platform = platforms[n % 6];
+        const QDate day = QDate::currentDate().addDays(-(n / 12));
+        updates.push_back(Json { { "id", prefix + "feed-" + std::to_string(n) }, { "title", topics[n % t] },
+            { "story",
+                "What I picked up: " + std::string(topics[(n + 3) % t]) + ", and why it matters to "
+                    + business.name.toStdString() + "." },
+            { "contentType", platform.contentType }, { "source", platform.source },
+            { "publishedAt",
+                day.toString(Qt::ISODate).toStdString() + "T0" + std::to_string(n % 10) + ":15:00Z" },
+            { "relevanceScore", 0.5 + (n % 5) / 10.0 } });
+    }
 }
 
 StandInWorld& StandInWorlds::of(const QString& leader, const QString& ownerName)
