@@ -75,6 +75,7 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     : leader(leaderId)
 {
     business.ownerName = ownerName;
+    pipelineStores.push_back({ "zoho-main", "crm", "Zoho CRM" });
     if (leader == u"user-owner")
         seedBakery();
     else if (leader == u"leader-noor")
@@ -160,6 +161,12 @@ void StandInWorld::contactChanged(const std::string& id)
         if (invoice.contactId == id)
             invoice.customerName = billedName(*c);
     }
+}
+
+bool StandInWorld::storeReachable(const std::string& store) const
+{
+    return std::none_of(healthIssues.begin(), healthIssues.end(),
+        [&store](const Json& issue) { return issue.value("pipelineStoreId", std::string()) == store; });
 }
 
 const StandInWorld::Deal* StandInWorld::deal(const std::string& store, const std::string& record) const
@@ -427,9 +434,11 @@ void StandInWorld::seedBakery()
     Deal meera { "row-5", "contact-meera", "", "lead", "zoho-main", "lead-9", QStringLiteral("Qualified"), 0,
         "Wants to add a second loaf to her subscription" };
     meera.nextActionInHours = 3;
-    Deal dev { "row-6", "", "Dev Malhotra", "lead", "zoho-main", "lead-11", QString(), 0, "" };
-    dev.unreachable = true;
+    // A lead of the sheet the pipeline cannot read while its Google Drive
+    // connection fails.
+    Deal dev { "row-6", "", "Dev Malhotra", "lead", "sheet-leads", "lead-11", QString(), 0, "" };
     deals = { priya, arjun, sana, kabir, meera, dev };
+    pipelineStores.push_back({ "sheet-leads", "list", "The lead sheet on Google Drive" });
     invoices = {
         { "inv-1", "contact-priya", "Nair Foods", "INV-7", "razorpay",
             "https://dashboard.razorpay.com/app/invoices/inv_7", 70000, -12, false },
@@ -456,8 +465,8 @@ void StandInWorld::seedBakery()
         // The lead sheet the pipeline cannot read.
         Json { { "connectionId", "conn-sheet-leads" }, { "provider", "google_workspace" },
             { "productKey", "google_workspace_drive" }, { "providerAccountId", "orders@vesk.local" },
-            { "action", "reconnect" }, { "bucket", "broken" }, { "reasonCode", "poll_failing" },
-            { "failureCount", 3 } },
+            { "pipelineStoreId", "sheet-leads" }, { "action", "reconnect" }, { "bucket", "broken" },
+            { "reasonCode", "poll_failing" }, { "failureCount", 3 } },
     };
 }
 
@@ -540,8 +549,8 @@ void StandInWorld::seedCampaign()
         listRecord("ward-lst-volunteers", owner, "Volunteers", "PUBLIC", "People who helped at events."));
     members = { { "ward-lst-volunteers", "ward-ct-3" } };
     // The two goals picked in the onboarding the planner is part way through.
-    addGoal("sg-growth", "Grow weekly orders", "GROWTH", "Weekly orders");
-    addGoal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE", "Reviews answered");
+    addGoal("sg-growth", "Grow the supporter base", "GROWTH", "Supporters");
+    addGoal("sg-vigilance", "Hear every resident's concern", "VIGILANCE", "Concerns answered");
 }
 
 // Ada's own workspace: a small advisory practice.

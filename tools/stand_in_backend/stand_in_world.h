@@ -57,7 +57,7 @@ public:
         std::string contactId; // empty: a CRM record without a contact
         std::string name; // the CRM's name when there is no contact
         std::string kind; // "deal", "lead"
-        std::string store; // "zoho-main", "chase-only"
+        std::string store; // "zoho-main", "sheet-leads", "chase-only"
         std::string record; // empty for a chase-only row
         QString stage; // the CRM's value ("" for none)
         qint64 amount = 0; // 0: none
@@ -65,7 +65,6 @@ public:
         bool needsAttention = false;
         bool closeToClosing = false;
         bool stalled = false;
-        bool unreachable = false; // the CRM cannot be read for this record
         std::optional<double> closeProbability;
         std::string sentiment;
         std::optional<int> nextActionInHours;
@@ -95,6 +94,18 @@ public:
     std::vector<std::pair<std::string, std::string>> members; // list id, contact id (repeats kept)
     std::string idPrefix; // what this world's new ids start with, so no two worlds share one
     int nextId = 1000;
+
+    // A source the pipeline reads its rows from.
+    struct PipelineStore {
+        std::string id; // "zoho-main"
+        std::string kind; // "crm", "list"
+        std::string label; // what the pipeline page calls it
+    };
+    std::vector<PipelineStore> pipelineStores;
+    // Whether a pipeline source can be read now: not while a health issue
+    // names it ("pipelineStoreId"), so the alerts page lists what the
+    // pipeline misses, and mending the connection there mends both.
+    bool storeReachable(const std::string& store) const;
 
     std::vector<Customer> customers;
     std::vector<Deal> deals;
