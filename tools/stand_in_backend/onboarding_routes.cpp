@@ -319,6 +319,10 @@ void resumeAt(Walk& walk, int index)
     walk.goalsCommitted = walk.goalsCommitHeld = past("goal-proposal");
     walk.cardsDone = past("cards");
     walk.strategized = past("strategize");
+    // A walk taken up past the subjects beat picked what the leader
+    // watches then: the local news and the reviews.
+    if (past("subjects"))
+        walk.subjectsPicked = { QStringLiteral("picks:subj-news"), QStringLiteral("picks:subj-reviews") };
 }
 
 QString strategizeStatus(const Walk& walk, const QString& goal)
