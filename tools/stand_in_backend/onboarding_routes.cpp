@@ -332,15 +332,26 @@ QString strategizeStatus(const Walk& walk, const QString& goal)
 }
 
 // The goals the walk has picked (its world's), in the order they were picked.
-const std::vector<Json>& pickedGoals(const Walk& walk)
+std::vector<Json> pickedGoals(const Walk& walk)
 {
-    static const std::vector<Json> none;
-    return walk.world ? walk.world->goals : none;
+    std::vector<Json> picked;
+    if (!walk.world)
+        return picked;
+    for (const std::string& id : walk.world->walkGoalIds) {
+        if (const Json* goal = walk.world->goal(id))
+            picked.push_back(*goal);
+    }
+    return picked;
 }
 
 const Json* pickedGoal(const Walk& walk, const QString& id)
 {
-    return walk.world ? walk.world->goal(id.toStdString()) : nullptr;
+    if (!walk.world)
+        return nullptr;
+    const std::vector<std::string>& ids = walk.world->walkGoalIds;
+    if (std::find(ids.begin(), ids.end(), id.toStdString()) == ids.end())
+        return nullptr;
+    return walk.world->goal(id.toStdString());
 }
 
 // Files the goals a goal-proposal commit picked. A proposal carries no id:

@@ -108,6 +108,7 @@ Json& StandInWorld::addGoal(
 {
     if (Json* filed = goal(id))
         return *filed;
+    walkGoalIds.push_back(id);
     const std::string now = nowText();
     goals.push_back(Json { { "id", id }, { "userId", leader.toStdString() }, { "touches", Json::array() },
         { "name", name }, { "category", category }, { "metricName", metric },

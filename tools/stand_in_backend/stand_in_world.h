@@ -154,6 +154,10 @@ public:
     // it is. Returns the filed goal.
     Json& addGoal(const std::string& id, const std::string& name, const std::string& category,
         const std::string& metric);
+    // The ids of the goals filed with addGoal() (the onboarding walk's
+    // picks and inferences), in the order they were filed; the goals the
+    // world was seeded with are not among them.
+    std::vector<std::string> walkGoalIds;
 
     Json* contact(const std::string& id);
     const Json* contact(const std::string& id) const;
