@@ -305,7 +305,7 @@ class TestStandInCrawl : public QObject {
 
     // The texts of a leader's own work, by kind: "tasks" (titles), "rules"
     // (conditions), "updates" (titles), "days" (summaries and chapters),
-    // "goals" (names).
+    // "goals" (names), "profile" (what the user's profile says of it).
     QHash<QString, QStringList> workOf(const Who& who)
     {
         QHash<QString, QStringList> out;
@@ -324,6 +324,14 @@ class TestStandInCrawl : public QObject {
         }
         for (const Json& g : listedRecords(call(who, "GET", u"/goals?limit=100"_qs).body))
             out[u"goals"_qs] << text(g, "name");
+        // The profile the leader reads about itself, on both routes.
+        const Json profile = call(who, "GET", u"/user/profile"_qs).body;
+        const Json told = call(who, "GET", u"/user/context-for-llm"_qs).body["data"].value("profile", Json());
+        for (const QString& words : { text(profile, "introduction"), text(profile, "researchContext"),
+                 text(told, "introduction"), text(told, "researchContext") }) {
+            if (!words.isEmpty())
+                out[u"profile"_qs] << words;
+        }
         return out;
     }
 
@@ -1056,8 +1064,8 @@ private Q_SLOTS:
         }
     }
 
-    // Each leader's tasks, rules, updates and daily reports are about its
-    // own business; a workspace without one holds none of them.
+    // Each leader's tasks, rules, updates, daily reports and profile are
+    // about its own business; a workspace without one holds none of them.
     void worldsKeepTheirOwnWork_data()
     {
         QTest::addColumn<QString>("email");
@@ -1067,19 +1075,19 @@ private Q_SLOTS:
         QTest::newRow("bakery")
             << u"owner@vesk.local"_qs << QString()
             << u"bak|bread|cake|flour|oven|pastr|coffee|croissant|sourdough|menu|review"_qs
-            << u"canvass|ward|volunteer|voter|egg|flock|salon|stylist"_qs;
+            << u"canvass|\\bward|volunteer|voter|egg|flock|salon|stylist"_qs;
         QTest::newRow("salon") << u"member@vesk.local"_qs << u"leader-noor"_qs
                                << u"colour|stylist|bridal|bride|salon|dryer|appointment|chair|client|book"_qs
-                               << u"\\begg|flock|canvass|ward|bread|bak|coffee|flour"_qs;
+                               << u"\\begg|flock|canvass|\\bward|bread|bak|coffee|flour"_qs;
         QTest::newRow("farm") << u"farm@vesk.local"_qs << QString()
                               << u"egg|feed|flock|shed|pullet|laid|laying|hotel"_qs
-                              << u"canvass|ward|bread|bak|coffee|salon|colour|stylist"_qs;
+                              << u"canvass|\\bward|bread|bak|coffee|salon|colour|stylist"_qs;
         QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString()
                                   << u"ward|canvass|volunteer|resident|council|supporter|street"_qs
                                   << u"bread|bak|cake|coffee|\\begg|salon|orders|regulars|sourdough"_qs;
         QTest::newRow("consultancy") << u"admin@vesk.local"_qs << QString()
                                      << u"client|proposal|retainer|pricing|becker|freight|logistics|advis"_qs
-                                     << u"canvass|ward|bread|coffee|\\begg|salon"_qs;
+                                     << u"canvass|\\bward|bread|coffee|\\begg|salon"_qs;
         for (const char* email :
             { "newleader@vesk.local", "supporter@vesk.local", "nuvoro-owner@vesk.local" })
             QTest::newRow(email) << QString::fromLatin1(email) << QString() << QString() << QString();
@@ -1092,7 +1100,10 @@ private Q_SLOTS:
         QFETCH(QString, own);
         QFETCH(QString, foreign);
         const QHash<QString, QStringList> work = workOf({ email, actingFor });
-        for (const char* kind : { "tasks", "rules", "updates", "days" }) {
+        for (const char* kind : { "tasks", "rules", "updates", "days", "profile" }) {
+            // The profile is the signed-in user's own, not the leader's it acts for.
+            if (!actingFor.isEmpty() && QLatin1String(kind) == u"profile")
+                continue;
             const QStringList texts = work.value(QString::fromLatin1(kind));
             if (own.isEmpty()) {
                 QVERIFY2(texts.isEmpty(), qPrintable(QLatin1String(kind) + u": " + texts.join(u" | ")));

@@ -290,6 +290,22 @@ void StandInWorld::seedBakery()
 {
     business.name = QStringLiteral("Olivia's Bakery");
     business.kind = QStringLiteral("bakery");
+    business.introduction = "I run a small bakery group and want Vesk to keep an eye on the neighbourhood.";
+    business.researchContext
+        = "Runs three bakeries in the old town, opened the first in 2014 and the newest last spring. "
+          "Sources flour from two regional mills and sells wholesale to four cafés. Cares most about "
+          "keeping quality steady while growing, about the staff of fourteen, and about the rent review "
+          "on the high-street shop next year. Follows local planning news, food-safety notices and what "
+          "the two competing chains announce. Writes a weekly note for regular customers and posts on "
+          "Instagram most days; the tone is warm, plain and a little wry. Prefers short summaries with "
+          "the numbers first, and wants drafts rather than finished posts. Avoids discounting and "
+          "prefers loyalty rewards. Is weighing a fourth site near the station and wants to know about "
+          "footfall, lease terms and any new housing approved nearby. Has a bookkeeper two days a week "
+          "and "
+          "does the rota herself on Sunday evenings. Would like fewer supplier emails to read and a "
+          "monthly view of margins by shop. Sits on the high-street traders' association and speaks at "
+          "its meetings about parking and deliveries. Took a food-business course in 2019 and still "
+          "mentors two former apprentices who now run stalls at the Saturday market.";
     const std::string owner = leader.toStdString();
     static const char* const first[] = { "Asha", "Ravi", "Meera", "Karan", "Priya", "Vikram", "Neha", "Arjun",
         "Divya", "Rahul", "Sana", "Imran", "Lakshmi", "Joseph", "Fatima" };
@@ -477,6 +493,10 @@ void StandInWorld::seedSalon()
 {
     business.name = QStringLiteral("Noor Hair & Beauty");
     business.kind = QStringLiteral("salon");
+    business.introduction = "I run a hair and beauty salon in London and want Vesk to keep the book full.";
+    business.researchContext
+        = "Runs Noor Hair & Beauty, a four-chair salon on a London high street. Known for "
+          "colour work and bridal parties; most clients rebook every six weeks.";
     business.currency = QStringLiteral("GBP");
     business.timeZone = QStringLiteral("Europe/London");
     idPrefix = "salon-";
@@ -506,6 +526,11 @@ void StandInWorld::seedFarm()
 {
     business.name = QStringLiteral("Hill Farm Poultry");
     business.kind = QStringLiteral("poultry_farm");
+    business.introduction = "I run a poultry farm and want Vesk to watch the flock, the feed and the buyers.";
+    business.researchContext
+        = "Runs Hill Farm Poultry, three sheds of laying hens near Pune. Sells eggs to the "
+          "Fresh Mart stores, Sunrise Hotels and a few restaurants; buys layer feed from "
+          "Patil Feeds and has the vet in every month.";
     idPrefix = "farm-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("farm-ct-1", owner, "Ramesh Patil", "Delivers the layer feed every Monday."),
@@ -538,6 +563,9 @@ void StandInWorld::seedCampaign()
 {
     business.name = QStringLiteral("Pia for Ward 12");
     business.kind = QStringLiteral("campaign");
+    business.introduction = "I'm running for Ward 12 and want Vesk to keep me close to what residents say.";
+    business.researchContext = "Running for the Ward 12 council seat. Canvasses on Saturdays with a team of "
+                               "volunteers; residents raise street lights, parking and the bus timetable.";
     idPrefix = "ward-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("ward-ct-1", owner, "Asha Sharma",
@@ -559,6 +587,10 @@ void StandInWorld::seedConsultancy()
 {
     business.name = QStringLiteral("Ada Advisory");
     business.kind = QStringLiteral("consultancy");
+    business.introduction = "I run a small advisory practice and want Vesk to keep my clients' work moving.";
+    business.researchContext
+        = "Runs Ada Advisory, a one-person practice advising logistics firms on pricing; "
+          "one retainer client and a proposal out for a pricing review.";
     idPrefix = "ada-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("ada-ct-1", owner, "Tom Becker", "Retainer client since spring."),

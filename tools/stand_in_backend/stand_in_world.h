@@ -25,6 +25,9 @@ public:
         QString kind; // "bakery", "salon", "poultry_farm", "campaign", "consultancy", ""
         QString currency = QStringLiteral("INR");
         QString timeZone = QStringLiteral("Asia/Kolkata");
+        // The leader's own words about it, as the profile pages show them.
+        std::string introduction;
+        std::string researchContext;
     };
 
     // A contact as a customer: its bucket and what the customers page says.
