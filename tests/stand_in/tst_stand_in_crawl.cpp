@@ -898,6 +898,18 @@ private Q_SLOTS:
                 QVERIFY2(!raw.contains(other.toUtf8()) && !raw.contains("USD"), report);
         }
 
+        // A team member's task count is what the tasks list gives them.
+        QHash<QString, int> assigned;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data")) {
+            if (!text(t, "assignedTo").isEmpty())
+                ++assigned[text(t, "assignedTo")];
+        }
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+            const Json member
+                = call(who, "GET", u"/teams/members/"_qs + segment(it.key())).body.value("data", Json());
+            QCOMPARE(member.value("tasksByStatus", Json::object()).value("total", -1), it.value());
+        }
+
         // The tasks tile counts what the tasks list holds.
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         int overdueTasks = 0;
@@ -1113,8 +1125,11 @@ private Q_SLOTS:
                 !texts.filter(QRegularExpression(own, QRegularExpression::CaseInsensitiveOption)).isEmpty(),
                 qPrintable(QLatin1String(kind) + u": " + texts.join(u" | ")));
         }
-        if (foreign.isEmpty())
+        if (own.isEmpty()) {
+            // Nor has it a team yet.
+            QVERIFY(listedRecords(call({ email, actingFor }, "GET", u"/teams/members"_qs).body).empty());
             return;
+        }
         for (auto it = work.cbegin(); it != work.cend(); ++it) {
             if (it.key() == u"goals" && email == u"owner@vesk.local")
                 continue; // the bakery's goals include reviews and orders, its own words
