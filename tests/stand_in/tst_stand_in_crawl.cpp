@@ -6,6 +6,7 @@
 #include "test_environment.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
@@ -94,6 +95,15 @@ Json listedRecords(const Json& body)
             return listedRecords(*inner);
     }
     return Json::array();
+}
+
+// A reply with its times of day left out: times stated relative to now
+// ("due in two hours") are written anew on every read.
+QString withoutTimes(const QByteArray& raw)
+{
+    static const QRegularExpression time(
+        QStringLiteral("T\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?(Z|[+-]\\d\\d:\\d\\d)?"));
+    return QString::fromUtf8(raw).replace(time, QStringLiteral("T"));
 }
 
 // The data events of a server-sent event stream, by event name.
@@ -293,6 +303,38 @@ class TestStandInCrawl : public QObject {
         return ids;
     }
 
+    // The texts of a leader's own work, by kind: "tasks" (titles), "rules"
+    // (conditions), "updates" (titles), "days" (summaries and chapters),
+    // "goals" (names), "profile" (what the user's profile says of it).
+    QHash<QString, QStringList> workOf(const Who& who)
+    {
+        QHash<QString, QStringList> out;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data"))
+            out[u"tasks"_qs] << text(t, "title");
+        for (const Json& r : listedRecords(call(who, "GET", u"/decisions?limit=500"_qs).body))
+            out[u"rules"_qs] << text(r, "condition");
+        for (const Json& u : array(call(who, "GET", u"/content/all?page=0&limit=100"_qs).body, "items"))
+            out[u"updates"_qs] << text(u, "title");
+        for (const Json& day : array(call(who, "GET", u"/reports?view=days"_qs).body, "days")) {
+            out[u"days"_qs] << text(day, "summary");
+            const Json report = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")))
+                                    .body.value("report", Json::object());
+            for (const Json& chapter : array(report, "chapters"))
+                out[u"days"_qs] << text(chapter, "title") + u": " + text(chapter, "summary");
+        }
+        for (const Json& g : listedRecords(call(who, "GET", u"/goals?limit=100"_qs).body))
+            out[u"goals"_qs] << text(g, "name");
+        // The profile the leader reads about itself, on both routes.
+        const Json profile = call(who, "GET", u"/user/profile"_qs).body;
+        const Json told = call(who, "GET", u"/user/context-for-llm"_qs).body["data"].value("profile", Json());
+        for (const QString& words : { text(profile, "introduction"), text(profile, "researchContext"),
+                 text(told, "introduction"), text(told, "researchContext") }) {
+            if (!words.isEmpty())
+                out[u"profile"_qs] << words;
+        }
+        return out;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -403,6 +445,42 @@ private Q_SLOTS:
                     who, QStringLiteral("task steps"), QStringLiteral("/tasks/") + segment(text(step, "id")));
         }
 
+        // The updates feed's items open as the feed lists them.
+        for (int page = 0; page < 10; ++page) {
+            const Json feed
+                = call(who, "GET", QStringLiteral("/content/all?page=%1&limit=100").arg(page)).body;
+            for (const Json& item : array(feed, "items")) {
+                const Reply opened = expectKnown(who, QStringLiteral("updates"),
+                    QStringLiteral("/content/item/") + segment(text(item, "id")));
+                expectSame(
+                    text(item, "id"), text(opened.body.value("data", Json()), "title"), text(item, "title"));
+            }
+            if (!feed.value("hasNextPage", false))
+                break;
+        }
+
+        // The daily reports, the grouped reports and the goals they name.
+        for (const Json& day : array(call(who, "GET", QStringLiteral("/reports?view=days")).body, "days")) {
+            const Reply report = expectKnown(
+                who, QStringLiteral("days"), QStringLiteral("/reports/") + segment(text(day, "reportId")));
+            for (const Json& goal : array(report.body.value("report", Json::object()), "goals"))
+                expectKnown(who, QStringLiteral("day report"),
+                    QStringLiteral("/goals/") + segment(text(goal, "goalId")));
+        }
+        for (const Json& goal :
+            array(call(who, "GET", QStringLiteral("/reports")).body.value("data", Json::object()), "goals")) {
+            const Reply opened = expectKnown(who, QStringLiteral("grouped reports"),
+                QStringLiteral("/goals/") + segment(text(goal, "goalId")));
+            expectSame(text(goal, "goalId"), text(opened.body.value("data", Json()), "name"),
+                text(goal, "goalName"));
+            for (const char* slot : { "yesterday", "lastWeek", "lastMonth" }) {
+                const QString id = text(goal.value(slot, Json::object()), "id");
+                if (!id.isEmpty())
+                    expectKnown(
+                        who, QStringLiteral("grouped reports"), QStringLiteral("/reports/") + segment(id));
+            }
+        }
+
         // The documents library and the projects' manuscripts.
         for (int page = 1; page < 10; ++page) {
             const Reply reply
@@ -488,6 +566,9 @@ private Q_SLOTS:
             if (!layout.isEmpty())
                 expectKnown(
                     who, QStringLiteral("dashboard"), QStringLiteral("/dashboard/layout/") + segment(layout));
+            for (const Json& task : array(tile, "overdueTasks"))
+                expectKnown(
+                    who, QStringLiteral("tasks tile"), QStringLiteral("/tasks/") + segment(text(task, "id")));
             for (const Json& item : array(tile.value("actionQueue", Json::object()), "items")) {
                 if (!text(item, "recipientContactId").isEmpty())
                     expectKnown(who, QStringLiteral("dashboard queue"),
@@ -791,13 +872,56 @@ private Q_SLOTS:
         for (const QString& label : labels)
             QVERIFY2(label.isEmpty() || label.startsWith(symbol), qPrintable(currency + u": " + label));
 
-        // A day's revenue is the same in the list and in its report.
-        for (const Json& day : array(call(who, "GET", u"/reports?view=days"_qs).body, "days")) {
-            const Json report = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")))
-                                    .body.value("report", Json::object());
-            QCOMPARE(
-                text(array(report, "highlights")[0], "value"), text(array(day, "highlights")[0], "value"));
-            QVERIFY(text(array(day, "highlights")[0], "value").startsWith(symbol));
+        // A day's figures and summary are the same in the list and in its
+        // report, its money in the business's currency and no other.
+        const QStringList otherSymbols = QStringList { u"₹"_qs, u"£"_qs, u"$"_qs }.filter(
+            QRegularExpression(u"^(?!"_qs + QRegularExpression::escape(symbol) + u")"_qs));
+        const Reply listedDays = call(who, "GET", u"/reports?view=days"_qs);
+        for (const Json& day : array(listedDays.body, "days")) {
+            const Reply opened
+                = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")));
+            const Json report = opened.body.value("report", Json::object());
+            QCOMPARE(text(report, "summary"), text(day, "summary"));
+            QVERIFY2(array(report, "highlights") == array(day, "highlights"),
+                json::dump(array(report, "highlights")).constData());
+            for (const Json& figure : array(day, "highlights")) {
+                if (text(figure, "label") == u"Revenue" || text(figure, "label") == u"Billed")
+                    QVERIFY2(text(figure, "value").startsWith(symbol), qPrintable(text(figure, "value")));
+            }
+            for (const QString& other : otherSymbols)
+                QVERIFY2(!opened.raw.contains(other.toUtf8()) && !listedDays.raw.contains(other.toUtf8()),
+                    qPrintable(text(day, "date") + u": " + other));
+        }
+        for (const char* report : { "/reports/rep-goal", "/reports" }) {
+            const QByteArray raw = call(who, "GET", QString::fromLatin1(report)).raw;
+            for (const QString& other : otherSymbols)
+                QVERIFY2(!raw.contains(other.toUtf8()) && !raw.contains("USD"), report);
+        }
+
+        // A team member's task count is what the tasks list gives them.
+        QHash<QString, int> assigned;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data")) {
+            if (!text(t, "assignedTo").isEmpty())
+                ++assigned[text(t, "assignedTo")];
+        }
+        for (auto it = assigned.cbegin(); it != assigned.cend(); ++it) {
+            const Json member
+                = call(who, "GET", u"/teams/members/"_qs + segment(it.key())).body.value("data", Json());
+            QCOMPARE(member.value("tasksByStatus", Json::object()).value("total", -1), it.value());
+        }
+
+        // The tasks tile counts what the tasks list holds.
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        int overdueTasks = 0;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data")) {
+            const QString status = text(t, "status");
+            const QString due = text(t, "dueDate").left(10);
+            overdueTasks += status != u"COMPLETED" && status != u"CANCELLED" && status != u"DONE"
+                && !due.isEmpty() && due < today;
+        }
+        for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            if (text(data, "module") == u"tasks")
+                QCOMPARE(data.value("data", Json::object()).value("overdueCount", -1), overdueTasks);
         }
 
         // The pipeline's counts are its rows', and so are its dashboard tile's.
@@ -809,6 +933,33 @@ private Q_SLOTS:
         }
         QCOMPARE(pipeline["counts"].value("totalInFunnel", -1), inFunnel);
         QCOMPARE(pipeline["counts"].value("needsAttentionCount", -1), attention);
+        // A source is unavailable while the health report names it, and only
+        // then does a record of it answer as unreachable.
+        QSet<QString> broken, unavailable;
+        for (const Json& issue :
+            array(call(who, "GET", u"/bios/connections/health-issues"_qs).body.value("data", Json()),
+                "issues")) {
+            if (!text(issue, "pipelineStoreId").isEmpty())
+                broken << text(issue, "pipelineStoreId");
+        }
+        for (const Json& store : array(pipeline, "stores")) {
+            QVERIFY2(!text(store, "label").isEmpty(), qPrintable(text(store, "storeId")));
+            if (text(store, "status") == u"unavailable")
+                unavailable << text(store, "storeId");
+        }
+        QCOMPARE(unavailable, broken);
+        for (const Json& row : array(pipeline, "rows")) {
+            if (text(row, "sourceRecordId").isEmpty())
+                continue;
+            const Json detail = call(who, "GET",
+                QStringLiteral("/dashboard/pipeline/row/%1/%2?name=%3&kind=%4")
+                    .arg(segment(text(row, "storeId")), segment(text(row, "sourceRecordId")),
+                        segment(text(row, "name")), text(row, "entityKind")))
+                                    .body;
+            QVERIFY2((text(detail, "vendorUnavailableReason") == u"unreachable")
+                    == unavailable.contains(text(row, "storeId")),
+                qPrintable(text(row, "name")));
+        }
         for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
             const Json& tile = data.value("data", Json::object());
             if (text(data, "module") == u"leads_funnel") {
@@ -830,7 +981,8 @@ private Q_SLOTS:
         QFETCH(QString, actingFor);
         const Who who { email, actingFor };
         QStringList found;
-        for (const char* path : { "/push-notification", "/dashboard/customers",
+        for (const char* path : { "/push-notification", "/dashboard/customers", "/tasks",
+                 "/decisions?limit=500", "/content/all?page=0&limit=100", "/reports?view=days", "/reports",
                  "/dashboard/pipeline/resolved", "/dashboard/invoices", "/bios/connections/health-issues",
                  "/dashboard/bookings", "/dashboard/pipeline/stage-options/zoho-main?kind=deal",
                  "/dashboard/pipeline/stage-options/zoho-main?kind=lead" })
@@ -855,7 +1007,7 @@ private Q_SLOTS:
             for (const char* path :
                 { "/dashboard/customers", "/dashboard/pipeline/resolved", "/dashboard/invoices",
                     "/push-notification", "/bios/connections/health-issues", "/dashboard/menu-counts" })
-                out << QString::fromUtf8(json::dump(call(who, "GET", QString::fromLatin1(path)).body));
+                out << withoutTimes(json::dump(call(who, "GET", QString::fromLatin1(path)).body));
             return out;
         };
         QHash<QString, QSet<QString>> ids;
@@ -872,6 +1024,30 @@ private Q_SLOTS:
         }
         // The member acting for itself has a workspace of its own, empty.
         QVERIFY(ids[u"member@vesk.local"_qs].isEmpty());
+
+        // So are the ids of their tasks, rules and feed items: none of one
+        // world's opens in another.
+        const auto workIds = [&](const Who& who) {
+            QStringList out;
+            for (const QString& id : taskIds(who))
+                out << u"/tasks/"_qs + segment(id);
+            for (const Json& r : listedRecords(call(who, "GET", u"/decisions?limit=500"_qs).body))
+                out << u"/decisions/"_qs + segment(text(r, "id"));
+            for (const Json& u : array(call(who, "GET", u"/content/all?page=0&limit=100"_qs).body, "items"))
+                out << u"/content/item/"_qs + segment(text(u, "id"));
+            return out;
+        };
+        for (const Who& a : leaders) {
+            const QStringList own = workIds(a);
+            for (const Who& b : leaders) {
+                if (a.email + a.actingFor == b.email + b.actingFor)
+                    continue;
+                for (const QString& path : own)
+                    QVERIFY2(call(b, "GET", path).status == 404,
+                        qPrintable(
+                            b.email + b.actingFor + u" opens " + a.email + a.actingFor + u"'s " + path));
+            }
+        }
 
         // The owner's coffee bar's accounts, feed and goals are hers alone.
         for (const Who& who : leaders.mid(1)) {
@@ -898,6 +1074,201 @@ private Q_SLOTS:
             if (i != 1)
                 QVERIFY2(snapshot(leaders[i]) == others[i], qPrintable(leaders[i].email));
         }
+    }
+
+    // Each leader's tasks, rules, updates, daily reports and profile are
+    // about its own business; a workspace without one holds none of them.
+    void worldsKeepTheirOwnWork_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QString>("own"); // every kind holds a text matching this; empty: holds nothing
+        QTest::addColumn<QString>("foreign"); // no text matches this
+        QTest::newRow("bakery")
+            << u"owner@vesk.local"_qs << QString()
+            << u"bak|bread|cake|flour|oven|pastr|coffee|croissant|sourdough|menu|review"_qs
+            << u"canvass|\\bward|volunteer|voter|egg|flock|salon|stylist"_qs;
+        QTest::newRow("salon") << u"member@vesk.local"_qs << u"leader-noor"_qs
+                               << u"colour|stylist|bridal|bride|salon|dryer|appointment|chair|client|book"_qs
+                               << u"\\begg|flock|canvass|\\bward|bread|bak|coffee|flour"_qs;
+        QTest::newRow("farm") << u"farm@vesk.local"_qs << QString()
+                              << u"egg|feed|flock|shed|pullet|laid|laying|hotel"_qs
+                              << u"canvass|\\bward|bread|bak|coffee|salon|colour|stylist"_qs;
+        QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString()
+                                  << u"ward|canvass|volunteer|resident|council|supporter|street"_qs
+                                  << u"bread|bak|cake|coffee|\\begg|salon|orders|regulars|sourdough"_qs;
+        QTest::newRow("consultancy") << u"admin@vesk.local"_qs << QString()
+                                     << u"client|proposal|retainer|pricing|becker|freight|logistics|advis"_qs
+                                     << u"canvass|\\bward|bread|coffee|\\begg|salon"_qs;
+        for (const char* email :
+            { "newleader@vesk.local", "supporter@vesk.local", "nuvoro-owner@vesk.local" })
+            QTest::newRow(email) << QString::fromLatin1(email) << QString() << QString() << QString();
+        QTest::newRow("member for itself") << u"member@vesk.local"_qs << QString() << QString() << QString();
+    }
+    void worldsKeepTheirOwnWork()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QString, own);
+        QFETCH(QString, foreign);
+        const QHash<QString, QStringList> work = workOf({ email, actingFor });
+        for (const char* kind : { "tasks", "rules", "updates", "days", "profile" }) {
+            // The profile is the signed-in user's own, not the leader's it acts for.
+            if (!actingFor.isEmpty() && QLatin1String(kind) == u"profile")
+                continue;
+            const QStringList texts = work.value(QString::fromLatin1(kind));
+            if (own.isEmpty()) {
+                QVERIFY2(texts.isEmpty(), qPrintable(QLatin1String(kind) + u": " + texts.join(u" | ")));
+                continue;
+            }
+            QVERIFY2(
+                !texts.filter(QRegularExpression(own, QRegularExpression::CaseInsensitiveOption)).isEmpty(),
+                qPrintable(QLatin1String(kind) + u": " + texts.join(u" | ")));
+        }
+        if (own.isEmpty()) {
+            // Nor has it a team yet.
+            QVERIFY(listedRecords(call({ email, actingFor }, "GET", u"/teams/members"_qs).body).empty());
+            return;
+        }
+        for (auto it = work.cbegin(); it != work.cend(); ++it) {
+            if (it.key() == u"goals" && email == u"owner@vesk.local")
+                continue; // the bakery's goals include reviews and orders, its own words
+            const QStringList wrong
+                = it->filter(QRegularExpression(foreign, QRegularExpression::CaseInsensitiveOption));
+            QVERIFY2(wrong.isEmpty(), qPrintable(it.key() + u": " + wrong.join(u" | ")));
+        }
+    }
+
+    // A write to a leader's tasks, rules or goals reads back on the routes
+    // that show it, and leaves every other world as it was.
+    void worldWritesReadBack_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        QTest::newRow("bakery") << u"owner@vesk.local"_qs << QString();
+        QTest::newRow("salon") << u"member@vesk.local"_qs << u"leader-noor"_qs;
+        QTest::newRow("farm") << u"farm@vesk.local"_qs << QString();
+        QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString();
+        QTest::newRow("consultancy") << u"admin@vesk.local"_qs << QString();
+    }
+    void worldWritesReadBack()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        restart();
+        const Who who { email, actingFor };
+        const QList<Who> everyone { { u"owner@vesk.local"_qs, QString() },
+            { u"member@vesk.local"_qs, u"leader-noor"_qs }, { u"farm@vesk.local"_qs, QString() },
+            { u"planner@vesk.local"_qs, QString() }, { u"admin@vesk.local"_qs, QString() },
+            { u"member@vesk.local"_qs, QString() }, { u"newleader@vesk.local"_qs, QString() } };
+        const auto snapshot = [&](const Who& w) {
+            QString out;
+            for (const char* path :
+                { "/tasks", "/decisions?limit=500", "/goals?limit=100", "/dashboard/menu-counts" })
+                out += withoutTimes(call(w, "GET", QString::fromLatin1(path)).raw);
+            return out;
+        };
+        QHash<QString, QString> before;
+        for (const Who& w : everyone)
+            before[w.email + w.actingFor] = snapshot(w);
+
+        // A task's status and title.
+        const QString task = taskIds(who).value(0);
+        QVERIFY(!task.isEmpty());
+        const QString taskPath = u"/tasks/"_qs + segment(task);
+        const int openBefore = call(who, "GET", u"/dashboard/menu-counts"_qs).body["data"].value("tasks", -1);
+        const bool wasOpen
+            = text(call(who, "GET", taskPath).body.value("data", Json()), "status") != u"COMPLETED";
+        QCOMPARE(call(who, "PUT", taskPath + u"/status"_qs, Json { { "status", "COMPLETED" } }).status, 200);
+        QCOMPARE(call(who, "PUT", taskPath, Json { { "title", "Written back" } }).status, 200);
+        const Json readTask = call(who, "GET", taskPath).body.value("data", Json());
+        QCOMPARE(text(readTask, "status"), u"COMPLETED"_qs);
+        QCOMPARE(text(readTask, "title"), u"Written back"_qs);
+        QCOMPARE(call(who, "GET", u"/dashboard/menu-counts"_qs).body["data"].value("tasks", -1),
+            openBefore - (wasOpen ? 1 : 0));
+        bool listed = false;
+        for (const Json& t : array(call(who, "GET", u"/tasks"_qs).body, "data"))
+            listed = listed || (text(t, "id") == task && text(t, "title") == u"Written back");
+        QVERIFY(listed);
+
+        // A rule's condition, then its pause.
+        const Json rules = listedRecords(call(who, "GET", u"/decisions?limit=500"_qs).body);
+        QVERIFY(!rules.empty());
+        const QString rulePath = u"/decisions/"_qs + segment(text(rules[0], "id"));
+        QCOMPARE(
+            call(who, "PUT", rulePath, Json { { "condition", "When a new order arrives" } }).status, 200);
+        QCOMPARE(call(who, "PUT", rulePath, Json { { "status", "PAUSED" } }).status, 200);
+        const Json readRule = call(who, "GET", rulePath).body.value("data", Json());
+        QCOMPARE(text(readRule, "condition"), u"When a new order arrives"_qs);
+        QCOMPARE(text(readRule, "status"), u"PAUSED"_qs);
+        bool paused = false;
+        for (const Json& r : listedRecords(call(who, "GET", u"/decisions?status=PAUSED&limit=500"_qs).body))
+            paused = paused || text(r, "id") == text(rules[0], "id");
+        QVERIFY(paused);
+
+        // A goal's status, where the world has goals.
+        const Json goals = listedRecords(call(who, "GET", u"/goals?limit=100"_qs).body);
+        if (!goals.empty()) {
+            const QString goalPath = u"/goals/"_qs + segment(text(goals[0], "id"));
+            QCOMPARE(call(who, "PATCH", goalPath, Json { { "status", "achieved" } }).status, 200);
+            QCOMPARE(text(call(who, "GET", goalPath).body.value("data", Json()), "status"), u"achieved"_qs);
+        }
+
+        for (const Who& w : everyone) {
+            const QString key = w.email + w.actingFor;
+            if (key == email + actingFor)
+                QVERIFY(snapshot(w) != before[key]);
+            else
+                QVERIFY2(snapshot(w) == before[key], qPrintable(key));
+        }
+    }
+
+    // The pipeline's lead sheet, the alerts page's Google Drive entry and
+    // Dev Malhotra's unreachable record are one story: a reconnect of the
+    // sheet's account mends all three, in the owner's world alone.
+    void pipelineSourceHealthIsOneStory()
+    {
+        restart();
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        const Who farm { u"farm@vesk.local"_qs, QString() };
+        const auto unavailable = [&](const Who& who) {
+            QStringList stores;
+            for (const Json& store :
+                array(call(who, "GET", u"/dashboard/pipeline/resolved"_qs).body, "stores")) {
+                if (text(store, "status") == u"unavailable")
+                    stores << text(store, "storeId");
+            }
+            return stores;
+        };
+        const auto dev = [&] {
+            return call(
+                owner, "GET", u"/dashboard/pipeline/row/sheet-leads/lead-11?name=Dev%20Malhotra&kind=lead"_qs)
+                .body;
+        };
+        const QByteArray farmBefore = call(farm, "GET", u"/dashboard/pipeline/resolved"_qs).raw;
+        QCOMPARE(unavailable(owner), QStringList { u"sheet-leads"_qs });
+        QCOMPARE(text(dev(), "vendorUnavailableReason"), u"unreachable"_qs);
+        QCOMPARE(call(owner, "PATCH", u"/dashboard/pipeline/row/sheet-leads/lead-11"_qs,
+                     Json { { "changes", { { "Lead_Status", "Contacted" } } }, { "kind", "lead" } })
+                     .body.value("reason", std::string()),
+            "unreachable");
+
+        const Reply started = call(owner, "POST", u"/oauth/initiate-connection"_qs,
+            Json { { "provider", "google_workspace" }, { "product", "google_workspace_drive" } }, Host::auth);
+        QCOMPARE(call({}, "GET",
+                     text(started.body, "redirectUrl")
+                         + u"/allow?state=s&brand=tarvenix&account=orders%40vesk.local"_qs,
+                     Json(), Host::auth)
+                     .status,
+            302);
+        QVERIFY(unavailable(owner).isEmpty());
+        QVERIFY(!text(dev(), "vendorUnavailableReason").contains(u"unreachable"_qs));
+        QVERIFY(!array(dev(), "fields").empty());
+        for (const Json& issue :
+            array(call(owner, "GET", u"/bios/connections/health-issues"_qs).body.value("data", Json()),
+                "issues"))
+            QVERIFY2(text(issue, "pipelineStoreId").isEmpty(), qPrintable(text(issue, "connectionId")));
+        QCOMPARE(call(farm, "GET", u"/dashboard/pipeline/resolved"_qs).raw, farmBefore);
     }
 
     // A reconnect signed into one provider account mends that account's
@@ -1027,15 +1398,33 @@ private Q_SLOTS:
                 [&] {
                     call(planner, "GET", u"/onboarding/watch-plan"_qs);
                     call(planner, "GET", u"/onboarding/watch-plan"_qs);
+                    // Three watch rows, each a stream.
                     call(planner, "POST", u"/onboarding/watch-plan/commit"_qs,
-                        Json { { "rows", Json::array() } });
+                        Json { { "rows",
+                            Json::array({ Json { { "kind", "news" }, { "identifier", "ward 12" } },
+                                Json { { "kind", "twitter" }, { "identifier", "@ward12news" } },
+                                Json { { "kind", "youtube" }, { "identifier", "@ward12council" } } }) } });
                 } },
             { "tracking-plan",
                 [&] {
                     call(planner, "GET", u"/onboarding/tracking-plan"_qs);
                     call(planner, "GET", u"/onboarding/tracking-plan"_qs);
+                    // One row ticked, one unticked and one added (two streams),
+                    // and a date, which is no stream.
                     call(planner, "POST", u"/onboarding/tracking-plan/commit"_qs,
-                        Json { { "sections", Json::array() } });
+                        Json { { "sections",
+                            Json::array({ Json { { "key", "social" },
+                                              { "rows",
+                                                  Json::array({ Json {
+                                                                    { "rowId", "t-1" }, { "ticked", true } },
+                                                      Json { { "rowId", "t-2" }, { "ticked", false } } }) },
+                                              { "added",
+                                                  Json::array({ Json { { "source", "Instagram" },
+                                                      { "identifier", "@pia4ward12" } } }) } },
+                                Json { { "key", "dates" },
+                                    { "rows",
+                                        Json::array({ Json { { "rowId", "d-1" }, { "ticked", true } } }) },
+                                    { "added", Json::array() } } }) } });
                 } },
             { "rules-plan",
                 [&] {
@@ -1079,6 +1468,17 @@ private Q_SLOTS:
         const Reply done = call(planner, "POST", u"/onboarding/complete"_qs);
         QCOMPARE(done.status, 200);
         QCOMPARE(done.body.value("mandatesCount", -1), 3);
+        // The streams the two plans committed, and the subjects the seeded
+        // walk picked before it stopped (the local news and the reviews).
+        QCOMPARE(done.body.value("streamsCount", -1), 5);
+        QCOMPARE(done.body.value("subjectsCount", -1), 2);
+
+        // The campaign's goals are about the campaign.
+        for (const Json& goal : listedRecords(call(planner, "GET", u"/goals"_qs).body)) {
+            static const QRegularExpression shop(u"orders|reviews|regulars|bak|bread|cake|shop|customer"_qs,
+                QRegularExpression::CaseInsensitiveOption);
+            QVERIFY2(!shop.match(text(goal, "name")).hasMatch(), qPrintable(text(goal, "name")));
+        }
     }
 
     // The completion's figures are what the walk set up: the accounts the
@@ -1128,6 +1528,9 @@ private Q_SLOTS:
         QCOMPARE(done.body.value("connectionsCount", -1), accounts);
         QCOMPARE(done.body.value("mandatesCount", -1), 0);
         QCOMPARE(done.body.value("decisionsCount", -1), 0);
+        // Every beat skipped: nothing picked to watch, no stream committed.
+        QCOMPARE(done.body.value("subjectsCount", -1), 0);
+        QCOMPARE(done.body.value("streamsCount", -1), 0);
 
         // The goals the focus step inferred are the leader's: Goals lists
         // them, the menu counts them, and a change to one reads back.

@@ -132,6 +132,24 @@ std::string titleOf(const std::string& module)
     return wordsOf(module).title;
 }
 
+// The world's open top-level tasks, overdue first, then by due date.
+std::vector<Json> openTasks(const StandInWorld& world)
+{
+    std::vector<Json> open;
+    for (const Json& t : world.taskBook.tasks) {
+        const std::string status = t.value("status", std::string());
+        if (!t.value("parentTaskId", Json()).is_string() && status != "COMPLETED" && status != "CANCELLED"
+            && status != "DONE")
+            open.push_back(t);
+    }
+    const auto due = [](const Json& t) {
+        return t.value("dueDate", Json()).is_string() ? t["dueDate"].get<std::string>() : std::string("~");
+    };
+    std::stable_sort(
+        open.begin(), open.end(), [&due](const Json& a, const Json& b) { return due(a) < due(b); });
+    return open;
+}
+
 // The rows a tile previews: the world's own where it holds them (the
 // pipeline's people, the customers, the invoices' names), else the
 // module's words.
@@ -146,6 +164,10 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
             if (const Json* contact = world.contact(customer.contactId))
                 rows.push_back(world.billedName(*contact));
         }
+    } else if (module == "tasks") {
+        // The open top-level tasks, the most pressing first.
+        for (const Json& t : openTasks(world))
+            rows.push_back(t.value("title", std::string()));
     } else if (module == "invoices") {
         for (const StandInWorld::Invoice& invoice : world.invoices) {
             if (!invoice.paid)
@@ -322,13 +344,31 @@ Json moduleData(const std::string& module, const StandInWorld& world)
             Json::array({ Json { { "title", "Take a look" }, { "route", "/tasks" }, { "tone", "info" } } }) },
         { "analysis", { { "headline", headline }, { "bullets", bullets } } },
         { "drillTarget", { { "layoutId", "layout." + module } } } };
-    if (module == "tasks")
-        data.update(
-            Json { { "overdueCount", 2 }, { "upcomingCount", 4 }, { "blockedCount", 1 }, { "staleCount", 0 },
-                { "overdueTasks",
-                    Json::array({ Json { { "title", "Send the invoice" }, { "priority", "HIGH" } },
-                        Json { { "title", "Call the supplier" }, { "priority", "MEDIUM" } } }) } });
-    else if (module == "analytics")
+    if (module == "tasks") {
+        // What the tasks page lists: overdue is due before today, upcoming
+        // within the week.
+        const std::string today
+            = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+        const std::string week = QDateTime(QDate::currentDate().addDays(8), QTime(0, 0), Qt::UTC)
+                                     .toString(Qt::ISODateWithMs)
+                                     .toStdString();
+        int overdue = 0, upcoming = 0, blocked = 0;
+        Json overdueTasks = Json::array();
+        for (const Json& t : openTasks(world)) {
+            const std::string due
+                = t.value("dueDate", Json()).is_string() ? t["dueDate"].get<std::string>() : "";
+            blocked += t.value("status", std::string()) == "BLOCKED";
+            if (!due.empty() && due < today) {
+                ++overdue;
+                overdueTasks.push_back(
+                    Json { { "id", t["id"] }, { "title", t["title"] }, { "priority", t["priority"] } });
+            } else if (!due.empty() && due < week) {
+                ++upcoming;
+            }
+        }
+        data.update(Json { { "overdueCount", overdue }, { "upcomingCount", upcoming },
+            { "blockedCount", blocked }, { "staleCount", 0 }, { "overdueTasks", overdueTasks } });
+    } else if (module == "analytics")
         data.update(Json { { "summary", { { "totalEngagement", 830 }, { "growthRate", 3.46 } } },
             { "totalFollowers", 12400 },
             { "platforms",

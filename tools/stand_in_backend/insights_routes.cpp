@@ -548,34 +548,27 @@ void registerInsightsRoutes(StandInBackend& backend)
                 return *caller.refusal;
             if (request.queryValue(QStringLiteral("view")) != QLatin1String("days"))
                 return StandInReply::passOn();
-            // The days of a business; a workspace without one has none.
+            // The days of the world's business; a workspace without one has
+            // none. Each states what its report states.
             const StandInWorld& world = backend.worldFor(caller, request);
-            if (world.business.name.isEmpty() || world.business.kind == u"campaign")
-                return StandInReply::json(
-                    200, Json { { "days", Json::array() }, { "older", { { "count", 0 } } } });
-            static const int kDayAges[] = { 1, 2, 5, 6, 7, 12, 13, 20, 21, 22, 40, 41 };
             const QString before = request.queryValue(QStringLiteral("before"));
             Json days = Json::array();
             int older = 0;
-            for (int age : kDayAges) {
-                const QString date = QDate::currentDate().addDays(-age).toString(Qt::ISODate);
+            for (const QString& date : world.reportDates()) {
                 if (!before.isEmpty() && date >= before)
                     continue;
                 if (days.size() >= 5) {
                     ++older;
                     continue;
                 }
-                days.push_back(Json { { "date", json::toStd(date) },
-                    { "reportId", "day-" + json::toStd(date) },
-                    { "generatedAt", json::toStd(date) + "T06:30:00Z" },
-                    { "summary",
-                        age % 2 ? "Sales held steady; two reviews need a reply."
-                                : "A busy weekend lifted revenue." },
-                    { "highlights",
-                        Json::array({ Json { { "label", "Revenue" },
-                                          { "value",
-                                              world.shortMoney(world.dayRevenue(date)).toStdString() } },
-                            Json { { "label", "Reviews" }, { "value", std::to_string(age % 5 + 1) } } }) } });
+                const StandInWorld::Day day = *world.reportDay(date);
+                Json highlights = Json::array();
+                for (const auto& [label, value] : day.highlights)
+                    highlights.push_back(Json { { "label", label }, { "value", value } });
+                days.push_back(
+                    Json { { "date", json::toStd(date) }, { "reportId", "day-" + json::toStd(date) },
+                        { "generatedAt", json::toStd(date) + "T06:30:00Z" }, { "summary", day.summary },
+                        { "highlights", highlights } });
             }
             return StandInReply::json(200, Json { { "days", days }, { "older", { { "count", older } } } });
         });
@@ -583,40 +576,49 @@ void registerInsightsRoutes(StandInBackend& backend)
         return Json { { "id", id }, { "periodLabel", label }, { "summary", summary },
             { "generatedAt", isoDaysAgo(age) } };
     };
-    // The grouped reports are of the owner's goals and subjects; another
-    // workspace has none yet.
+    // The grouped reports are of the bakery's goals (named as its goals
+    // page names them) and subjects; another workspace has none yet.
     backend.router(Host::api).on(
-        "GET", QStringLiteral("/reports"), [&backend](const StandInRequest& request) {
+        "GET", QStringLiteral("/reports"), [&backend, slot](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            if (StandInBackend::leaderFor(caller, request) == u"user-owner")
-                return StandInReply::passOn();
-            return StandInReply::json(
-                200, Json { { "data", { { "goals", Json::array() }, { "subjectGroups", Json::array() } } } });
-        });
-    seed(backend, Host::api, "GET", QStringLiteral("/reports"),
-        Json { { "data",
-            { { "goals",
-                  Json::array(
-                      { Json { { "goalId", "goal-1" }, { "goalName", "Grow weekend revenue 20 %" },
-                            { "anchorSubjectId", "subj-1" }, { "anchorSubjectName", "Northwind Coffee" },
-                            { "yesterday",
-                                slot("rep-goal", "Yesterday", "Saturday beat the target by 8 %.", 1) },
-                            { "lastWeek",
-                                slot("rep-goal", "Last week", "On pace: three of four weekends up.", 3) },
-                            { "lastMonth", slot("rep-empty", "Last month", "A quiet month.", 20) },
-                            { "olderCount", 4 } },
-                          Json { { "goalId", "goal-2" }, { "goalName", "Hire two baristas" },
-                              { "anchorSubjectName", "" },
-                              { "lastWeek", slot("rep-bad", "Last week", "One offer out.", 4) },
-                              { "olderCount", 1 } },
-                          Json { { "goalId", "goal-3" }, { "goalName", "Open the second site" } } }) },
-                { "subjectGroups",
-                    Json::array({ Json { { "subjectId", "subj-1" }, { "subjectName", "Northwind Coffee" },
-                        { "reports",
+            StandInWorld& world = backend.worldFor(caller, request);
+            if (world.business.kind != u"bakery")
+                return StandInReply::json(200,
+                    Json { { "data", { { "goals", Json::array() }, { "subjectGroups", Json::array() } } } });
+            const auto name = [&world](const char* id) {
+                const Json* goal = world.goal(id);
+                return goal ? goal->value("name", std::string()) : std::string();
+            };
+            return StandInReply::json(200,
+                Json { { "data",
+                    { { "goals",
+                          Json::array({ Json { { "goalId", "goal-1" }, { "goalName", name("goal-1") },
+                                            { "anchorSubjectId", "subj-1" },
+                                            { "anchorSubjectName", "Northwind Coffee" },
+                                            { "yesterday",
+                                                slot("rep-goal", "Yesterday",
+                                                    "Saturday beat the target by 8 %.", 1) },
+                                            { "lastWeek",
+                                                slot("rep-goal", "Last week",
+                                                    "On pace: three of four weekends up.", 3) },
+                                            { "lastMonth",
+                                                slot("rep-empty", "Last month", "A quiet month.", 20) },
+                                            { "olderCount", 4 } },
+                              Json { { "goalId", "goal-2" }, { "goalName", name("goal-2") },
+                                  { "anchorSubjectName", "" },
+                                  { "lastWeek",
+                                      slot("rep-bad", "Last week", "Two reviews answered late.", 4) },
+                                  { "olderCount", 1 } },
+                              Json { { "goalId", "gen-goal-3" }, { "goalName", name("gen-goal-3") } } }) },
+                        { "subjectGroups",
                             Json::array(
-                                { Json { { "id", "rep-1" }, { "period", "weekly" }, { "kind", "subject" },
-                                    { "summary", "A steady week with stronger weekend sales." },
-                                    { "generatedAt", isoDaysAgo(1) } } }) } } }) } } } });
+                                { Json { { "subjectId", "subj-1" }, { "subjectName", "Northwind Coffee" },
+                                    { "reports",
+                                        Json::array({ Json { { "id", "rep-1" }, { "period", "weekly" },
+                                            { "kind", "subject" },
+                                            { "summary", "A steady week with stronger weekend sales." },
+                                            { "generatedAt", isoDaysAgo(1) } } }) } } }) } } } });
+        });
 }

@@ -248,6 +248,12 @@ struct Walk {
     bool strategized = false;
     // The standing rules and decisions the plans locked in.
     int decisionsLockedIn = 0;
+    // What the walk set up to watch: the subjects picked (and the
+    // competitors tracked), and the streams the watch and tracking plans
+    // committed; the completion counts these.
+    QSet<QString> subjectsPicked;
+    int watchStreams = 0;
+    int trackingStreams = 0;
     QHash<QString, QString> reviewCrons;
     // The time zone the watch plan's times are given in (PUT /user/profile).
     // The leader's time zone: the seeded businesses are in India, priced in rupees.
@@ -313,6 +319,10 @@ void resumeAt(Walk& walk, int index)
     walk.goalsCommitted = walk.goalsCommitHeld = past("goal-proposal");
     walk.cardsDone = past("cards");
     walk.strategized = past("strategize");
+    // A walk taken up past the subjects beat picked what the leader
+    // watches then: the local news and the reviews.
+    if (past("subjects"))
+        walk.subjectsPicked = { QStringLiteral("picks:subj-news"), QStringLiteral("picks:subj-reviews") };
 }
 
 QString strategizeStatus(const Walk& walk, const QString& goal)
@@ -322,15 +332,26 @@ QString strategizeStatus(const Walk& walk, const QString& goal)
 }
 
 // The goals the walk has picked (its world's), in the order they were picked.
-const std::vector<Json>& pickedGoals(const Walk& walk)
+std::vector<Json> pickedGoals(const Walk& walk)
 {
-    static const std::vector<Json> none;
-    return walk.world ? walk.world->goals : none;
+    std::vector<Json> picked;
+    if (!walk.world)
+        return picked;
+    for (const std::string& id : walk.world->walkGoalIds) {
+        if (const Json* goal = walk.world->goal(id))
+            picked.push_back(*goal);
+    }
+    return picked;
 }
 
 const Json* pickedGoal(const Walk& walk, const QString& id)
 {
-    return walk.world ? walk.world->goal(id.toStdString()) : nullptr;
+    if (!walk.world)
+        return nullptr;
+    const std::vector<std::string>& ids = walk.world->walkGoalIds;
+    if (std::find(ids.begin(), ids.end(), id.toStdString()) == ids.end())
+        return nullptr;
+    return walk.world->goal(id.toStdString());
 }
 
 // Files the goals a goal-proposal commit picked. A proposal carries no id:
@@ -347,7 +368,11 @@ void pickGoals(Walk& walk, const Json& picks)
     };
     static const Known known[] = { { "Grow weekly orders", "sg-growth", "GROWTH" },
         { "Keep an eye on reviews", "sg-vigilance", "VIGILANCE" },
-        { "Bring regulars back more often", "sg-regulars", "GROWTH" } };
+        { "Bring regulars back more often", "sg-regulars", "GROWTH" },
+        // A campaign's three, in the same places of its walk.
+        { "Grow the supporter base", "sg-growth", "GROWTH" },
+        { "Hear every resident's concern", "sg-vigilance", "VIGILANCE" },
+        { "Bring volunteers back every week", "sg-regulars", "GROWTH" } };
     for (const Json& pick : picks) {
         const std::string title = pick.is_object()
             ? json::lenientString(pick, "title").value_or(QString()).toStdString()
@@ -396,6 +421,32 @@ Json goalProposalConfig(const Walk& walk)
     };
     const bool personalised = walk.goalProposalsSince.isValid()
         && walk.goalProposalsSince.msecsTo(QDateTime::currentDateTimeUtc()) >= kGoalsPersonalisedAfterMs;
+    if (walk.world && walk.world->business.kind == u"campaign") {
+        // A campaign's goals are about its ward and its people.
+        Json ward = Json::array({
+            goal("Grow the supporter base", "Sign up more supporters in the ward every week", "Supporters",
+                0.84, "Your posts about the ward bring sign-ups when they name a street.", "subj-campaign"),
+            goal("Hear every resident's concern", "Answer every resident who writes within a day",
+                "Concerns answered", 0.71, "Three residents' messages waited a week last month.",
+                "subj-campaign"),
+        });
+        if (personalised)
+            ward.push_back(goal("Bring volunteers back every week",
+                "Keep the Saturday volunteers coming back", "Returning volunteers", 0.6,
+                "Half of last month's volunteers came once.", "subj-campaign"));
+        Json config { { "title", "Pick the goals to work on" }, { "allowCustom", true },
+            { "personalizing", !personalised },
+            { "goalGroups",
+                Json::array({ Json { { "subjectId", "subj-campaign" },
+                    { "subjectLabel", json::toStd(walk.world->business.name) }, { "proposals", ward } } }) },
+            { "ungrouped",
+                Json::array({ goal("Be known in every street of the ward",
+                    "Reach every street before the vote", "Streets canvassed", 0.55,
+                    "The canvass has covered a third of the ward.", nullptr) }) } };
+        if (walk.goalProposalsSince.isValid())
+            config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
+        return config;
+    }
     Json shop = Json::array({
         goal("Grow weekly orders", "Get more orders every week", "Weekly orders", 0.86,
             "Orders are what your research found you talk about most.", "subj-shop"),
@@ -1104,8 +1155,25 @@ void registerOnboardingRoutes(StandInBackend& backend)
             Json reply { { "committed", true } };
             if (module == QLatin1String("goal-proposal"))
                 reply["categoryInferences"] = Json::array();
-            if (module == QLatin1String("competitors"))
+            if (module == QLatin1String("competitors")) {
                 reply["outcomes"] = competitorOutcomes(request.json());
+                for (const Json& outcome : reply["outcomes"]) {
+                    if (outcome.value("status", std::string()) != "failed")
+                        walk.subjectsPicked.insert(QStringLiteral("competitor:")
+                            + json::toQString(outcome.value("id", std::string())));
+                }
+            }
+            if (module == QLatin1String("subjects")) {
+                const Json* outputs = json::find(request.json(), "editedOutputs");
+                for (const char* key : { "picks", "custom" }) {
+                    const Json* listed = outputs ? json::find(*outputs, key) : nullptr;
+                    for (const Json& item : listed && listed->is_array() ? *listed : Json::array()) {
+                        if (item.is_string() && !item.get<std::string>().empty())
+                            walk.subjectsPicked.insert(
+                                QLatin1String(key) + u':' + json::toQString(item.get<std::string>()));
+                    }
+                }
+            }
             // The first commit of picked goals lands at once but its answer
             // is slower than the goals page's time-out, so the page polls
             // the walker to learn it went through.
@@ -1200,7 +1268,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 activated.push_back(json::toStd(area));
             // The calls the plans locked in, and the accounts the leader holds.
             return ok(Json { { "modulesActivated", activated }, { "decisionsCount", walk.decisionsLockedIn },
-                { "mandatesCount", walk.decisionsLockedIn }, { "subjectsCount", 2 }, { "streamsCount", 4 },
+                { "mandatesCount", walk.decisionsLockedIn }, { "subjectsCount", walk.subjectsPicked.size() },
+                { "streamsCount", walk.watchStreams + walk.trackingStreams },
                 { "connectionsCount", backend.connectionCount(account.id) },
                 { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) } });
         });
@@ -1467,6 +1536,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
             if (refuses(request))
                 return refusal(400, "A row's identifier is not something we can watch.");
             committedAgain(walk, "watch", "watch-plan");
+            // Each row committed is a stream watched.
+            const Json rows = request.json().value("rows", Json::array());
+            walk.watchStreams = rows.is_array() ? int(rows.size()) : 0;
             return data(Json {
                 { "committedAt", json::toStd(nowText()) }, { "activatedAt", json::toStd(nowText()) } });
         });
@@ -1538,8 +1610,24 @@ void registerOnboardingRoutes(StandInBackend& backend)
             if (committedAgain(walk, "tracking", "tracking-plan"))
                 return refusal(409, "Already committed.");
             const Json sections = request.json().value("sections", Json::array());
-            return data(Json { { "watchRowsCommitted", 1 }, { "datesConfirmed", 1 }, { "datesAdded", 0 },
-                { "subjectsPicked", 0 }, { "subjectsCustom", 0 },
+            // The ticked and added rows: a date of the dates section, a
+            // stream of any other.
+            int streams = 0, datesConfirmed = 0, datesAdded = 0;
+            for (const Json& section : sections.is_array() ? sections : Json::array()) {
+                if (!section.is_object())
+                    continue;
+                const bool dates = section.value("key", std::string()) == "dates";
+                int ticked = 0;
+                for (const Json& row : section.value("rows", Json::array()))
+                    ticked += row.is_object() && row.value("ticked", false) ? 1 : 0;
+                const Json added = section.value("added", Json::array());
+                const int addedCount = added.is_array() ? int(added.size()) : 0;
+                (dates ? datesConfirmed : streams) += ticked;
+                (dates ? datesAdded : streams) += addedCount;
+            }
+            walk.trackingStreams = streams;
+            return data(Json { { "watchRowsCommitted", streams }, { "datesConfirmed", datesConfirmed },
+                { "datesAdded", datesAdded }, { "subjectsPicked", 0 }, { "subjectsCustom", 0 },
                 { "connectSkipped", Json::array({ "social" }) }, { "committedAt", json::toStd(nowText()) },
                 { "sectionsReceived", sections.size() } });
         });

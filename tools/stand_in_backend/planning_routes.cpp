@@ -56,103 +56,6 @@ struct PlanningStore {
     }
 };
 
-Json seedDecisions()
-{
-    const std::string created = planningDaysAgo(30).toStdString();
-    return Json::array({
-        Json { { "id", "dec-1" }, { "userId", kPlanningOwnerId },
-            { "condition", "A customer asks about a refund on WhatsApp" },
-            { "action", "Draft a polite reply with the refund policy" }, { "description", "" },
-            { "status", "ACTIVE" }, { "priority", "HIGH" }, { "relevanceScore", 6 }, { "triggerCount", 4 },
-            { "lastTriggeredAt", planningDaysAgo(1).toStdString() }, { "createdAt", created },
-            { "updatedAt", created }, { "deletedAt", nullptr },
-            { "actions",
-                Json::array({ Json { { "id", "act-1" }, { "prose", "Draft the reply" },
-                                  { "relevanceScore", 6 }, { "sortOrder", 0 }, { "requiresApproval", true } },
-                    Json { { "id", "act-2" }, { "prose", "Tag the thread as refund" },
-                        { "relevanceScore", 4 }, { "sortOrder", 1 }, { "requiresApproval", false } } }) },
-            { "alertsOperator", true }, { "origin", "MANUAL" },
-            { "boundTo", Json::array({ "pipeline:messaging", "provider:whatsapp" }) } },
-        Json { { "id", "dec-2" }, { "userId", kPlanningOwnerId },
-            { "condition", "A news story mentions a competitor opening nearby" },
-            { "action", "Tell me at once with a short summary" }, { "description", "" },
-            { "status", "ACTIVE" }, { "priority", "MEDIUM" }, { "relevanceScore", 7 }, { "triggerCount", 1 },
-            { "lastTriggeredAt", nullptr }, { "createdAt", created }, { "updatedAt", created },
-            { "deletedAt", nullptr }, { "actions", Json::array() }, { "alertsOperator", true },
-            { "origin", "TOLMEN_AUTHORING" }, { "boundTo", Json::array({ "news.layer3" }) } },
-        Json { { "id", "dec-3" }, { "userId", kPlanningOwnerId },
-            { "condition", "Promotional posts from bots" }, { "action", "Skip them quietly" },
-            { "description", "" }, { "status", "PAUSED" }, { "priority", "LOW" }, { "relevanceScore", 5 },
-            { "triggerCount", 12 }, { "lastTriggeredAt", nullptr }, { "createdAt", created },
-            { "updatedAt", created }, { "deletedAt", nullptr }, { "actions", Json::array() },
-            { "alertsOperator", false }, { "origin", "RELEVANCE_PROMPT" },
-            { "boundTo", Json::array({ "twitter.layer2" }) } },
-    });
-}
-
-// About 130 more rules for the owner: every kind (acting, watching,
-// filtering), every status, vendor, subject, unknown and mixed-layer tags,
-// some that fired and long conditions.
-void appendGeneratedDecisions(Json& rules)
-{
-    const char* const statuses[] = { "ACTIVE", "ACTIVE", "ACTIVE", "PAUSED", "COMPLETED", "ARCHIVED" };
-    const char* const origins[] = { "MANUAL", "TOLMEN_AUTHORING", "RELEVANCE_PROMPT", "MIGRATION" };
-    const QList<QStringList> scopes {
-        {},
-        { QStringLiteral("pipeline:messaging") },
-        { QStringLiteral("pipeline:messaging"), QStringLiteral("provider:whatsapp") },
-        { QStringLiteral("pipeline:engagement"), QStringLiteral("provider:twitter"),
-            QStringLiteral("provider:linkedin") },
-        { QStringLiteral("news.layer3") },
-        { QStringLiteral("youtube.layer3"), QStringLiteral("reddit.layer3") },
-        { QStringLiteral("twitter.layer2") },
-        { QStringLiteral("twitter.layer2"), QStringLiteral("news.layer3") },
-        { QStringLiteral("content.layer3") },
-        { QStringLiteral("provider:razorpay") },
-        { QStringLiteral("provider:shopify"), QStringLiteral("provider:zoho_books") },
-        { QStringLiteral("subject:subj-rival"), QStringLiteral("subject:subj-self") },
-        { QStringLiteral("tag:vip"), QStringLiteral("foo.layer3") },
-        { QStringLiteral("pipeline:messaging"), QStringLiteral("meta-ads.layer3"),
-            QStringLiteral("subject:subj-rival") },
-    };
-    const char* const topics[] = { "a customer asks about delivery times", "a supplier raises prices",
-        "a review mentions the sourdough", "someone asks for a custom cake quote",
-        "a competitor posts a discount", "an invoice is overdue by a week", "a news story names our street",
-        "a payment fails twice", "a wholesale buyer gets in touch", "a post about gluten-free bread trends" };
-    for (int i = 0; i < 130; ++i) {
-        const QStringList& scope = scopes[i % scopes.size()];
-        Json boundTo = Json::array();
-        for (const QString& tag : scope)
-            boundTo.push_back(tag.toStdString());
-        Json actions = Json::array();
-        const int actionCount = (i % 5 == 0) ? 0 : (i % 3) + 1;
-        for (int a = 0; a < actionCount; ++a) {
-            Json action { { "id", QStringLiteral("gen-%1-a%2").arg(i).arg(a).toStdString() },
-                { "prose", QStringLiteral("Step %1: draft a short, friendly note").arg(a + 1).toStdString() },
-                { "relevanceScore", 3 + (i + a) % 8 }, { "sortOrder", a } };
-            if ((i + a) % 4 != 3)
-                action["requiresApproval"] = (i + a) % 3 != 0;
-            actions.push_back(action);
-        }
-        QString condition = QStringLiteral("When %1").arg(QString::fromLatin1(topics[i % 10]));
-        if (i % 17 == 0)
-            condition
-                += QStringLiteral(", and it comes from someone we have worked with before, and it arrives "
-                                  "outside opening hours, tell me before anyone else replies");
-        const bool fired = i % 4 == 1;
-        rules.push_back(
-            Json { { "id", QStringLiteral("gen-%1").arg(i).toStdString() }, { "userId", kPlanningOwnerId },
-                { "condition", condition.toStdString() }, { "action", "" }, { "description", "" },
-                { "status", statuses[i % 6] }, { "priority", i % 7 == 0 ? "URGENT" : "MEDIUM" },
-                { "relevanceScore", i % 13 }, { "triggerCount", fired ? 1 + i % 9 : 0 },
-                { "lastTriggeredAt", fired ? Json(planningDaysAgo(i % 40).toStdString()) : Json(nullptr) },
-                { "createdAt", planningDaysAgo(10 + i % 50).toStdString() },
-                { "updatedAt", planningDaysAgo(i % 10).toStdString() }, { "deletedAt", nullptr },
-                { "actions", actions }, { "alertsOperator", i % 3 != 0 }, { "origin", origins[i % 4] },
-                { "boundTo", boundTo } });
-    }
-}
-
 Json seedStreams()
 {
     return Json::array({
@@ -235,29 +138,6 @@ void appendGeneratedStreams(Json& streams)
     }
 }
 
-Json seedGoals()
-{
-    return Json::array({
-        Json { { "id", "goal-1" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
-            { "anchorSubjectName", "Olivia's Bakery" }, { "touches", Json::array() },
-            { "name", "Grow weekly orders" }, { "metricName", "Weekly orders" }, { "metricUnit", "orders" },
-            { "metricDirection", "higher_is_better" }, { "targetKind", "numeric" }, { "targetValue", 400 },
-            { "horizonKind", "window" }, { "horizonStart", planningDaysAgo(20).toStdString() },
-            { "horizonEnd",
-                QDateTime::currentDateTimeUtc().addDays(70).toString(Qt::ISODateWithMs).toStdString() },
-            { "status", "on_pace" }, { "currentValue", 310 }, { "projectedAttainment", 0.82 },
-            { "authoredAt", planningDaysAgo(20).toStdString() },
-            { "updatedAt", planningDaysAgo(1).toStdString() } },
-        Json { { "id", "goal-2" }, { "userId", kPlanningOwnerId }, { "anchorSubjectId", "subj-self" },
-            { "touches", Json::array() }, { "name", "Be the best-reviewed bakery in town" },
-            { "metricName", "Review standing" }, { "metricDirection", "higher_is_better" },
-            { "targetKind", "qualitative" }, { "targetDescription", "Top rated on the maps listing" },
-            { "horizonKind", "ongoing" }, { "status", "active" },
-            { "authoredAt", planningDaysAgo(10).toStdString() },
-            { "updatedAt", planningDaysAgo(10).toStdString() } },
-    });
-}
-
 Json seedStrategies()
 {
     return Json::array({
@@ -276,48 +156,6 @@ Json seedStrategies()
         Json { { "id", "strat-2" }, { "name", "Answer every review" }, { "narrative", "" },
             { "status", "PENDING" }, { "goalIds", Json::array({ "goal-2" }) } },
     });
-}
-
-// 28 more goals for the owner, so the goals page pages by 25: every
-// status, both target kinds, some with a projection and its rationale.
-void appendGeneratedGoals(Json& goals)
-{
-    static const char* const statuses[]
-        = { "pending", "active", "on_pace", "off_pace", "achieved", "abandoned" };
-    static const char* const metrics[] = { "Weekly orders", "Five-star reviews", "Newsletter sign-ups",
-        "Catering enquiries", "Repeat customers", "Waste per week", "Average basket" };
-    for (int i = 0; i < 28; ++i) {
-        const std::string status = statuses[i % 6];
-        const std::string metric = metrics[i % 7];
-        Json goal { { "id", "gen-goal-" + std::to_string(i + 1) }, { "userId", kPlanningOwnerId },
-            { "anchorSubjectId", "subj-self" }, { "touches", Json::array() },
-            { "name", metric + " goal " + std::to_string(i + 1) }, { "metricName", metric },
-            { "metricDirection", i % 7 == 5 ? "lower_is_better" : "higher_is_better" }, { "status", status },
-            { "authoredAt", planningDaysAgo(40 - i).toStdString() },
-            { "updatedAt", planningDaysAgo(i % 5).toStdString() } };
-        if (i % 4 == 3) {
-            goal["targetKind"] = "qualitative";
-            goal["targetDescription"] = "Better than last season";
-            goal["horizonKind"] = "ongoing";
-        } else {
-            goal["targetKind"] = "numeric";
-            goal["targetValue"] = 100 + 25 * i;
-            goal["metricUnit"] = "a week";
-            goal["currentValue"] = 60 + 20 * i;
-            goal["horizonKind"] = "window";
-            goal["horizonStart"] = planningDaysAgo(30).toStdString();
-            goal["horizonEnd"]
-                = QDateTime::currentDateTimeUtc().addDays(30 + i).toString(Qt::ISODateWithMs).toStdString();
-        }
-        if (status == "on_pace" || status == "off_pace" || status == "achieved") {
-            goal["projectedAttainment"] = status == "off_pace" ? 0.45 : status == "achieved" ? 1.0 : 0.9;
-            goal["attainmentRationale"] = status == "off_pace"
-                ? "Orders dipped for two weeks after the price change."
-                : "The last four weeks kept the pace the target needs.";
-            goal["lastAttainmentAt"] = planningDaysAgo(1).toStdString();
-        }
-        goals.push_back(goal);
-    }
 }
 
 // 28 more strategies for the owner: every status, spread over the goals,
@@ -667,17 +505,20 @@ Json libraryItems(const QString& family)
         { "intent", "Help me get more five-star reviews" } } });
 }
 
-// What the caller's workspace lists of `family`. The owner's seeded records
-// are this store's; the goals a leader picked (in onboarding, say) are the
-// leader's world's, listed after them.
+// What the caller's workspace lists of `family`. The goals are the
+// caller's world's (those it was seeded with, then the ones picked in
+// onboarding); the owner's other records are this store's.
 Json itemsFor(StandInBackend::Caller& caller, PlanningStore& store, const QString& family)
 {
-    Json items = caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
-    if (family == QLatin1String("goals") && store.backend) {
-        for (const Json& goal : store.backend->worldOf(caller.account->id).goals)
-            items.push_back(goal);
+    if (family == QLatin1String("goals")) {
+        Json items = Json::array();
+        if (store.backend) {
+            for (const Json& goal : store.backend->worldOf(caller.account->id).goals)
+                items.push_back(goal);
+        }
+        return items;
     }
-    return items;
+    return caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
 }
 
 Json pageOf(const Json& items, int page, int limit)
@@ -738,22 +579,17 @@ void registerPlanningRoutes(StandInBackend& backend)
 {
     auto store = std::make_shared<PlanningStore>();
     store->backend = &backend;
-    store->list(QStringLiteral("decisions")) = seedDecisions();
-    appendGeneratedDecisions(store->list(QStringLiteral("decisions")));
     store->list(QStringLiteral("streams")) = seedStreams();
     appendGeneratedStreams(store->list(QStringLiteral("streams")));
     appendPlaceStreams(store->list(QStringLiteral("streams")));
-    store->list(QStringLiteral("goals")) = seedGoals();
-    appendGeneratedGoals(store->list(QStringLiteral("goals")));
-    // The menu's badges: what the goals and decisions lists hold.
+    // The menu's badges: what the goals and rules lists hold.
     backend.addMenuCounter([store, &backend](const QString& leader, Json& counts) {
-        const std::size_t picked = backend.worldOf(leader).goals.size();
-        if (leader == QLatin1String(kPlanningOwnerId)) {
-            counts["goals"] = store->list(QStringLiteral("goals")).size() + picked;
-            counts["decisions"] = store->list(QStringLiteral("decisions")).size();
-        } else if (picked > 0) {
+        const StandInWorld& world = backend.worldOf(leader);
+        const std::size_t picked = world.goals.size();
+        if (picked > 0 || leader == QLatin1String(kPlanningOwnerId))
             counts["goals"] = picked;
-        }
+        if (!world.rules.empty())
+            counts["decisions"] = world.rules.size();
     });
     store->list(QStringLiteral("strategies")) = seedStrategies();
     appendGeneratedStrategies(store->list(QStringLiteral("strategies")));
@@ -779,42 +615,55 @@ void registerPlanningRoutes(StandInBackend& backend)
                   return handler(caller, request);
               });
           };
-    const auto owned
-        = [store](StandInBackend::Caller& caller, const QString& family, const QString& id) -> Json* {
+    // The goals are the caller's world's; the other families the owner's
+    // alone.
+    const auto owned = [store, &backend](StandInBackend::Caller& caller, const QString& family,
+                           const QString& id) -> Json* {
+        if (family == QLatin1String("goals"))
+            return backend.worldOf(caller.account->id).goal(id.toStdString());
         return caller.account->id == QLatin1String(kPlanningOwnerId) ? store->find(family, id) : nullptr;
     };
 
-    // Standing rules: "success" envelope, paged.
-    on("GET", QStringLiteral("/decisions"), [store](auto& caller, const StandInRequest& request) {
+    // Standing rules: "success" envelope, paged; each leader's are its
+    // world's.
+    const auto ruleOf = [&backend](StandInBackend::Caller& caller, const StandInRequest& request) -> Json* {
+        return backend.worldFor(caller, request)
+            .rule(request.params.value(QStringLiteral("id")).toStdString());
+    };
+    on("GET", QStringLiteral("/decisions"), [&backend](auto& caller, const StandInRequest& request) {
         Json items = Json::array();
         const QString status = request.queryValue(QStringLiteral("status"));
-        for (const Json& item : itemsFor(caller, *store, QStringLiteral("decisions"))) {
+        for (const Json& item : backend.worldFor(caller, request).rules) {
             if (status.isEmpty() || item.value("status", std::string()) == status.toStdString())
                 items.push_back(item);
         }
         return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
     on("GET", QStringLiteral("/decisions/:id/executions"),
-        [owned](auto& caller, const StandInRequest& request) {
-            if (!owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
+        [ruleOf](auto& caller, const StandInRequest& request) {
+            const Json* rule = ruleOf(caller, request);
+            if (!rule)
                 return notFound();
-            return success(Json { { "items",
-                Json::array(
-                    { Json { { "id", "ex-1" }, { "type", "DRAFT" }, { "summary", "Drafted a refund reply" },
-                          { "status", "approved" }, { "createdAt", planningDaysAgo(1).toStdString() } },
-                        Json { { "id", "ex-2" }, { "type", "CONVERSATION" }, { "summary", "" },
-                            { "status", "" }, { "createdAt", planningNow().toStdString() } },
-                        Json { { "id", "ex-3" }, { "type", "CONVERSATION" },
-                            { "summary", "Told you about a late delivery" }, { "status", "sent" },
-                            { "createdAt", planningDaysAgo(9).toStdString() } } }) } });
+            // What the rule did: a rule that never fired did nothing yet.
+            Json items = Json::array();
+            if (rule->value("triggerCount", 0) > 0)
+                items = Json::array({ Json { { "id", rule->value("id", std::string()) + "-ex-1" },
+                                          { "type", "DRAFT" }, { "summary", "Drafted a reply" },
+                                          { "status", "approved" },
+                                          { "createdAt", planningDaysAgo(1).toStdString() } },
+                    Json { { "id", rule->value("id", std::string()) + "-ex-2" }, { "type", "CONVERSATION" },
+                        { "summary", "" }, { "status", "" }, { "createdAt", planningNow().toStdString() } },
+                    Json { { "id", rule->value("id", std::string()) + "-ex-3" }, { "type", "CONVERSATION" },
+                        { "summary", "Told you about it" }, { "status", "sent" },
+                        { "createdAt", planningDaysAgo(9).toStdString() } } });
+            return success(Json { { "items", items } });
         });
-    on("GET", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
-        const Json* rule
-            = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
+    on("GET", QStringLiteral("/decisions/:id"), [ruleOf](auto& caller, const StandInRequest& request) {
+        const Json* rule = ruleOf(caller, request);
         return rule ? success(*rule) : notFound();
     });
-    on("PUT", QStringLiteral("/decisions/:id"), [owned](auto& caller, const StandInRequest& request) {
-        Json* rule = owned(caller, QStringLiteral("decisions"), request.params.value(QStringLiteral("id")));
+    on("PUT", QStringLiteral("/decisions/:id"), [ruleOf](auto& caller, const StandInRequest& request) {
+        Json* rule = ruleOf(caller, request);
         if (!rule)
             return notFound();
         const Json changes = request.json();
@@ -823,16 +672,23 @@ void registerPlanningRoutes(StandInBackend& backend)
                 .contains(u"refuse", Qt::CaseInsensitive))
             return StandInReply::json(
                 422, Json { { "status", "error" }, { "message", "This rule can't be saved." } });
-        for (const auto& [key, value] : changes.items())
-            (*rule)[key] = value;
+        for (const auto& [key, value] : changes.items()) {
+            if (key != "id" && key != "userId")
+                (*rule)[key] = value;
+        }
         (*rule)["updatedAt"] = planningNow().toStdString();
         return success(*rule);
     });
-    on("DELETE", QStringLiteral("/decisions/:id"), [store](auto& caller, const StandInRequest& request) {
-        if (caller.account->id != QLatin1String(kPlanningOwnerId)
-            || !store->remove(QStringLiteral("decisions"), request.params.value(QStringLiteral("id"))))
-            return notFound();
-        return StandInReply::json(200, Json { { "status", "success" } });
+    on("DELETE", QStringLiteral("/decisions/:id"), [&backend](auto& caller, const StandInRequest& request) {
+        Json& rules = backend.worldFor(caller, request).rules;
+        const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+        for (auto it = rules.begin(); it != rules.end(); ++it) {
+            if (it->value("id", std::string()) == id) {
+                rules.erase(it);
+                return StandInReply::json(200, Json { { "status", "success" } });
+            }
+        }
+        return notFound();
     });
 
     // Input streams: "ok" envelope.
@@ -1220,10 +1076,13 @@ void registerPlanningRoutes(StandInBackend& backend)
     on("PATCH", QStringLiteral("/goals/:id"), [owned](auto& caller, const StandInRequest& request) {
         Json* goal = owned(caller, QStringLiteral("goals"), request.params.value(QStringLiteral("id")));
         if (!goal)
-            return StandInReply::passOn(); // a goal of the leader's world, or nothing (404)
+            return StandInReply::passOn(); // the onboarding walk's, or nothing (404)
         const Json changes = request.json();
-        for (const auto& [key, value] : changes.items())
-            (*goal)[key] = value;
+        for (const auto& [key, value] : changes.items()) {
+            if (key != "id" && key != "userId")
+                (*goal)[key] = value;
+        }
+        (*goal)["updatedAt"] = planningNow().toStdString();
         return success(*goal);
     });
     on("PATCH", QStringLiteral("/projects/:id"), [owned](auto& caller, const StandInRequest& request) {
@@ -1252,11 +1111,20 @@ void registerPlanningRoutes(StandInBackend& backend)
         (*routine)["lastFiredAt"] = planningNow().toStdString();
         return StandInReply::json(202, Json { { "status", "success" } });
     });
-    for (const auto& [family, path] : { std::pair { QStringLiteral("goals"), QStringLiteral("/goals/:id") },
-             std::pair { QStringLiteral("strategies"), QStringLiteral("/strategies/:id") },
-             std::pair { QStringLiteral("projects"), QStringLiteral("/projects/:id") },
-             std::pair { QStringLiteral("routines"), QStringLiteral("/routines/:id") },
-             std::pair { QStringLiteral("notes"), QStringLiteral("/notes/:id") } }) {
+    on("DELETE", QStringLiteral("/goals/:id"), [&backend](auto& caller, const StandInRequest& request) {
+        std::vector<Json>& goals = backend.worldOf(caller.account->id).goals;
+        const std::string id = request.params.value(QStringLiteral("id")).toStdString();
+        const auto before = goals.size();
+        std::erase_if(goals, [&id](const Json& g) { return g.value("id", std::string()) == id; });
+        if (goals.size() == before)
+            return notFound();
+        return StandInReply::json(200, Json { { "status", "success" } });
+    });
+    for (const auto& [family, path] :
+        { std::pair { QStringLiteral("strategies"), QStringLiteral("/strategies/:id") },
+            std::pair { QStringLiteral("projects"), QStringLiteral("/projects/:id") },
+            std::pair { QStringLiteral("routines"), QStringLiteral("/routines/:id") },
+            std::pair { QStringLiteral("notes"), QStringLiteral("/notes/:id") } }) {
         on("DELETE", path, [store, family](auto& caller, const StandInRequest& request) {
             if (caller.account->id != QLatin1String(kPlanningOwnerId)
                 || !store->remove(family, request.params.value(QStringLiteral("id"))))

@@ -75,6 +75,7 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     : leader(leaderId)
 {
     business.ownerName = ownerName;
+    pipelineStores.push_back({ "zoho-main", "crm", "Zoho CRM" });
     if (leader == u"user-owner")
         seedBakery();
     else if (leader == u"leader-noor")
@@ -88,6 +89,9 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     else
         idPrefix = leader.toStdString() + "-";
     seedNotifications();
+    seedTasks();
+    seedPlans();
+    seedUpdates();
 }
 
 Json* StandInWorld::goal(const std::string& id)
@@ -104,6 +108,7 @@ Json& StandInWorld::addGoal(
 {
     if (Json* filed = goal(id))
         return *filed;
+    walkGoalIds.push_back(id);
     const std::string now = nowText();
     goals.push_back(Json { { "id", id }, { "userId", leader.toStdString() }, { "touches", Json::array() },
         { "name", name }, { "category", category }, { "metricName", metric },
@@ -157,6 +162,12 @@ void StandInWorld::contactChanged(const std::string& id)
         if (invoice.contactId == id)
             invoice.customerName = billedName(*c);
     }
+}
+
+bool StandInWorld::storeReachable(const std::string& store) const
+{
+    return std::none_of(healthIssues.begin(), healthIssues.end(),
+        [&store](const Json& issue) { return issue.value("pipelineStoreId", std::string()) == store; });
 }
 
 const StandInWorld::Deal* StandInWorld::deal(const std::string& store, const std::string& record) const
@@ -215,6 +226,55 @@ qint64 StandInWorld::dayRevenue(const QString& isoDate) const
     return base + base * step / 10 + (weekend ? base : 0);
 }
 
+std::vector<QString> StandInWorld::reportDates() const
+{
+    std::vector<QString> dates;
+    if (business.name.isEmpty())
+        return dates;
+    // Gaps between the days: a report is made on a day something moved.
+    static const int kDayAges[] = { 1, 2, 5, 6, 7, 12, 13, 20, 21, 22, 40, 41 };
+    for (int age : kDayAges)
+        dates.push_back(QDate::currentDate().addDays(-age).toString(Qt::ISODate));
+    return dates;
+}
+
+std::optional<StandInWorld::Day> StandInWorld::reportDay(const QString& isoDate) const
+{
+    const std::vector<QString> dates = reportDates();
+    if (std::find(dates.begin(), dates.end(), isoDate) == dates.end())
+        return std::nullopt;
+    const QDate date = QDate::fromString(isoDate, Qt::ISODate);
+    const int n = date.dayOfYear();
+    const bool weekend = date.dayOfWeek() >= 6;
+    const std::string revenue = shortMoney(dayRevenue(isoDate)).toStdString();
+    Day day { isoDate, {}, {} };
+    const QString& kind = business.kind;
+    if (kind == u"salon") {
+        day.summary = weekend ? "A full book: every chair taken from ten till six."
+                              : "A steady day of colours and cuts; two clients rebooked.";
+        day.highlights
+            = { { "Revenue", revenue }, { "Appointments", std::to_string(9 + n % 6 + (weekend ? 6 : 0)) } };
+    } else if (kind == u"poultry_farm") {
+        day.summary = weekend ? "The hotels took their weekend trays; the sheds laid well."
+                              : "Laying held steady and Fresh Mart's order went out on time.";
+        day.highlights = { { "Revenue", revenue },
+            { "Eggs collected", QLocale(QLocale::English).toString(4200 + (n % 9) * 60).toStdString() } };
+    } else if (kind == u"campaign") {
+        day.summary = weekend ? "The Saturday canvass covered the north of the ward."
+                              : "Calls from the phone bank and two new volunteers.";
+        day.highlights = { { "Doors knocked", std::to_string(weekend ? 240 + n % 40 : 60 + n % 30) },
+            { "New supporters", std::to_string(3 + n % 7) } };
+    } else if (kind == u"consultancy") {
+        day.summary = "Client work on the retainer; the pricing review scope moved on.";
+        day.highlights = { { "Billed", revenue }, { "Hours", std::to_string(5 + n % 4) } };
+    } else {
+        day.summary
+            = weekend ? "A busy weekend lifted revenue." : "Sales held steady; two reviews need a reply.";
+        day.highlights = { { "Revenue", revenue }, { "Reviews", std::to_string(n % 5 + 1) } };
+    }
+    return day;
+}
+
 int StandInWorld::unreadNotifications() const
 {
     const std::vector<Json> shown = shownNotifications();
@@ -230,6 +290,22 @@ void StandInWorld::seedBakery()
 {
     business.name = QStringLiteral("Olivia's Bakery");
     business.kind = QStringLiteral("bakery");
+    business.introduction = "I run a small bakery group and want Vesk to keep an eye on the neighbourhood.";
+    business.researchContext
+        = "Runs three bakeries in the old town, opened the first in 2014 and the newest last spring. "
+          "Sources flour from two regional mills and sells wholesale to four cafés. Cares most about "
+          "keeping quality steady while growing, about the staff of fourteen, and about the rent review "
+          "on the high-street shop next year. Follows local planning news, food-safety notices and what "
+          "the two competing chains announce. Writes a weekly note for regular customers and posts on "
+          "Instagram most days; the tone is warm, plain and a little wry. Prefers short summaries with "
+          "the numbers first, and wants drafts rather than finished posts. Avoids discounting and "
+          "prefers loyalty rewards. Is weighing a fourth site near the station and wants to know about "
+          "footfall, lease terms and any new housing approved nearby. Has a bookkeeper two days a week "
+          "and "
+          "does the rota herself on Sunday evenings. Would like fewer supplier emails to read and a "
+          "monthly view of margins by shop. Sits on the high-street traders' association and speaks at "
+          "its meetings about parking and deliveries. Took a food-business course in 2019 and still "
+          "mentors two former apprentices who now run stalls at the Saturday market.";
     const std::string owner = leader.toStdString();
     static const char* const first[] = { "Asha", "Ravi", "Meera", "Karan", "Priya", "Vikram", "Neha", "Arjun",
         "Divya", "Rahul", "Sana", "Imran", "Lakshmi", "Joseph", "Fatima" };
@@ -375,9 +451,11 @@ void StandInWorld::seedBakery()
     Deal meera { "row-5", "contact-meera", "", "lead", "zoho-main", "lead-9", QStringLiteral("Qualified"), 0,
         "Wants to add a second loaf to her subscription" };
     meera.nextActionInHours = 3;
-    Deal dev { "row-6", "", "Dev Malhotra", "lead", "zoho-main", "lead-11", QString(), 0, "" };
-    dev.unreachable = true;
+    // A lead of the sheet the pipeline cannot read while its Google Drive
+    // connection fails.
+    Deal dev { "row-6", "", "Dev Malhotra", "lead", "sheet-leads", "lead-11", QString(), 0, "" };
     deals = { priya, arjun, sana, kabir, meera, dev };
+    pipelineStores.push_back({ "sheet-leads", "list", "The lead sheet on Google Drive" });
     invoices = {
         { "inv-1", "contact-priya", "Nair Foods", "INV-7", "razorpay",
             "https://dashboard.razorpay.com/app/invoices/inv_7", 70000, -12, false },
@@ -404,8 +482,8 @@ void StandInWorld::seedBakery()
         // The lead sheet the pipeline cannot read.
         Json { { "connectionId", "conn-sheet-leads" }, { "provider", "google_workspace" },
             { "productKey", "google_workspace_drive" }, { "providerAccountId", "orders@vesk.local" },
-            { "action", "reconnect" }, { "bucket", "broken" }, { "reasonCode", "poll_failing" },
-            { "failureCount", 3 } },
+            { "pipelineStoreId", "sheet-leads" }, { "action", "reconnect" }, { "bucket", "broken" },
+            { "reasonCode", "poll_failing" }, { "failureCount", 3 } },
     };
 }
 
@@ -415,6 +493,10 @@ void StandInWorld::seedSalon()
 {
     business.name = QStringLiteral("Noor Hair & Beauty");
     business.kind = QStringLiteral("salon");
+    business.introduction = "I run a hair and beauty salon in London and want Vesk to keep the book full.";
+    business.researchContext
+        = "Runs Noor Hair & Beauty, a four-chair salon on a London high street. Known for "
+          "colour work and bridal parties; most clients rebook every six weeks.";
     business.currency = QStringLiteral("GBP");
     business.timeZone = QStringLiteral("Europe/London");
     idPrefix = "salon-";
@@ -444,6 +526,11 @@ void StandInWorld::seedFarm()
 {
     business.name = QStringLiteral("Hill Farm Poultry");
     business.kind = QStringLiteral("poultry_farm");
+    business.introduction = "I run a poultry farm and want Vesk to watch the flock, the feed and the buyers.";
+    business.researchContext
+        = "Runs Hill Farm Poultry, three sheds of laying hens near Pune. Sells eggs to the "
+          "Fresh Mart stores, Sunrise Hotels and a few restaurants; buys layer feed from "
+          "Patil Feeds and has the vet in every month.";
     idPrefix = "farm-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("farm-ct-1", owner, "Ramesh Patil", "Delivers the layer feed every Monday."),
@@ -476,6 +563,9 @@ void StandInWorld::seedCampaign()
 {
     business.name = QStringLiteral("Pia for Ward 12");
     business.kind = QStringLiteral("campaign");
+    business.introduction = "I'm running for Ward 12 and want Vesk to keep me close to what residents say.";
+    business.researchContext = "Running for the Ward 12 council seat. Canvasses on Saturdays with a team of "
+                               "volunteers; residents raise street lights, parking and the bus timetable.";
     idPrefix = "ward-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("ward-ct-1", owner, "Asha Sharma",
@@ -488,8 +578,8 @@ void StandInWorld::seedCampaign()
         listRecord("ward-lst-volunteers", owner, "Volunteers", "PUBLIC", "People who helped at events."));
     members = { { "ward-lst-volunteers", "ward-ct-3" } };
     // The two goals picked in the onboarding the planner is part way through.
-    addGoal("sg-growth", "Grow weekly orders", "GROWTH", "Weekly orders");
-    addGoal("sg-vigilance", "Keep an eye on reviews", "VIGILANCE", "Reviews answered");
+    addGoal("sg-growth", "Grow the supporter base", "GROWTH", "Supporters");
+    addGoal("sg-vigilance", "Hear every resident's concern", "VIGILANCE", "Concerns answered");
 }
 
 // Ada's own workspace: a small advisory practice.
@@ -497,6 +587,10 @@ void StandInWorld::seedConsultancy()
 {
     business.name = QStringLiteral("Ada Advisory");
     business.kind = QStringLiteral("consultancy");
+    business.introduction = "I run a small advisory practice and want Vesk to keep my clients' work moving.";
+    business.researchContext
+        = "Runs Ada Advisory, a one-person practice advising logistics firms on pricing; "
+          "one retainer client and a proposal out for a pricing review.";
     idPrefix = "ada-";
     const std::string owner = leader.toStdString();
     contacts = { contactRecord("ada-ct-1", owner, "Tom Becker", "Retainer client since spring."),
@@ -582,6 +676,76 @@ std::vector<Json> StandInWorld::shownNotifications() const
         out.push_back(std::move(n));
     }
     return out;
+}
+
+const Json* StandInWorld::update(const std::string& id) const
+{
+    for (const Json& u : updates) {
+        if (u.value("id", std::string()) == id)
+            return &u;
+    }
+    return nullptr;
+}
+
+// What each business watches: its trade, its street and its rivals, on all
+// six platforms over the last days; a workspace without a business watches
+// nothing yet.
+void StandInWorld::seedUpdates()
+{
+    struct Platform {
+        const char* contentType;
+        const char* source;
+    };
+    static const Platform platforms[]
+        = { { "news", "Market Wire" }, { "tweet", "X" }, { "youtube", "YouTube" },
+              { "instagram", "Instagram" }, { "reddit", "Reddit" }, { "post", "Facebook" } };
+    std::vector<const char*> topics;
+    int count = 0;
+    const QString& kind = business.kind;
+    if (kind == u"bakery") {
+        topics = { "Coffee prices climb again", "A rival opens a second shop downtown",
+            "Flour prices ease after the harvest", "New roastery trend in the city",
+            "Customers praise the weekend menu", "The milk supplier announces a price change",
+            "Food festival dates announced", "Sourdough searches rise in Pune",
+            "A food blog ranks the city's croissants", "The high street's road works run late",
+            "Wedding season lifts cake orders", "A cafe chain cuts its prices",
+            "Local schools look for lunch caterers", "The Saturday market moves to a new square",
+            "Butter costs more this month" };
+        count = 75;
+    } else if (kind == u"salon") {
+        topics = { "A new colour trend for the spring", "The high street's parking charges rise",
+            "A rival salon opens on the corner", "Clients praise the bridal styling",
+            "The colour supplier changes its prices", "London Fashion Week dates announced" };
+        count = 18;
+    } else if (kind == u"poultry_farm") {
+        topics = { "Egg prices hold at the market", "Feed prices rise after a dry month",
+            "The district vet warns about heat stress", "A hotel chain looks for local eggs",
+            "New rules on egg labelling" };
+        count = 15;
+    } else if (kind == u"campaign") {
+        topics = { "The council debates parking fees", "Street lights in Ward 12 to be replaced",
+            "The opponent opens a ward office", "Residents ask about the bus timetable",
+            "The school board meets on Thursday" };
+        count = 15;
+    } else if (kind == u"consultancy") {
+        topics = { "Freight rates fall for the third month", "A trade body publishes a pricing study",
+            "Logistics firms look for advisers" };
+        count = 9;
+    }
+    const std::string prefix = kind == u"bakery" ? std::string() : idPrefix;
+    const int t = int(topics.size());
+    for (int n = 0; n < count; ++n) {
+        const Platform& platform = platforms[n % 6];
+        const QDate day = QDate::currentDate().addDays(-(n / 12));
+        updates.push_back(Json { { "id", prefix + "feed-" + std::to_string(n) }, { "title", topics[n % t] },
+            { "story",
+                "What I picked up: " + std::string(topics[(n + 3) % t]) + ", and why it matters to "
+                    + business.name.toStdString() + "." },
+            { "contentType", platform.contentType }, { "source", platform.source },
+            { "publishedAt",
+                day.toString(Qt::ISODate).toStdString() + "T0" + std::to_string(n % 10) + ":15:00Z" },
+            { "relevanceScore", 0.5 + (n % 5) / 10.0 } });
+    }
 }
 
 StandInWorld& StandInWorlds::of(const QString& leader, const QString& ownerName)

@@ -25,6 +25,9 @@ public:
         QString kind; // "bakery", "salon", "poultry_farm", "campaign", "consultancy", ""
         QString currency = QStringLiteral("INR");
         QString timeZone = QStringLiteral("Asia/Kolkata");
+        // The leader's own words about it, as the profile pages show them.
+        std::string introduction;
+        std::string researchContext;
     };
 
     // A contact as a customer: its bucket and what the customers page says.
@@ -57,7 +60,7 @@ public:
         std::string contactId; // empty: a CRM record without a contact
         std::string name; // the CRM's name when there is no contact
         std::string kind; // "deal", "lead"
-        std::string store; // "zoho-main", "chase-only"
+        std::string store; // "zoho-main", "sheet-leads", "chase-only"
         std::string record; // empty for a chase-only row
         QString stage; // the CRM's value ("" for none)
         qint64 amount = 0; // 0: none
@@ -65,7 +68,6 @@ public:
         bool needsAttention = false;
         bool closeToClosing = false;
         bool stalled = false;
-        bool unreachable = false; // the CRM cannot be read for this record
         std::optional<double> closeProbability;
         std::string sentiment;
         std::optional<int> nextActionInHours;
@@ -96,6 +98,18 @@ public:
     std::string idPrefix; // what this world's new ids start with, so no two worlds share one
     int nextId = 1000;
 
+    // A source the pipeline reads its rows from.
+    struct PipelineStore {
+        std::string id; // "zoho-main"
+        std::string kind; // "crm", "list"
+        std::string label; // what the pipeline page calls it
+    };
+    std::vector<PipelineStore> pipelineStores;
+    // Whether a pipeline source can be read now: not while a health issue
+    // names it ("pipelineStoreId"), so the alerts page lists what the
+    // pipeline misses, and mending the connection there mends both.
+    bool storeReachable(const std::string& store) const;
+
     std::vector<Customer> customers;
     std::vector<Deal> deals;
     std::vector<Invoice> invoices;
@@ -110,11 +124,43 @@ public:
     // ("art-7-2") and their versions belong to it. No other such id opens.
     QSet<QString> documents;
 
+    // The tasks, steps included, flat, in the tasks routes' shape. A file
+    // the api host serves is named by its path ("/stand-in/task-files/..."),
+    // made whole when answered.
+    struct TaskBook {
+        std::string idPrefix = "task-"; // no two worlds' tasks share an id
+        Json tasks = Json::array();
+        int nextId = 100;
+        int nextUpload = 1;
+        int nextHistory = 1;
+        Json* find(const std::string& id);
+        std::vector<Json*> childrenOf(const std::string& id);
+        // A history entry `hours` ago by `who`.
+        Json history(const char* type, Json oldValue, Json newValue, const std::string& who, int hours,
+            const char* comment = nullptr);
+    };
+    TaskBook taskBook;
+
+    // The standing rules, in the rules routes' shape ("id", "condition",
+    // "status"...).
+    Json rules = Json::array();
+    Json* rule(const std::string& id);
+
+    // The updates feed: what the business watches, newest first, in the
+    // feed's shape ("id", "title", "story", "contentType", "source",
+    // "publishedAt"); each opens by its id.
+    std::vector<Json> updates;
+    const Json* update(const std::string& id) const;
+
     Json* goal(const std::string& id);
     // Files a goal picked now; a goal of that id already filed is kept as
     // it is. Returns the filed goal.
     Json& addGoal(const std::string& id, const std::string& name, const std::string& category,
         const std::string& metric);
+    // The ids of the goals filed with addGoal() (the onboarding walk's
+    // picks and inferences), in the order they were filed; the goals the
+    // world was seeded with are not among them.
+    std::vector<std::string> walkGoalIds;
 
     Json* contact(const std::string& id);
     const Json* contact(const std::string& id) const;
@@ -144,6 +190,19 @@ public:
     // the daily reports' list and each day's report state this one figure.
     qint64 dayRevenue(const QString& isoDate) const;
 
+    // A day of the business as its daily report states it; the list of days
+    // and the day's report both show these.
+    struct Day {
+        QString date;
+        std::string summary;
+        std::vector<std::pair<std::string, std::string>> highlights; // label, value
+    };
+    // The dates with a daily report, newest first; none for a workspace
+    // without a business.
+    std::vector<QString> reportDates() const;
+    // The report of a listed date; nothing for another.
+    std::optional<Day> reportDay(const QString& isoDate) const;
+
     // The notifications as they read now: names follow their contacts, and
     // one about a deleted contact or a paid invoice is gone.
     std::vector<Json> shownNotifications() const;
@@ -157,7 +216,21 @@ private:
     void seedCampaign();
     void seedConsultancy();
     void seedNotifications();
+    void seedTasks();
+    void seedPlans();
+    void seedUpdates();
 };
+
+// A member of the owner's team, as the task pages pick assignees (the team
+// routes list the same people).
+struct StandInTeamPerson {
+    const char* userId;
+    const char* name;
+    const char* email;
+    const char* role;
+};
+// The owner's team: the member account and 44 more.
+const std::vector<StandInTeamPerson>& standInTeamPeople();
 
 // Every leader's world, made when first reached.
 class StandInWorlds {

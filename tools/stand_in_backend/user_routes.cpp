@@ -4,8 +4,9 @@
 // account for the life of the backend; GET answers the user with them merged
 // in, "professionType" null until one was given. A body that is no object is
 // refused. The reply carries the profile's fields at its top level (an
-// avatar, an introduction and a research context over 800 characters, which
-// a PUT replaces) and again under "user".
+// avatar, and the introduction and research context of the user's world,
+// a PUT replaces; the bakery's research context is over 800 characters)
+// and again under "user".
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
@@ -17,27 +18,15 @@
 void registerUserRoutes(StandInBackend& backend)
 {
     auto profiles = std::make_shared<QHash<QString, Json>>();
-    const auto userOf = [profiles](const StandInAccount& account) {
+    const auto userOf = [profiles, &backend](const StandInAccount& account) {
         Json user = account.userJson();
         user["professionType"] = nullptr;
         user["avatar"] = "";
-        user["introduction"]
-            = "I run a small bakery group and want Vesk to keep an eye on the neighbourhood.";
-        user["researchContext"]
-            = "Runs three bakeries in the old town, opened the first in 2014 and the newest last spring. "
-              "Sources flour from two regional mills and sells wholesale to four cafés. Cares most about "
-              "keeping quality steady while growing, about the staff of fourteen, and about the rent review "
-              "on the high-street shop next year. Follows local planning news, food-safety notices and what "
-              "the two competing chains announce. Writes a weekly note for regular customers and posts on "
-              "Instagram most days; the tone is warm, plain and a little wry. Prefers short summaries with "
-              "the numbers first, and wants drafts rather than finished posts. Avoids discounting and "
-              "prefers loyalty rewards. Is weighing a fourth site near the station and wants to know about "
-              "footfall, lease terms and any new housing approved nearby. Has a bookkeeper two days a week "
-              "and "
-              "does the rota herself on Sunday evenings. Would like fewer supplier emails to read and a "
-              "monthly view of margins by shop. Sits on the high-street traders' association and speaks at "
-              "its meetings about parking and deliveries. Took a food-business course in 2019 and still "
-              "mentors two former apprentices who now run stalls at the Saturday market.";
+        // What the user's own workspace is about: a leader's words of its
+        // business, nothing for one without a business yet.
+        const StandInWorld& world = backend.worldOf(account.id);
+        user["introduction"] = world.business.introduction;
+        user["researchContext"] = world.business.researchContext;
         const Json kept = profiles->value(account.id);
         if (kept.is_object()) {
             for (auto it = kept.begin(); it != kept.end(); ++it)

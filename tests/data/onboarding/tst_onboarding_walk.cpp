@@ -224,7 +224,13 @@ private Q_SLOTS:
         QVERIFY(runTask(tracking.getTrackingPlan()).warming);
         QVERIFY(refusedWith<TrackingPlanWarmingException>(tracking.commitTrackingPlan({})));
         QCOMPARE(runTask(tracking.getTrackingPlan()).sections.size(), 3);
-        QCOMPARE(runTask(tracking.commitTrackingPlan({})).watchRowsCommitted, 1);
+        // The rows committed are the ticked ones: one of the two sent.
+        const QList<Json> ticked { Json { { "key", "social" },
+            { "rows",
+                Json::array({ Json { { "rowId", "t-1" }, { "ticked", true } },
+                    Json { { "rowId", "t-2" }, { "ticked", false } } }) },
+            { "added", Json::array() } } };
+        QCOMPARE(runTask(tracking.commitTrackingPlan(ticked)).watchRowsCommitted, 1);
         QVERIFY(refusedWith<TrackingPlanConflictException>(tracking.commitTrackingPlan({})));
 
         QCOMPARE(beatOf(runTask(walker.getState())), QStringLiteral("rules-plan"));

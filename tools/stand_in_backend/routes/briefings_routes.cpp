@@ -223,6 +223,15 @@ void registerBriefingsRoutes(StandInBackend& backend)
                         "This one matters: the council agreed to a footfall fund." } };
                 return StandInReply::json(200, Json { { "data", item } });
             }
+            // An item of the updates feed, in the world that lists it.
+            if (const Json* update
+                = backend.worldFor(backend.authenticate(request), request).update(id.toStdString())) {
+                Json item = *update;
+                item["siblings"] = Json::array();
+                item["siblingCount"] = 0;
+                item["developmentCount"] = 0;
+                return StandInReply::json(200, Json { { "data", item } });
+            }
             return StandInReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Content not found"));
         });
     briefingsRoute(backend, "POST", QStringLiteral("/notes/feedback"), [](const StandInRequest&) {

@@ -91,12 +91,14 @@ Json pipelineBody(const StandInWorld& world)
              return r.value("stageCanonical", std::string()) == "CALL_SCHEDULED";
          }) },
         { "stalledCount", count([](const Json& r) { return r.value("stalled", false); }) } };
-    Json stores
-        = Json::array({ Json { { "storeId", "zoho-main" }, { "kind", "crm" }, { "label", "Zoho CRM" } } });
-    // The owner's lead sheet cannot be read; the health report names it.
-    if (world.leader == u"user-owner")
-        stores.push_back(
-            Json { { "storeId", "sheet-leads" }, { "kind", "list" }, { "status", "unavailable" } });
+    // A source is unavailable while the health report names it.
+    Json stores = Json::array();
+    for (const StandInWorld::PipelineStore& store : world.pipelineStores) {
+        Json entry { { "storeId", store.id }, { "kind", store.kind }, { "label", store.label } };
+        if (!world.storeReachable(store.id))
+            entry["status"] = "unavailable";
+        stores.push_back(entry);
+    }
     return Json { { "stores", stores }, { "rows", list }, { "counts", counts },
         { "outOfFunnelCount", count([](const Json& r) { return !r.contains("stageCanonical"); }) } };
 }
@@ -143,7 +145,7 @@ std::optional<Json> rowDetail(
     if (!deal)
         return std::nullopt;
     const std::string shownName = world.dealName(*deal);
-    if (deal->unreachable) {
+    if (!world.storeReachable(deal->store)) {
         return Json { { "name", shownName }, { "storeId", deal->store }, { "recordId", deal->record },
             { "vendorUnavailableReason", "unreachable" } };
     }
@@ -321,6 +323,9 @@ void registerBusinessRoutes(StandInBackend& backend)
                     value = QString::fromStdString(it.value().get<std::string>());
             }
         }
+        // A source that cannot be read takes no writes either.
+        if (!worldOf(request).storeReachable(request.params.value(QStringLiteral("store")).toStdString()))
+            return StandInReply::json(200, Json { { "ok", false }, { "reason", "unreachable" } });
         const Json result = writeResult(value);
         if (result.value("ok", false)) {
             StandInWorld::Deal* deal = worldOf(request).deal(

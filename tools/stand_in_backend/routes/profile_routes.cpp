@@ -245,13 +245,17 @@ void registerProfileRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
+        // The caller's own name and the words of its own workspace.
+        const StandInWorld& world = backend.worldOf(caller.account->id);
         return StandInReply::json(200,
             Json { { "status", "success" },
                 { "data",
                     { { "user",
-                          { { "name", nullptr }, { "email", "owner@vesk.local" }, { "avatar", nullptr } } },
+                          { { "name", nullptr }, { "email", json::toStd(caller.account->email) },
+                              { "avatar", nullptr } } },
                         { "profile",
-                            { { "name", "Olivia Owner" }, { "introduction", "I run a small bakery group." },
-                                { "researchContext", "Runs three bakeries in the old town." } } } } } });
+                            { { "name", json::toStd(caller.account->name) },
+                                { "introduction", world.business.introduction },
+                                { "researchContext", world.business.researchContext } } } } } });
     });
 }

@@ -31,14 +31,21 @@ void reportsRoute(StandInBackend& backend, const char* method, const QString& pa
     });
 }
 
-Json goalReport()
+// The bakery's weekly report on its first goal, naming its goals as the
+// goals page does and its money in its currency.
+Json goalReport(const StandInWorld& world)
 {
+    const auto goalText = [&world](const char* id, const char* key) {
+        const Json* goal = const_cast<StandInWorld&>(world).goal(id);
+        return goal ? goal->value(key, std::string()) : std::string();
+    };
+    const std::string currencySymbol = world.money(0).chopped(1).trimmed().toStdString();
     const Json places = Json::array({ Json { { "label", "Downtown" }, { "value", 18400 } },
         Json { { "label", "Harbour" }, { "value", 12100 } },
         Json { { "label", "Airport kiosk" }, { "value", 6300 } },
         Json { { "label", "Other" }, { "value", 2100 }, { "isUnattributed", true } },
         Json { { "label", "Closed site" }, { "value", 0 } } });
-    return Json { { "id", "rep-goal" }, { "title", "Grow weekend revenue 20 %" }, { "kind", "goal" },
+    return Json { { "id", "rep-goal" }, { "title", goalText("goal-1", "name") }, { "kind", "goal" },
         { "period", "weekly" }, { "periodLabel", "Last week" }, { "anchorSubjectName", "Northwind Coffee" },
         { "generatedAt", reportsDaysAgo(1) },
         { "report",
@@ -49,18 +56,20 @@ Json goalReport()
                               "Two new reviews mention the slow queue at Downtown." }) } } },
                 { "whereYouStand",
                     { { "goals",
-                        Json::array({ Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
-                                          { "metricName", "Weekend revenue" }, { "targetValue", 1500 },
-                                          { "metricUnit", "USD" }, { "status", "on_pace" },
-                                          { "statusLabel", "On pace" }, { "daysToHorizon", 12 } },
-                            Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
-                                { "metricName", "Hires" }, { "targetDescription", "two by spring" },
-                                { "status", "off_pace" }, { "statusLabel", "Off pace" },
-                                { "horizonEnd",
-                                    QDate::currentDate()
-                                        .addDays(-3)
-                                        .toString(Qt::ISODate)
-                                        .toStdString() } } }) } } },
+                        Json::array(
+                            { Json { { "goalId", "goal-1" }, { "name", goalText("goal-1", "name") },
+                                  { "metricName", goalText("goal-1", "metricName") }, { "targetValue", 400 },
+                                  { "metricUnit", "orders" }, { "status", "on_pace" },
+                                  { "statusLabel", "On pace" }, { "daysToHorizon", 12 } },
+                                Json { { "goalId", "goal-2" }, { "name", goalText("goal-2", "name") },
+                                    { "metricName", goalText("goal-2", "metricName") },
+                                    { "targetDescription", goalText("goal-2", "targetDescription") },
+                                    { "status", "off_pace" }, { "statusLabel", "Off pace" },
+                                    { "horizonEnd",
+                                        QDate::currentDate()
+                                            .addDays(-3)
+                                            .toString(Qt::ISODate)
+                                            .toStdString() } } }) } } },
                 { "whatMoved",
                     { { "notes",
                           Json::array({ Json { { "id", "note-1" }, { "title", "Supplier call" },
@@ -83,7 +92,7 @@ Json goalReport()
                                 { "untracked", true } } }) } } },
                 { "whatTheNumbersSay",
                     { { "metrics",
-                        Json::array({ Json { { "label", "Revenue" }, { "unit", "$" },
+                        Json::array({ Json { { "label", "Revenue" }, { "unit", currencySymbol },
                                           { "format", "currency" }, { "directionOfGood", "up" },
                                           { "subjectValue", 38900 }, { "businessValue", 52300 },
                                           { "changePercent", 12.34 }, { "daysCovered", 7 },
@@ -101,45 +110,75 @@ Json goalReport()
                                 { "tone", "info" } } }) } } } } } };
 }
 
-// The report of one day of a world's business; the owner's names her
-// coffee bar, its rival and her goals.
-Json dayReport(const QString& date, const StandInWorld& world)
+// The chapters of a day's report, by the business: a title and what moved.
+std::vector<std::pair<std::string, std::string>> dayChapters(const StandInWorld& world)
 {
-    const bool owners = world.leader == u"user-owner";
+    const QString& kind = world.business.kind;
+    if (kind == u"salon")
+        return { { "Bookings", "The book filled from mid-morning; two clients moved to Saturday." },
+            { "Reviews", "One new review praised the colour work." },
+            { "Stock", "The colour range runs low on two shades." } };
+    if (kind == u"poultry_farm")
+        return { { "Egg production", "The sheds laid close to last week; Shed B a little ahead." },
+            { "Sales", "The shop and hotel orders went out on time." },
+            { "Flock health", "No losses; the vet's visit is due this month." } };
+    if (kind == u"campaign")
+        return { { "Canvassing", "The volunteers covered the streets north of the market." },
+            { "Volunteers", "Two new sign-ups asked about the Saturday shift." },
+            { "News", "The local paper ran a piece on the ward's street lights." } };
+    if (kind == u"consultancy")
+        return { { "Clients", "The retainer work moved on; Becker Logistics asked for a call." },
+            { "Proposals", "The pricing review scope is with Dana Cole." } };
+    // The bakery: its coffee bar and the rival have chapters of their own.
+    const std::string held = "Revenue and visits held close to last week; "
+                             "the afternoon was quieter than usual and the evening made up for it.";
+    return { { "Sales", "What moved in Sales today. " + held },
+        { "Northwind Coffee", "What moved in Northwind Coffee today. " + held },
+        { "City Beans", "What moved in City Beans today. " + held },
+        { "Reviews", "Two reviews need a reply; one mentions the Sunday queue." },
+        { "Staffing", "The morning shift was one baker short." },
+        { "Suppliers", "The flour delivery came in on time." } };
+}
+
+// The report of one listed day of a world's business: the figures and the
+// summary its list states, the chapters of its business and its goals.
+std::optional<Json> dayReport(const QString& date, const StandInWorld& world)
+{
+    const std::optional<StandInWorld::Day> day = world.reportDay(date);
+    if (!day)
+        return std::nullopt;
+    const bool bakery = world.business.kind == u"bakery";
     Json chapters = Json::array();
-    const char* titles[] = { "Sales", "Northwind Coffee", "City Beans", "Reviews", "Staffing", "Suppliers" };
-    for (int i = 0; i < 6; ++i) {
-        if (!owners && (i == 1 || i == 2))
-            continue;
-        Json chapter = {
-            { "key", i == 1 || i == 2 ? "subject:subj-" + std::to_string(i) : "topic-" + std::to_string(i) },
-            { "title", titles[i] },
-            { "summary",
-                "What moved in " + std::string(titles[i])
-                    + " today. Revenue and visits held close to last week; "
-                      "the afternoon was quieter than usual and the evening made up for it." },
+    int i = 0;
+    for (const auto& [title, summary] : dayChapters(world)) {
+        const bool subject = bakery && (i == 1 || i == 2);
+        Json chapter { { "key",
+                           subject ? "subject:subj-" + std::to_string(i) : "topic-" + std::to_string(i) },
+            { "title", title }, { "summary", summary },
             { "highlights",
-                Json::array({ Json { { "label", "Change" }, { "value", i % 2 ? "+4 %" : "-2 %" } } }) }
-        };
-        if (i == 1)
+                Json::array({ Json { { "label", "Change" }, { "value", i % 2 ? "+4 %" : "-2 %" } } }) } };
+        if (bakery && i == 1)
             chapter["subjectReportId"] = "rep-1";
         chapters.push_back(chapter);
+        ++i;
+    }
+    Json highlights = Json::array();
+    for (const auto& [label, value] : day->highlights)
+        highlights.push_back(Json { { "label", label }, { "value", value } });
+    // The world's first goals, as the goals page names them.
+    Json goals = Json::array();
+    for (const Json& goal : world.goals) {
+        if (goals.size() == 2)
+            break;
+        const bool first = goals.empty();
+        goals.push_back(Json { { "goalId", goal.value("id", std::string()) },
+            { "name", goal.value("name", std::string()) }, { "verdict", first ? "advanced" : "held" },
+            { "note", first ? "It moved the right way today." : "Nothing moved it today." } });
     }
     return Json { { "id", "day-" + json::toStd(date) },
         { "report",
             { { "date", json::toStd(date) }, { "generatedAt", json::toStd(date) + "T06:30:00Z" },
-                { "summary", "A steady day: weekend momentum held and two reviews need a reply." },
-                { "highlights",
-                    Json::array({ Json { { "label", "Revenue" },
-                                      { "value", world.shortMoney(world.dayRevenue(date)).toStdString() } },
-                        Json { { "label", "Visits" }, { "value", "312" } } }) },
-                { "goals",
-                    owners ? Json::array(
-                        { Json { { "goalId", "goal-1" }, { "name", "Grow weekend revenue 20 %" },
-                              { "verdict", "advanced" }, { "note", "Saturday beat the target." } },
-                            Json { { "goalId", "goal-2" }, { "name", "Hire two baristas" },
-                                { "verdict", "setback" }, { "note", "The second candidate declined." } } })
-                           : Json::array() },
+                { "summary", day->summary }, { "highlights", highlights }, { "goals", goals },
                 { "chapters", chapters } } } };
 }
 
@@ -229,9 +268,13 @@ void registerReportsRoutes(StandInBackend& backend)
     });
     reportsRoute(backend, "GET", QStringLiteral("/reports/:id"), [&backend](const StandInRequest& request) {
         const QString id = request.params.value(QStringLiteral("id"));
-        if (id == QLatin1String("rep-goal"))
-            return StandInReply::json(200, goalReport());
-        if (id == QLatin1String("rep-1"))
+        const StandInWorld& world = backend.worldFor(backend.authenticate(request), request);
+        // The goal and subject reports are the bakery's; another world has
+        // its days alone.
+        const bool bakery = world.business.kind == u"bakery";
+        if (bakery && id == QLatin1String("rep-goal"))
+            return StandInReply::json(200, goalReport(world));
+        if (bakery && id == QLatin1String("rep-1"))
             return StandInReply::json(200,
                 Json { { "id", "rep-1" }, { "title", "Northwind Coffee · weekly" }, { "kind", "subject" },
                     { "period", "weekly" }, { "generatedAt", reportsDaysAgo(1) },
@@ -240,12 +283,12 @@ void registerReportsRoutes(StandInBackend& backend)
                               { { "headline", "A steady week with stronger weekend sales." },
                                   { "bullets", Json::array({ "Weekend visits up 9 %." }) } } },
                             { "whatIdDoNextWeek", Json::object() } } } });
-        if (id == QLatin1String("rep-bad"))
+        if (bakery && id == QLatin1String("rep-bad"))
             return StandInReply::json(200,
-                Json { { "id", "rep-bad" }, { "title", "Hiring · last week" }, { "kind", "goal" },
+                Json { { "id", "rep-bad" }, { "title", "Reviews · last week" }, { "kind", "goal" },
                     { "period", "weekly" }, { "generatedAt", reportsDaysAgo(4) },
                     { "report", "{truncated" } });
-        if (id == QLatin1String("rep-empty"))
+        if (bakery && id == QLatin1String("rep-empty"))
             return StandInReply::json(200,
                 Json { { "id", "rep-empty" }, { "title", "" }, { "kind", "goal" }, { "period", "monthly" },
                     { "generatedAt", reportsDaysAgo(20) },
@@ -254,9 +297,11 @@ void registerReportsRoutes(StandInBackend& backend)
                             { "whereYouStand", Json::object() }, { "whatMoved", { { "tasksCompleted", 0 } } },
                             { "whoElseMoved", Json::object() },
                             { "whatTheNumbersSay", Json::object() } } } });
-        if (id.startsWith(QLatin1String("day-")))
-            return StandInReply::json(
-                200, dayReport(id.mid(4), backend.worldFor(backend.authenticate(request), request)));
+        if (id.startsWith(QLatin1String("day-"))) {
+            if (const std::optional<Json> day
+                = dayReport(id.mid(4), backend.worldFor(backend.authenticate(request), request)))
+                return StandInReply::json(200, *day);
+        }
         return StandInReply::error(404, QStringLiteral("NOT_FOUND"), QStringLiteral("Report not found"));
     });
     backend.router(Host::api).on("GET", QStringLiteral("/files/report.pdf"), [](const StandInRequest&) {

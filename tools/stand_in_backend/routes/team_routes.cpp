@@ -1,12 +1,15 @@
-// The owner's team: 45 members (the member account and 44 more, all three
-// roles and one role the client does not know), paged 20 at a time, each
-// with a detail record (permissions and a task summary), the access entries
+// Each leader's team; the owner's has 45 members (the member account and 44
+// more, all three roles and one role the client does not know), paged 20 at
+// a time, each with a detail record (permissions and a count of the tasks
+// of the leader's world assigned to them), the access entries
 // in batches, profile and permission patches and removal. Changes stay in
 // memory for the life of the backend. The names match the assignees of
 // tasks_routes.cpp.
 
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <functional>
@@ -26,9 +29,9 @@ Json teamPeople()
             { "role", role }, { "status", n % 9 == 4 ? "INACTIVE" : "ACTIVE" }, { "isPrimary", n == 0 },
             { "onboardingStatus", "COMPLETED" }, { "joinedAt", "2025-02-01T09:00:00.000Z" },
             { "createdAt", "2025-02-01T09:00:00.000Z" }, { "updatedAt", "2025-02-01T09:00:00.000Z" },
-            { "introduction", n % 3 == 0 ? Json("Keeps the campaign on schedule.") : Json() },
+            { "introduction", n % 3 == 0 ? Json("Keeps the bakery on schedule.") : Json() },
             { "responsibilities",
-                n % 2 == 0 ? Json("Events, volunteers and the weekly newsletter.") : Json() } };
+                n % 2 == 0 ? Json("Orders, the counter rota and the weekly newsletter.") : Json() } };
     };
     Json people = Json::array();
     people.push_back(person("user-member", "Milo Member", "member@vesk.local", "MEMBER", 0));
@@ -73,16 +76,35 @@ Json ok(const Json& data)
 
 void registerTeamRoutes(StandInBackend& backend)
 {
-    auto people = std::make_shared<Json>(teamPeople());
+    // Each leader's team (see StandInBackend::leaderFor()): the owner's 45,
+    // Noor's salon the member alone, every other workspace nobody yet.
+    auto teams = std::make_shared<QHash<QString, Json>>();
+    const auto teamOf = [teams](const QString& leader) -> Json& {
+        if (!teams->contains(leader)) {
+            Json team = Json::array();
+            if (leader == u"user-owner") {
+                team = teamPeople();
+            } else if (leader == u"leader-noor") {
+                Json member = teamPeople()[0];
+                member["role"] = "VIEWER";
+                member["isPrimary"] = false;
+                member["introduction"] = "Helps on the salon's busy days.";
+                member["responsibilities"] = "The bookings and the salon's posts.";
+                team.push_back(member);
+            }
+            teams->insert(leader, team);
+        }
+        return (*teams)[leader];
+    };
     StandInRouter& api = backend.router(StandInBackend::Host::api);
     using Handler = std::function<StandInReply(const StandInRequest&, Json& people)>;
     const auto on
-        = [&api, &backend, people](const QByteArray& method, const QString& pattern, Handler handler) {
-              api.on(method, pattern, [&backend, people, handler](const StandInRequest& request) {
+        = [&api, &backend, teamOf](const QByteArray& method, const QString& pattern, Handler handler) {
+              api.on(method, pattern, [&backend, teamOf, handler](const StandInRequest& request) {
                   StandInBackend::Caller caller = backend.authenticate(request);
                   if (caller.refusal)
                       return *caller.refusal;
-                  return handler(request, *people);
+                  return handler(request, teamOf(StandInBackend::leaderFor(caller, request)));
               });
           };
     const auto find = [](Json& all, const QString& userId) -> Json* {
@@ -109,18 +131,30 @@ void registerTeamRoutes(StandInBackend& backend)
                     Json { { "page", page }, { "limit", limit }, { "total", total }, { "totalPages", pages },
                         { "hasMore", page < pages } } } }));
     });
-    on("GET", QStringLiteral("/teams/members/:userId"), [find](const StandInRequest& request, Json& all) {
-        Json* m = find(all, request.params.value(QStringLiteral("userId")));
-        if (!m)
-            return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("No such member"));
-        Json detail = *m;
-        if (!detail.contains("permissions"))
-            detail["permissions"] = permissionsFor(*m);
-        const int seed = int(std::hash<std::string>()(detail["userId"].get<std::string>()) % 7);
-        detail["tasksByStatus"] = Json { { "total", 3 + seed * 2 }, { "pending", 1 + seed },
-            { "inProgress", 1 }, { "completed", 1 + seed / 2 } };
-        return StandInReply::json(200, ok(detail));
-    });
+    on("GET", QStringLiteral("/teams/members/:userId"),
+        [find, &backend](const StandInRequest& request, Json& all) {
+            Json* m = find(all, request.params.value(QStringLiteral("userId")));
+            if (!m)
+                return StandInReply::error(
+                    404, QStringLiteral("not_found"), QStringLiteral("No such member"));
+            Json detail = *m;
+            if (!detail.contains("permissions"))
+                detail["permissions"] = permissionsFor(*m);
+            // What the tasks page lists as theirs.
+            int total = 0, pending = 0, inProgress = 0, completed = 0;
+            for (const Json& t : backend.worldFor(backend.authenticate(request), request).taskBook.tasks) {
+                if (t.value("assignedTo", Json()) != detail["userId"])
+                    continue;
+                const std::string status = t.value("status", std::string());
+                ++total;
+                pending += status == "PENDING";
+                inProgress += status == "IN_PROGRESS";
+                completed += status == "COMPLETED" || status == "DONE";
+            }
+            detail["tasksByStatus"] = Json { { "total", total }, { "pending", pending },
+                { "inProgress", inProgress }, { "completed", completed } };
+            return StandInReply::json(200, ok(detail));
+        });
     on("POST", QStringLiteral("/teams/members/batch"), [find](const StandInRequest& request, Json& all) {
         Json entries = Json::array();
         for (const Json& id : request.json().value("ids", Json::array())) {
