@@ -1,6 +1,8 @@
 #include "test_environment.h"
 
 #include <QDir>
+#include <QMetaMethod>
+#include <QObject>
 #include <QStandardPaths>
 
 namespace {
@@ -45,4 +47,39 @@ TestEnvironment::~TestEnvironment()
 TestEnvironment* TestEnvironment::current()
 {
     return g_current;
+}
+
+QStringList shardedTestArguments(const QObject& test, const QStringList& arguments)
+{
+    const QList<QByteArray> shard = qgetenv("VESK_TEST_SHARD").split('/');
+    bool indexOk = false;
+    bool countOk = false;
+    const int index = shard.size() == 2 ? shard[0].toInt(&indexOk) : 0;
+    const int count = shard.size() == 2 ? shard[1].toInt(&countOk) : 0;
+    if (!indexOk || !countOk || count < 1 || index < 1 || index > count)
+        return arguments;
+    // A function or an option naming what to run keeps its own choice.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(u'-') || arguments[i] == u"-functions" || arguments[i] == u"-datatags")
+            return arguments;
+    }
+    static const QStringList fixtures { QStringLiteral("initTestCase"), QStringLiteral("cleanupTestCase"),
+        QStringLiteral("init"), QStringLiteral("cleanup") };
+    QStringList functions;
+    const QMetaObject* meta = test.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        const QString name = QString::fromLatin1(method.name());
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
+            || method.parameterCount() != 0 || fixtures.contains(name) || name.endsWith(u"_data"))
+            continue;
+        functions << name;
+    }
+    QStringList sharded = arguments;
+    for (qsizetype i = index - 1; i < functions.size(); i += count)
+        sharded << functions[i];
+    // A shard with no function of its own runs the fixtures alone.
+    if (sharded.size() == arguments.size())
+        sharded << QStringLiteral("initTestCase");
+    return sharded;
 }

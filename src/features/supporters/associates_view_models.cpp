@@ -150,7 +150,7 @@ QCoro::Task<> SupportersTabViewModel::doLoad()
 {
     const SupporterService service = _services.service();
     QCoro::Task<QList<EnrichedSupporter>> task = supportersOf(service);
-    const Loadable<QList<EnrichedSupporter>>::Describe describe = [](std::exception_ptr error) {
+    const Loadable<QList<EnrichedSupporter>>::Describe describe = [](std::exception_ptr error) -> QString {
         return QStringLiteral("Failed to load supporters: ") + friendlyErrorMessage(error);
     };
     const Loadable<QList<EnrichedSupporter>>::Changed changed = changedCallback();
