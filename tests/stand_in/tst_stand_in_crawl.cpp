@@ -1223,6 +1223,86 @@ private Q_SLOTS:
         }
     }
 
+    // A member acting for a leader is answered from that leader's world on
+    // every route that keeps a workspace's records: the same as the leader
+    // signed in itself reads (the member is given a membership of each
+    // leader's team first), and for Noor, who never signs in here, her
+    // world's own goals, rules and tasks.
+    void actingForAnswersFromTheLeadersWorld_data()
+    {
+        QTest::addColumn<QString>("leader"); // the leader's id
+        QTest::addColumn<QString>("email"); // its own sign-in; empty: none here
+        QTest::newRow("bakery") << u"user-owner"_qs << u"owner@vesk.local"_qs;
+        QTest::newRow("salon") << u"leader-noor"_qs << QString();
+        QTest::newRow("farm") << u"user-farm"_qs << u"farm@vesk.local"_qs;
+        QTest::newRow("campaign") << u"user-planner"_qs << u"planner@vesk.local"_qs;
+        QTest::newRow("consultancy") << u"user-admin"_qs << u"admin@vesk.local"_qs;
+        QTest::newRow("empty workspace") << u"user-new-leader"_qs << u"newleader@vesk.local"_qs;
+    }
+    void actingForAnswersFromTheLeadersWorld()
+    {
+        QFETCH(QString, leader);
+        QFETCH(QString, email);
+        restart();
+        StandInAccount* member = _backend->accounts().byEmail(u"member@vesk.local"_qs);
+        QVERIFY(member);
+        Json& memberships = member->sessionContext["teamMemberships"];
+        bool held = false;
+        for (const Json& m : memberships)
+            held = held || text(m, "leaderId") == leader;
+        if (!held)
+            memberships.push_back(Json {
+                { "leaderId", json::toStd(leader) }, { "leaderName", "A leader" }, { "role", "ADMIN" } });
+        const Who actingFor { u"member@vesk.local"_qs, leader };
+        static const char* const routes[] = { "/goals?limit=100", "/decisions?limit=500", "/tasks",
+            "/strategies", "/projects", "/sequences", "/routines", "/notes?limit=100", "/subjects",
+            "/content/all?page=0&limit=100", "/reports?view=days", "/reports", "/dashboard/customers",
+            "/dashboard/pipeline/resolved", "/dashboard/invoices", "/push-notification",
+            "/dashboard/menu-counts", "/teams/members", "/supporters", "/bios/world-tracking",
+            "/bios/connections/health-issues", "/contacts/combined?limit=100", "/dashboard/config",
+            "/reports/special", "/reports/special?capability=sm_audit" };
+        if (!email.isEmpty()) {
+            const Who self { email, QString() };
+            for (const char* route : routes) {
+                const QString path = QString::fromLatin1(route);
+                Reply own = call(self, "GET", path);
+                Reply acted = call(actingFor, "GET", path);
+                // Whether the layout may be edited is the signed-in person's.
+                for (Reply* reply : { &own, &acted }) {
+                    if (reply->body.is_object() && reply->body.erase("canEdit"))
+                        reply->raw = json::dump(reply->body);
+                }
+                QVERIFY2(acted.status == own.status && withoutTimes(acted.raw) == withoutTimes(own.raw),
+                    qPrintable(path + u": acting for " + leader + u" answers "
+                        + withoutTimes(acted.raw).left(300) + u"\nthe leader reads "
+                        + withoutTimes(own.raw).left(300)));
+            }
+        }
+        // What the world holds is what the routes list.
+        StandInWorld& world = _backend->worldOf(leader);
+        const auto ids = [&](const char* route, const char* key) {
+            QStringList out;
+            for (const Json& item : listedRecords(call(actingFor, "GET", QString::fromLatin1(route)).body))
+                out << text(item, key);
+            return out;
+        };
+        QStringList goals, rules, tasks;
+        for (const Json& g : world.goals)
+            goals << text(g, "id");
+        for (const Json& r : world.rules)
+            rules << text(r, "id");
+        for (const Json& t : world.taskBook.tasks) {
+            if (text(t, "parentTaskId").isEmpty())
+                tasks << text(t, "id");
+        }
+        QCOMPARE(ids("/goals?limit=100", "id"), goals);
+        QCOMPARE(ids("/decisions?limit=500", "id"), rules);
+        QStringList listedTasks = taskIds(actingFor);
+        listedTasks.sort();
+        tasks.sort();
+        QCOMPARE(listedTasks, tasks);
+    }
+
     // The pipeline's lead sheet, the alerts page's Google Drive entry and
     // Dev Malhotra's unreachable record are one story: a reconnect of the
     // sheet's account mends all three, in the owner's world alone.

@@ -79,7 +79,8 @@ QString ownerKey(const QString& accountId, const StandInRequest& request)
 
 QString ownerKey(const StandInBackend::Caller& caller, const StandInRequest& request)
 {
-    return ownerKey(caller.account->id, request);
+    const QString leader = StandInBackend::leaderFor(caller, request);
+    return leader == caller.account->id ? leader : caller.account->id + QStringLiteral("/for/") + leader;
 }
 
 QString text(const Json& body, const char* key)

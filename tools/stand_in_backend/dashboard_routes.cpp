@@ -485,11 +485,11 @@ bool fitsBusiness(const std::string& module, const QString& kind)
 // The modules of the areas a leader set up in onboarding (every module for
 // a leader who set up none) that fit the business. The onboarding's areas
 // name the dashboard's: reviews are its reputation, finance its money.
-QList<const char*> modulesOf(const StandInAccount& account, const StandInWorld& world)
+QList<const char*> modulesOf(const QStringList& leaderAreas, const StandInWorld& world)
 {
     QList<const char*> modules;
     QStringList areas;
-    for (const QString& area : account.areas) {
+    for (const QString& area : leaderAreas) {
         areas << (area == u"reviews" ? QStringLiteral("reputation")
                 : area == u"finance" ? QStringLiteral("money")
                                      : area);
@@ -501,11 +501,20 @@ QList<const char*> modulesOf(const StandInAccount& account, const StandInWorld& 
     return modules;
 }
 
-Json defaultCustomizations(const StandInAccount& account, const StandInWorld& world)
+// The areas the leader a request reaches set up in onboarding (none
+// known for a leader without an account here).
+QStringList areasOf(
+    StandInBackend& backend, const StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    const StandInAccount* leader = backend.accounts().byId(StandInBackend::leaderFor(caller, request));
+    return leader ? leader->areas : QStringList();
+}
+
+Json defaultCustomizations(const QStringList& leaderAreas, const StandInWorld& world)
 {
     Json list = Json::array();
     int order = 0;
-    for (const char* module : modulesOf(account, world))
+    for (const char* module : modulesOf(leaderAreas, world))
         list.push_back(Json { { "shapeId", std::string(module) + ".default" }, { "size", "medium" },
             { "order", order++ }, { "hidden", false } });
     return list;
@@ -526,8 +535,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (isOwner(*caller.account)) {
             const QStringList wanted
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
-            const StandInWorld& world = backend.worldOf(caller.account->id);
-            for (const char* module : modulesOf(*caller.account, world)) {
+            const StandInWorld& world = backend.worldFor(caller, request);
+            for (const char* module : modulesOf(areasOf(backend, caller, request), world)) {
                 if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
                     body += moduleEvent(module, world);
             }
@@ -551,7 +560,7 @@ void registerDashboardRoutes(StandInBackend& backend)
             return eventStream(
                 sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
         return eventStream(
-            moduleEvent(module, backend.worldOf(caller.account->id)) + sseEvent("complete", Json::object()));
+            moduleEvent(module, backend.worldFor(caller, request)) + sseEvent("complete", Json::object()));
     });
 
     // A tile's recomputation: the stand-in's module data is computed when it
@@ -601,8 +610,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const Json customizations = state->customizations.value(
-            caller.account->id, defaultCustomizations(*caller.account, backend.worldOf(caller.account->id)));
+        const Json customizations = state->customizations.value(StandInBackend::leaderFor(caller, request),
+            defaultCustomizations(areasOf(backend, caller, request), backend.worldFor(caller, request)));
         return StandInReply::json(200,
             Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
                 { "canEdit", isOwner(*caller.account) } });
@@ -620,7 +629,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (!list || !list->is_array())
             return StandInReply::error(
                 400, QStringLiteral("bad_request"), QStringLiteral("customizations must be a list"));
-        state->customizations.insert(caller.account->id, *list);
+        state->customizations.insert(StandInBackend::leaderFor(caller, request), *list);
         return StandInReply::json(200, Json { { "customizations", *list } });
     });
 
@@ -629,7 +638,7 @@ void registerDashboardRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            state->customizations.remove(caller.account->id);
+            state->customizations.remove(StandInBackend::leaderFor(caller, request));
             return StandInReply::json(200, Json { { "status", "success" } });
         });
 

@@ -489,16 +489,18 @@ void registerInsightsRoutes(StandInBackend& backend)
                                 { "snippet", "A short mention in a list." } } }) } } } });
     // The world tracking cards: Reddit watches one term, YouTube nothing.
     // Pausing or resuming a watch (its input stream's status) is kept per
-    // account, so the card reads back what was set.
+    // leader, so the card reads back what was set.
     auto worldPaused = std::make_shared<QSet<QString>>();
     static const char* const kWorldStream = "stream-1";
-    const auto worldKey = [](const StandInBackend::Caller& caller) { return caller.account->id; };
+    const auto worldKey = [](const StandInBackend::Caller& caller, const StandInRequest& request) {
+        return StandInBackend::leaderFor(caller, request);
+    };
     backend.router(Host::api).on("GET", QStringLiteral("/bios/world-tracking"),
         [&backend, worldPaused, worldKey](const StandInRequest& request) {
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            const bool active = !worldPaused->contains(worldKey(caller));
+            const bool active = !worldPaused->contains(worldKey(caller, request));
             return StandInReply::json(200,
                 Json { { "status", "ok" },
                     { "data",
@@ -530,9 +532,9 @@ void registerInsightsRoutes(StandInBackend& backend)
                 return StandInReply::error(
                     400, QStringLiteral("bad_request"), QStringLiteral("status must be ACTIVE or PAUSED."));
             if (status == "PAUSED")
-                worldPaused->insert(worldKey(caller));
+                worldPaused->insert(worldKey(caller, request));
             else
-                worldPaused->remove(worldKey(caller));
+                worldPaused->remove(worldKey(caller, request));
             return StandInReply::json(200,
                 Json { { "status", "ok" },
                     { "data",

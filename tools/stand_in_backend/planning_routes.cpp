@@ -505,20 +505,27 @@ Json libraryItems(const QString& family)
         { "intent", "Help me get more five-star reviews" } } });
 }
 
+// A signed-in caller and the leader whose workspace its request reaches
+// (StandInBackend::leaderFor(), the one way every route picks it): a
+// member acting for a leader is answered from that leader's records.
+struct PlanningCaller : StandInBackend::Caller {
+    QString leader;
+};
+
 // What the caller's workspace lists of `family`. The goals are the
 // caller's world's (those it was seeded with, then the ones picked in
 // onboarding); the owner's other records are this store's.
-Json itemsFor(StandInBackend::Caller& caller, PlanningStore& store, const QString& family)
+Json itemsFor(const PlanningCaller& caller, PlanningStore& store, const QString& family)
 {
     if (family == QLatin1String("goals")) {
         Json items = Json::array();
         if (store.backend) {
-            for (const Json& goal : store.backend->worldOf(caller.account->id).goals)
+            for (const Json& goal : store.backend->worldOf(caller.leader).goals)
                 items.push_back(goal);
         }
         return items;
     }
-    return caller.account->id == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
+    return caller.leader == QLatin1String(kPlanningOwnerId) ? store.list(family) : Json::array();
 }
 
 Json pageOf(const Json& items, int page, int limit)
@@ -551,27 +558,7 @@ StandInReply notFound()
     return StandInReply::error(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 
-// A member acting for the owner (the acting-for header naming the owner, a
-// membership of the owner's team) is answered with the owner's items.
-void actAsOwnerWhenActingForThem(
-    StandInBackend& backend, StandInBackend::Caller& caller, const StandInRequest& request)
-{
-    if (!caller.account || caller.account->id == QLatin1String(kPlanningOwnerId)
-        || request.header("X-Tarvenix-Effected-Id") != QByteArray(kPlanningOwnerId))
-        return;
-    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
-    if (!memberships || !memberships->is_array())
-        return;
-    for (const Json& membership : *memberships) {
-        if (membership.value("leaderId", std::string()) == kPlanningOwnerId) {
-            if (StandInAccount* owner = backend.accounts().byId(QString::fromLatin1(kPlanningOwnerId)))
-                caller.account = owner;
-            return;
-        }
-    }
-}
-
-using PlanningHandler = std::function<StandInReply(StandInBackend::Caller&, const StandInRequest&)>;
+using PlanningHandler = std::function<StandInReply(PlanningCaller&, const StandInRequest&)>;
 
 } // namespace
 
@@ -608,32 +595,31 @@ void registerPlanningRoutes(StandInBackend& backend)
     const auto on
         = [&api, &backend](const QByteArray& method, const QString& pattern, PlanningHandler handler) {
               api.on(method, pattern, [&backend, handler](const StandInRequest& request) {
-                  StandInBackend::Caller caller = backend.authenticate(request);
+                  PlanningCaller caller { backend.authenticate(request), QString() };
                   if (caller.refusal)
                       return *caller.refusal;
-                  actAsOwnerWhenActingForThem(backend, caller, request);
+                  caller.leader = StandInBackend::leaderFor(caller, request);
                   return handler(caller, request);
               });
           };
     // The goals are the caller's world's; the other families the owner's
     // alone.
-    const auto owned = [store, &backend](StandInBackend::Caller& caller, const QString& family,
-                           const QString& id) -> Json* {
+    const auto owned
+        = [store, &backend](const PlanningCaller& caller, const QString& family, const QString& id) -> Json* {
         if (family == QLatin1String("goals"))
-            return backend.worldOf(caller.account->id).goal(id.toStdString());
-        return caller.account->id == QLatin1String(kPlanningOwnerId) ? store->find(family, id) : nullptr;
+            return backend.worldOf(caller.leader).goal(id.toStdString());
+        return caller.leader == QLatin1String(kPlanningOwnerId) ? store->find(family, id) : nullptr;
     };
 
     // Standing rules: "success" envelope, paged; each leader's are its
     // world's.
-    const auto ruleOf = [&backend](StandInBackend::Caller& caller, const StandInRequest& request) -> Json* {
-        return backend.worldFor(caller, request)
-            .rule(request.params.value(QStringLiteral("id")).toStdString());
+    const auto ruleOf = [&backend](const PlanningCaller& caller, const StandInRequest& request) -> Json* {
+        return backend.worldOf(caller.leader).rule(request.params.value(QStringLiteral("id")).toStdString());
     };
     on("GET", QStringLiteral("/decisions"), [&backend](auto& caller, const StandInRequest& request) {
         Json items = Json::array();
         const QString status = request.queryValue(QStringLiteral("status"));
-        for (const Json& item : backend.worldFor(caller, request).rules) {
+        for (const Json& item : backend.worldOf(caller.leader).rules) {
             if (status.isEmpty() || item.value("status", std::string()) == status.toStdString())
                 items.push_back(item);
         }
@@ -680,7 +666,7 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(*rule);
     });
     on("DELETE", QStringLiteral("/decisions/:id"), [&backend](auto& caller, const StandInRequest& request) {
-        Json& rules = backend.worldFor(caller, request).rules;
+        Json& rules = backend.worldOf(caller.leader).rules;
         const std::string id = request.params.value(QStringLiteral("id")).toStdString();
         for (auto it = rules.begin(); it != rules.end(); ++it) {
             if (it->value("id", std::string()) == id) {
@@ -839,7 +825,7 @@ void registerPlanningRoutes(StandInBackend& backend)
             const std::string conversationId = "setup-" + std::to_string(++store->nextSetupSession);
             backend.openConversation(caller.account->id, request, json::toQString(conversationId),
                 QStringLiteral("Setup Session"));
-            if (caller.account->id == QLatin1String(kPlanningOwnerId)) {
+            if (caller.leader == QLatin1String(kPlanningOwnerId)) {
                 Json draft { { "id", "draft-" + conversationId }, { "name", "(draft — Setup Session)" },
                     { "narrative", "" }, { "status", "PENDING" }, { "goalIds", Json::array() },
                     { "proposedAt", planningNow().toStdString() } };
@@ -951,7 +937,7 @@ void registerPlanningRoutes(StandInBackend& backend)
         return success(pageOf(items, queryInt(request, "page", 1), queryInt(request, "limit", 20)));
     });
     on("POST", QStringLiteral("/notes"), [store](auto& caller, const StandInRequest& request) {
-        if (caller.account->id != QLatin1String(kPlanningOwnerId))
+        if (caller.leader != QLatin1String(kPlanningOwnerId))
             return notFound();
         static int created = 0;
         const Json body = request.json();
@@ -968,7 +954,7 @@ void registerPlanningRoutes(StandInBackend& backend)
     });
     on("POST", QStringLiteral("/notes/bulk"), [store](auto& caller, const StandInRequest& request) {
         const Json body = request.json();
-        if (caller.account->id != QLatin1String(kPlanningOwnerId)
+        if (caller.leader != QLatin1String(kPlanningOwnerId)
             || body.value("action", std::string()) != "delete")
             return notFound();
         int removed = 0;
@@ -1112,7 +1098,7 @@ void registerPlanningRoutes(StandInBackend& backend)
         return StandInReply::json(202, Json { { "status", "success" } });
     });
     on("DELETE", QStringLiteral("/goals/:id"), [&backend](auto& caller, const StandInRequest& request) {
-        std::vector<Json>& goals = backend.worldOf(caller.account->id).goals;
+        std::vector<Json>& goals = backend.worldOf(caller.leader).goals;
         const std::string id = request.params.value(QStringLiteral("id")).toStdString();
         const auto before = goals.size();
         std::erase_if(goals, [&id](const Json& g) { return g.value("id", std::string()) == id; });
@@ -1126,7 +1112,7 @@ void registerPlanningRoutes(StandInBackend& backend)
             std::pair { QStringLiteral("routines"), QStringLiteral("/routines/:id") },
             std::pair { QStringLiteral("notes"), QStringLiteral("/notes/:id") } }) {
         on("DELETE", path, [store, family](auto& caller, const StandInRequest& request) {
-            if (caller.account->id != QLatin1String(kPlanningOwnerId)
+            if (caller.leader != QLatin1String(kPlanningOwnerId)
                 || !store->remove(family, request.params.value(QStringLiteral("id"))))
                 return notFound();
             return StandInReply::json(200, Json { { "status", "success" } });
@@ -1149,7 +1135,7 @@ void registerPlanningRoutes(StandInBackend& backend)
             200, Json { { "data", itemsFor(caller, *store, QStringLiteral("subjects")) } });
     });
     on("DELETE", QStringLiteral("/subjects/:id"), [store](auto& caller, const StandInRequest& request) {
-        if (caller.account->id != QLatin1String(kPlanningOwnerId)
+        if (caller.leader != QLatin1String(kPlanningOwnerId)
             || !store->remove(QStringLiteral("subjects"), request.params.value(QStringLiteral("id"))))
             return notFound();
         return StandInReply::json(200, Json { { "status", "success" } });

@@ -244,7 +244,8 @@ void registerSupportersRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            return handler(request, caller.account ? caller.account->id.toStdString() : std::string());
+            // The supporters of the leader the request reaches.
+            return handler(request, StandInBackend::leaderFor(caller, request).toStdString());
         });
     };
 
