@@ -305,7 +305,7 @@ class TestStandInCrawl : public QObject {
 
     // The texts of a leader's own work, by kind: "tasks" (titles), "rules"
     // (conditions), "updates" (titles), "days" (summaries and chapters),
-    // "goals" (names), "profile" (what the user's profile says of it).
+    // "goals" (names), "reports" (the dossiers' and audits'), "profile" (what the user's profile says of it).
     QHash<QString, QStringList> workOf(const Who& who)
     {
         QHash<QString, QStringList> out;
@@ -324,6 +324,31 @@ class TestStandInCrawl : public QObject {
         }
         for (const Json& g : listedRecords(call(who, "GET", u"/goals?limit=100"_qs).body))
             out[u"goals"_qs] << text(g, "name");
+        // The reports beside the daily ones: the mentions dossiers and the
+        // social audits, listed and opened, and the mentions of now.
+        for (const char* list : { "/reports/special", "/reports/special?capability=sm_audit" }) {
+            for (const Json& row : array(call(who, "GET", QString::fromLatin1(list)).body, "rows"))
+                out[u"reports"_qs] << text(row, "title");
+        }
+        const Json dossier
+            = call(who, "GET", u"/dossier/mentions/reports/dos-1"_qs).body.value("data", Json());
+        if (!text(dossier, "subjectName").isEmpty())
+            out[u"reports"_qs] << text(dossier, "subjectName")
+                               << text(dossier.value("aiAnalysis", Json::object()), "executiveSummary");
+        for (const Json& m : array(dossier, "enrichedMentions"))
+            out[u"reports"_qs] << text(m, "content");
+        const Json audit = call(who, "GET", u"/sm-audit/reports/au-1"_qs).body.value("data", Json());
+        if (audit.is_object())
+            out[u"reports"_qs] << text(audit.value("aiAnalysis", Json::object()), "executiveBriefing");
+        for (const Json& a : array(call(who, "GET", u"/sm-audit/reports"_qs).body, "data"))
+            out[u"reports"_qs] << text(a, "dashboardTeaser");
+        const Json now = call(who, "GET", u"/dossier/mentions/current"_qs).body.value("data", Json());
+        for (const Json& m : array(now, "mentions"))
+            out[u"reports"_qs] << text(m, "title");
+        out[u"reports"_qs].removeAll(QString());
+        out[u"reports"_qs].removeAll(u"  "_qs);
+        if (out[u"reports"_qs].isEmpty())
+            out.remove(u"reports"_qs);
         // The profile the leader reads about itself, on both routes.
         const Json profile = call(who, "GET", u"/user/profile"_qs).body;
         const Json told = call(who, "GET", u"/user/context-for-llm"_qs).body["data"].value("profile", Json());
@@ -1090,16 +1115,17 @@ private Q_SLOTS:
             << u"canvass|\\bward|volunteer|voter|egg|flock|salon|stylist"_qs;
         QTest::newRow("salon") << u"member@vesk.local"_qs << u"leader-noor"_qs
                                << u"colour|stylist|bridal|bride|salon|dryer|appointment|chair|client|book"_qs
-                               << u"\\begg|flock|canvass|\\bward|bread|bak|coffee|flour"_qs;
-        QTest::newRow("farm") << u"farm@vesk.local"_qs << QString()
-                              << u"egg|feed|flock|shed|pullet|laid|laying|hotel"_qs
-                              << u"canvass|\\bward|bread|bak|coffee|salon|colour|stylist"_qs;
-        QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString()
-                                  << u"ward|canvass|volunteer|resident|council|supporter|street"_qs
-                                  << u"bread|bak|cake|coffee|\\begg|salon|orders|regulars|sourdough"_qs;
+                               << u"\\begg|flock|canvass|\\bward|bread|bak|coffee|flour|olivia|city beans"_qs;
+        QTest::newRow("farm")
+            << u"farm@vesk.local"_qs << QString() << u"egg|feed|flock|shed|pullet|laid|laying|hotel"_qs
+            << u"canvass|\\bward|bread|bak|coffee|salon|colour|stylist|olivia|city beans"_qs;
+        QTest::newRow("campaign")
+            << u"planner@vesk.local"_qs << QString()
+            << u"ward|canvass|volunteer|resident|council|supporter|street"_qs
+            << u"bread|bak|cake|coffee|\\begg|salon|orders|regulars|sourdough|olivia|city beans"_qs;
         QTest::newRow("consultancy") << u"admin@vesk.local"_qs << QString()
                                      << u"client|proposal|retainer|pricing|becker|freight|logistics|advis"_qs
-                                     << u"canvass|\\bward|bread|coffee|\\begg|salon"_qs;
+                                     << u"canvass|\\bward|bread|coffee|\\begg|salon|olivia|city beans"_qs;
         for (const char* email :
             { "newleader@vesk.local", "supporter@vesk.local", "nuvoro-owner@vesk.local" })
             QTest::newRow(email) << QString::fromLatin1(email) << QString() << QString() << QString();
@@ -1112,7 +1138,7 @@ private Q_SLOTS:
         QFETCH(QString, own);
         QFETCH(QString, foreign);
         const QHash<QString, QStringList> work = workOf({ email, actingFor });
-        for (const char* kind : { "tasks", "rules", "updates", "days", "profile" }) {
+        for (const char* kind : { "tasks", "rules", "updates", "days", "reports", "profile" }) {
             // The profile is the signed-in user's own, not the leader's it acts for.
             if (!actingFor.isEmpty() && QLatin1String(kind) == u"profile")
                 continue;

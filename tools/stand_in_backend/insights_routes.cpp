@@ -446,47 +446,77 @@ void registerInsightsRoutes(StandInBackend& backend)
                                 { "accounts",
                                     Json::array({ account(
                                         "cpa-7", "LINKEDIN", "in/dana-whitfield") }) } } }) } } } });
-    seed(backend, Host::api, "GET", QStringLiteral("/sm-audit/reports"),
-        Json { { "status", "success" },
-            { "data",
-                Json::array({ Json { { "id", "au-1" }, { "status", "COMPLETED" },
-                                  { "startDate", isoDaysAgo(30) }, { "endDate", isoDaysAgo(0) },
-                                  { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
-                                  { "dashboardTeaser",
-                                      "Instagram reach grew 12 % while Facebook held steady." },
-                                  { "createdAt", isoDaysAgo(0) } },
-                    Json { { "id", "au-pending" }, { "status", "PENDING" }, { "startDate", isoDaysAgo(14) },
-                        { "endDate", isoDaysAgo(0) }, { "platforms", Json::array({ "INSTAGRAM" }) },
-                        { "includeCompetitors", true }, { "userCount", 3 }, { "createdAt", isoDaysAgo(0) } },
-                    Json { { "id", "au-failed" }, { "status", "FAILED" }, { "startDate", isoDaysAgo(60) },
-                        { "endDate", isoDaysAgo(30) }, { "createdAt", isoDaysAgo(30) } } }) } });
-    seed(backend, Host::api, "GET", QStringLiteral("/sm-audit/latest"),
-        Json { { "status", "success" },
-            { "data",
-                { { "id", "au-1" }, { "status", "COMPLETED" }, { "startDate", isoDaysAgo(30) },
-                    { "endDate", isoDaysAgo(0) }, { "createdAt", isoDaysAgo(0) } } } });
-    seed(backend, Host::api, "GET", QStringLiteral("/dossier/mentions/current"),
-        Json { { "success", true },
-            { "data",
-                { { "subjectName", "Olivia Owner" }, { "windowStart", isoDaysAgo(0) }, { "totalMentions", 4 },
-                    { "byPlatform",
-                        { { "news", 2 }, { "twitter", 1 }, { "reddit", 1 }, { "instagram", 0 } } },
-                    { "synthesis", { { "executiveSummary", nullptr } } },
-                    { "mentions",
-                        Json::array({ Json { { "id", "conv-m1" }, { "platform", "news" },
-                                          { "title", "Northwind Coffee expands to a second site" },
-                                          { "snippet", "The owner said the new shop opens in spring." },
-                                          { "sentiment", "positive" },
-                                          { "sourceUrl", "https://news.example/northwind" },
-                                          { "createdAt", isoDaysAgo(0) } },
-                            Json { { "platform", "twitter" }, { "title", "Queue out the door again" },
-                                { "sentiment", "neutral" }, { "sourceUrl", "https://x.example/post/1" },
-                                { "createdAt", isoDaysAgo(0) } },
-                            Json { { "id", "conv-m3" }, { "platform", "reddit" },
-                                { "title", "Is Northwind overpriced?" }, { "sentiment", "negative" },
-                                { "createdAt", isoDaysAgo(1) } },
-                            Json { { "platform", "news" }, { "title", "  " },
-                                { "snippet", "A short mention in a list." } } }) } } } });
+    // The social audits and the mentions of the world a request reaches
+    // (see StandInWorld::reputation()); none for a workspace without a
+    // business.
+    const auto reputed = [&backend](const char* path,
+                             std::function<Json(const StandInWorld::Reputation&)> answer, Json none) {
+        backend.router(Host::api).on(
+            "GET", QString::fromLatin1(path), [&backend, answer, none](const StandInRequest& request) {
+                StandInBackend::Caller caller = backend.authenticate(request);
+                if (caller.refusal)
+                    return *caller.refusal;
+                const std::optional<StandInWorld::Reputation> reputation
+                    = backend.worldFor(caller, request).reputation();
+                return StandInReply::json(200, reputation ? answer(*reputation) : none);
+            });
+    };
+    reputed(
+        "/sm-audit/reports",
+        [](const StandInWorld::Reputation& r) {
+            return Json { { "status", "success" },
+                { "data",
+                    Json::array({ Json { { "id", "au-1" }, { "status", "COMPLETED" },
+                                      { "startDate", isoDaysAgo(30) }, { "endDate", isoDaysAgo(0) },
+                                      { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
+                                      { "dashboardTeaser", r.teaser }, { "createdAt", isoDaysAgo(0) } },
+                        Json { { "id", "au-pending" }, { "status", "PENDING" },
+                            { "startDate", isoDaysAgo(14) }, { "endDate", isoDaysAgo(0) },
+                            { "platforms", Json::array({ "INSTAGRAM" }) }, { "includeCompetitors", true },
+                            { "userCount", 3 }, { "createdAt", isoDaysAgo(0) } },
+                        Json { { "id", "au-failed" }, { "status", "FAILED" }, { "startDate", isoDaysAgo(60) },
+                            { "endDate", isoDaysAgo(30) }, { "createdAt", isoDaysAgo(30) } } }) } };
+        },
+        Json { { "status", "success" }, { "data", Json::array() } });
+    reputed(
+        "/sm-audit/latest",
+        [](const StandInWorld::Reputation&) {
+            return Json { { "status", "success" },
+                { "data",
+                    { { "id", "au-1" }, { "status", "COMPLETED" }, { "startDate", isoDaysAgo(30) },
+                        { "endDate", isoDaysAgo(0) }, { "createdAt", isoDaysAgo(0) } } } };
+        },
+        Json { { "status", "success" }, { "data", nullptr } });
+    reputed(
+        "/dossier/mentions/current",
+        [](const StandInWorld::Reputation& r) {
+            Json mentions = Json::array();
+            Json byPlatform = Json::object();
+            int i = 0;
+            for (const StandInWorld::Reputation::Mention& m : r.mentions) {
+                Json item { { "platform", m.platform }, { "title", m.content },
+                    { "sentiment", m.sentiment == "NEGATIVE" ? "negative" : m.sentiment },
+                    { "sourceUrl", "https://news.example/" + m.author }, { "createdAt", isoDaysAgo(i) } };
+                if (i != 1)
+                    item["id"] = "conv-m" + std::to_string(i + 1);
+                if (i == 0)
+                    item["snippet"] = m.author + " wrote about it.";
+                mentions.push_back(item);
+                byPlatform[m.platform] = byPlatform.value(m.platform, 0) + 1;
+                ++i;
+            }
+            // A mention without a title: the list shows its snippet alone.
+            mentions.push_back(Json {
+                { "platform", "news" }, { "title", "  " }, { "snippet", "A short mention in a list." } });
+            byPlatform["news"] = byPlatform.value("news", 0) + 1;
+            byPlatform["instagram"] = byPlatform.value("instagram", 0);
+            return Json { { "success", true },
+                { "data",
+                    { { "subjectName", r.subject }, { "windowStart", isoDaysAgo(0) },
+                        { "totalMentions", int(mentions.size()) }, { "byPlatform", byPlatform },
+                        { "synthesis", { { "executiveSummary", nullptr } } }, { "mentions", mentions } } } };
+        },
+        Json { { "success", true }, { "data", nullptr } });
     // The world tracking cards: Reddit watches one term, YouTube nothing.
     // Pausing or resuming a watch (its input stream's status) is kept per
     // leader, so the card reads back what was set.

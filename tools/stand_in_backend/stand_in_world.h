@@ -209,6 +209,31 @@ public:
     // How many of them are unread.
     int unreadNotifications() const;
 
+    // How the business is seen: the mentions dossier of the leader and the
+    // social audit of its accounts beside its closest rival ("cp-1").
+    struct Reputation {
+        struct Mention {
+            std::string platform, author, content, sentiment;
+            int score = 0;
+        };
+        struct Pair {
+            std::string first, second;
+        };
+        struct Narrative {
+            std::string name, description, advice;
+        };
+        std::string subject; // the leader's name
+        std::string rival;
+        std::vector<Mention> mentions;
+        int totalMentions = 0;
+        std::string summary, rationale;
+        Narrative narrative;
+        Pair captured, missed, bestPost, action, overlap; // topic or text, then why
+        std::string mix, audience, risk, teaser, briefing, verdict;
+    };
+    // Nothing for a workspace without a business.
+    std::optional<Reputation> reputation() const;
+
 private:
     void seedBakery();
     void seedSalon();

@@ -93,7 +93,8 @@ private Q_SLOTS:
         audit.fetchReport();
         QTRY_COMPARE(audit.body(), AuditReportViewModel::Body::waiting);
         QTRY_COMPARE(audit.body(), AuditReportViewModel::Body::shown);
-        QCOMPARE(audit.tabLabels(), QStringList({ "Overview", "You", "City Beans", "Competitor 2" }));
+        // The admin's consultancy is audited beside its own rival.
+        QCOMPARE(audit.tabLabels(), QStringList({ "Overview", "You", "Harbour Strategy", "Competitor 2" }));
         AuditReportViewModel failed(QStringLiteral("au-failed"), services());
         failed.fetchReport();
         QTRY_COMPARE(failed.body(), AuditReportViewModel::Body::failed);

@@ -182,39 +182,38 @@ std::optional<Json> dayReport(const QString& date, const StandInWorld& world)
                 { "chapters", chapters } } } };
 }
 
-Json auditAnalysis(const Json& users)
+// The audit's findings for `users` (id: name), in the words of the world's
+// reputation.
+Json auditAnalysis(const StandInWorld::Reputation& r, const Json& users)
 {
     Json narratives = Json::object(), opportunities = Json::object(), recommendations = Json::object(),
          audience = Json::object(), content = Json::object();
     for (auto it = users.begin(); it != users.end(); ++it) {
-        narratives[it.key()] = Json::array({ Json { { "narrative", "Craft and care" },
-            { "engagementTrend", "rising" }, { "description", "Behind-the-bar videos lead engagement." },
-            { "recommendation", "Post two of them a week." } } });
+        narratives[it.key()]
+            = Json::array({ Json { { "narrative", r.narrative.name }, { "engagementTrend", "rising" },
+                { "description", r.narrative.description }, { "recommendation", r.narrative.advice } } });
         opportunities[it.key()] = {
             { "captured",
-                Json::array({ Json { { "topic", "Latte art" }, { "details", "Reels reached 12K." } } }) },
-            { "missed", Json::array({ Json { { "topic", "YouTube" }, { "reason", "No channel yet." } } }) }
+                Json::array({ Json { { "topic", r.captured.first }, { "details", r.captured.second } } }) },
+            { "missed", Json::array({ Json { { "topic", r.missed.first }, { "reason", r.missed.second } } }) }
         };
-        content[it.key()] = {
-            { "bestPerformingPosts",
-                Json::array({ Json { { "content", "Our spring menu is here — come taste it this weekend!" },
-                    { "whyItWorked", "A clear offer and a date." } } }) },
-            { "contentMix", { { "recommendation", "More video, fewer stills." } } }
-        };
-        audience[it.key()] = { { "audienceProfile", "Mostly locals aged 25 to 40." },
+        content[it.key()]
+            = { { "bestPerformingPosts",
+                    Json::array(
+                        { Json { { "content", r.bestPost.first }, { "whyItWorked", r.bestPost.second } } }) },
+                  { "contentMix", { { "recommendation", r.mix } } } };
+        audience[it.key()] = { { "audienceProfile", r.audience },
             { "sentimentBreakdown", { { "positive", 60 }, { "neutral", 30 }, { "negative", 10 } } },
-            { "riskSignals", Json::array({ "Complaints about queue length" }) } };
-        recommendations[it.key()]
-            = Json::array({ Json { { "priority", "critical" }, { "action", "Reply to reviews within a day" },
-                { "rationale", "Unanswered reviews drag ratings." } } });
+            { "riskSignals", Json::array({ r.risk }) } };
+        recommendations[it.key()] = Json::array({ Json {
+            { "priority", "critical" }, { "action", r.action.first }, { "rationale", r.action.second } } });
     }
-    return Json { { "dashboardTeaser", "Instagram reach grew 12 % while Facebook held steady." },
-        { "executiveBriefing", "Your accounts grew on Instagram; City Beans posts four times as often." },
+    return Json { { "dashboardTeaser", r.teaser }, { "executiveBriefing", r.briefing },
         { "competitiveAnalysis",
-            { { "headToHeadVerdict", "City Beans wins on frequency, you win on engagement." },
+            { { "headToHeadVerdict", r.verdict },
                 { "narrativeOverlap",
-                    Json::array({ Json {
-                        { "topic", "Seasonal menus" }, { "insight", "Both lean on spring." } } }) } } },
+                    Json::array(
+                        { Json { { "topic", r.overlap.first }, { "insight", r.overlap.second } } }) } } },
         { "narratives", narratives }, { "opportunities", opportunities }, { "contentEffectiveness", content },
         { "audienceIntelligence", audience }, { "recommendations", recommendations } };
 }
@@ -235,33 +234,47 @@ void registerReportsRoutes(StandInBackend& backend)
     const QString pdfUrl
         = backend.baseUrl(Host::api).toString() + QStringLiteral("/files/report.pdf?sig=local");
 
-    reportsRoute(backend, "GET", QStringLiteral("/reports/special"), [](const StandInRequest& request) {
-        Json rows = Json::array();
-        if (request.queryValue(QStringLiteral("capability")) == QLatin1String("sm_audit")) {
-            rows.push_back({ { "id", "au-1" }, { "capability", "sm_audit" },
-                { "capabilityLabel", "Social audit" }, { "title", "Social audit · last 30 days" },
-                { "subtitle", "Instagram and Facebook" }, { "status", "COMPLETED" },
-                { "generatedAt", reportsDaysAgo(0) }, { "detailRoute", "/audit/au-1" } });
-            rows.push_back(
-                { { "id", "au-pending" }, { "capability", "sm_audit" }, { "capabilityLabel", "Social audit" },
-                    { "title", "Social audit · last 14 days" }, { "status", "RUNNING" },
-                    { "generatedAt", reportsDaysAgo(0) }, { "detailRoute", "/audit/au-pending" } });
-        } else {
-            rows.push_back({ { "id", "dos-1" }, { "capability", "mentions_dossier" },
-                { "capabilityLabel", "Mentions dossier" }, { "title", "Mentions of Olivia Owner · 7 days" },
-                { "subtitle", "12 mentions across news and social" }, { "status", "COMPLETED" },
-                { "generatedAt", reportsDaysAgo(2) }, { "detailRoute", "/mentions/reports/dos-1" } });
-            rows.push_back({ { "id", "dos-2" }, { "capability", "mentions_dossier" },
-                { "capabilityLabel", "Mentions dossier" }, { "title", "Mentions of Olivia Owner · 24 hours" },
-                { "status", "PROCESSING" }, { "generatedAt", reportsDaysAgo(0) },
-                { "detailRoute", "/mentions/reports/dos-2" } });
-            rows.push_back({ { "id", "dos-old" }, { "capability", "mentions_dossier" },
-                { "capabilityLabel", "Mentions dossier" }, { "title", "An archived dossier" },
-                { "status", "done" }, { "generatedAt", reportsDaysAgo(90) },
-                { "detailRoute", "/legacy/dossiers/dos-old" } });
-        }
-        return StandInReply::json(200, Json { { "rows", rows } });
-    });
+    // The world a request reaches and what it says of how it is seen.
+    const auto reputationOf = [&backend](const StandInRequest& request) {
+        const StandInWorld& world = backend.worldFor(backend.authenticate(request), request);
+        return std::make_pair(world.leader.toStdString(), world.reputation());
+    };
+
+    reportsRoute(
+        backend, "GET", QStringLiteral("/reports/special"), [reputationOf](const StandInRequest& request) {
+            Json rows = Json::array();
+            const auto [leader, reputation] = reputationOf(request);
+            if (!reputation) {
+                // A workspace without a business has nothing reported of it yet.
+            } else if (request.queryValue(QStringLiteral("capability")) == QLatin1String("sm_audit")) {
+                rows.push_back({ { "id", "au-1" }, { "capability", "sm_audit" },
+                    { "capabilityLabel", "Social audit" }, { "title", "Social audit · last 30 days" },
+                    { "subtitle", "Instagram and Facebook" }, { "status", "COMPLETED" },
+                    { "generatedAt", reportsDaysAgo(0) }, { "detailRoute", "/audit/au-1" } });
+                rows.push_back({ { "id", "au-pending" }, { "capability", "sm_audit" },
+                    { "capabilityLabel", "Social audit" }, { "title", "Social audit · last 14 days" },
+                    { "status", "RUNNING" }, { "generatedAt", reportsDaysAgo(0) },
+                    { "detailRoute", "/audit/au-pending" } });
+            } else {
+                rows.push_back({ { "id", "dos-1" }, { "capability", "mentions_dossier" },
+                    { "capabilityLabel", "Mentions dossier" },
+                    { "title", "Mentions of " + reputation->subject + " · 7 days" },
+                    { "subtitle",
+                        std::to_string(reputation->totalMentions) + " mentions across news and social" },
+                    { "status", "COMPLETED" }, { "generatedAt", reportsDaysAgo(2) },
+                    { "detailRoute", "/mentions/reports/dos-1" } });
+                rows.push_back({ { "id", "dos-2" }, { "capability", "mentions_dossier" },
+                    { "capabilityLabel", "Mentions dossier" },
+                    { "title", "Mentions of " + reputation->subject + " · 24 hours" },
+                    { "status", "PROCESSING" }, { "generatedAt", reportsDaysAgo(0) },
+                    { "detailRoute", "/mentions/reports/dos-2" } });
+                rows.push_back({ { "id", "dos-old" }, { "capability", "mentions_dossier" },
+                    { "capabilityLabel", "Mentions dossier" }, { "title", "An archived dossier" },
+                    { "status", "done" }, { "generatedAt", reportsDaysAgo(90) },
+                    { "detailRoute", "/legacy/dossiers/dos-old" } });
+            }
+            return StandInReply::json(200, Json { { "rows", rows } });
+        });
 
     reportsRoute(backend, "GET", QStringLiteral("/reports/:id/pdf"), [pdfUrl](const StandInRequest&) {
         return StandInReply::json(200, Json { { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
@@ -318,47 +331,48 @@ void registerReportsRoutes(StandInBackend& backend)
             return StandInReply::json(
                 200, Json { { "status", "success" }, { "data", { { "signedUrl", json::toStd(pdfUrl) } } } });
         });
-    reportsRoute(
-        backend, "GET", QStringLiteral("/dossier/mentions/reports/:id"), [](const StandInRequest& request) {
+    reportsRoute(backend, "GET", QStringLiteral("/dossier/mentions/reports/:id"),
+        [reputationOf](const StandInRequest& request) {
             const QString id = request.params.value(QStringLiteral("id"));
+            const auto [leader, reputation] = reputationOf(request);
+            if (!reputation)
+                return StandInReply::json(
+                    404, Json { { "status", "error" }, { "message", "Dossier not found" } });
             if (id == QLatin1String("dos-2"))
                 return StandInReply::json(200,
                     Json { { "status", "success" },
-                        { "data", { { "status", "processing" }, { "subjectName", "Olivia Owner" } } } });
+                        { "data", { { "status", "processing" }, { "subjectName", reputation->subject } } } });
             if (id != QLatin1String("dos-1"))
                 return StandInReply::json(
                     404, Json { { "status", "error" }, { "message", "Dossier not found" } });
-            const auto mention = [](const char* platform, const char* author, const char* content,
-                                     const char* sentiment, int score) {
-                return Json { { "platform", platform }, { "author", author }, { "content", content },
-                    { "url", "https://news.example/" + std::string(author) },
+            Json mentions = Json::array();
+            Json byPlatform = Json::object();
+            for (const StandInWorld::Reputation::Mention& m : reputation->mentions) {
+                mentions.push_back(Json { { "platform", m.platform }, { "author", m.author },
+                    { "content", m.content }, { "url", "https://news.example/" + m.author },
                     { "mentionCharacter",
-                        { { "sentiment", sentiment }, { "type", "featured" }, { "relevanceScore", score },
-                            { "rationale", "Names you and the new site directly." } } } };
-            };
+                        { { "sentiment", m.sentiment }, { "type", "featured" }, { "relevanceScore", m.score },
+                            { "rationale", reputation->rationale } } } });
+                byPlatform[m.platform] = byPlatform.value(m.platform, 0) + 1;
+            }
+            // The rest of the count came from the news.
+            byPlatform["news"]
+                = byPlatform.value("news", 0) + reputation->totalMentions - int(reputation->mentions.size());
             return StandInReply::json(200,
                 Json { { "status", "success" },
                     { "data",
-                        { { "status", "COMPLETED" }, { "subjectName", "Olivia Owner" },
+                        { { "status", "COMPLETED" }, { "subjectName", reputation->subject },
                             { "pdfFileName", "dos-1.pdf" }, { "completedAt", reportsDaysAgo(2) },
-                            { "totalMentions", 12 },
-                            { "byPlatform", { { "news", 7 }, { "twitter", 4 }, { "linkedin", 1 } } },
+                            { "totalMentions", reputation->totalMentions }, { "byPlatform", byPlatform },
                             { "aiAnalysis",
-                                { { "executiveSummary",
-                                      "Coverage was mostly positive; one thread questions prices." },
+                                { { "executiveSummary", reputation->summary },
                                     { "counters",
                                         { { "byType",
                                               { { "casual", 5 }, { "quoted", 3 }, { "featured", 3 },
                                                   { "developmental", 1 } } },
                                             { "bySentiment", { { "positive", 8 }, { "negative", 2 } } },
                                             { "urgent", 1 } } } } },
-                            { "enrichedMentions",
-                                Json::array({ mention("news", "City Herald",
-                                                  "Northwind opens a second site in spring.", "positive", 8),
-                                    mention(
-                                        "twitter", "@latteloverz", "Prices went up again?", "NEGATIVE", 6),
-                                    mention("linkedin", "Priya Raman", "Great to see local coffee growing.",
-                                        "neutral", 4) }) } } } });
+                            { "enrichedMentions", mentions } } } });
         });
     reportsRoute(backend, "POST", QStringLiteral("/dossier/mentions/self"), [](const StandInRequest&) {
         return StandInReply::json(200,
@@ -386,8 +400,12 @@ void registerReportsRoutes(StandInBackend& backend)
         });
     auto pendingReads = std::make_shared<int>(0);
     reportsRoute(backend, "GET", QStringLiteral("/sm-audit/reports/:id"),
-        [pendingReads](const StandInRequest& request) {
+        [pendingReads, reputationOf](const StandInRequest& request) {
             const QString id = request.params.value(QStringLiteral("id"));
+            const auto [leader, reputation] = reputationOf(request);
+            if (!reputation)
+                return StandInReply::json(
+                    404, Json { { "status", "error" }, { "message", "Report not found" } });
             Json report = { { "id", json::toStd(id) }, { "startDate", reportsDaysAgo(30) },
                 { "endDate", reportsDaysAgo(0) }, { "platforms", Json::array({ "INSTAGRAM", "FACEBOOK" }) },
                 { "createdAt", reportsDaysAgo(0) } };
@@ -398,18 +416,19 @@ void registerReportsRoutes(StandInBackend& backend)
                 // Pending for its first two reads, then completed with two competitors.
                 report["status"] = ++*pendingReads <= 2 ? "PENDING" : "COMPLETED";
                 if (*pendingReads > 2) {
-                    const Json users
-                        = { { "user-owner", "Olivia Owner" }, { "cp-1", "City Beans" }, { "cp-2", nullptr } };
-                    report["auditedUserIds"] = Json::array({ "user-owner", "cp-1", "cp-2" });
-                    report["auditedUsers"] = { { "user-owner", "Olivia Owner" }, { "cp-1", "City Beans" } };
+                    // A second rival whose name the audit never learnt.
+                    Json users = { { leader, reputation->subject }, { "cp-1", reputation->rival } };
+                    report["auditedUserIds"] = Json::array({ leader, "cp-1", "cp-2" });
+                    report["auditedUsers"] = users;
+                    users["cp-2"] = nullptr;
                     report["userCount"] = 3;
                     report["includeCompetitors"] = true;
-                    report["aiAnalysis"] = auditAnalysis(users);
+                    report["aiAnalysis"] = auditAnalysis(*reputation, users);
                 }
             } else if (id == QLatin1String("au-1")) {
                 report["status"] = "COMPLETED";
-                report["auditedUserIds"] = Json::array({ "user-owner" });
-                report["aiAnalysis"] = auditAnalysis(Json { { "user-owner", "Olivia Owner" } });
+                report["auditedUserIds"] = Json::array({ leader });
+                report["aiAnalysis"] = auditAnalysis(*reputation, Json { { leader, reputation->subject } });
             } else {
                 return StandInReply::json(
                     404, Json { { "status", "error" }, { "message", "Report not found" } });
