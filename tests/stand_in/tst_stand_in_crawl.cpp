@@ -127,7 +127,9 @@ void collectTestText(const Json& json, const QString& at, QStringList& out)
 {
     static const QRegularExpression markup(QStringLiteral("<\\s*/?\\s*[a-zA-Z][a-zA-Z0-9]*(\\s[^>]*)?>"));
     static const QRegularExpression numbered(
-        QStringLiteral("\\b(\\d+ of \\d+|(Customer|Notification|Item|Contact|Row|User) \\d+)\\b"));
+        QStringLiteral("\\b(\\d+ of \\d+|(Customer|Notification|Item|Contact|Row|User) \\d+|(goal|task|rule|"
+                       "playbook|note|project|strategy|plan|report|routine|sequence) \\d+$)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression filler(
         QStringLiteral("^Try: |one thing moved|another stayed"), QRegularExpression::CaseInsensitiveOption);
     static const QStringList read { QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("label"),
@@ -1009,7 +1011,8 @@ private Q_SLOTS:
         for (const char* path : { "/push-notification", "/dashboard/customers", "/tasks",
                  "/decisions?limit=500", "/content/all?page=0&limit=100", "/reports?view=days", "/reports",
                  "/dashboard/pipeline/resolved", "/dashboard/invoices", "/bios/connections/health-issues",
-                 "/dashboard/bookings", "/dashboard/pipeline/stage-options/zoho-main?kind=deal",
+                 "/dashboard/bookings", "/goals?limit=100", "/strategies", "/projects", "/sequences",
+                 "/routines", "/notes?limit=100", "/dashboard/pipeline/stage-options/zoho-main?kind=deal",
                  "/dashboard/pipeline/stage-options/zoho-main?kind=lead" })
             collectTestText(
                 call(who, "GET", QString::fromLatin1(path)).body, QString::fromLatin1(path), found);

@@ -432,6 +432,15 @@ void appendGeneratedPlaybooks(Json& notes)
 {
     static const char* const lines[] = { "growth", "restaurant", "retail", "poultry", "politics", "" };
     static const char* const platforms[] = { "x", "instagram", "", "linkedin" };
+    // What each playbook is for; with its line, every title is its own.
+    static const char* const situations[] = { "Answering a complaint", "Thanking a first-time customer",
+        "Replying to a review", "Chasing a late payment", "Announcing a new opening",
+        "Handling a price question", "Welcoming a returning customer", "Following up a quote",
+        "Saying sorry for a delay", "Inviting people to an event", "Answering a press question",
+        "Replying to a comment", "Asking for a referral", "Declining a request politely", "Sharing good news",
+        "Handling a refund", "Confirming a booking", "Checking in after a visit" };
+    static const char* const lineNames[]
+        = { "growth", "restaurants", "shops", "poultry farms", "campaigns", "every business" };
     for (int i = 0; i < 108; ++i) {
         const std::string when = planningDaysAgo(i % 40).toStdString();
         const char* line = lines[i % 6];
@@ -442,7 +451,7 @@ void appendGeneratedPlaybooks(Json& notes)
         if (*platforms[i % 4])
             playbookTags.push_back(platforms[i % 4]);
         Json note { { "id", "pb-" + std::to_string(i + 1) },
-            { "title", std::string(*line ? line : "general") + " playbook " + std::to_string(i + 1) },
+            { "title", std::string(situations[i / 6]) + " · " + lineNames[i % 6] },
             { "content",
                 "Keep replies short and warm.\n## When to act\nWithin the hour.\n## What to avoid\nDiscounts "
                 "without asking." },

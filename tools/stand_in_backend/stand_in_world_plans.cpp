@@ -150,14 +150,43 @@ void appendGeneratedGoals(Json& goals, const std::string& owner)
 {
     static const char* const statuses[]
         = { "pending", "active", "on_pace", "off_pace", "achieved", "abandoned" };
-    static const char* const metrics[] = { "Weekly orders", "Five-star reviews", "Newsletter sign-ups",
-        "Catering enquiries", "Repeat customers", "Waste per week", "Average basket" };
+    // Each goal's name and the metric it is measured by.
+    static const std::pair<const char*, const char*> named[] = {
+        { "Sell out the sourdough by noon", "Weekly orders" },
+        { "Answer every review within a day", "Five-star reviews" },
+        { "Grow the Sunday newsletter", "Newsletter sign-ups" },
+        { "Win two office catering accounts", "Catering enquiries" },
+        { "Bring regulars back twice a week", "Repeat customers" },
+        { "Halve the day-old bread thrown away", "Waste per week" },
+        { "Add a pastry to every coffee order", "Average basket" },
+        { "Fill the Saturday pre-order list", "Weekly orders" },
+        { "Reach 200 five-star reviews", "Five-star reviews" },
+        { "Sign up every loyalty-card holder", "Newsletter sign-ups" },
+        { "Quote wedding cakes within a day", "Catering enquiries" },
+        { "Keep the morning regulars after the price change", "Repeat customers" },
+        { "Bake to the forecast, not the habit", "Waste per week" },
+        { "Sell the celebration cakes online", "Average basket" },
+        { "Take school-fair orders early", "Weekly orders" },
+        { "Ask every happy customer for a review", "Five-star reviews" },
+        { "Print the newsletter sign-up on receipts", "Newsletter sign-ups" },
+        { "Cater the market's monthly breakfast", "Catering enquiries" },
+        { "Welcome back lapsed customers", "Repeat customers" },
+        { "Give unsold loaves to the shelter, not the bin", "Waste per week" },
+        { "Offer a breakfast bundle", "Average basket" },
+        { "Deliver to the harbour offices", "Weekly orders" },
+        { "Top the maps listing for croissants", "Five-star reviews" },
+        { "Send the seasonal menu to every subscriber", "Newsletter sign-ups" },
+        { "Book the festive-season catering", "Catering enquiries" },
+        { "Start a bread subscription", "Repeat customers" },
+        { "Sell the afternoon's cakes at half price", "Waste per week" },
+        { "Sell gift boxes for the holidays", "Average basket" },
+    };
     for (int i = 0; i < 28; ++i) {
         const std::string status = statuses[i % 6];
-        const std::string metric = metrics[i % 7];
+        const std::string metric = named[i].second;
         Json goal { { "id", "gen-goal-" + std::to_string(i + 1) }, { "userId", owner },
-            { "anchorSubjectId", "subj-self" }, { "touches", Json::array() },
-            { "name", metric + " goal " + std::to_string(i + 1) }, { "metricName", metric },
+            { "anchorSubjectId", "subj-self" }, { "touches", Json::array() }, { "name", named[i].first },
+            { "metricName", metric },
             { "metricDirection", i % 7 == 5 ? "lower_is_better" : "higher_is_better" }, { "status", status },
             { "authoredAt", daysAgo(40 - i).toStdString() }, { "updatedAt", daysAgo(i % 5).toStdString() } };
         if (i % 4 == 3) {
