@@ -1462,6 +1462,64 @@ private Q_SLOTS:
         QVERIFY(!after.value("needsSelection", true));
     }
 
+    // What the onboarding walk's research finds and proposes to watch is of
+    // the walker's own business: the places, rivals, dates and milestones,
+    // the subjects, the area cards and the watch and tracking plans' rows.
+    void onboardingFindsAreTheWorlds_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("own"); // some text matches this
+        QTest::addColumn<QString>("foreign"); // no text matches this
+        QTest::newRow("campaign") << u"planner@vesk.local"_qs
+                                  << u"ward|canvass|resident|council|volunteer|polling"_qs
+                                  << u"bak|bread|pastr|crumb|loaf|coffee|menu|olivia|customer"_qs;
+        QTest::newRow("a shop") << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
+                                << u"\\bward|canvass|resident|council|polling"_qs;
+    }
+    void onboardingFindsAreTheWorlds()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, own);
+        QFETCH(QString, foreign);
+        restart();
+        const Who who { email, QString() };
+        // Every text of a reply but its ids and keys.
+        std::function<void(const Json&, QStringList&)> strings = [&](const Json& json, QStringList& out) {
+            if (json.is_string())
+                out << QString::fromStdString(json.get<std::string>());
+            if (json.is_array()) {
+                for (const Json& inner : json)
+                    strings(inner, out);
+            }
+            if (json.is_object()) {
+                for (auto it = json.begin(); it != json.end(); ++it) {
+                    const QString key = QString::fromStdString(it.key());
+                    if (key != u"key" && !key.endsWith(u"Id") && !key.endsWith(u"Ids") && key != u"id")
+                        strings(it.value(), out);
+                }
+            }
+        };
+        QStringList texts;
+        for (const char* beat : { "research", "footprint", "subjects", "competitors", "important-dates",
+                 "achievement-proposal" }) {
+            // The beats the walk has passed, or can be revisited.
+            const Reply reply = call(who, "GET", u"/onboarding/walker/beat/"_qs + QLatin1String(beat));
+            if (reply.status == 200)
+                strings(reply.body.value("substep", Json()).value("config", Json()), texts);
+        }
+        // Each plan reports itself warming on its first read.
+        for (const char* plan :
+            { "/onboarding/watch-plan", "/onboarding/tracking-plan", "/onboarding/cards" }) {
+            call(who, "GET", QString::fromLatin1(plan));
+            strings(call(who, "GET", QString::fromLatin1(plan)).body, texts);
+        }
+        const QRegularExpression ownWords(own, QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression foreignWords(foreign, QRegularExpression::CaseInsensitiveOption);
+        QVERIFY2(!texts.filter(ownWords).isEmpty(), qPrintable(texts.join(u" | ")));
+        const QStringList wrong = texts.filter(foreignWords);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u" | ")));
+    }
+
     // The goals a leader picked are the ones the strategize beat plans, the
     // plan review schedules, the goals page lists and the menu counts; each
     // opens by its id.

@@ -57,9 +57,10 @@
 #include <vector>
 
 // The connect beats' seeds (routes/onboarding_connect_beat_routes.cpp).
-Json connectBeatSubjectsConfig();
+Json connectBeatSubjectsConfig(const StandInWorld::Findings& found);
 Json connectBeatConditionalGaps();
-Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& pickedAreas);
+Json connectBeatAreaCards(
+    bool warming, const QString& now, const QStringList& pickedAreas, const StandInWorld::Findings& found);
 
 namespace {
 
@@ -482,8 +483,44 @@ Json goalProposalConfig(const Walk& walk)
     return config;
 }
 
+// What the walk's research finds of the walker's business.
+StandInWorld::Findings findingsOf(const Walk& walk)
+{
+    return StandInWorld::findingsFor(walk.world ? walk.world->business.kind : QString());
+}
+
+// The competitors research proposes, the first `count` of them.
+Json rivalProposals(const StandInWorld::Findings& found, std::size_t count)
+{
+    Json out = Json::array();
+    for (std::size_t i = 0; i < found.rivals.size() && i < count; ++i) {
+        const StandInWorld::Findings::Rival& r = found.rivals[i];
+        Json platforms = Json::array();
+        for (const auto& [platform, handle] : r.platforms)
+            platforms.push_back(Json { { "platform", platform }, { "handle", handle } });
+        Json rival { { "id", r.id }, { "name", r.name }, { "angle", r.angle }, { "platforms", platforms } };
+        if (!r.website.empty())
+            rival["website"] = r.website;
+        out.push_back(rival);
+    }
+    return out;
+}
+
+Json locationsOf(const std::vector<std::string>& places)
+{
+    Json out = Json::array();
+    for (const std::string& place : places) {
+        Json location { { "name", place } };
+        if (out.empty())
+            location["isHq"] = true;
+        out.push_back(location);
+    }
+    return out;
+}
+
 Json substepFor(const Walk& walk, int index)
 {
+    const StandInWorld::Findings found = findingsOf(walk);
     const Beat& beat = kBeats[index];
     const QString id = QString::fromLatin1(beat.id);
     if (id == QLatin1String("research")) {
@@ -503,25 +540,8 @@ Json substepFor(const Walk& walk, int index)
         const Json config { { "professionType", json::toStd(walk.professionType) },
             { "operatesCandidates",
                 { { "maxLocations", 3 }, { "description", "Research found these places under your name." },
-                    { "prefilled", true },
-                    { "locations",
-                        Json::array({ Json { { "name", "FC Road, Pune" }, { "isHq", true } },
-                            Json { { "name", "Koregaon Park, Pune" } } }) } } },
-            { "competitorProposals",
-                Json::array({ Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },
-                                  { "angle", "The other bakery on your street." },
-                                  { "website", "https://crumb.example/" },
-                                  { "platforms",
-                                      Json::array(
-                                          { Json { { "platform", "instagram" }, { "handle", "crumbandco" } },
-                                              Json { { "platform", "youtube" }, { "handle", "" } } }) } },
-                    Json { { "id", "cp-loaf" }, { "name", "Loaf Lab" },
-                        { "angle", "Delivers across the city." }, { "platforms", Json::array() } },
-                    Json { { "id", "cp-rise" }, { "name", "Rise Bakehouse" },
-                        { "angle", "Same pastries, two streets away." },
-                        { "platforms",
-                            Json::array({ Json { { "platform", "instagram" }, { "handle", "risebakehouse" } },
-                                Json { { "platform", "tiktok" }, { "handle", "risebakes" } } }) } } }) } };
+                    { "prefilled", true }, { "locations", locationsOf(found.places) } } },
+            { "competitorProposals", rivalProposals(found, 3) } };
         return Json { { "moduleId", "research" }, { "substepId", json::toStd(piece) }, { "kind", "research" },
             { "answerType", "text" }, { "title", json::toStd(pieceTitle(piece)) },
             { "description", "What the assistant found, for you to confirm." }, { "config", config } };
@@ -530,27 +550,16 @@ Json substepFor(const Walk& walk, int index)
     if (id == QLatin1String("conditional-connect")) {
         config["gaps"] = connectBeatConditionalGaps();
     } else if (id == QLatin1String("subjects")) {
-        config = connectBeatSubjectsConfig();
+        config = connectBeatSubjectsConfig(found);
     } else if (id == QLatin1String("competitors")) {
-        config["competitorProposals"] = Json::array({
-            Json { { "id", "cp-crumb" }, { "name", "Crumb & Co" },
-                { "angle", "The other bakery on your street." }, { "website", "https://crumb.example/" },
-                { "platforms",
-                    Json::array({ Json { { "platform", "instagram" }, { "handle", "crumbandco" } },
-                        Json { { "platform", "youtube" }, { "handle", "" } } }) } },
-            Json { { "id", "cp-loaf" }, { "name", "Loaf Lab" }, { "angle", "Delivers across the city." },
-                { "platforms", Json::array() } },
-        });
+        config["competitorProposals"] = rivalProposals(found, 2);
     } else if (id == QLatin1String("footprint")) {
-        config["footprintConfig"]
-            = Json { { "maxLocations", 4 }, { "description", "Research found two shops under your name." },
-                  { "prefilled", true }, { "singleLocationLikely", false },
-                  { "locations",
-                      Json::array({ Json { { "name", "Market Street" }, { "isHq", true } },
-                          Json { { "name", "Harbour Road" } } }) } };
+        config["footprintConfig"] = Json { { "maxLocations", 4 },
+            { "description", found.footprintDescription }, { "prefilled", true },
+            { "singleLocationLikely", false }, { "locations", locationsOf(found.footprint) } };
     } else if (id == QLatin1String("important-dates")) {
         config["importantDateProposals"] = Json::array({
-            Json { { "id", "d-founded" }, { "title", "The bakery opened" }, { "date", "2019-04-12" },
+            Json { { "id", "d-founded" }, { "title", found.foundedTitle }, { "date", found.foundedDate },
                 { "category", "formation" }, { "recurrence", "annual" }, { "priority", "high" } },
             Json { { "id", "d-tax" }, { "title", "Quarterly tax return" }, { "date", "2026-07-31" },
                 { "recurrence", "quarterly" }, { "priority", "urgent" },
@@ -558,10 +567,10 @@ Json substepFor(const Walk& walk, int index)
         });
     } else if (id == QLatin1String("achievement-proposal")) {
         config["proposals"] = Json::array({
-            Json { { "title", "Opened a second shop" }, { "type", "milestone" }, { "confidence", 0.8 },
-                { "rationale", "Mentioned in the local paper." } },
-            Json { { "title", "Best bakery award 2025" }, { "type", "award" }, { "confidence", 0.6 },
-                { "rationale", "Listed on the city's site." } },
+            Json { { "title", found.achievements[0].first }, { "type", "milestone" }, { "confidence", 0.8 },
+                { "rationale", found.achievements[0].second } },
+            Json { { "title", found.achievements[1].first }, { "type", "award" }, { "confidence", 0.6 },
+                { "rationale", found.achievements[1].second } },
         });
     } else if (id == QLatin1String("goal-proposal")) {
         config = goalProposalConfig(walk);
@@ -576,8 +585,15 @@ Json substepFor(const Walk& walk, int index)
 // What tracking each confirmed competitor came to: Crumb & Co on every
 // platform; Rise Bakehouse on Instagram only; Loaf Lab by name only; any
 // other id could not be started.
-Json competitorOutcomes(const Json& body)
+Json competitorOutcomes(const Json& body, const StandInWorld::Findings& found)
 {
+    const auto nameOf = [&found](const std::string& id) {
+        for (const StandInWorld::Findings::Rival& r : found.rivals) {
+            if (r.id == id)
+                return r.name;
+        }
+        return id;
+    };
     const Json* outputs = json::find(body, "editedOutputs");
     const Json* confirmed = outputs ? json::find(*outputs, "confirmed") : nullptr;
     Json outcomes = Json::array();
@@ -586,16 +602,16 @@ Json competitorOutcomes(const Json& body)
     for (const Json& id : *confirmed) {
         const std::string key = id.is_string() ? id.get<std::string>() : std::string();
         if (key == "cp-crumb")
-            outcomes.push_back(Json { { "id", key }, { "name", "Crumb & Co" }, { "status", "tracked" },
+            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "tracked" },
                 { "platformsResolved", Json::array({ "instagram" }) } });
         else if (key == "cp-rise")
-            outcomes.push_back(Json { { "id", key }, { "name", "Rise Bakehouse" }, { "status", "partial" },
+            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "partial" },
                 { "platformsResolved", Json::array({ "instagram" }) },
                 { "platformsFailed",
                     Json::array(
                         { Json { { "platform", "tiktok" }, { "reason", "No public account found." } } }) } });
         else if (key == "cp-loaf")
-            outcomes.push_back(Json { { "id", key }, { "name", "Loaf Lab" }, { "status", "no-handles" } });
+            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "no-handles" } });
         else
             outcomes.push_back(Json { { "id", key }, { "name", key }, { "status", "failed" },
                 { "platformsFailed", Json::array({ Json { { "reason", "Unknown competitor." } } }) } });
@@ -1156,7 +1172,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
             if (module == QLatin1String("goal-proposal"))
                 reply["categoryInferences"] = Json::array();
             if (module == QLatin1String("competitors")) {
-                reply["outcomes"] = competitorOutcomes(request.json());
+                reply["outcomes"] = competitorOutcomes(request.json(), findingsOf(walk));
                 for (const Json& outcome : reply["outcomes"]) {
                     if (outcome.value("status", std::string()) != "failed")
                         walk.subjectsPicked.insert(QStringLiteral("competitor:")
@@ -1418,7 +1434,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
     // ----- The area cards.
     on("GET", QStringLiteral("/onboarding/cards"), [](StandInAccount&, Walk& walk, const StandInRequest&) {
         const bool warming = walk.cardsReads++ == 0;
-        const Json envelope = connectBeatAreaCards(warming, nowText(), walk.areas);
+        const Json envelope = connectBeatAreaCards(warming, nowText(), walk.areas, findingsOf(walk));
         return data(envelope);
     });
     on("POST", QStringLiteral("/onboarding/cards/retry-research"),
@@ -1464,6 +1480,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
 
     on("GET", QStringLiteral("/onboarding/watch-plan"),
         [firstRead](StandInAccount&, Walk& walk, const StandInRequest&) {
+            const StandInWorld::Findings found = findingsOf(walk);
             const Json failures
                 = Json::array({ Json { { "kind", "reddit" }, { "reason", "No matching communities found." } },
                     Json { { "kind", "calendar" }, { "reason", "No local events found." } } });
@@ -1475,23 +1492,23 @@ void registerOnboardingRoutes(StandInBackend& backend)
                         { Json { { "key", "news" }, { "title", "In the news" }, { "kind", "news" },
                               { "rows",
                                   Json::array(
-                                      { Json { { "candidateId", "wc-1" }, { "label", "Pune food press" },
-                                            { "identifier", "pune food" }, { "rationale", "Local coverage." },
+                                      { Json { { "candidateId", "wc-1" }, { "label", found.news.label },
+                                            { "identifier", found.news.identifier },
+                                            { "rationale", found.news.rationale },
                                             { "defaultCadenceMinutes", 360 },
                                             { "cadenceOptions",
                                                 Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
                                                     Json { { "label", "Every 6 hours" }, { "value", 360 } },
                                                     Json { { "label", "Daily" }, { "value", 1440 } } }) },
                                             { "forGoalIds", Json::array({ "sg-growth" }) } },
-                                          Json { { "candidateId", "wc-2" },
-                                              { "label", "Competitor openings" },
-                                              { "identifier", "bakery opening pune" } } }) } },
+                                          Json { { "candidateId", "wc-2" }, { "label", found.openings.label },
+                                              { "identifier", found.openings.identifier } } }) } },
                             Json { { "key", "x" }, { "title", "Accounts on X" }, { "kind", "twitter" },
                                 { "rows",
                                     Json::array(
                                         { Json { { "candidateId", "wc-3" }, { "label", "" },
-                                              { "identifier", "@punefoodie" },
-                                              { "rationale", "Reviews bakeries in your area." },
+                                              { "identifier", found.xAccount.identifier },
+                                              { "rationale", found.xAccount.rationale },
                                               { "defaultCadenceMinutes", 720 },
                                               { "cadenceOptions",
                                                   Json::array({ Json {
@@ -1499,8 +1516,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                                       Json { { "label", "Twice a day" }, { "value", 720 } },
                                                       Json { { "label", "Daily" }, { "value", 1440 } } }) },
                                               { "forGoalIds", Json::array({ "sg-growth", "sg-gone" }) } },
-                                            Json { { "candidateId", "wc-4" }, { "label", "@rivalbakes" },
-                                                { "identifier", "@rivalbakes" },
+                                            Json { { "candidateId", "wc-4" },
+                                                { "label", found.rivalAccount.label },
+                                                { "identifier", found.rivalAccount.identifier },
                                                 { "defaultCadenceMinutes", 1440 },
                                                 { "cadenceOptions",
                                                     Json::array({ Json { { "label", "Daily" },
@@ -1509,9 +1527,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                 { "kind", "youtube" },
                                 { "rows",
                                     Json::array(
-                                        { Json { { "candidateId", "wc-5" }, { "label", "Baking at home" },
-                                            { "identifier", "https://youtube.example/@bakingathome" },
-                                            { "rationale", "Trends your customers follow." },
+                                        { Json { { "candidateId", "wc-5" }, { "label", found.channel.label },
+                                            { "identifier", found.channel.identifier },
+                                            { "rationale", found.channel.rationale },
                                             { "defaultCadenceMinutes", 0 } } }) } },
                             Json { { "key", "communities" }, { "title", "Reddit communities" },
                                 { "kind", "reddit" }, { "rows", Json::array() } } }) },
@@ -1547,6 +1565,7 @@ void registerOnboardingRoutes(StandInBackend& backend)
         [firstRead, &backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
             if (firstRead(walk, "tracking"))
                 return data(Json { { "warming", true }, { "sections", Json::array() } });
+            const StandInWorld::Findings found = findingsOf(walk);
             // An account a section needs, connected once the leader connected it.
             const auto provider = [&](const char* key, const char* name) {
                 return Json { { "provider", key }, { "displayName", name },
@@ -1567,16 +1586,16 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                                       provider("facebook", "Facebook") }) } } },
                                       { "rows",
                                           Json::array({ Json { { "rowId", "t-1" }, { "source", "Instagram" },
-                                              { "identifier", "@olivias_bakery" }, { "cadenceMinutes", 60 },
+                                              { "identifier", found.ownHandle }, { "cadenceMinutes", 60 },
                                               { "cadenceOptions",
                                                   Json::array(
                                                       { Json { { "label", "Hourly" }, { "value", 60 } } }) },
                                               { "why", "Your own posts." } } }) } },
                         // A second section needing the same account: one connect
                         // serves both.
-                        Json { { "key", "messages" }, { "title", "Customer messages" },
+                        Json { { "key", "messages" }, { "title", found.messagesTitle },
                             { "helpsWith",
-                                { { "line", "Answer customers quickly" },
+                                { { "line", found.messagesLine },
                                     { "goalIds", Json::array({ "sg-growth" }) } } },
                             { "connect",
                                 { { "mode", "choice" },
@@ -1587,20 +1606,21 @@ void registerOnboardingRoutes(StandInBackend& backend)
                                     { "cadenceOptions",
                                         Json::array(
                                             { Json { { "label", "Every 30 minutes" }, { "value", 30 } } }) },
-                                    { "why", "Questions about orders." } } }) } },
+                                    { "why", found.messagesWhy } } }) } },
                         Json { { "key", "dates" }, { "title", "Important dates" },
                             { "rows",
-                                Json::array({ Json { { "rowId", "d-1" }, { "title", "Shop anniversary" },
-                                    { "date", "2027-03-14" }, { "recurrence", "yearly" } } }) } } }) },
+                                Json::array({ Json { { "rowId", "d-1" }, { "title", found.anniversaryTitle },
+                                    { "date", found.anniversaryDate },
+                                    { "recurrence", "yearly" } } }) } } }) },
                 // What the team was already asked to set up is not offered again.
                 { "catalog",
                     walk.assistedAsked.contains(QStringLiteral("pos"))
                         ? Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
-                            { "line", "What customers say" }, { "mode", "connect" } } })
+                            { "line", found.reviewsLine }, { "mode", "connect" } } })
                         : Json::array({ Json { { "key", "reviews" }, { "title", "Reviews" },
-                                            { "line", "What customers say" }, { "mode", "connect" } },
-                            Json { { "key", "pos" }, { "title", "Till system" },
-                                { "line", "Sales by day, set up by our team" }, { "mode", "fde" } } }) },
+                                            { "line", found.reviewsLine }, { "mode", "connect" } },
+                            Json { { "key", "pos" }, { "title", found.tillTitle }, { "line", found.tillLine },
+                                { "mode", "fde" } } }) },
                 { "warming", false } });
         });
     on("POST", QStringLiteral("/onboarding/tracking-plan/commit"),

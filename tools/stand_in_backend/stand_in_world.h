@@ -234,6 +234,35 @@ public:
     // Nothing for a workspace without a business.
     std::optional<Reputation> reputation() const;
 
+    // What the onboarding walk's research finds of a business of `kind`
+    // and proposes to watch: its places, rivals, dates and milestones, the
+    // watch plan's and tracking plan's rows and the subjects to keep an eye
+    // on. A campaign's are of its ward; every other kind's the shop's.
+    struct Findings {
+        struct Rival {
+            std::string id, name, angle, website;
+            std::vector<std::pair<std::string, std::string>> platforms; // platform, handle
+        };
+        struct Watch {
+            std::string label, identifier, rationale;
+        };
+        std::vector<std::string> places; // the first is the headquarters
+        std::vector<Rival> rivals; // "cp-crumb" every platform, "cp-loaf" by name, "cp-rise" partly
+        std::string footprintDescription;
+        std::vector<std::string> footprint;
+        std::string foundedTitle, foundedDate;
+        std::vector<std::pair<std::string, std::string>> achievements; // title, rationale
+        Watch news, openings, xAccount, rivalAccount, channel;
+        std::string ownHandle; // the leader's own Instagram
+        std::string messagesTitle, messagesLine, messagesWhy;
+        std::string anniversaryTitle, anniversaryDate;
+        std::string tillTitle, tillLine;
+        std::string reviewsLabel, reviewsDescription, salesLabel, salesDescription, newsLabel, newsNote;
+        // The area cards' rows and the plan's note.
+        std::string blogLabel, blogSite, pageLabel, reviewsRow, reviewsLine, weakness;
+    };
+    static Findings findingsFor(const QString& kind);
+
 private:
     void seedBakery();
     void seedSalon();

@@ -109,9 +109,9 @@ private Q_SLOTS:
         QCOMPARE(list.items.size(), 46);
     }
 
-    // The conversations of a member acting for a leader are that leader's
-    // ones: the account's own are neither listed nor opened while acting for
-    // someone, and one leader's are not another's.
+    // The conversations of a member acting for a leader are the ones made
+    // acting for that leader; a header naming a leader whose team the caller
+    // is not on reaches the caller's own, as on every route.
     void conversationsAreKeptPerLeaderActedFor()
     {
         StandInAccount* owner = _session->backend->accounts().byEmail(QStringLiteral("owner@vesk.local"));
@@ -140,8 +140,11 @@ private Q_SLOTS:
         const QString ownChat
             = QString::fromStdString(own.second["data"]["items"][0]["id"].get<std::string>());
 
-        QCOMPARE(listed("leader-olivia"), qsizetype(0));
-        QCOMPARE(get(QStringLiteral("/conversations/") + ownChat, "leader-olivia").first, 404);
+        // A leader whose team the caller is not on is not reached: the
+        // caller's own chats answer, as every route answers its own
+        // workspace then.
+        QCOMPARE(listed("leader-olivia"), qsizetype(own.second["data"]["items"].size()));
+        QCOMPARE(get(QStringLiteral("/conversations/") + ownChat, "leader-olivia").first, 200);
         // Acting as oneself is not acting for someone.
         QCOMPARE(listed(owner->id.toUtf8()), qsizetype(own.second["data"]["items"].size()));
         QCOMPARE(get(QStringLiteral("/conversations/") + ownChat, QByteArray()).first, 200);

@@ -1,11 +1,12 @@
 // Connect, subjects, conditional connect and area cards beats.
 #include "stand_in_routes.h"
+#include "stand_in_world.h"
 
 // The subjects beat's configuration: proposals whose connectors connect in
 // place (OAuth), on a set-up page of their own (the own-key and app-store
 // pages) or only through a request to the team; one with a watch note only;
 // and a catalogue of further things to watch.
-Json connectBeatSubjectsConfig()
+Json connectBeatSubjectsConfig(const StandInWorld::Findings& found)
 {
     const auto connector = [](const char* slug, const char* label, const char* rationale, bool integrated) {
         return Json { { "slug", slug }, { "label", label }, { "rationale", rationale },
@@ -13,23 +14,22 @@ Json connectBeatSubjectsConfig()
     };
     return Json { { "title", "What do you want to keep an eye on?" }, { "allowCustom", true },
         { "subjectProposals",
-            Json::array({ Json { { "id", "subj-reviews" }, { "label", "Customer reviews" },
-                              { "category", "reputation" },
-                              { "description", "What people say about the bakery online." },
+            Json::array({ Json { { "id", "subj-reviews" }, { "label", found.reviewsLabel },
+                              { "category", "reputation" }, { "description", found.reviewsDescription },
                               { "connectors",
                                   Json::array({ connector("instagram", "", "Comments on your posts.", true),
                                       connector("google_business_profile", "Google Business Profile",
                                           "Your star ratings.", true) }) } },
-                Json { { "id", "subj-sales" }, { "label", "Sales" }, { "category", "finance" },
-                    { "description", "Money coming in, day by day." },
+                Json { { "id", "subj-sales" }, { "label", found.salesLabel }, { "category", "finance" },
+                    { "description", found.salesDescription },
                     { "connectors",
                         Json::array({ connector("razorpay", "", "Online payments.", true),
                             connector("tally", "Tally", "Your books.", false) }) } },
                 Json { { "id", "subj-app" }, { "label", "App ratings" }, { "category", "product" },
                     { "connectors",
                         Json::array({ connector("app_store_connect", "App Store Connect", "", true) }) } },
-                Json { { "id", "subj-news" }, { "label", "Local news" }, { "category", "market" },
-                    { "watchNote", "I read the city's papers every morning." } } }) },
+                Json { { "id", "subj-news" }, { "label", found.newsLabel }, { "category", "market" },
+                    { "watchNote", found.newsNote } } }) },
         { "catalogOptions",
             Json::array(
                 { Json { { "id", "cat-weather" }, { "label", "Weather" }, { "category", "operations" } },
@@ -78,13 +78,14 @@ QString countedSummary(std::size_t areas, std::size_t rules)
 // link that failed, and local press that is still being looked for on the
 // first read) and reviews (one feed, thin); a rule of each kind: one that
 // opens to its condition and actions, one that asks first, a shared one.
-Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& picked)
+Json connectBeatAreaCards(
+    bool warming, const QString& now, const QStringList& picked, const StandInWorld::Findings& found)
 {
     const Json cadences = Json::array({ Json { { "label", "Hourly" }, { "value", 60 } },
         Json { { "label", "Every 6 hours" }, { "value", 360 } },
         Json { { "label", "Daily" }, { "value", 1440 } } });
-    const auto row = [&cadences](const char* id, const char* label, const char* state, const char* detail,
-                         const char* verification) {
+    const auto row = [&cadences](const char* id, const std::string& label, const char* state,
+                         const char* detail, const char* verification) {
         Json row { { "rowId", id }, { "label", label }, { "automatic", false }, { "state", state },
             { "detail", detail }, { "sectionKey", "sources" }, { "sectionLabel", "Sources" },
             { "ticked", true }, { "why", "" }, { "requiredByGoalIds", Json::array() },
@@ -96,15 +97,15 @@ Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& p
         }
         return row;
     };
-    Json failed = row("r-blog", "The bakery blog", "found", "Daily", "failed");
-    failed["subtitle"] = "riverabakery.example/blog";
+    Json failed = row("r-blog", found.blogLabel, "found", "Daily", "failed");
+    failed["subtitle"] = found.blogSite;
     failed["ticked"] = false;
     Json insta = row("r-insta", "Your Instagram posts", "watching", "Hourly", "verified");
     insta["requiredByGoalIds"] = Json::array({ "g-reach" });
     Json marketing { { "key", "marketing" }, { "title", "Marketing" },
         { "question", "What should we watch for your marketing?" },
         { "rows",
-            Json::array({ insta, row("r-menu", "The menu page", "found", "Every 6 hours", "pending"), failed,
+            Json::array({ insta, row("r-menu", found.pageLabel, "found", "Every 6 hours", "pending"), failed,
                 row("r-press", "Local press", warming ? "looking" : "found", warming ? "Looking" : "Daily",
                     nullptr) }) },
         { "goals", Json::array({ Json { { "id", "g-reach" }, { "title", "Reach more people" } } }) },
@@ -120,7 +121,7 @@ Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& p
         { "connect", Json::array() }, { "whatHappens", "The assistant starts watching tonight." },
         { "warming", warming }, { "thin", false } };
     Json reviews { { "key", "reviews" }, { "title", "Reviews" }, { "question", "Which reviews matter?" },
-        { "rows", Json::array({ row("r-google", "Google reviews", "watching", "Hourly", "verified") }) },
+        { "rows", Json::array({ row("r-google", found.reviewsRow, "watching", "Hourly", "verified") }) },
         { "whatHappens", "Drafted replies wait for you." }, { "warming", false }, { "thin", true } };
     // The cards of the areas picked, and the note's count of them and of
     // their rules.
@@ -146,8 +147,7 @@ Json connectBeatAreaCards(bool warming, const QString& now, const QStringList& p
                   { "health", "running" }, { "since", now.toStdString() } };
     }
     envelope["planNote"] = Json { { "summary", json::toStd(countedSummary(areas.size(), rules)) },
-        { "cadenceNote", "Most feeds are read hourly." },
-        { "weakness", "Few local papers write about bakeries." } };
+        { "cadenceNote", "Most feeds are read hourly." }, { "weakness", found.weakness } };
     return envelope;
 }
 
