@@ -1464,15 +1464,16 @@ private Q_SLOTS:
 
     // What the onboarding walk's research finds and proposes to watch is of
     // the walker's own business: the places, rivals, dates and milestones,
-    // the subjects, the area cards and the watch and tracking plans' rows.
+    // the subjects, the area cards, the watch and tracking plans' rows and
+    // why the connection plan asks for each account.
     void onboardingFindsAreTheWorlds_data()
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("own"); // some text matches this
         QTest::addColumn<QString>("foreign"); // no text matches this
-        QTest::newRow("campaign") << u"planner@vesk.local"_qs
-                                  << u"ward|canvass|resident|council|volunteer|polling"_qs
-                                  << u"bak|bread|pastr|crumb|loaf|coffee|menu|olivia|customer"_qs;
+        QTest::newRow("campaign")
+            << u"planner@vesk.local"_qs << u"ward|canvass|resident|council|volunteer|polling"_qs
+            << u"bak|bread|pastr|crumb|loaf|coffee|menu|olivia|customer|till|shop|orders|invoice"_qs;
         QTest::newRow("a shop") << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
                                 << u"\\bward|canvass|resident|council|polling"_qs;
     }
@@ -1508,8 +1509,8 @@ private Q_SLOTS:
                 strings(reply.body.value("substep", Json()).value("config", Json()), texts);
         }
         // Each plan reports itself warming on its first read.
-        for (const char* plan :
-            { "/onboarding/watch-plan", "/onboarding/tracking-plan", "/onboarding/cards" }) {
+        for (const char* plan : { "/onboarding/watch-plan", "/onboarding/tracking-plan", "/onboarding/cards",
+                 "/onboarding/connection-plan" }) {
             call(who, "GET", QString::fromLatin1(plan));
             strings(call(who, "GET", QString::fromLatin1(plan)).body, texts);
         }

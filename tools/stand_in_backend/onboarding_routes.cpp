@@ -1769,12 +1769,13 @@ void registerOnboardingRoutes(StandInBackend& backend)
             };
             // Connected, needed (with the billing pair and an app store set
             // up on its own page), optional, and a goal that needs nothing.
-            Json appStore = planRow("app_store_connect", "App Store Connect", false, "Your app's reviews.");
+            const StandInWorld::Findings found = findingsOf(walk);
+            Json appStore = planRow("app_store_connect", "App Store Connect", false, found.appWhy.c_str());
             appStore.erase("connectVia");
             appStore["setupRoute"] = "wizard:app-store-connect";
             // A service the leader has connected since moves to the connected
             // ones; one billing system connected covers the other.
-            Json connected = Json::array({ planRow("gmail", "Gmail", false, "Your orders arrive here.") });
+            Json connected = Json::array({ planRow("gmail", "Gmail", false, found.mailWhy.c_str()) });
             const auto isBilling = [](const std::string& provider) {
                 return provider == "zoho_books" || provider == "razorpay";
             };
@@ -1793,12 +1794,12 @@ void registerOnboardingRoutes(StandInBackend& backend)
             };
             const Json needed = unlessConnected(
                 Json::array({ planRow("instagram", "Instagram", false, "Your posts and messages."),
-                    planRow("zoho_books", "Zoho Books", false, "Invoices and who owes you."),
-                    planRow("razorpay", "Razorpay", false, "Payments as they come in."), appStore }));
-            const Json optional
-                = unlessConnected(Json::array({ planRow("assisted:pos", "Your till", true, "Sales by day."),
+                    planRow("zoho_books", "Zoho Books", false, found.booksWhy.c_str()),
+                    planRow("razorpay", "Razorpay", false, found.paymentsWhy.c_str()), appStore }));
+            const Json optional = unlessConnected(
+                Json::array({ planRow("assisted:pos", found.tillName.c_str(), true, found.tillWhy.c_str()),
                     planRow("google_business_profile", "Google Business Profile", false,
-                        "Reviews of the shop.") }));
+                        found.listingWhy.c_str()) }));
             return data(Json {
                 { "buckets", { { "connected", connected }, { "needed", needed }, { "optional", optional } } },
                 { "noConnectionNeeded",

@@ -260,6 +260,8 @@ public:
         std::string reviewsLabel, reviewsDescription, salesLabel, salesDescription, newsLabel, newsNote;
         // The area cards' rows and the plan's note.
         std::string blogLabel, blogSite, pageLabel, reviewsRow, reviewsLine, weakness;
+        // Why the connection plan asks for each account, and what the till is called.
+        std::string mailWhy, appWhy, booksWhy, paymentsWhy, tillName, tillWhy, listingWhy;
     };
     static Findings findingsFor(const QString& kind);
 

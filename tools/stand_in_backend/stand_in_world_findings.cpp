@@ -46,6 +46,13 @@ StandInWorld::Findings StandInWorld::findingsFor(const QString& kind)
         f.pageLabel = "The manifesto page";
         f.reviewsRow = "Comments on the campaign page";
         f.reviewsLine = "What residents say";
+        f.mailWhy = "Residents write to you here.";
+        f.appWhy = "Reviews of the ward's app.";
+        f.booksWhy = "Donations receipted and pledges owed.";
+        f.paymentsWhy = "Donations as they come in.";
+        f.tillName = "Your donations desk";
+        f.tillWhy = "Cash donations by day.";
+        f.listingWhy = "What residents say of the ward office.";
         f.weakness = "Few local papers write about ward races.";
         return f;
     }
@@ -86,6 +93,13 @@ StandInWorld::Findings StandInWorld::findingsFor(const QString& kind)
     f.pageLabel = "The menu page";
     f.reviewsRow = "Google reviews";
     f.reviewsLine = "What customers say";
+    f.mailWhy = "Your orders arrive here.";
+    f.appWhy = "Your app's reviews.";
+    f.booksWhy = "Invoices and who owes you.";
+    f.paymentsWhy = "Payments as they come in.";
+    f.tillName = "Your till";
+    f.tillWhy = "Sales by day.";
+    f.listingWhy = "Reviews of the shop.";
     f.weakness = "Few local papers write about bakeries.";
     return f;
 }
