@@ -1289,7 +1289,8 @@ private Q_SLOTS:
             "/dashboard/pipeline/resolved", "/dashboard/invoices", "/push-notification",
             "/dashboard/menu-counts", "/teams/members", "/supporters", "/bios/world-tracking",
             "/bios/connections/health-issues", "/contacts/combined?limit=100", "/dashboard/config",
-            "/reports/special", "/reports/special?capability=sm_audit" };
+            "/reports/special", "/reports/special?capability=sm_audit", "/dashboard/stream",
+            "/dashboard/refresh/tasks" };
         if (!email.isEmpty()) {
             const Who self { email, QString() };
             for (const char* route : routes) {

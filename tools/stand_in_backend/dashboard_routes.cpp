@@ -459,6 +459,13 @@ bool isOwner(const StandInAccount& account)
     return own && own->is_boolean() && own->get<bool>();
 }
 
+// Whether the request reaches a workspace whose tiles it may read: the
+// caller's own, or that of a leader on whose team it works for.
+bool readsWorkspace(const StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    return isOwner(*caller.account) || StandInBackend::leaderFor(caller, request) != caller.account->id;
+}
+
 // Whether a module fits the business of a world: a farm has no restaurant
 // or campaign tiles, a campaign no invoices.
 bool fitsBusiness(const std::string& module, const QString& kind)
@@ -532,7 +539,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         if (caller.refusal)
             return *caller.refusal;
         QByteArray body;
-        if (isOwner(*caller.account)) {
+        if (readsWorkspace(caller, request)) {
             const QStringList wanted
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             const StandInWorld& world = backend.worldFor(caller, request);
@@ -556,7 +563,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         bool known = false;
         for (const char* m : kModules)
             known = known || module == m;
-        if (!known || !isOwner(*caller.account))
+        if (!known || !readsWorkspace(caller, request))
             return eventStream(
                 sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
         return eventStream(
