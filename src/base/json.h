@@ -233,6 +233,9 @@ const Json& requireObject(const Json& value, const char* what);
 // `object` is no object or the key is missing or null), its text when it is a
 // text, its printed form (see printed()) when it is set.
 const Json* find(const Json& object, const char* key);
+// A pointer into a temporary would dangle once the statement ends: keep the
+// value in a variable first.
+const Json* find(Json&& object, const char* key) = delete;
 std::optional<QString> lenientString(const Json& object, const char* key);
 std::optional<QString> printedAt(const Json& object, const char* key);
 

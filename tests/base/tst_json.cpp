@@ -738,7 +738,8 @@ private Q_SLOTS:
         QVERIFY(!json::lenientString(Json::array(), "s"));
         QCOMPARE(json::printedAt(o, "i"), std::optional<QString>(QStringLiteral("3")));
         QVERIFY(!json::printedAt(o, "n"));
-        QVERIFY(!json::find(Json("text"), "s"));
+        const Json text("text");
+        QVERIFY(!json::find(text, "s"));
     }
     // The kinds of the looser replies, each read from {"k": value} (no "k"
     // for an absent value). The result is written as JSON, or "TypeError".

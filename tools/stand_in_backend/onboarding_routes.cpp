@@ -1180,7 +1180,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 }
             }
             if (module == QLatin1String("subjects")) {
-                const Json* outputs = json::find(request.json(), "editedOutputs");
+                const Json body = request.json();
+                const Json* outputs = json::find(body, "editedOutputs");
                 for (const char* key : { "picks", "custom" }) {
                     const Json* listed = outputs ? json::find(*outputs, key) : nullptr;
                     for (const Json& item : listed && listed->is_array() ? *listed : Json::array()) {
