@@ -113,7 +113,7 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     auto* bare = new QVBoxLayout(_bareRoot);
     bare->setContentsMargins(0, 0, 0, 0);
     bare->setSpacing(0);
-    _narrowBar = new ShellNarrowBar(this);
+    _narrowBar = new ShellNarrowBar(_bareRoot);
     connect(_narrowBar, &ShellNarrowBar::menuRequested, this, [this] { runDetached(openAppDrawer(this)); });
     _narrowBar->hide();
     _narrowMenu = _narrowBar->menuButton();
@@ -501,6 +501,15 @@ bool DesktopShellV2::drawsPageBar(const QWidget* page)
     return showsChromeFor(page->window()->width(), QString());
 }
 
+DesktopShellV2::~DesktopShellV2()
+{
+    // The pages go with the shell and pop their chrome: the narrow bar is no
+    // longer there to follow it.
+    disconnect(&PageChromeRegistry::instance(), nullptr, this, nullptr);
+    _narrowBar = nullptr;
+    _narrowMenu = nullptr;
+}
+
 void DesktopShellV2::pageBarsChanged(const QWidget* from)
 {
     for (const QWidget* w = from ? from->parentWidget() : nullptr; w; w = w->parentWidget()) {
@@ -532,7 +541,7 @@ bool drawsOwnBar(const QWidget* page)
 
 void DesktopShellV2::updateNarrowMenu()
 {
-    if (!_narrowMenu)
+    if (!_narrowMenu || !_narrowBar)
         return;
     Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
@@ -548,8 +557,11 @@ void DesktopShellV2::updateNarrowMenu()
     if (wanted) {
         _narrowBar->refresh();
         // Outside any layout: it takes its height at the zoom in force here.
-        _narrowBar->setGeometry(0, 0, width(), strip);
+        _narrowBar->setGeometry(0, 0, _bareRoot->width(), strip);
         _narrowBar->raise();
+        // The status pill stays over the bar's right end.
+        if (_statusPill)
+            placeStatusPill();
         raiseNarrowPanel();
     }
 }

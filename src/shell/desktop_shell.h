@@ -37,6 +37,7 @@ public:
     static constexpr int middleColumnWidth = 280;
 
     explicit DesktopShellV2(RouterNavigator* navigator, QWidget* parent = nullptr);
+    ~DesktopShellV2() override;
 
     bool showsChrome() const { return _chrome; }
     // The shell's one rule for its chrome: a window `windowWidth` wide (the
