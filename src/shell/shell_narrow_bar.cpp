@@ -11,32 +11,28 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPointer>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr TextSpec barTitle = KitText::title.withSize(17);
 
-// The window's caption buttons' strip at the bar's right end, at the zoom
-// the window gives them.
-class CaptionStrip : public QSpacerItem {
-public:
-    explicit CaptionStrip(QWidget* owner)
-        : QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum)
-        , _owner(owner)
-    { }
-
-    QSize sizeHint() const override { return { PageTopBar::captionStripAt(_owner), 0 }; }
-    QSize minimumSize() const override { return sizeHint(); }
-    QSize maximumSize() const override { return { sizeHint().width(), QLAYOUTSIZE_MAX }; }
-
-private:
-    QPointer<QWidget> _owner;
-};
-
 } // namespace
+
+CaptionStripSpacer::CaptionStripSpacer(QWidget* owner)
+    : QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum)
+    , _owner(owner)
+{ }
+
+QSize CaptionStripSpacer::sizeHint() const
+{
+    return { PageTopBar::captionStripAt(_owner), 0 };
+}
+
+QSize CaptionStripSpacer::maximumSize() const
+{
+    return { sizeHint().width(), QLAYOUTSIZE_MAX };
+}
 
 ShellNarrowBar::ShellNarrowBar(QWidget* parent)
     : QWidget(parent)
@@ -66,7 +62,7 @@ ShellNarrowBar::ShellNarrowBar(QWidget* parent)
     titleColumn->addWidget(_title);
     titleColumn->addStretch(1);
     row->addLayout(titleColumn, 1);
-    row->addSpacerItem(new CaptionStrip(this));
+    row->addSpacerItem(new CaptionStripSpacer(this));
     refresh();
 }
 

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <QPointer>
+#include <QSpacerItem>
 #include <QWidget>
 
 class KitLabel;
 class ShellIconButton;
+
+// The strip of the window's caption buttons at the right end of a bar that
+// runs under them, read at the window's zoom whenever the bar's layout asks.
+class CaptionStripSpacer : public QSpacerItem {
+public:
+    explicit CaptionStripSpacer(QWidget* owner);
+    QSize sizeHint() const override;
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override;
+
+private:
+    QPointer<QWidget> _owner;
+};
 
 // The shell's bar over a page on a narrow window when the page is not framed
 // by AppScaffold (whose app bar it has the form of): Back while the current

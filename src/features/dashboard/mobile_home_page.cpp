@@ -25,6 +25,7 @@
 #include "shell/app_drawer.h"
 #include "shell/mobile_rail.h"
 #include "shell/shell_icon_button.h"
+#include "shell/shell_narrow_bar.h"
 #include "shell/team_pill.h"
 #include "shell/team_switch_modal.h"
 #include "ui/composer/interaction_preset.h"
@@ -502,6 +503,8 @@ QWidget* MobileHomePage::buildHomeBar()
         row->addStretch(1);
     }
     row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
+    // The bar runs under the window's caption buttons: its end stays clear of them.
+    row->addSpacerItem(new CaptionStripSpacer(bar));
     return bar;
 }
 
@@ -557,6 +560,8 @@ QWidget* MobileHomePage::buildConversationBar()
     _titleButton = title;
     row->addWidget(title, 1);
     row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
+    // The bar runs under the window's caption buttons: its end stays clear of them.
+    row->addSpacerItem(new CaptionStripSpacer(bar));
     return bar;
 }
 
