@@ -12,8 +12,8 @@
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QtTest>
 
