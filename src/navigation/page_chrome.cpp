@@ -1,6 +1,15 @@
 #include "navigation/page_chrome.h"
 
+#include "navigation/route_declarations.h"
+
 #include <algorithm>
+
+QString pageChromeTitle(const PageChrome& chrome, const QString& fullPattern)
+{
+    if (chrome.title && !chrome.title->trimmed().isEmpty())
+        return *chrome.title;
+    return declaredRouteTitle(fullPattern);
+}
 
 PageChromeRegistry& PageChromeRegistry::instance()
 {

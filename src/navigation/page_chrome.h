@@ -21,6 +21,11 @@ struct PageChrome {
     bool hideShellToggles = false;
 };
 
+// The title a bar shows for `chrome` over the page matched by `fullPattern`
+// (RouteState::fullPath): the chrome's own, else the route's declared one,
+// so that no page leaves the bar without a title.
+QString pageChromeTitle(const PageChrome& chrome, const QString& fullPattern);
+
 // A page's own bar (its Back and title over the content, as the onboarding
 // frame draws it) is marked, so that the focus a page takes on arrival goes
 // past it into the content, the bar's controls staying a Tab away.

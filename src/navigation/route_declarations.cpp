@@ -112,9 +112,9 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 0, u"/home"_s, RouteTransition::standard, u""_s, RouteRedirect::none,
             RouteKind::redirectOnly },
         { RoutePlacement::shell, 0, u"/dashboard"_s, RouteTransition::fade, u""_s, RouteRedirect::A,
-            RouteKind::page },
+            RouteKind::page, u"Dashboard"_s },
         { RoutePlacement::shell, 0, u"/scope"_s, RouteTransition::fade, u""_s, RouteRedirect::A,
-            RouteKind::page },
+            RouteKind::page, u"Scope"_s },
         { RoutePlacement::shell, 0, u"/insight/:layoutId"_s, RouteTransition::platform, u""_s,
             RouteRedirect::none, RouteKind::page },
         { RoutePlacement::shell, 0, u"/cameras"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
@@ -164,7 +164,7 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 0, u"/content"_s, RouteTransition::fade, u"/content"_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/conversation/:id"_s, RouteTransition::platform, u""_s,
-            RouteRedirect::none, RouteKind::page },
+            RouteRedirect::none, RouteKind::page, u"Conversation"_s },
         { RoutePlacement::shell, 0, u"/profile"_s, RouteTransition::fade, u""_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/profile/research-context"_s, RouteTransition::fade,
@@ -248,7 +248,7 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 1, u"contact"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/delete-account"_s, RouteTransition::platform, u""_s,
-            RouteRedirect::none, RouteKind::page },
+            RouteRedirect::none, RouteKind::page, u"Delete account"_s },
         { RoutePlacement::shell, 0, u"/notes"_s, RouteTransition::fade, u"/notes"_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/notes/:id"_s, RouteTransition::platform, u"/notes"_s,
@@ -390,7 +390,7 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 0, u"/messaging/:conversationId"_s, RouteTransition::platform, u""_s,
             RouteRedirect::none, RouteKind::page },
         { RoutePlacement::shell, 0, u"/chat"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
-            RouteKind::page },
+            RouteKind::page, u"Chat"_s },
         { RoutePlacement::shell, 0, u"/associates"_s, RouteTransition::fade, u"/associates"_s,
             RouteRedirect::none, RouteKind::page },
         { RoutePlacement::shell, 0, u"/my-leaders"_s, RouteTransition::platform, u"/my-leaders"_s,
@@ -416,7 +416,7 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 0, u"/debug/fcm"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 0, u"/team-selector"_s, RouteTransition::standard, u""_s,
-            RouteRedirect::none, RouteKind::page },
+            RouteRedirect::none, RouteKind::page, u"Choose a team"_s },
         { RoutePlacement::shell, 0, u"/team-member-home"_s, RouteTransition::standard, u""_s,
             RouteRedirect::none, RouteKind::redirectOnly },
         { RoutePlacement::shell, 0, u"/supporter-home"_s, RouteTransition::standard, u""_s,
@@ -424,13 +424,34 @@ const std::vector<RouteDeclaration>& routeDeclarations()
         { RoutePlacement::shell, 0, u"/chat-home"_s, RouteTransition::standard, u""_s, RouteRedirect::none,
             RouteKind::redirectOnly },
         { RoutePlacement::shell, 0, u"/switching"_s, RouteTransition::standard, u""_s, RouteRedirect::none,
-            RouteKind::page },
+            RouteKind::page, u"Switching team"_s },
         { RoutePlacement::shell, 0, u"/unified-home"_s, RouteTransition::standard, u""_s, RouteRedirect::none,
-            RouteKind::page },
+            RouteKind::page, u"Home"_s },
         { RoutePlacement::shell, 1, u"profile"_s, RouteTransition::slideLeft, u""_s, RouteRedirect::none,
             RouteKind::page },
         { RoutePlacement::shell, 1, u"ccc"_s, RouteTransition::platform, u""_s, RouteRedirect::none,
-            RouteKind::page },
+            RouteKind::page, u"Command Center"_s },
     };
     return declarations;
+}
+
+QString declaredRouteTitle(const QString& fullPattern)
+{
+    std::vector<QString> chain;
+    for (const RouteDeclaration& row : routeDeclarations()) {
+        chain.resize(std::size_t(row.depth));
+        const QString full = row.depth == 0 ? row.pattern : chain.back() + u'/' + row.pattern;
+        chain.push_back(full);
+        if (full == fullPattern && !row.title.isEmpty())
+            return row.title;
+    }
+    const QStringList segments = fullPattern.split(u'/', Qt::SkipEmptyParts);
+    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
+        if (it->startsWith(u':') || it->startsWith(u'_'))
+            continue;
+        QString words = QString(*it).replace(u'-', u' ');
+        words[0] = words[0].toUpper();
+        return words;
+    }
+    return {};
 }

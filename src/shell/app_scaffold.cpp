@@ -1013,6 +1013,9 @@ void AppScaffold::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     watchWindow();
     applyLayout();
+    // A frame shown after its page (one built once its content loaded)
+    // brings its own bar: the shell's narrow bar gives way to it.
+    DesktopShellV2::pageBarsChanged(this);
     WindowBack::install(window());
     followRouter();
     applyLeading();

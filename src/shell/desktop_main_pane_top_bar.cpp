@@ -98,7 +98,8 @@ void DesktopMainPaneTopBar::rebuild()
     _rebuildQueued = false;
     const PageChrome& chrome = PageChromeRegistry::instance().current();
     Router* router = routerFor(this);
-    _bar->setTitle(chrome.title);
+    const QString title = pageChromeTitle(chrome, router ? router->currentState().fullPath : QString());
+    _bar->setTitle(title.isEmpty() ? std::nullopt : std::optional<QString>(title));
     // Unless the page says, Back shows wherever the one back step has a page
     // to go to (the keys and the mouse's back button take the same step).
     _bar->setShowBack(

@@ -4,6 +4,7 @@
 #include "auth/permission_utils.h"
 #include "base/async.h"
 #include "navigation/menu_sections.h"
+#include "navigation/page_chrome.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
@@ -17,6 +18,7 @@
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/shell_icon_button.h"
+#include "shell/shell_narrow_bar.h"
 #include "shell/shell_slots.h"
 #include "shell/update_notices.h"
 #include "shell/window_back.h"
@@ -111,14 +113,12 @@ DesktopShellV2::DesktopShellV2(RouterNavigator* navigator, QWidget* parent)
     auto* bare = new QVBoxLayout(_bareRoot);
     bare->setContentsMargins(0, 0, 0, 0);
     bare->setSpacing(0);
-    auto* menu
-        = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, this);
-    // Reached with Tab, but a click leaves the focus where it was, so that
-    // typing after the drawer closes goes on in the field the caret is in.
-    menu->setFocusPolicy(Qt::TabFocus);
-    connect(menu, &ShellIconButton::activated, this, [this] { runDetached(openAppDrawer(this)); });
-    menu->hide();
-    _narrowMenu = menu;
+    _narrowBar = new ShellNarrowBar(_bareRoot);
+    connect(_narrowBar, &ShellNarrowBar::menuRequested, this, [this] { runDetached(openAppDrawer(this)); });
+    _narrowBar->hide();
+    _narrowMenu = _narrowBar->menuButton();
+    connect(&PageChromeRegistry::instance(), &PageChromeRegistry::currentChanged, this,
+        &DesktopShellV2::updateNarrowMenu);
     followRouter();
     // A control reached by the keyboard scrolls into view clear of the
     // composer that floats over a narrow window's pages.
@@ -501,32 +501,67 @@ bool DesktopShellV2::drawsPageBar(const QWidget* page)
     return showsChromeFor(page->window()->width(), QString());
 }
 
+DesktopShellV2::~DesktopShellV2()
+{
+    // The pages go with the shell and pop their chrome: the narrow bar is no
+    // longer there to follow it.
+    disconnect(&PageChromeRegistry::instance(), nullptr, this, nullptr);
+    _narrowBar = nullptr;
+    _narrowMenu = nullptr;
+}
+
+void DesktopShellV2::pageBarsChanged(const QWidget* from)
+{
+    for (const QWidget* w = from ? from->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto* shell = qobject_cast<const DesktopShellV2*>(w)) {
+            const_cast<DesktopShellV2*>(shell)->updateNarrowMenu();
+            return;
+        }
+    }
+}
+
 void DesktopShellV2::applyOwnZoom()
 {
     setFactor(_chrome ? 1.0 : ZoomProvider::instance().factor());
 }
 
+namespace {
+
+// Whether `page` shows a bar of its own (one marked as the page's bar, as
+// the onboarding frame's and the narrow home's are).
+bool drawsOwnBar(const QWidget* page)
+{
+    const QList<QWidget*> widgets = page->findChildren<QWidget*>();
+    return std::any_of(widgets.begin(), widgets.end(), [page](const QWidget* w) {
+        return w->property(page_bar::property).toBool() && w->isVisibleTo(page);
+    });
+}
+
+} // namespace
+
 void DesktopShellV2::updateNarrowMenu()
 {
-    if (!_narrowMenu)
+    if (!_narrowMenu || !_narrowBar)
         return;
     Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     QWidget* page = _navigator ? _navigator->currentPage() : nullptr;
-    const bool framed = page && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>());
+    const bool framed
+        = page && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>() || drawsOwnBar(page));
     const bool wanted = !_chrome && page && !framed && !shell_mode::showsPageAlone(location);
-    _narrowMenu->setVisible(wanted);
-    // The button keeps a strip of its own above the page, so it never
-    // covers the page's title.
-    const int inset = ZoomScope::px(this, 6);
-    const int strip = wanted ? _narrowMenu->sizeHint().height() + 2 * inset : 0;
+    _narrowBar->setVisible(wanted);
+    // The bar keeps a strip of its own above the page.
+    const int strip = wanted ? _narrowBar->minimumHeight() : 0;
     if (_bareRoot->layout()->contentsMargins().top() != strip)
         _bareRoot->layout()->setContentsMargins(0, strip, 0, bottomClearance());
     if (wanted) {
-        // Outside any layout: it takes its size at the zoom in force here.
-        _narrowMenu->resize(_narrowMenu->sizeHint());
-        _narrowMenu->move(inset, inset);
-        _narrowMenu->raise();
+        _narrowBar->refresh();
+        // Outside any layout: it takes its height at the zoom in force here.
+        _narrowBar->setGeometry(0, 0, _bareRoot->width(), strip);
+        _narrowBar->raise();
+        // The status pill stays over the bar's right end.
+        if (_statusPill)
+            placeStatusPill();
         raiseNarrowPanel();
     }
 }

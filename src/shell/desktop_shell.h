@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class ShellNarrowBar;
 class DesktopMainPaneTopBar;
 class QHBoxLayout;
 class QPropertyAnimation;
@@ -36,6 +37,7 @@ public:
     static constexpr int middleColumnWidth = 280;
 
     explicit DesktopShellV2(RouterNavigator* navigator, QWidget* parent = nullptr);
+    ~DesktopShellV2() override;
 
     bool showsChrome() const { return _chrome; }
     // The shell's one rule for its chrome: a window `windowWidth` wide (the
@@ -48,6 +50,9 @@ public:
     // width. Pages ask here, never the width themselves, so that exactly one
     // bar shows: the shell's, or else the page's own.
     static bool drawsPageBar(const QWidget* page);
+    // Tells the shell around `from` that a page's own bar came or went (a
+    // frame built after its page was shown): the narrow bar follows.
+    static void pageBarsChanged(const QWidget* from);
     std::optional<ShellMode> mode() const { return _mode; }
     QWidget* middleColumn() const { return _middle; }
     QWidget* middleColumnBox() const { return _middleBox; }
@@ -58,8 +63,10 @@ public:
     // The artifact panel's place: beside the main pane, or over the window when narrow.
     QWidget* artifactPanelPlace() const { return _artifact; }
     RouterNavigator* navigator() const { return _navigator; }
-    // Narrow: the menu button that opens the navigation drawer over a page
-    // that draws no app bar of its own (one not framed by AppScaffold).
+    // Narrow: the bar over a page that draws no app bar of its own (one not
+    // framed by AppScaffold), in the app bar's form, and its menu button,
+    // which opens the navigation drawer.
+    ShellNarrowBar* narrowBar() const { return _narrowBar; }
     QWidget* narrowMenuButton() const { return _narrowMenu; }
     // The page's bottom clearance for the composer: 0 while a modal is open,
     // without a composer, while it shows nothing (it reports a height of 0)
@@ -107,6 +114,7 @@ private:
     QWidget* _chromeRoot = nullptr;
     QWidget* _bareRoot = nullptr;
     QWidget* _narrowMenu = nullptr;
+    ShellNarrowBar* _narrowBar = nullptr;
     QPointer<Router> _followed;
     DesktopMainPaneTopBar* _topBar = nullptr;
     LeftRail* _rail = nullptr;

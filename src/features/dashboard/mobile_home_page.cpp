@@ -17,12 +17,15 @@
 #include "features/dashboard/narrow_dashboard_home.h"
 #include "features/dashboard/widget_catalog_drawer.h"
 #include "navigation/back_step.h"
+#include "navigation/page_chrome.h"
 #include "navigation/route_state.h"
 #include "navigation/route_utils.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
+#include "shell/app_drawer.h"
 #include "shell/mobile_rail.h"
 #include "shell/shell_icon_button.h"
+#include "shell/shell_narrow_bar.h"
 #include "shell/team_pill.h"
 #include "shell/team_switch_modal.h"
 #include "ui/composer/interaction_preset.h"
@@ -440,6 +443,8 @@ QWidget* MobileHomePage::buildHomeBar()
 {
     auto* bar = new HomeBar(this, false);
     bar->setObjectName(QStringLiteral("mobileHomeBar"));
+    // The page's one bar: the shell draws none over it.
+    page_bar::mark(bar);
     Zoom::setFixedHeight(bar, topBarHeight);
     _topBar = bar;
     auto* row = new QHBoxLayout(bar);
@@ -458,6 +463,14 @@ QWidget* MobileHomePage::buildHomeBar()
     connect(back, &ShellIconButton::activated, this, [this] { back_step::request(this); });
     _homeBack = back;
     row->addWidget(back, 0, Qt::AlignVCenter);
+    // The navigation drawer, as every narrow page's bar opens it.
+    auto* menu
+        = new ShellIconButton(KitIcon::menu, QStringLiteral("Menu"), ShellIconButtonStyles::appBar, bar);
+    menu->setObjectName(QStringLiteral("mobileHomeMenu"));
+    // A click leaves the focus where it was, as the shell's menu button does.
+    menu->setFocusPolicy(Qt::TabFocus);
+    connect(menu, &ShellIconButton::activated, this, [this] { runDetached(openAppDrawer(this)); });
+    row->addWidget(menu, 0, Qt::AlignVCenter);
     showBackWhenItLeads();
     if (Router* router = routerFor(this))
         connect(router, &Router::locationChanged, this, &MobileHomePage::showBackWhenItLeads);
@@ -490,6 +503,8 @@ QWidget* MobileHomePage::buildHomeBar()
         row->addStretch(1);
     }
     row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
+    // The bar runs under the window's caption buttons: its end stays clear of them.
+    row->addSpacerItem(new CaptionStripSpacer(bar));
     return bar;
 }
 
@@ -514,6 +529,7 @@ QWidget* MobileHomePage::buildConversationBar()
 {
     auto* bar = new HomeBar(this, true);
     bar->setObjectName(QStringLiteral("mobileHomeConversationBar"));
+    page_bar::mark(bar);
     Zoom::setFixedHeight(bar, topBarHeight);
     _topBar = bar;
     auto* row = new QHBoxLayout(bar);
@@ -544,6 +560,8 @@ QWidget* MobileHomePage::buildConversationBar()
     _titleButton = title;
     row->addWidget(title, 1);
     row->addWidget(buildInboxButton(bar), 0, Qt::AlignVCenter);
+    // The bar runs under the window's caption buttons: its end stays clear of them.
+    row->addSpacerItem(new CaptionStripSpacer(bar));
     return bar;
 }
 

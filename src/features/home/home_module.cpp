@@ -8,6 +8,9 @@
 #include "shell/app_scaffold.h"
 #include "ui/kit/page_width_band.h"
 
+#include <QEvent>
+#include <QVBoxLayout>
+
 namespace unified_home {
 namespace {
 
@@ -28,11 +31,15 @@ QWidget* desktopHome()
     return new PageWidthBand(new DesktopHomePage);
 }
 
-bool applicationWindowExpanded()
+// Whether the window showing `page` is expanded: once the page is in a
+// window, that window's width; before, the application window's; before that
+// has a width, the desktop width the window opens with.
+bool windowExpandedFor(const QWidget* page)
 {
+    if (page && page->window() != page && ResponsiveUtils::windowWidth(page) > 0)
+        return ResponsiveUtils::isWindowExpanded(page);
     Router* router = appRouter();
     RouterNavigator* navigator = router ? router->rootNavigator() : nullptr;
-    // Before the window shows, it has the desktop width it opens with.
     if (!navigator || ResponsiveUtils::windowWidth(navigator) <= 0)
         return true;
     return ResponsiveUtils::isWindowExpanded(navigator);
@@ -75,6 +82,48 @@ QWidget* build(const RouteState& state, bool windowExpanded)
     return desktopHome();
 }
 
+Page::Page(RouteState state, QWidget* parent)
+    : QWidget(parent)
+    , _state(std::move(state))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rebuild(choose(windowExpandedFor(this), _state));
+}
+
+bool Page::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+        follow();
+    return result;
+}
+
+void Page::follow()
+{
+    const Choice now = choose(windowExpandedFor(this), _state);
+    if (now != _choice || !_current)
+        rebuild(now);
+}
+
+void Page::rebuild(Choice choice)
+{
+    _choice = choice;
+    if (_current) {
+        _current->hide();
+        _current->deleteLater();
+        _current = nullptr;
+    }
+    _current = build(_state, choice != Choice::narrowHome);
+    if (_current) {
+        layout()->addWidget(_current);
+        if (isVisible())
+            _current->show();
+        setFocusProxy(_current);
+    }
+}
+
 } // namespace unified_home
 
 FeatureModule homeModule()
@@ -83,7 +132,13 @@ FeatureModule homeModule()
     module.name = QStringLiteral("home");
     module.registerRoutes = [] {
         RouteRegistry::setPage(QStringLiteral("/unified-home"), [](const RouteState& state) {
-            return unified_home::build(state, unified_home::applicationWindowExpanded());
+            // A choice that builds nothing leaves the router its error page.
+            auto* page = new unified_home::Page(state);
+            if (!page->current()) {
+                delete page;
+                return static_cast<QWidget*>(nullptr);
+            }
+            return static_cast<QWidget*>(page);
         });
     };
     return module;

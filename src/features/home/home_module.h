@@ -4,6 +4,8 @@
 #include "navigation/route.h"
 #include "navigation/route_state.h"
 
+#include <QWidget>
+
 class QWidget;
 
 // What "/unified-home" shows, decided each time the route is built: on an
@@ -27,6 +29,31 @@ void setNarrowPageBuilder(Route::Builder builder);
 // and drawer). The desktop home is shown in the
 // page-width band.
 QWidget* build(const RouteState& state, bool windowExpanded);
+
+// The page of "/unified-home": the page build() gives for `state` and the
+// width of the window showing it, built again whenever the window's width
+// calls for another choice (when it is shown and whenever it is resized), so
+// that a page built before its window had its width, or a window resized
+// across the expanded width, shows the home of the width it has.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    explicit Page(RouteState state, QWidget* parent = nullptr);
+
+    Choice choice() const { return _choice; }
+    QWidget* current() const { return _current; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void follow();
+    void rebuild(Choice choice);
+
+    RouteState _state;
+    Choice _choice = Choice::desktopHome;
+    QWidget* _current = nullptr;
+};
 
 } // namespace unified_home
 

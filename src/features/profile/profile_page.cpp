@@ -25,6 +25,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -203,6 +204,8 @@ ProfilePage::ProfilePage(ProfileServices services, QWidget* parent)
     _expanded = layout_breakpoint::isExpanded(this);
     render();
     runDetached(_model->load());
+    // The form follows the width class, which the zoom moves as well as a resize.
+    layout_breakpoint::followWidthClass(this, [this] { followWidth(); });
 }
 
 ProfilePage::~ProfilePage()
@@ -212,9 +215,8 @@ ProfilePage::~ProfilePage()
         delete _competitors;
 }
 
-void ProfilePage::resizeEvent(QResizeEvent* event)
+void ProfilePage::followWidth()
 {
-    QWidget::resizeEvent(event);
     const bool expanded = layout_breakpoint::isExpanded(this);
     if (expanded != _expanded) {
         _expanded = expanded;

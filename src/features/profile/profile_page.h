@@ -36,11 +36,9 @@ public:
     // on a lone hub asks "Exit App".
     void back();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void render();
+    void followWidth();
     QWidget* buildContent();
     QWidget* buildProfileCard();
     QWidget* buildResearch(int limit, int lineCap);

@@ -23,6 +23,7 @@
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/follow_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -51,15 +52,11 @@ public:
             card->setMinimumWidth(ZoomScope::px(this, 240));
         }
         arrange();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const bool wide = layout_breakpoint::isExpanded(this);
-        if (wide != _wide)
-            arrange();
+        // Side by side or stacked by the width class, which the zoom moves too.
+        layout_breakpoint::followWidthClass(this, [this] {
+            if (layout_breakpoint::isExpanded(this) != _wide)
+                arrange();
+        });
     }
 
 private:

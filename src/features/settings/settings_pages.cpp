@@ -15,6 +15,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/theme_provider.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QPointer>
@@ -216,12 +217,8 @@ PrivacySettingsPage::PrivacySettingsPage(SettingsServices services, QWidget* par
     connect(_model, &ViewModel::changed, this, &PrivacySettingsPage::render);
     render();
     applyWidth();
-}
-
-void PrivacySettingsPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    applyWidth();
+    // The title and the rows follow the width class, which the zoom moves too.
+    layout_breakpoint::followWidthClass(this, [this] { applyWidth(); });
 }
 
 void PrivacySettingsPage::applyWidth()

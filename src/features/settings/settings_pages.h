@@ -59,9 +59,6 @@ public:
     const QList<settings_parts::SettingsRow*>& rows() const { return _rows; }
     PrimaryButton* submitButton() const { return _submit; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void render();
     void applyWidth();

@@ -12,7 +12,9 @@
 #include "workspace/floating_composer_session.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -200,6 +202,42 @@ private Q_SLOTS:
         QFETCH(QString, location);
         QFETCH(int, choice);
         QCOMPARE(int(unified_home::choose(expanded, RouteState::forLocation(location))), choice);
+    }
+
+    // The home built before its window has a width (as the first page of a
+    // window that shows afterwards is) takes the form of the width the window
+    // shows at, and follows the window across the expanded width either way.
+    void unifiedHomeFollowsTheWindowsWidth()
+    {
+        unified_home::setNarrowPageBuilder([](const RouteState&) {
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("narrow"));
+            return page;
+        });
+        const auto reset = qScopeGuard([] { unified_home::setNarrowPageBuilder({}); });
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new unified_home::Page(RouteState::forLocation(QStringLiteral("/unified-home")));
+        // Built with no width to go by: the desktop home the window opens with.
+        QCOMPARE(int(page->choice()), int(unified_home::Choice::desktopHome));
+        layout->addWidget(page);
+        window.resize(800, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shown = [page] {
+            return page->current()
+                ? (page->current()->findChild<DesktopHomePage*>() ? QStringLiteral("desktop")
+                                                                  : page->current()->objectName())
+                : QStringLiteral("nothing");
+        };
+        QTRY_COMPARE(shown(), QStringLiteral("narrow"));
+        QVERIFY(page->current()->isVisible());
+        window.resize(1280, 800);
+        QTRY_COMPARE(shown(), QStringLiteral("desktop"));
+        QVERIFY(page->current()->isVisible());
+        window.resize(800, 700);
+        QTRY_COMPARE(shown(), QStringLiteral("narrow"));
     }
 
     void unifiedHomePages()

@@ -16,6 +16,7 @@
 #include "features/settings/setup_hub.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
+#include "shell/app_scaffold.h"
 #include "shell/shell_icons.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_icon_button.h"
@@ -750,6 +751,36 @@ private Q_SLOTS:
                 : theme.themeMode() == ThemeMode::dark ? QStringLiteral("Dark")
                                                        : QStringLiteral("System"));
         theme.setThemeMode(ThemeMode::system);
+    }
+
+    // The title and the rows follow the width class whether a resize or the
+    // zoom moves it: zoomed in on an open wide page, it takes its narrow form
+    // at once (and back), with no resize in between.
+    void privacyFormFollowsTheZoom()
+    {
+        Recorder r;
+        ZoomScope scope;
+        auto* layout = new QVBoxLayout(&scope);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new PrivacySettingsPage(r.services(), &scope);
+        layout->addWidget(page);
+        scope.resize(1000, 800);
+        scope.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scope));
+        auto* frame = page->findChild<AppScaffold*>();
+        QVERIFY(frame);
+        const auto form = [&] {
+            return QStringLiteral("%1, rows %2")
+                .arg(frame->title(), page->rows().at(0)->isVisibleTo(page) ? u"shown" : u"hidden");
+        };
+        QCOMPARE(form(), QStringLiteral("Update Password, rows hidden"));
+        scope.setFactor(1.5); // 1000 / 1.5: narrower than the expanded width
+        QTRY_COMPARE(form(), QStringLiteral("Privacy & Settings, rows shown"));
+        scope.setFactor(1.0);
+        QTRY_COMPARE(form(), QStringLiteral("Update Password, rows hidden"));
+        // A resize still moves it.
+        scope.resize(700, 800);
+        QTRY_COMPARE(form(), QStringLiteral("Privacy & Settings, rows shown"));
     }
 
     // The relevance floor moves by whole scores within 5..10, by keys, a

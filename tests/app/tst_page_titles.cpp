@@ -1,0 +1,253 @@
+// Every location of the shell a signed-in owner can open, against the local
+// stand-in through the application's own router and shell, in a wide and a
+// narrow window (and zoomed in, wide): the page shows exactly one bar, the
+// shell's or the page's own app bar, and that bar has a title. A page never
+// leaves the bar empty, nor draws a header of its own under another bar.
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
+#include "app/app_root.h"
+#include "app/app_window.h"
+#include "auth/auth_service.h"
+#include "navigation/page_chrome.h"
+#include "navigation/route_declarations.h"
+#include "navigation/router.h"
+#include "navigation/router_navigator.h"
+#include "navigation/shell_chrome_state.h"
+#include "navigation/shell_mode.h"
+#include "shell/page_top_bar.h"
+#include "stand_in/stand_in_session.h"
+#include "test_environment.h"
+#include "ui/kit/kit_label.h"
+#include "ui/kit/overlays/overlay_host.h"
+#include "ui/style/zoom_provider.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+// The page the window's innermost navigator shows.
+QWidget* shownPage(QWidget* window)
+{
+    QWidget* page = nullptr;
+    for (RouterNavigator* navigator : window->findChildren<RouterNavigator*>()) {
+        QWidget* current = navigator->currentPage();
+        if (current && current->isVisible() && (!page || page->isAncestorOf(current)))
+            page = current;
+    }
+    return page;
+}
+
+// The bars the window shows over its page: the shell's top bar (wide) or
+// narrow bar, the narrow app bar of a framed page, and any bar a page marks
+// as its own; a bar inside another counts once.
+QList<QWidget*> shownBarWidgets(QWidget* window)
+{
+    QList<QWidget*> bars;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const bool bar = qobject_cast<PageTopBar*>(w) || w->objectName() == u"appBar"
+            || w->property(page_bar::property).toBool();
+        if (bar && w->isVisible() && w->window() == window)
+            bars << w;
+    }
+    QList<QWidget*> outer;
+    for (QWidget* bar : bars) {
+        const bool nested = std::any_of(bars.begin(), bars.end(),
+            [bar](const QWidget* other) { return other != bar && other->isAncestorOf(bar); });
+        if (!nested)
+            outer << bar;
+    }
+    return outer;
+}
+
+int shownBars(QWidget* window)
+{
+    return int(shownBarWidgets(window).size());
+}
+
+// The title of the first bar the window shows ("" without one): the top
+// bar's, else the first text the bar shows.
+QString shownBarTitle(QWidget* window)
+{
+    for (QWidget* bar : shownBarWidgets(window)) {
+        if (auto* top = qobject_cast<PageTopBar*>(bar))
+            return top->displayedTitle().section(QStringLiteral(" | "), 0, 0);
+        for (const KitLabel* label : bar->findChildren<KitLabel*>()) {
+            if (label->isVisible() && !label->text().trimmed().isEmpty())
+                return label->text();
+        }
+        return {};
+    }
+    return {};
+}
+
+// The full patterns of the shell's declared pages, in declaration order.
+QStringList declaredShellPages()
+{
+    QStringList patterns;
+    std::vector<QString> chain;
+    for (const RouteDeclaration& row : routeDeclarations()) {
+        chain.resize(std::size_t(row.depth));
+        const QString full = row.depth == 0 ? row.pattern : chain.back() + u'/' + row.pattern;
+        chain.push_back(full);
+        // The development lab's previews of onboarding steps are left out:
+        // they show a step in its own frame inside the shell.
+        if (row.placement == RoutePlacement::shell && row.kind == RouteKind::page
+            && !full.startsWith(u"/_dev/"))
+            patterns << full;
+    }
+    return patterns;
+}
+
+} // namespace
+
+class TstPageTitles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandInSession> _session;
+    std::unique_ptr<AppWindow> _window;
+    std::unique_ptr<MyApp> _root;
+
+    Router* router() const { return appRouter(); }
+    QString here() const { return router() ? router()->currentLocation() : QString(); }
+
+    bool signIn(const QString& email)
+    {
+        runTask(AuthService::instance().signInWithEmail(email, StandInAccounts::defaultPassword));
+        if (!AuthService::instance().currentUser())
+            return false;
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        if (!context)
+            return false;
+        const QList<SessionTeamMembership> teams = context->memberships();
+        if (!teams.isEmpty())
+            TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
+        authState().setAuthenticated(true);
+        return true;
+    }
+
+    bool openWindow(int width, int height)
+    {
+        _window = std::make_unique<AppWindow>();
+        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
+        _window->resize(width, height);
+        _root = std::make_unique<MyApp>(_window.get());
+        _window->show();
+        if (!QTest::qWaitForWindowExposed(_window.get()))
+            return false;
+        QApplication::setActiveWindow(_window.get());
+        return true;
+    }
+
+    void closeWindow()
+    {
+        ShellChromeState::instance().setMiddleColumnCollapsed(false);
+        _root.reset();
+        OverlayHost::setApplicationHost(nullptr);
+        _window.reset();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QTest::qWait(0);
+    }
+
+    // Goes to `location` and waits for its page; the location it settled on.
+    QString visit(const QString& location)
+    {
+        const QPointer<QWidget> before = shownPage(_window.get());
+        router()->go(location);
+        // A location that settles on the page already shown leaves it.
+        (void)QTest::qWaitFor([this, before] { return shownPage(_window.get()) != before; }, 1000);
+        if (!QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000))
+            return {};
+        settle();
+        return here();
+    }
+
+    // What the page shown after going to `pattern` (its parameters filled
+    // in) gets wrong about its bar; "" when nothing.
+    QString checkPage(const QString& pattern)
+    {
+        QString location = pattern;
+        location.replace(QRegularExpression(QStringLiteral(":[A-Za-z]+")), QStringLiteral("x1"));
+        const QString landed = visit(location);
+        if (landed.isEmpty())
+            return location + QStringLiteral(": no page showed");
+        QWidget* page = shownPage(_window.get());
+        if (page && page->objectName() == u"routerErrorPage")
+            return {};
+        // An onboarding step, in the onboarding frame of its own.
+        if (shell_mode::showsPageAlone(landed) && landed.startsWith(u"/onboarding"))
+            return {};
+        QWidget* window = _window.get();
+        // The bar is laid out a moment after the page shows.
+        (void)QTest::qWaitFor(
+            [window] { return shownBars(window) == 1 && !shownBarTitle(window).isEmpty(); }, 500);
+        settle();
+        const int bars = shownBars(window);
+        if (bars != 1)
+            return QStringLiteral("%1 (at %2) shows %3 bars").arg(location, landed).arg(bars);
+        if (shownBarTitle(window).trimmed().isEmpty())
+            return QStringLiteral("%1 (at %2) shows a bar without a title").arg(location, landed);
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        runTask(AuthService::instance().initialize());
+        QVERIFY(signIn(QStringLiteral("owner@vesk.local")));
+    }
+    void cleanup()
+    {
+        closeWindow();
+        ZoomProvider::instance().reset();
+    }
+    void cleanupTestCase()
+    {
+        authState().setAuthenticated(false);
+        _session.reset();
+    }
+
+    void everyShellPageShowsOneBarWithATitle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("1280x800") << 1280 << 800 << 1.0;
+        QTest::newRow("800x700") << 800 << 700 << 1.0;
+        QTest::newRow("1280x800 at 2.0") << 1280 << 800 << 2.0;
+    }
+    void everyShellPageShowsOneBarWithATitle()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, zoom);
+        ZoomProvider::instance().reset();
+        while (ZoomProvider::instance().factor() < zoom - 1e-9)
+            ZoomProvider::instance().zoomIn();
+        QCOMPARE(ZoomProvider::instance().factor(), zoom);
+        QVERIFY(openWindow(width, height));
+        const QStringList patterns = declaredShellPages();
+        QVERIFY(patterns.size() > 50);
+        QStringList faults;
+        for (const QString& pattern : patterns) {
+            const QString fault = checkPage(pattern);
+            if (!fault.isEmpty())
+                faults << fault;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+VESK_TEST_MAIN(TstPageTitles)
+#include "tst_page_titles.moc"
