@@ -777,7 +777,11 @@ private Q_SLOTS:
             QWidget* window = _window.get();
             // The bar and its arrow are laid out a moment after the page shows.
             (void)QTest::qWaitFor(
-                [window] { return shownBars(window) == 1 && visibleBackArrow(window) != nullptr; }, 500);
+                [window] {
+                    return shownBars(window) == 1 && !shownBarTitle(window).isEmpty()
+                        && visibleBackArrow(window) != nullptr;
+                },
+                500);
             settle();
             QWidget* page = shownPage(window);
             AppScaffold* frame = qobject_cast<AppScaffold*>(page);
@@ -1097,10 +1101,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        for (const char* account : { "owner@vesk.local", "planner@vesk.local" }) {
-            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
-            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
-        }
+        QTest::newRow("owner@vesk.local, 800x700") << QStringLiteral("owner@vesk.local") << 800 << 700;
+        QTest::newRow("owner@vesk.local, 1280x800") << QStringLiteral("owner@vesk.local") << 1280 << 800;
     }
     void everyPageOpenedFromTheCenterGoesBackToIt()
     {
@@ -1167,6 +1169,18 @@ private Q_SLOTS:
         QVERIFY2(opened > 5, qPrintable(QString::number(opened)));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+
+    // The same for the planner, whose Center offers the pages a leader part
+    // way through onboarding may open.
+    void everyPageOpenedFromThePlannersCenterGoesBackToIt_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("planner@vesk.local, 800x700") << QStringLiteral("planner@vesk.local") << 800 << 700;
+        QTest::newRow("planner@vesk.local, 1280x800") << QStringLiteral("planner@vesk.local") << 1280 << 800;
+    }
+    void everyPageOpenedFromThePlannersCenterGoesBackToIt() { everyPageOpenedFromTheCenterGoesBackToIt(); }
 
     // Each notification of the list opens what it announces, and every Back
     // from there (the arrow, Alt+Left, the Back key, the mouse's back
