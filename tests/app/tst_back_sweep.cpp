@@ -17,15 +17,18 @@
 #include "auth/permission_utils.h"
 #include "auth/role_based_navigation.h"
 #include "data/chat/recent_conversations.h"
+#include "features/chat/transcript_view.h"
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/contacts_pages.h"
 #include "features/dashboard/ccc_page.h"
 #include "features/dashboard/mobile_home_page.h"
+#include "features/inbox/inbox_pages.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/onboarding_pages.h"
 #include "features/onboarding/walker_page.h"
 #include "features/onboarding/walker_view_model.h"
+#include "navigation/back_step.h"
 #include "navigation/menu_sections.h"
 #include "navigation/route_registry.h"
 #include "navigation/router.h"
@@ -35,6 +38,7 @@
 #include "net/dio_client.h"
 #include "shell/app_drawer.h"
 #include "shell/app_scaffold.h"
+#include "shell/artifact_panel_place.h"
 #include "shell/left_rail.h"
 #include "shell/menu_list_column.h"
 #include "shell/mobile_rail.h"
@@ -44,6 +48,9 @@
 #include "shell/windows_caption_overlay.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
+#include "ui/chat_cards/chat_card_intents.h"
+#include "ui/chat_cards/entity_link_card.h"
+#include "ui/kit/clean_notification_list_item.h"
 #include "ui/kit/elegant_list_section_card.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_text_controller.h"
@@ -51,6 +58,7 @@
 #include "ui/kit/page_search_field.h"
 #include "ui/kit/primary_button.h"
 #include "ui/kit/text_action_button.h"
+#include "ui/markdown/markdown_blocks_view.h"
 #include "ui/onboarding/onboarding_progress_strip.h"
 #include "ui/style/layout_breakpoint.h"
 #include "ui/style/zoom_provider.h"
@@ -173,6 +181,8 @@ QString forbiddenSight(QWidget* window, const QString& location)
     QWidget* page = shownPage(window);
     if (!page)
         return QStringLiteral("no page");
+    if (OverlayHost* overlays = OverlayHost::of(window); overlays && !overlays->entries().isEmpty())
+        return QStringLiteral("a stacked dialog");
     if (page->objectName() == u"routerErrorPage")
         return QStringLiteral("an error page");
     for (QLabel* label : page->findChildren<QLabel*>()) {
@@ -195,9 +205,12 @@ class TstBackSweep : public QObject {
     Router* router() const { return appRouter(); }
     QString here() const { return router() ? router()->currentLocation() : QString(); }
 
-    bool signInAs(const QString& email)
+    // Signs `email` in, acting for `leader` (a leader id among its
+    // memberships; empty: its first membership, if any).
+    bool signInAs(const QString& email, const QString& leader = {})
     {
-        if (_account == email)
+        const QString account = leader.isEmpty() ? email : email + QStringLiteral(" for ") + leader;
+        if (_account == account)
             return true;
         closeWindow();
         if (!_account.isEmpty()) {
@@ -212,10 +225,17 @@ class TstBackSweep : public QObject {
         if (!context)
             return false;
         const QList<SessionTeamMembership> teams = context->memberships();
-        if (!teams.isEmpty())
-            TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
+        std::optional<SessionTeamMembership> team;
+        for (const SessionTeamMembership& membership : teams) {
+            if (!team && (leader.isEmpty() || membership.leaderId == leader))
+                team = membership;
+        }
+        if (!leader.isEmpty() && !team)
+            return false;
+        if (team)
+            TeamContextViewModel::instance().setCurrentTeam(team->leaderId, *team);
         authState().setAuthenticated(true);
-        _account = email;
+        _account = account;
         return true;
     }
 
@@ -443,11 +463,21 @@ class TstBackSweep : public QObject {
             if (!before.isEmpty())
                 faults << QStringLiteral("%1 (from %2) shows %3").arg(opened, start, before);
             settle();
-            if (const int bars = shownBars(_window.get()); bars > 1)
-                faults << QStringLiteral("%1 shows %2 bars").arg(opened).arg(bars);
-            // A page's own bar is laid out a moment after the page shows.
+            // A page's own bar (and its title) is laid out a moment after
+            // the page shows.
             const bool offered
                 = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
+            if (entry == entryPoints.first()) {
+                (void)QTest::qWaitFor(
+                    [this] {
+                        return shownBars(_window.get()) == 1 && !shownBarTitle(_window.get()).isEmpty();
+                    },
+                    300);
+                if (const int bars = shownBars(_window.get()); bars != 1)
+                    faults << QStringLiteral("%1 shows %2 bars").arg(opened).arg(bars);
+                else if (shownBarTitle(_window.get()).isEmpty())
+                    faults << QStringLiteral("%1 shows no title in its bar").arg(opened);
+            }
             // Escape clears or closes what has the focus and never leaves
             // the page (once a page: it starts nothing to wait for).
             if (entry == entryPoints.first()) {
@@ -463,6 +493,18 @@ class TstBackSweep : public QObject {
                     faults << QStringLiteral("Escape on %1 went to %2").arg(opened, here());
                     continue;
                 }
+            }
+            // A panel the page opened over itself (a reply's document over
+            // a narrow window) is in front: the same entry closes it first,
+            // and the page stays.
+            if (auto* panel = qobject_cast<ArtifactPanelPlace*>(back_step::front(_window.get()))) {
+                fire(entry);
+                if (!QTest::qWaitFor([panel] { return !back_step::isOffered(panel); }, 1500))
+                    faults << QStringLiteral("%1 on %2 left its panel open").arg(entry, opened);
+                settle();
+                if (here() != opened)
+                    faults
+                        << QStringLiteral("%1 closing the panel on %2 went to %3").arg(entry, opened, here());
             }
             fire(entry);
             const bool landed = QTest::qWaitFor([&] { return here() == start; }, offered ? 1500 : 150);
@@ -502,6 +544,53 @@ class TstBackSweep : public QObject {
         return faults;
     }
 
+    // Where the shown conversation lets a person click `link`: a point of a
+    // reply's text over it, or a record's card for it, scrolled into view.
+    // What it found ("text" or "card"), empty when nothing shows it.
+    QString linkInReply(const QString& link, QWidget** widget = nullptr, QPoint* point = nullptr)
+    {
+        auto* transcript = shownOf<TranscriptView>();
+        if (!transcript)
+            return {};
+        const auto find = [&]() -> QString {
+            for (EntityLinkCard* card : transcript->findChildren<EntityLinkCard*>()) {
+                const QRect seen = card->visibleRegion().boundingRect();
+                if (card->isVisible() && card->state() == EntityLinkCard::State::loaded && !seen.isEmpty()
+                    && ChatCardIntents::entityRoute(card->kind(), link.section(u'/', -1)) == link) {
+                    if (widget)
+                        *widget = card;
+                    if (point)
+                        *point = seen.center();
+                    return QStringLiteral("card");
+                }
+            }
+            for (MarkdownBlocksView* view : transcript->findChildren<MarkdownBlocksView*>()) {
+                if (!view->isVisible())
+                    continue;
+                const QRect seen = view->visibleRegion().boundingRect();
+                for (int y = seen.top() + 2; y < seen.bottom(); y += 5) {
+                    for (int x = seen.left() + 2; x < seen.right(); x += 6) {
+                        if (view->linkAt(QPoint(x, y)) != link)
+                            continue;
+                        if (widget)
+                            *widget = view;
+                        if (point)
+                            *point = QPoint(x + 2, y);
+                        return QStringLiteral("text");
+                    }
+                }
+            }
+            return {};
+        };
+        QString found = find();
+        for (int offset = 0; found.isEmpty() && offset <= transcript->maxScrollOffset(); offset += 200) {
+            transcript->scrollToOffset(offset);
+            QTest::qWait(0);
+            found = find();
+        }
+        return found;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -521,21 +610,44 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        for (const char* account : { "owner@vesk.local", "member@vesk.local" }) {
-            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
-            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
-        }
+        QTest::addColumn<QString>("leader");
+        QTest::newRow("owner@vesk.local, 1280x800")
+            << QStringLiteral("owner@vesk.local") << 1280 << 800 << QString();
+        QTest::newRow("owner@vesk.local, 800x700")
+            << QStringLiteral("owner@vesk.local") << 800 << 700 << QString();
     }
     void everyMenuPageGoesBackWhereItWasOpenedFrom()
     {
         QFETCH(QString, account);
         QFETCH(int, width);
         QFETCH(int, height);
-        QVERIFY(signInAs(account));
+        QFETCH(QString, leader);
+        QVERIFY(signInAs(account, leader));
         QVERIFY(openWindow(width, height));
         QVERIFY2(!home().startsWith(u"/login"), qPrintable(home()));
         const QStringList faults = sweepMenus();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The same for the member acting for each leader it works for (Olivia,
+    // whose team it administers, and Noor, for whom it only views), whose
+    // menus offer what that leader granted.
+    void everyMenuPageOfTheMemberGoesBackWhereItWasOpenedFrom_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("leader");
+        for (const char* leader : { "user-owner", "leader-noor" }) {
+            QTest::addRow("member@vesk.local for %s, 1280x800", leader)
+                << QStringLiteral("member@vesk.local") << 1280 << 800 << QString::fromLatin1(leader);
+            QTest::addRow("member@vesk.local for %s, 800x700", leader)
+                << QStringLiteral("member@vesk.local") << 800 << 700 << QString::fromLatin1(leader);
+        }
+    }
+    void everyMenuPageOfTheMemberGoesBackWhereItWasOpenedFrom()
+    {
+        everyMenuPageGoesBackWhereItWasOpenedFrom();
     }
 
     // A page opened over another one (a push, as a list opens its record)
@@ -632,10 +744,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<double>("zoom");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("leader");
         for (const QSize size : { QSize(1280, 800), QSize(800, 700) }) {
             for (const double zoom : { 0.6, 1.0, 2.0 })
-                QTest::addRow("%dx%d at %.1f", size.width(), size.height(), zoom)
-                    << size.width() << size.height() << zoom;
+                QTest::addRow("owner, %dx%d at %.1f", size.width(), size.height(), zoom)
+                    << size.width() << size.height() << zoom << QStringLiteral("owner@vesk.local")
+                    << QString();
+            for (const double zoom : { 0.6, 2.0 })
+                QTest::addRow("member for Noor, %dx%d at %.1f", size.width(), size.height(), zoom)
+                    << size.width() << size.height() << zoom << QStringLiteral("member@vesk.local")
+                    << QStringLiteral("leader-noor");
         }
     }
     void everyPageShowsOneBarAtEveryZoom()
@@ -649,14 +768,20 @@ private Q_SLOTS:
         for (int i = 0; i < std::abs(steps); ++i)
             steps > 0 ? ZoomProvider::instance().zoomIn() : ZoomProvider::instance().zoomOut();
         QCOMPARE(ZoomProvider::instance().factor(), zoom);
-        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QFETCH(QString, account);
+        QFETCH(QString, leader);
+        QVERIFY(signInAs(account, leader));
         QVERIFY(openWindow(width, height));
         QStringList faults;
         const auto check = [&](const QString& opened, const QString& from) {
             QWidget* window = _window.get();
             // The bar and its arrow are laid out a moment after the page shows.
             (void)QTest::qWaitFor(
-                [window] { return shownBars(window) == 1 && visibleBackArrow(window) != nullptr; }, 500);
+                [window] {
+                    return shownBars(window) == 1 && !shownBarTitle(window).isEmpty()
+                        && visibleBackArrow(window) != nullptr;
+                },
+                500);
             settle();
             QWidget* page = shownPage(window);
             AppScaffold* frame = qobject_cast<AppScaffold*>(page);
@@ -664,17 +789,17 @@ private Q_SLOTS:
                 if (!frame && inner->isVisible())
                     frame = inner;
             }
-            // A page in the application's frame has exactly one bar with its
-            // title. The pages that greet rather than title themselves (the
-            // home pages, the new conversation) draw a header of their own
-            // in place of a bar at the narrow width, and never a second bar.
+            // Every page has exactly one bar with its title; a page in the
+            // application's frame shows the frame's title there.
             const int bars = shownBars(window);
-            if (bars > 1 || (frame && bars != 1)) {
+            if (bars != 1) {
                 faults << QStringLiteral("%1 shows %2 bars").arg(opened).arg(bars);
                 return;
             }
             const QString title = shownBarTitle(window);
-            if (frame && frame->title() != title)
+            if (title.isEmpty())
+                faults << QStringLiteral("%1 shows no title in its bar").arg(opened);
+            else if (frame && frame->title() != title)
                 faults << QStringLiteral("%1 (\"%2\") shows \"%3\" in its bar")
                               .arg(opened, frame->title(), title);
             if (!visibleBackArrow(window))
@@ -699,6 +824,9 @@ private Q_SLOTS:
         }
         for (const auto& [list, record] : QList<QPair<QString, QString>> {
                  { "/contacts", "/contacts/new" }, { "/notes", "/notes/note-2" } }) {
+            const std::optional<QString> needed = PermissionUtils::getRequiredPermission(record);
+            if (needed && !PermissionUtils::hasPermission(*needed))
+                continue; // not a record this person may open
             visit(list);
             router()->push(record); // result not awaited
             if (!QTest::qWaitFor([this, record] { return here() == record; }, 2000)) {
@@ -973,10 +1101,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("account");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        for (const char* account : { "owner@vesk.local", "planner@vesk.local" }) {
-            QTest::addRow("%s, 800x700", account) << QString::fromLatin1(account) << 800 << 700;
-            QTest::addRow("%s, 1280x800", account) << QString::fromLatin1(account) << 1280 << 800;
-        }
+        QTest::newRow("owner@vesk.local, 800x700") << QStringLiteral("owner@vesk.local") << 800 << 700;
+        QTest::newRow("owner@vesk.local, 1280x800") << QStringLiteral("owner@vesk.local") << 1280 << 800;
     }
     void everyPageOpenedFromTheCenterGoesBackToIt()
     {
@@ -1041,6 +1167,189 @@ private Q_SLOTS:
             opened += reached ? 1 : 0;
         }
         QVERIFY2(opened > 5, qPrintable(QString::number(opened)));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The same for the planner, whose Center offers the pages a leader part
+    // way through onboarding may open.
+    void everyPageOpenedFromThePlannersCenterGoesBackToIt_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("planner@vesk.local, 800x700") << QStringLiteral("planner@vesk.local") << 800 << 700;
+        QTest::newRow("planner@vesk.local, 1280x800") << QStringLiteral("planner@vesk.local") << 1280 << 800;
+    }
+    void everyPageOpenedFromThePlannersCenterGoesBackToIt() { everyPageOpenedFromTheCenterGoesBackToIt(); }
+
+    // Each notification of the list opens what it announces, and every Back
+    // from there (the arrow, Alt+Left, the Back key, the mouse's back
+    // button) returns to the notifications, for the owner at both widths and
+    // for the member acting for Noor.
+    void everyNotificationGoesBackToTheNotifications_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("leader");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("owner, 1280x800") << QStringLiteral("owner@vesk.local") << QString() << 1280 << 800;
+        QTest::newRow("owner, 800x700") << QStringLiteral("owner@vesk.local") << QString() << 800 << 700;
+        QTest::newRow("member for Noor, 1280x800")
+            << QStringLiteral("member@vesk.local") << QStringLiteral("leader-noor") << 1280 << 800;
+    }
+    void everyNotificationGoesBackToTheNotifications()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, leader);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(account, leader));
+        QVERIFY(openWindow(width, height));
+        visit(QStringLiteral("/tasks"));
+        const QString list = QStringLiteral("/notifications");
+        QCOMPARE(visit(list), list);
+        const auto shownRows = [this] {
+            NotificationsPage* page = shownOf<NotificationsPage>();
+            return page ? page->rows() : QList<CleanNotificationListItem*>();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!shownRows().isEmpty(), 3000);
+        QStringList titles;
+        for (const CleanNotificationListItem* row : shownRows()) {
+            if (!titles.contains(row->content().title))
+                titles << row->content().title;
+        }
+        QStringList faults;
+        QStringList opened;
+        for (const QString& title : titles) {
+            faults << sweepOne(list, title, [this, list, title, shownRows, &opened]() -> QString {
+                if (!QTest::qWaitFor([&] { return !shownRows().isEmpty(); }, 3000))
+                    return {};
+                CleanNotificationListItem* row = nullptr;
+                for (CleanNotificationListItem* candidate : shownRows()) {
+                    if (!row && candidate->content().title == title)
+                        row = candidate;
+                }
+                if (!row)
+                    return {};
+                QTest::mouseClick(row, Qt::LeftButton);
+                if (!QTest::qWaitFor([this, list] { return here() != list; }, 2000))
+                    return {}; // a notice that leads nowhere of its own
+                QTest::qWait(0);
+                (void)QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000);
+                settle();
+                if (!opened.contains(here()))
+                    opened << here();
+                return here();
+            });
+        }
+        // The digest, a contact's message or special day at least.
+        QVERIFY2(opened.size() >= 2, qPrintable(titles.join(u", ") + u" -> " + opened.join(u", ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A record or library opened from a page of Setup goes back to that
+    // page, at both widths.
+    void pagesOpenedFromSetupGoBackToIt_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("800x700") << 800 << 700;
+    }
+    void pagesOpenedFromSetupGoBackToIt()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(width, height));
+        const QList<QPair<QString, QString>> opened { { "/goals", "/goals/library" },
+            { "/decisions", "/decisions/dec-1" }, { "/projects", "/projects/proj-1" },
+            { "/sequences", "/sequences/seq-1" }, { "/sequences", "/sequences/library" },
+            { "/routines", "/routines/library" }, { "/profile/playbooks", "/profile/playbooks/library" },
+            { "/profile/operates-subjects", "/profile/operates-subjects/add" } };
+        QStringList faults;
+        int reached = 0;
+        QStringList missed;
+        for (const auto& [list, record] : opened) {
+            const QString target = record;
+            faults << sweepOne(list, target, [this, target, &reached, &missed] {
+                router()->push(target); // result not awaited
+                QTest::qWait(0);
+                if (QTest::qWaitFor([this, target] { return here() == target; }, 2000))
+                    ++reached;
+                else
+                    missed << target + QStringLiteral(" opened ") + here();
+                settle();
+                return here();
+            });
+        }
+        QVERIFY2(reached == opened.size() * entryPoints.size(), qPrintable(missed.join(u", ")));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A link in an assistant's reply (the lists a reply names, a line that is
+    // only a link to a goal, shown as the goal's card) opens its page over
+    // the conversation, and every Back returns to the conversation, at both
+    // widths.
+    void chatLinksGoBackToTheConversation_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("800x700") << 800 << 700;
+    }
+    void chatLinksGoBackToTheConversation()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+        QVERIFY(openWindow(width, height));
+        visit(QStringLiteral("/tasks"));
+        QVERIFY(openNewConversationFromComposer(QStringLiteral("Show me my lists"), std::nullopt));
+        QTRY_VERIFY_WITH_TIMEOUT(here().startsWith(u"/conversation/"), 3000);
+        const QStringList links { QStringLiteral("/input-streams"), QStringLiteral("/strategies"),
+            QStringLiteral("/subjects"), QStringLiteral("/goals/goal-1") };
+        // Where each link lands: a goal's location is the goals' page.
+        const auto landing = [](const QString& link) {
+            return link.startsWith(u"/goals/") ? QStringLiteral("/goals") : link;
+        };
+        // Once the whole reply is in.
+        QTRY_VERIFY_WITH_TIMEOUT(!linkInReply(links.last()).isEmpty(), 10000);
+        settle();
+        const QString conversation = here();
+        QVERIFY2(conversation.startsWith(u"/conversation/"), qPrintable(conversation));
+        QStringList faults;
+        QStringList strays;
+        int reached = 0;
+        for (const QString& link : links) {
+            faults << sweepOne(
+                conversation, link, [this, conversation, link, landing, &reached, &strays]() -> QString {
+                    QPoint at;
+                    QWidget* view = nullptr;
+                    if (!QTest::qWaitFor([&] { return !linkInReply(link, &view, &at).isEmpty(); }, 5000)) {
+                        strays << link + QStringLiteral(" not shown");
+                        return {};
+                    }
+                    // What lies under the point takes the click, as on screen.
+                    QWidget* under = view->childAt(at);
+                    if (under)
+                        at = under->mapFrom(view, at);
+                    QTest::mouseClick(under ? under : view, Qt::LeftButton, {}, at);
+                    if (!QTest::qWaitFor([this, conversation] { return here() != conversation; }, 2000)) {
+                        strays << link + QStringLiteral(" opened nothing");
+                        return {};
+                    }
+                    QTest::qWait(0);
+                    (void)QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000);
+                    settle();
+                    if (here() == landing(link))
+                        ++reached;
+                    else
+                        strays << link + QStringLiteral(" opened ") + here();
+                    return here();
+                });
+        }
+        QVERIFY2(reached == links.size() * entryPoints.size(), qPrintable(strays.join(u", ")));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
