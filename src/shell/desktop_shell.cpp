@@ -276,6 +276,11 @@ bool DesktopShellV2::eventFilter(QObject* watched, QEvent* event)
     // The pill's text changes its width: it stays at the right edge.
     if (watched == _statusPill && event->type() == QEvent::LayoutRequest)
         QMetaObject::invokeMethod(this, &DesktopShellV2::placeStatusPill, Qt::QueuedConnection);
+    // A page's own bar shown or hidden after the page (a face of a page that
+    // shows once its content loaded): the narrow bar follows.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != _narrowBar
+        && watched->property(page_bar::property).toBool())
+        QMetaObject::invokeMethod(this, &DesktopShellV2::updateNarrowMenu, Qt::QueuedConnection);
     return ZoomScope::eventFilter(watched, event);
 }
 
@@ -356,6 +361,9 @@ void DesktopShellV2::onLocationChanged()
     const QString location = router ? router->currentLocation() : QString();
     const auto mode = shell_mode::modeForPath(location);
     applyLayout();
+    // The page in front may have changed without a change of the stack (a
+    // page replaced in place): the narrow bar follows the one shown.
+    updateNarrowMenu();
     if (!_chrome)
         return;
     _rail->setLocation(location);
@@ -528,13 +536,19 @@ void DesktopShellV2::applyOwnZoom()
 namespace {
 
 // Whether `page` shows a bar of its own (one marked as the page's bar, as
-// the onboarding frame's and the narrow home's are).
-bool drawsOwnBar(const QWidget* page)
+// the onboarding frame's and the narrow home's are); `watcher` hears each
+// such bar come and go.
+bool drawsOwnBar(const QWidget* page, QObject* watcher)
 {
-    const QList<QWidget*> widgets = page->findChildren<QWidget*>();
-    return std::any_of(widgets.begin(), widgets.end(), [page](const QWidget* w) {
-        return w->property(page_bar::property).toBool() && w->isVisibleTo(page);
-    });
+    bool draws = false;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->property(page_bar::property).toBool())
+            continue;
+        w->removeEventFilter(watcher);
+        w->installEventFilter(watcher);
+        draws = draws || w->isVisibleTo(page);
+    }
+    return draws;
 }
 
 } // namespace
@@ -546,8 +560,8 @@ void DesktopShellV2::updateNarrowMenu()
     Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
     QWidget* page = _navigator ? _navigator->currentPage() : nullptr;
-    const bool framed
-        = page && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>() || drawsOwnBar(page));
+    const bool framed = page
+        && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>() || drawsOwnBar(page, this));
     const bool wanted = !_chrome && page && !framed && !shell_mode::showsPageAlone(location);
     _narrowBar->setVisible(wanted);
     // The bar keeps a strip of its own above the page.

@@ -127,7 +127,13 @@ QSize TeamPill::minimumSizeHint() const
 {
     if (isCollapsed())
         return QSize(0, 0);
-    return QSize(std::min(sizeHint().width(), px(120)), sizeHint().height());
+    // Down to its lead and chevron: the name is elided before the pill
+    // pushes its neighbours out of a short bar.
+    const qreal lead = hasActiveTeam() ? _style.avatar : _style.personIcon;
+    qreal least = pxf(_style.padding.horizontal()) + pxf(lead) + 2 * pxf(_style.shadowMargin);
+    if (showsChevron())
+        least += pxf(_style.chevronGap) + pxf(_style.chevron);
+    return QSize(std::min(sizeHint().width(), std::max(int(std::ceil(least)), px(56))), sizeHint().height());
 }
 
 void TeamPill::interactionChanged()

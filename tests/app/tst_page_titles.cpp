@@ -15,6 +15,7 @@
 #include "navigation/shell_chrome_state.h"
 #include "navigation/shell_mode.h"
 #include "shell/page_top_bar.h"
+#include "shown_bars.h"
 #include "stand_in/stand_in_session.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -30,61 +31,6 @@
 #include <algorithm>
 
 namespace {
-
-// The page the window's innermost navigator shows.
-QWidget* shownPage(QWidget* window)
-{
-    QWidget* page = nullptr;
-    for (RouterNavigator* navigator : window->findChildren<RouterNavigator*>()) {
-        QWidget* current = navigator->currentPage();
-        if (current && current->isVisible() && (!page || page->isAncestorOf(current)))
-            page = current;
-    }
-    return page;
-}
-
-// The bars the window shows over its page: the shell's top bar (wide) or
-// narrow bar, the narrow app bar of a framed page, and any bar a page marks
-// as its own; a bar inside another counts once.
-QList<QWidget*> shownBarWidgets(QWidget* window)
-{
-    QList<QWidget*> bars;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        const bool bar = qobject_cast<PageTopBar*>(w) || w->objectName() == u"appBar"
-            || w->property(page_bar::property).toBool();
-        if (bar && w->isVisible() && w->window() == window)
-            bars << w;
-    }
-    QList<QWidget*> outer;
-    for (QWidget* bar : bars) {
-        const bool nested = std::any_of(bars.begin(), bars.end(),
-            [bar](const QWidget* other) { return other != bar && other->isAncestorOf(bar); });
-        if (!nested)
-            outer << bar;
-    }
-    return outer;
-}
-
-int shownBars(QWidget* window)
-{
-    return int(shownBarWidgets(window).size());
-}
-
-// The title of the first bar the window shows ("" without one): the top
-// bar's, else the first text the bar shows.
-QString shownBarTitle(QWidget* window)
-{
-    for (QWidget* bar : shownBarWidgets(window)) {
-        if (auto* top = qobject_cast<PageTopBar*>(bar))
-            return top->displayedTitle().section(QStringLiteral(" | "), 0, 0);
-        for (const KitLabel* label : bar->findChildren<KitLabel*>()) {
-            if (label->isVisible() && !label->text().trimmed().isEmpty())
-                return label->text();
-        }
-        return {};
-    }
-    return {};
-}
 
 // The full patterns of the shell's declared pages, in declaration order.
 QStringList declaredShellPages()
@@ -161,11 +107,11 @@ class TstPageTitles : public QObject {
     // Goes to `location` and waits for its page; the location it settled on.
     QString visit(const QString& location)
     {
-        const QPointer<QWidget> before = shownPage(_window.get());
+        const QPointer<QWidget> before = shown::page(_window.get());
         router()->go(location);
         // A location that settles on the page already shown leaves it.
-        (void)QTest::qWaitFor([this, before] { return shownPage(_window.get()) != before; }, 1000);
-        if (!QTest::qWaitFor([this] { return shownPage(_window.get()) != nullptr; }, 2000))
+        (void)QTest::qWaitFor([this, before] { return shown::page(_window.get()) != before; }, 1000);
+        if (!QTest::qWaitFor([this] { return shown::page(_window.get()) != nullptr; }, 2000))
             return {};
         settle();
         return here();
@@ -180,7 +126,7 @@ class TstPageTitles : public QObject {
         const QString landed = visit(location);
         if (landed.isEmpty())
             return location + QStringLiteral(": no page showed");
-        QWidget* page = shownPage(_window.get());
+        QWidget* page = shown::page(_window.get());
         if (page && page->objectName() == u"routerErrorPage")
             return {};
         // An onboarding step, in the onboarding frame of its own.
@@ -189,12 +135,12 @@ class TstPageTitles : public QObject {
         QWidget* window = _window.get();
         // The bar is laid out a moment after the page shows.
         (void)QTest::qWaitFor(
-            [window] { return shownBars(window) == 1 && !shownBarTitle(window).isEmpty(); }, 500);
+            [window] { return shown::barCount(window) == 1 && !shown::barTitle(window).isEmpty(); }, 500);
         settle();
-        const int bars = shownBars(window);
+        const int bars = shown::barCount(window);
         if (bars != 1)
             return QStringLiteral("%1 (at %2) shows %3 bars").arg(location, landed).arg(bars);
-        if (shownBarTitle(window).trimmed().isEmpty())
+        if (shown::barTitle(window).trimmed().isEmpty())
             return QStringLiteral("%1 (at %2) shows a bar without a title").arg(location, landed);
         return {};
     }

@@ -1283,14 +1283,14 @@ private Q_SLOTS:
             memberships.push_back(Json {
                 { "leaderId", json::toStd(leader) }, { "leaderName", "A leader" }, { "role", "ADMIN" } });
         const Who actingFor { u"member@vesk.local"_qs, leader };
-        static const char* const routes[] = { "/goals?limit=100", "/decisions?limit=500", "/tasks",
-            "/strategies", "/projects", "/sequences", "/routines", "/notes?limit=100", "/subjects",
-            "/content/all?page=0&limit=100", "/reports?view=days", "/reports", "/dashboard/customers",
-            "/dashboard/pipeline/resolved", "/dashboard/invoices", "/push-notification",
-            "/dashboard/menu-counts", "/teams/members", "/supporters", "/bios/world-tracking",
-            "/bios/connections/health-issues", "/contacts/combined?limit=100", "/dashboard/config",
-            "/reports/special", "/reports/special?capability=sm_audit", "/dashboard/stream",
-            "/dashboard/refresh/tasks" };
+        static const char* const routes[]
+            = { "/goals?limit=100", "/decisions?limit=500", "/tasks", "/strategies", "/projects",
+                  "/sequences", "/routines", "/notes?limit=100", "/subjects", "/content/all?page=0&limit=100",
+                  "/reports?view=days", "/reports", "/dashboard/customers", "/dashboard/pipeline/resolved",
+                  "/dashboard/invoices", "/push-notification", "/dashboard/menu-counts", "/teams/members",
+                  "/supporters", "/bios/world-tracking", "/bios/connections/health-issues",
+                  "/contacts/combined?limit=100", "/dashboard/config", "/reports/special",
+                  "/reports/special?capability=sm_audit", "/dashboard/stream", "/dashboard/refresh/tasks" };
         if (!email.isEmpty()) {
             const Who self { email, QString() };
             for (const char* route : routes) {

@@ -4,6 +4,7 @@
 #include "auth/auth_service.h"
 #include "base/async.h"
 #include "net/error_translator.h"
+#include "shell/desktop_shell.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/shimmer_loader.h"
@@ -153,6 +154,9 @@ void UnifiedHomeFrame::render()
     if (_session.isLoaded() && !_home && _services.buildHome) {
         _home = _services.buildHome(*_session.value());
         _faces->setContent(_home);
+        // The narrow home brings a bar of its own once its session is
+        // known: the shell's narrow bar gives way to it.
+        DesktopShellV2::pageBarsChanged(this);
     }
     // Without a home to build, a ready session leaves the loading face.
     if (_home || !_session.isLoaded())

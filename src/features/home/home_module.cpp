@@ -6,6 +6,7 @@
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
 #include "shell/app_scaffold.h"
+#include "shell/desktop_shell.h"
 #include "ui/kit/page_width_band.h"
 
 #include <QEvent>
@@ -122,6 +123,9 @@ void Page::rebuild(Choice choice)
             _current->show();
         setFocusProxy(_current);
     }
+    // The narrow home brings a bar of its own, the desktop one none: the
+    // shell's narrow bar follows.
+    DesktopShellV2::pageBarsChanged(this);
 }
 
 } // namespace unified_home
