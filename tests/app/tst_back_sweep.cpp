@@ -796,12 +796,6 @@ private Q_SLOTS:
             settle();
             check(record, list);
         }
-        // Known: a narrow window at twice the size has no room for the narrow
-        // home's bar with a team pill beside the caption buttons, so its
-        // Inbox button lies under them. The check says so when it holds.
-        if (width < 840 && zoom > 1.5 && !leader.isEmpty())
-            QEXPECT_FAIL("", "the narrow home's bar with a team pill does not fit beside the caption buttons",
-                Continue);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

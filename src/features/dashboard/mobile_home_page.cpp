@@ -508,6 +508,23 @@ QWidget* MobileHomePage::buildHomeBar()
     return bar;
 }
 
+// A bar too short for all it holds (a narrow window zoomed in, beside the
+// caption buttons) leaves the avatar out: the drawer reaches the same setup.
+void MobileHomePage::fitHomeBar()
+{
+    QLayout* row = _topBar ? _topBar->layout() : nullptr;
+    if (!_avatar || !row)
+        return;
+    int needed = row->minimumSize().width();
+    if (_avatar->isHidden())
+        needed += std::max(_avatar->minimumSizeHint().width(), _avatar->minimumWidth()) + row->spacing();
+    const bool fits = needed <= _topBar->width();
+    // Only a change of room shows or hides it, so the layout request that
+    // follows finds the same answer.
+    if (fits == _avatar->isHidden())
+        _avatar->setVisible(fits);
+}
+
 void MobileHomePage::showBackWhenItLeads()
 {
     const Router* router = routerFor(this);
@@ -1035,6 +1052,8 @@ bool MobileHomePage::eventFilter(QObject* watched, QEvent* event)
         // The list can always be scrolled, so that a pull reaches it.
         _emptyContent->setMinimumHeight(_emptyScroll->viewport()->height() + ZoomScope::px(_emptyContent, 1));
     }
+    if (watched == _topBar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        fitHomeBar();
     if (watched == _topBar || viewport) {
         auto* mouse = dynamic_cast<QMouseEvent*>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse) {

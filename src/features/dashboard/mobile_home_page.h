@@ -188,6 +188,7 @@ private:
     void placeMonogram();
     void fadePrompts(bool in);
     void watchSwipes(QWidget* widget);
+    void fitHomeBar();
     void applyBottomInset(double composerHeight);
     QCoro::Task<> loadConversation();
     QCoro::Task<> loadRecents();
