@@ -548,6 +548,33 @@ class TstBackSweep : public QObject {
         return found;
     }
 
+    // Sets the application's zoom to `zoom` in its own steps; the factor reached.
+    static double zoomTo(double zoom)
+    {
+        ZoomProvider::instance().reset();
+        const int steps = int(std::lround((zoom - 1.0) / ZoomProvider::step));
+        for (int i = 0; i < std::abs(steps); ++i)
+            steps > 0 ? ZoomProvider::instance().zoomIn() : ZoomProvider::instance().zoomOut();
+        return ZoomProvider::instance().factor();
+    }
+
+    // The rail's pages the zoom sweeps open, from a light page.
+    static QStringList railRoutes()
+    {
+        QStringList routes;
+        for (const ShellMode mode : { ShellMode::dashboard, ShellMode::conversation, ShellMode::notifications,
+                 ShellMode::setup, ShellMode::commandCenter, ShellMode::settings }) {
+            if (const std::optional<shell_mode::RailEntry> entry = shell_mode::railEntry(mode))
+                routes << entry->route;
+        }
+        return routes;
+    }
+    // The records the zoom sweeps open over their lists.
+    static QList<QPair<QString, QString>> recordsOverLists()
+    {
+        return { { "/contacts", "/contacts/new" }, { "/notes", "/notes/note-2" } };
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -720,11 +747,7 @@ private Q_SLOTS:
         QFETCH(int, height);
         QFETCH(double, zoom);
         const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
-        ZoomProvider::instance().reset();
-        const int steps = int(std::lround((zoom - 1.0) / ZoomProvider::step));
-        for (int i = 0; i < std::abs(steps); ++i)
-            steps > 0 ? ZoomProvider::instance().zoomIn() : ZoomProvider::instance().zoomOut();
-        QCOMPARE(ZoomProvider::instance().factor(), zoom);
+        QCOMPARE(zoomTo(zoom), zoom);
         QFETCH(QString, account);
         QFETCH(QString, leader);
         QVERIFY(signInAs(account, leader));
@@ -770,20 +793,17 @@ private Q_SLOTS:
                     << QStringLiteral("%1 has %2 under the caption buttons").arg(opened, under.join(u", "));
         };
         const QString start = QStringLiteral("/tasks");
-        for (const ShellMode mode : { ShellMode::dashboard, ShellMode::conversation, ShellMode::notifications,
-                 ShellMode::setup, ShellMode::commandCenter, ShellMode::settings }) {
-            const std::optional<shell_mode::RailEntry> entry = shell_mode::railEntry(mode);
-            if (!entry || entry->route == start)
+        for (const QString& route : railRoutes()) {
+            if (route == start)
                 continue;
             if (visit(start) != start)
                 faults << start + QStringLiteral(": did not show");
-            const QString opened = visit(entry->route);
+            const QString opened = visit(route);
             if (opened.isEmpty() || opened == start)
                 continue; // not a page of this account's
             check(opened, start);
         }
-        for (const auto& [list, record] : QList<QPair<QString, QString>> {
-                 { "/contacts", "/contacts/new" }, { "/notes", "/notes/note-2" } }) {
+        for (const auto& [list, record] : recordsOverLists()) {
             const std::optional<QString> needed = PermissionUtils::getRequiredPermission(record);
             if (needed && !PermissionUtils::hasPermission(*needed))
                 continue; // not a record this person may open
@@ -795,6 +815,43 @@ private Q_SLOTS:
             }
             settle();
             check(record, list);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The same pages at every zoom and in both windows, each left by every
+    // entry point (the arrow, Alt+Left, the Back key, the mouse's back
+    // button): each lands on the page it was opened from.
+    void everyEntryPointGoesBackAtEveryZoom_data() { everyPageShowsOneBarAtEveryZoom_data(); }
+    void everyEntryPointGoesBackAtEveryZoom()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(double, zoom);
+        const auto resetZoom = qScopeGuard([] { ZoomProvider::instance().reset(); });
+        QCOMPARE(zoomTo(zoom), zoom);
+        QFETCH(QString, account);
+        QFETCH(QString, leader);
+        QVERIFY(signInAs(account, leader));
+        QVERIFY(openWindow(width, height));
+        QStringList faults;
+        const QString start = QStringLiteral("/tasks");
+        for (const QString& route : railRoutes()) {
+            if (route != start)
+                faults << sweepOne(start, route);
+        }
+        for (const auto& [list, record] : recordsOverLists()) {
+            const std::optional<QString> needed = PermissionUtils::getRequiredPermission(record);
+            if (needed && !PermissionUtils::hasPermission(*needed))
+                continue; // not a record this person may open
+            const QString target = record;
+            faults << sweepOne(list, target, [this, target] {
+                router()->push(target); // result not awaited
+                QTest::qWait(0);
+                (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
+                settle();
+                return here();
+            });
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
