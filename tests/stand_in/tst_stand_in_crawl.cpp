@@ -307,7 +307,8 @@ class TestStandInCrawl : public QObject {
 
     // The texts of a leader's own work, by kind: "tasks" (titles), "rules"
     // (conditions), "updates" (titles), "days" (summaries and chapters),
-    // "goals" (names), "reports" (the dossiers' and audits'), "profile" (what the user's profile says of it).
+    // "goals" (names), "reports" (the dossiers' and audits'), "competitors"
+    // (the rivals' names and activity), "profile" (what the user's profile says of it).
     QHash<QString, QStringList> workOf(const Who& who)
     {
         QHash<QString, QStringList> out;
@@ -351,6 +352,16 @@ class TestStandInCrawl : public QObject {
         out[u"reports"_qs].removeAll(u"  "_qs);
         if (out[u"reports"_qs].isEmpty())
             out.remove(u"reports"_qs);
+        // The rivals the competitors pages follow, and what each of them did.
+        for (const Json& person :
+            listedRecords(call(who, "GET", u"/competitors"_qs).body.value("data", Json()))) {
+            out[u"competitors"_qs] << text(person, "name");
+            const Json detail
+                = call(who, "GET", u"/competitors/person/"_qs + segment(text(person, "competitorUserId")))
+                      .body.value("data", Json());
+            for (const Json& a : array(detail, "activity"))
+                out[u"competitors"_qs] << text(a, "title");
+        }
         // The profile the leader reads about itself, on both routes.
         const Json profile = call(who, "GET", u"/user/profile"_qs).body;
         const Json told = call(who, "GET", u"/user/context-for-llm"_qs).body["data"].value("profile", Json());
@@ -557,6 +568,18 @@ private Q_SLOTS:
                     expectKnown(who, QString::fromLatin1(family.list),
                         detail.arg(segment(text(item, family.idField))));
             }
+        }
+
+        // The rivals open as the competitors list names them.
+        for (const Json& person :
+            listedRecords(call(who, "GET", QStringLiteral("/competitors")).body.value("data", Json()))) {
+            const QString id = text(person, "competitorUserId");
+            const Reply opened = expectKnown(
+                who, QStringLiteral("competitors"), QStringLiteral("/competitors/person/") + segment(id));
+            const Json& detail = opened.body.value("data", Json::object());
+            expectSame(id, text(detail, "name"), text(person, "name"));
+            expectSame(id + QStringLiteral(" accounts"), QString::number(array(detail, "accounts").size()),
+                QString::number(array(person, "accounts").size()));
         }
 
         // Reviews.
@@ -1032,9 +1055,9 @@ private Q_SLOTS:
             { u"member@vesk.local"_qs, QString() } };
         const auto snapshot = [&](const Who& who) {
             QStringList out;
-            for (const char* path :
-                { "/dashboard/customers", "/dashboard/pipeline/resolved", "/dashboard/invoices",
-                    "/push-notification", "/bios/connections/health-issues", "/dashboard/menu-counts" })
+            for (const char* path : { "/dashboard/customers", "/dashboard/pipeline/resolved",
+                     "/dashboard/invoices", "/push-notification", "/bios/connections/health-issues",
+                     "/dashboard/menu-counts", "/competitors" })
                 out << withoutTimes(json::dump(call(who, "GET", QString::fromLatin1(path)).body));
             return out;
         };
@@ -1097,6 +1120,26 @@ private Q_SLOTS:
         call(noor, "PATCH", u"/dashboard/pipeline/row/zoho-main/salon-lead-1"_qs,
             Json { { "changes", { { "Lead_Status", "Qualified" } } }, { "kind", "lead" } });
         call(noor, "PUT", u"/push-notification/read-all"_qs, Json::object());
+        // A rival followed and another's account dropped, in her world
+        // alone; the bakery's account ids are not hers to drop.
+        const Reply followed = call(
+            noor, "POST", u"/competitors"_qs, Json { { "platform", "INSTAGRAM" }, { "handle", "@curlbar" } });
+        QCOMPARE(followed.status, 201);
+        const QString followedId = text(followed.body.value("data", Json()), "id");
+        QCOMPARE(call(noor, "DELETE", u"/competitors/cpa-1"_qs).status, 404);
+        const Json rivals = listedRecords(call(noor, "GET", u"/competitors"_qs).body);
+        QVERIFY(rivals.size() >= 2);
+        const QString dropped = text(array(rivals[0], "accounts")[0], "id");
+        QCOMPARE(call(noor, "DELETE", u"/competitors/"_qs + segment(dropped)).status, 200);
+        QCOMPARE(call(noor, "DELETE", u"/competitors/"_qs + segment(dropped)).status, 404);
+        QString listedNow;
+        for (const Json& person : listedRecords(call(noor, "GET", u"/competitors"_qs).body)) {
+            for (const Json& account : array(person, "accounts"))
+                listedNow += text(person, "name") + u'/' + text(account, "id") + u' ';
+        }
+        QVERIFY2(
+            listedNow.contains(u"curlbar/"_qs + followedId + u' ') && !listedNow.contains(dropped + u' '),
+            qPrintable(listedNow));
         QVERIFY(snapshot(noor) != others[1]);
         for (int i = 0; i < leaders.size(); ++i) {
             if (i != 1)
@@ -1141,7 +1184,8 @@ private Q_SLOTS:
         QFETCH(QString, own);
         QFETCH(QString, foreign);
         const QHash<QString, QStringList> work = workOf({ email, actingFor });
-        for (const char* kind : { "tasks", "rules", "updates", "days", "reports", "profile" }) {
+        for (const char* kind :
+            { "tasks", "rules", "updates", "days", "reports", "competitors", "profile" }) {
             // The profile is the signed-in user's own, not the leader's it acts for.
             if (!actingFor.isEmpty() && QLatin1String(kind) == u"profile")
                 continue;
@@ -1283,14 +1327,14 @@ private Q_SLOTS:
             memberships.push_back(Json {
                 { "leaderId", json::toStd(leader) }, { "leaderName", "A leader" }, { "role", "ADMIN" } });
         const Who actingFor { u"member@vesk.local"_qs, leader };
-        static const char* const routes[]
-            = { "/goals?limit=100", "/decisions?limit=500", "/tasks", "/strategies", "/projects",
-                  "/sequences", "/routines", "/notes?limit=100", "/subjects", "/content/all?page=0&limit=100",
-                  "/reports?view=days", "/reports", "/dashboard/customers", "/dashboard/pipeline/resolved",
-                  "/dashboard/invoices", "/push-notification", "/dashboard/menu-counts", "/teams/members",
-                  "/supporters", "/bios/world-tracking", "/bios/connections/health-issues",
-                  "/contacts/combined?limit=100", "/dashboard/config", "/reports/special",
-                  "/reports/special?capability=sm_audit", "/dashboard/stream", "/dashboard/refresh/tasks" };
+        static const char* const routes[] = { "/goals?limit=100", "/decisions?limit=500", "/tasks",
+            "/strategies", "/projects", "/sequences", "/routines", "/notes?limit=100", "/subjects",
+            "/content/all?page=0&limit=100", "/reports?view=days", "/reports", "/dashboard/customers",
+            "/dashboard/pipeline/resolved", "/dashboard/invoices", "/push-notification",
+            "/dashboard/menu-counts", "/teams/members", "/supporters", "/bios/world-tracking",
+            "/bios/connections/health-issues", "/contacts/combined?limit=100", "/dashboard/config",
+            "/reports/special", "/reports/special?capability=sm_audit", "/dashboard/stream",
+            "/dashboard/refresh/tasks", "/competitors", "/competitors/person/cp-1" };
         if (!email.isEmpty()) {
             const Who self { email, QString() };
             for (const char* route : routes) {
@@ -1326,6 +1370,17 @@ private Q_SLOTS:
                 tasks << text(t, "id");
         }
         QCOMPARE(ids("/goals?limit=100", "id"), goals);
+        // Its rivals: the closest is the one its audits set it beside.
+        QStringList rivals;
+        for (const Json& c : world.competitors)
+            rivals << text(c, "competitorUserId");
+        QCOMPARE(ids("/competitors", "competitorUserId"), rivals);
+        if (const std::optional<StandInWorld::Reputation> seen = world.reputation())
+            QCOMPARE(text(call(actingFor, "GET", u"/competitors/person/cp-1"_qs).body.value("data", Json()),
+                         "name"),
+                QString::fromStdString(seen->rival));
+        else
+            QVERIFY(rivals.isEmpty());
         QCOMPARE(ids("/decisions?limit=500", "id"), rules);
         QStringList listedTasks = taskIds(actingFor);
         listedTasks.sort();

@@ -419,33 +419,7 @@ void registerInsightsRoutes(StandInBackend& backend)
             return StandInReply::json(200, typedContent);
         });
 
-    const auto account
-        = [](const char* id, const char* platform, const char* handle, const char* label = nullptr) {
-              Json a { { "id", id }, { "platform", platform }, { "platformHandle", handle } };
-              if (label)
-                  a["label"] = label;
-              return a;
-          };
-    seed(backend, Host::api, "GET", QStringLiteral("/competitors"),
-        Json { { "status", "success" },
-            { "data",
-                { { "items",
-                    Json::array(
-                        { Json { { "competitorUserId", "cp-1" }, { "name", "City Beans" },
-                              { "accounts",
-                                  Json::array({ account("cpa-1", "INSTAGRAM", "citybeans", "Main rival"),
-                                      account("cpa-2", "YOUTUBE", "citybeanstv"),
-                                      account("cpa-3", "LINKEDIN", "company/city-beans"),
-                                      account("cpa-4", "TWITTER", "citybeans") }) } },
-                            Json { { "competitorUserId", "cp-2" }, { "name", "Harbour Roasters" },
-                                { "accounts",
-                                    Json::array({ account("cpa-5", "TWITTER", "harbourroast"),
-                                        account("cpa-6", "INSTAGRAM", "harbour.roasters"),
-                                        account("cpa-fail", "FACEBOOK", "harbourroasters") }) } },
-                            Json { { "competitorUserId", "cp-3" }, { "name", "Dana Whitfield" },
-                                { "accounts",
-                                    Json::array({ account(
-                                        "cpa-7", "LINKEDIN", "in/dana-whitfield") }) } } }) } } } });
+    // "/competitors" is the competitors pages' (routes/competitors_routes.cpp).
     // The social audits and the mentions of the world a request reaches
     // (see StandInWorld::reputation()); none for a workspace without a
     // business.

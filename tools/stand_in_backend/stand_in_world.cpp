@@ -92,6 +92,7 @@ StandInWorld::StandInWorld(const QString& leaderId, const QString& ownerName)
     seedTasks();
     seedPlans();
     seedUpdates();
+    seedCompetitors();
 }
 
 Json* StandInWorld::goal(const std::string& id)

@@ -234,6 +234,20 @@ public:
     // Nothing for a workspace without a business.
     std::optional<Reputation> reputation() const;
 
+    // The rivals the competitors pages follow, in their routes' shape
+    // ("competitorUserId", "name", "accounts"), each with its recent
+    // "activity". The first ("cp-1") is the rival reputation() names; none
+    // for a workspace without a business.
+    std::vector<Json> competitors;
+    Json* competitor(const std::string& id);
+    // Follows `handle` on `platform` as a rival of its own; returns the new
+    // account's id.
+    std::string addCompetitor(
+        const std::string& platform, const std::string& handle, const std::string& label);
+    // Stops following the account `accountId`; a rival left with no account
+    // is gone. False when no rival has that account.
+    bool removeCompetitorAccount(const std::string& accountId);
+
     // What the onboarding walk's research finds of a business of `kind`
     // and proposes to watch: its places, rivals, dates and milestones, the
     // watch plan's and tracking plan's rows and the subjects to keep an eye
@@ -275,6 +289,7 @@ private:
     void seedTasks();
     void seedPlans();
     void seedUpdates();
+    void seedCompetitors();
 };
 
 // A member of the owner's team, as the task pages pick assignees (the team
