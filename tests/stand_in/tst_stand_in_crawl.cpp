@@ -316,8 +316,12 @@ class TestStandInCrawl : public QObject {
             out[u"tasks"_qs] << text(t, "title");
         for (const Json& r : listedRecords(call(who, "GET", u"/decisions?limit=500"_qs).body))
             out[u"rules"_qs] << text(r, "condition");
-        for (const Json& u : array(call(who, "GET", u"/content/all?page=0&limit=100"_qs).body, "items"))
-            out[u"updates"_qs] << text(u, "title");
+        // The feed, whole and by type.
+        for (const QString& feed :
+            { u"/content/all?page=0&limit=100"_qs, u"/content/news?page=0&limit=20"_qs }) {
+            for (const Json& u : array(call(who, "GET", feed).body, "items"))
+                out[u"updates"_qs] << text(u, "title");
+        }
         for (const Json& day : array(call(who, "GET", u"/reports?view=days"_qs).body, "days")) {
             out[u"days"_qs] << text(day, "summary");
             const Json report = call(who, "GET", QStringLiteral("/reports/") + segment(text(day, "reportId")))

@@ -400,23 +400,19 @@ void registerInsightsRoutes(StandInBackend& backend)
                                 { "hasNext", page * limit < total } } } } } });
         });
 
-    // "/content/all" is the updates feed's (routes/updates_routes.cpp).
-    const Json typedContent = Json { { "hasNextPage", false },
-        { "items",
-            Json::array({ Json { { "id", "c-1" }, { "title", "Coffee prices climb for the third month" },
-                              { "contentType", "LINK" }, { "source", "Market Wire" },
-                              { "publishedAt", isoDaysAgo(1) }, { "relevanceScore", 0.81 } },
-                Json { { "id", "c-2" }, { "story", "A rival opened a second shop downtown." },
-                    { "contentType", "TEXT" }, { "authorUsername", "citybeans" },
-                    { "publishedAt", isoDaysAgo(2) } } }) } };
+    // "/content/all" is the updates feed's (routes/updates_routes.cpp); a
+    // typed page reads the same feed of the world the request reaches.
     backend.router(Host::api).on(
-        "GET", QStringLiteral("/content/:type"), [&backend, typedContent](const StandInRequest& request) {
+        "GET", QStringLiteral("/content/:type"), [&backend](const StandInRequest& request) {
             if (request.params.value(QStringLiteral("type")) == QLatin1String("all"))
                 return StandInReply::passOn();
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
-            return StandInReply::json(200, typedContent);
+            Json items = Json::array();
+            for (const Json& item : backend.worldFor(caller, request).updates)
+                items.push_back(item);
+            return StandInReply::json(200, Json { { "hasNextPage", false }, { "items", items } });
         });
 
     // "/competitors" is the competitors pages' (routes/competitors_routes.cpp).
