@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -409,10 +410,16 @@ void registerInsightsRoutes(StandInBackend& backend)
             StandInBackend::Caller caller = backend.authenticate(request);
             if (caller.refusal)
                 return *caller.refusal;
+            // Pages count from 0, as the updates feed asks for them.
+            const std::vector<Json>& feed = backend.worldFor(caller, request).updates;
+            const int limit = std::clamp(request.queryValue(QStringLiteral("limit")).toInt(), 1, 100);
+            const int page = std::max(0, request.queryValue(QStringLiteral("page")).toInt());
+            const std::size_t from = std::size_t(page) * std::size_t(limit);
             Json items = Json::array();
-            for (const Json& item : backend.worldFor(caller, request).updates)
-                items.push_back(item);
-            return StandInReply::json(200, Json { { "hasNextPage", false }, { "items", items } });
+            for (std::size_t i = from; i < feed.size() && i < from + std::size_t(limit); ++i)
+                items.push_back(feed[i]);
+            return StandInReply::json(
+                200, Json { { "hasNextPage", from + std::size_t(limit) < feed.size() }, { "items", items } });
         });
 
     // "/competitors" is the competitors pages' (routes/competitors_routes.cpp).

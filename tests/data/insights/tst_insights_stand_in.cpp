@@ -59,7 +59,9 @@ private Q_SLOTS:
         QCOMPARE(runTask(CompetitorService(client).getCompetitorPersons()).size(), 3);
         QCOMPARE(runTask(CompetitorService(client).getCompetitors()).size(), 8);
         QVERIFY(runTask(AuditService(client).getLatestReport()));
-        QCOMPARE(runTask(ContentService::fetchContent(client, QStringLiteral("news"), {}, 1))->size(), 2);
+        // The bakery's feed, its second page.
+        QCOMPARE(runTask(ContentService::fetchContent(client, QStringLiteral("news"), {}, 1))->size(),
+            ContentService::pageSize);
         QCOMPARE(runTask(WorldTrackingRepository(client).list()).size(), 2);
         QCOMPARE(runTask(ReportsService(client).getLatestReportIdForSubject(QStringLiteral("subj-1"))),
             std::optional<QString>(QStringLiteral("rep-1")));
