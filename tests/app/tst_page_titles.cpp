@@ -9,6 +9,7 @@
 #include "app/app_window.h"
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
+#include "features/chat/message_actions.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_declarations.h"
 #include "navigation/router.h"
@@ -235,6 +236,12 @@ private Q_SLOTS:
                 QWidget* control = header->findChild<QWidget*>(QLatin1String(name));
                 QVERIFY2(control && control->isVisible(), name);
             }
+            // Its Menu opens the navigation drawer.
+            static_cast<MessageActionButton*>(header->findChild<QWidget*>(QStringLiteral("conversationMenu")))
+                ->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>(QStringLiteral("appDrawer"))
+                    && window->findChild<QWidget*>(QStringLiteral("appDrawer"))->isVisible(),
+                2000);
         } else {
             QVERIFY(qobject_cast<PageTopBar*>(bar));
             QVERIFY(!header->isVisible());
