@@ -8,6 +8,8 @@
 #include "app/app_root.h"
 #include "app/app_window.h"
 #include "auth/auth_service.h"
+#include "features/chat/conversation_page.h"
+#include "features/chat/message_actions.h"
 #include "navigation/page_chrome.h"
 #include "navigation/route_declarations.h"
 #include "navigation/router.h"
@@ -192,6 +194,58 @@ private Q_SLOTS:
                 faults << fault;
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A conversation the owner has (its title loaded from the stand-in) and
+    // a new one: one bar, titled with the conversation; narrow, that bar is
+    // the page's own header, which leads back and opens the drawer.
+    void aConversationShowsOneBarWithItsTitle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("a conversation, 1280x800") << 1280 << QStringLiteral("/conversation/conv-1") << true;
+        QTest::newRow("a conversation, 800x700") << 800 << QStringLiteral("/conversation/conv-1") << true;
+        QTest::newRow("a new conversation, 1280x800") << 1280 << QStringLiteral("/conversation/new") << false;
+        QTest::newRow("a new conversation, 800x700") << 800 << QStringLiteral("/conversation/new") << false;
+    }
+    void aConversationShowsOneBarWithItsTitle()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, location);
+        QFETCH(bool, loaded);
+        QVERIFY(openWindow(width, width == 800 ? 700 : 800));
+        QVERIFY(!visit(QStringLiteral("/tasks")).isEmpty());
+        QCOMPARE(visit(location), location);
+        QWidget* window = _window.get();
+        auto* page = qobject_cast<ConversationPage*>(shown::page(window));
+        QVERIFY(page);
+        if (loaded)
+            QTRY_VERIFY_WITH_TIMEOUT(page->title() != u"Chat", 3000);
+        const QString title = ConversationPage::truncateTitle(page->title());
+        QVERIFY(!title.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(shown::barTitle(window), title, 2000);
+        settle();
+        QCOMPARE(shown::barCount(window), 1);
+        QWidget* bar = shown::bars(window).constFirst();
+        QWidget* header = page->findChild<QWidget*>(QStringLiteral("conversationHeader"));
+        QVERIFY(header);
+        if (width == 800) {
+            QCOMPARE(bar, header);
+            for (const char* name : { "conversationBack", "conversationMenu", "conversationVoice" }) {
+                QWidget* control = header->findChild<QWidget*>(QLatin1String(name));
+                QVERIFY2(control && control->isVisible(), name);
+            }
+            // Its Menu opens the navigation drawer.
+            static_cast<MessageActionButton*>(header->findChild<QWidget*>(QStringLiteral("conversationMenu")))
+                ->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QWidget*>(QStringLiteral("appDrawer"))
+                    && window->findChild<QWidget*>(QStringLiteral("appDrawer"))->isVisible(),
+                2000);
+        } else {
+            QVERIFY(qobject_cast<PageTopBar*>(bar));
+            QVERIFY(!header->isVisible());
+        }
     }
 };
 

@@ -10,6 +10,8 @@
 #include "navigation/back_step.h"
 #include "navigation/route_state.h"
 #include "navigation/router.h"
+#include "shell/app_drawer.h"
+#include "shell/shell_narrow_bar.h"
 #include "ui/kit/kit_icon_view.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/kit_tap_widget.h"
@@ -152,6 +154,9 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     column->setSpacing(0);
 
     _header = new ConversationHeaderBar(this);
+    _header->setObjectName(QStringLiteral("conversationHeader"));
+    // Narrow, the header is the page's one bar: the shell draws none over it.
+    page_bar::mark(_header);
     Zoom::setFixedHeight(_header, headerHeight);
     auto* headerRow = new QHBoxLayout(_header);
     Zoom::setMargins(_header, headerRow, 8, 0, 8, 0);
@@ -160,6 +165,13 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     back->setObjectName(QStringLiteral("conversationBack"));
     connect(back, &MessageActionButton::activated, this, [this] { back_step::request(this); });
     headerRow->addWidget(back, 0, Qt::AlignVCenter);
+    // The navigation drawer, as every narrow page's bar opens it.
+    auto* menu = new MessageActionButton(KitIcon::menu, QStringLiteral("Menu"), _header);
+    menu->setObjectName(QStringLiteral("conversationMenu"));
+    // A click leaves the focus where it was, as the shell's menu button does.
+    menu->setFocusPolicy(Qt::TabFocus);
+    connect(menu, &MessageActionButton::activated, this, [this] { runDetached(openAppDrawer(this)); });
+    headerRow->addWidget(menu, 0, Qt::AlignVCenter);
     auto* title = new ConversationTitleButton(_header, [this] { toggleExpanded(); });
     _titleButton = title;
     headerRow->addWidget(title, 1);
@@ -168,6 +180,8 @@ ConversationPage::ConversationPage(Inputs inputs, ChatServices services, QWidget
     connect(voice, &MessageActionButton::activated, this, &ConversationPage::toggleVoiceMode);
     headerRow->addWidget(voice, 0, Qt::AlignVCenter);
     _voiceButton = voice;
+    // The bar runs under the window's caption buttons: its end stays clear of them.
+    headerRow->addSpacerItem(new CaptionStripSpacer(_header));
     column->addWidget(_header);
     auto* chromeVoice = new MessageActionButton(KitIcon::mic, QStringLiteral("Voice conversation"), this);
     chromeVoice->setObjectName(QStringLiteral("conversationChromeVoice"));

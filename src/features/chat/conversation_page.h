@@ -20,8 +20,9 @@ struct RouteState;
 
 // The page of one assistant conversation ("/conversation/:id", "new" for a
 // chat that does not exist yet): the chat view, and the conversation's title
-// in the shell's page chrome on expanded windows, or in the page's own header
-// (back, title, a details panel with source and creation date) otherwise.
+// in the shell's page chrome on expanded windows, or otherwise in the page's
+// own header, its one bar (back, the drawer's menu, title, voice; a details
+// panel with source and creation date folds out under it).
 class ConversationPage : public QWidget {
     Q_OBJECT
 public:
