@@ -12,6 +12,7 @@
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
+#include "app_window_fixture.h"
 #include "auth/auth_service.h"
 #include "auth/navigation_context.h"
 #include "auth/permission_utils.h"
@@ -147,12 +148,10 @@ QString forbiddenSight(QWidget* window, const QString& location)
 
 } // namespace
 
-class TstBackSweep : public QObject {
+class TstBackSweep : public QObject, public AppWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<StandInSession> _session;
-    std::unique_ptr<AppWindow> _window;
-    std::unique_ptr<MyApp> _root;
     QString _account;
 
     Router* router() const { return appRouter(); }
@@ -190,27 +189,6 @@ class TstBackSweep : public QObject {
         authState().setAuthenticated(true);
         _account = account;
         return true;
-    }
-
-    bool openWindow(int width, int height)
-    {
-        _window = std::make_unique<AppWindow>();
-        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
-        _window->resize(width, height);
-        _root = std::make_unique<MyApp>(_window.get());
-        _window->show();
-        if (!QTest::qWaitForWindowExposed(_window.get()))
-            return false;
-        QApplication::setActiveWindow(_window.get());
-        return true;
-    }
-
-    void closeWindow()
-    {
-        ShellChromeState::instance().setMiddleColumnCollapsed(false);
-        _root.reset();
-        OverlayHost::setApplicationHost(nullptr);
-        _window.reset();
     }
 
     // The onboarding step's frame the window shows, if any.
@@ -263,13 +241,6 @@ class TstBackSweep : public QObject {
             return {};
         settle();
         return here();
-    }
-
-    // The top bar follows the router's trail on the next turns of the event loop.
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QTest::qWait(0);
     }
 
     // The visible page of type T in the window, if any.
@@ -548,6 +519,28 @@ class TstBackSweep : public QObject {
         return found;
     }
 
+    // Opens `target` over the page shown, as a list opens its record; for
+    // sweepOne.
+    std::function<QString()> pushing(const QString& target)
+    {
+        return [this, target] {
+            router()->push(target); // result not awaited
+            QTest::qWait(0);
+            (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
+            settle();
+            return here();
+        };
+    }
+
+    // A test's rows for the wide and the narrow window.
+    static void bothWindows()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("800x700") << 800 << 700;
+    }
+
     // Sets the application's zoom to `zoom` in its own steps; the factor reached.
     static double zoomTo(double zoom)
     {
@@ -637,13 +630,7 @@ private Q_SLOTS:
     // A page opened over another one (a push, as a list opens its record)
     // goes back to it, also after it was left for a rail page and reached
     // again by Back.
-    void pagesOpenedOverAnotherGoBackToIt_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1280x800") << 1280 << 800;
-        QTest::newRow("800x700") << 800 << 700;
-    }
+    void pagesOpenedOverAnotherGoBackToIt_data() { bothWindows(); }
     void pagesOpenedOverAnotherGoBackToIt()
     {
         QFETCH(int, width);
@@ -654,14 +641,7 @@ private Q_SLOTS:
         const QList<QPair<QString, QString>> opened { { "/contacts", "/contacts/new" },
             { "/contacts", "/contact-lists/new" }, { "/notes", "/notes/note-2" } };
         for (const auto& [list, record] : opened) {
-            const QString target = record;
-            faults << sweepOne(list, target, [this, target] {
-                router()->push(target); // result not awaited
-                QTest::qWait(0);
-                (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
-                settle();
-                return here();
-            });
+            faults << sweepOne(list, record, pushing(record));
         }
         // A chat started from the composer goes back to the page it was
         // started on (at the narrow width, Home), not to "Content".
@@ -844,14 +824,7 @@ private Q_SLOTS:
             const std::optional<QString> needed = PermissionUtils::getRequiredPermission(record);
             if (needed && !PermissionUtils::hasPermission(*needed))
                 continue; // not a record this person may open
-            const QString target = record;
-            faults << sweepOne(list, target, [this, target] {
-                router()->push(target); // result not awaited
-                QTest::qWait(0);
-                (void)QTest::qWaitFor([this, target] { return here() == target; }, 2000);
-                settle();
-                return here();
-            });
+            faults << sweepOne(list, record, pushing(record));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
@@ -949,13 +922,7 @@ private Q_SLOTS:
     // own step number and the focus inside it, an earlier one each time;
     // never the sign-in page, a step already left (a forward jump), an error
     // or an access error.
-    void onboardingBackWalksToEarlierSteps_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1280x800") << 1280 << 800;
-        QTest::newRow("800x700") << 800 << 700;
-    }
+    void onboardingBackWalksToEarlierSteps_data() { bothWindows(); }
     void onboardingBackWalksToEarlierSteps()
     {
         QFETCH(int, width);
@@ -1266,13 +1233,7 @@ private Q_SLOTS:
 
     // A record or library opened from a page of Setup goes back to that
     // page, at both widths.
-    void pagesOpenedFromSetupGoBackToIt_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1280x800") << 1280 << 800;
-        QTest::newRow("800x700") << 800 << 700;
-    }
+    void pagesOpenedFromSetupGoBackToIt_data() { bothWindows(); }
     void pagesOpenedFromSetupGoBackToIt()
     {
         QFETCH(int, width);
@@ -1308,13 +1269,7 @@ private Q_SLOTS:
     // only a link to a goal, shown as the goal's card) opens its page over
     // the conversation, and every Back returns to the conversation, at both
     // widths.
-    void chatLinksGoBackToTheConversation_data()
-    {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<int>("height");
-        QTest::newRow("1280x800") << 1280 << 800;
-        QTest::newRow("800x700") << 800 << 700;
-    }
+    void chatLinksGoBackToTheConversation_data() { bothWindows(); }
     void chatLinksGoBackToTheConversation()
     {
         QFETCH(int, width);

@@ -7,6 +7,7 @@
 #include "account_state/team_context_view_model.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
+#include "app_window_fixture.h"
 #include "auth/auth_service.h"
 #include "features/chat/conversation_page.h"
 #include "features/chat/message_actions.h"
@@ -54,12 +55,10 @@ QStringList declaredShellPages()
 
 } // namespace
 
-class TstPageTitles : public QObject {
+class TstPageTitles : public QObject, public AppWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<StandInSession> _session;
-    std::unique_ptr<AppWindow> _window;
-    std::unique_ptr<MyApp> _root;
 
     Router* router() const { return appRouter(); }
     QString here() const { return router() ? router()->currentLocation() : QString(); }
@@ -77,33 +76,6 @@ class TstPageTitles : public QObject {
             TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
         authState().setAuthenticated(true);
         return true;
-    }
-
-    bool openWindow(int width, int height)
-    {
-        _window = std::make_unique<AppWindow>();
-        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
-        _window->resize(width, height);
-        _root = std::make_unique<MyApp>(_window.get());
-        _window->show();
-        if (!QTest::qWaitForWindowExposed(_window.get()))
-            return false;
-        QApplication::setActiveWindow(_window.get());
-        return true;
-    }
-
-    void closeWindow()
-    {
-        ShellChromeState::instance().setMiddleColumnCollapsed(false);
-        _root.reset();
-        OverlayHost::setApplicationHost(nullptr);
-        _window.reset();
-    }
-
-    static void settle()
-    {
-        for (int i = 0; i < 3; ++i)
-            QTest::qWait(0);
     }
 
     // Goes to `location` and waits for its page; the location it settled on.

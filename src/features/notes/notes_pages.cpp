@@ -92,8 +92,10 @@ NotesServices withPageDefaults(NotesServices s, QWidget* page)
         };
     }
     if (!s.replace) {
+        // A note found to be a playbook replaces itself once it loaded: only
+        // while it is still the page shown, never after Back left it.
         s.replace = [guard](QString location) {
-            if (Router* router = guard ? Router::of(guard) : nullptr)
+            if (Router* router = guard && guard->isVisible() ? Router::of(guard) : nullptr)
                 router->runUnasked([router, location] { router->replace(location); });
         };
     }
