@@ -141,6 +141,9 @@ DashboardPage::DashboardPage(DashboardServices services, QWidget* parent)
 
     auto* header = new QWidget;
     _header = header;
+    // The heading and the buttons take a new zoom's sizes on their own turn:
+    // the header is measured again as they ask for their new room.
+    header->installEventFilter(this);
     auto* headerLayout = new QHBoxLayout(header);
     Zoom::setMargins(header, headerLayout, gridMargin(), 20, gridMargin(), 4);
     auto* titles = new QVBoxLayout;
@@ -645,6 +648,13 @@ bool DashboardPage::event(QEvent* event)
     return handled;
 }
 
+bool DashboardPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _header && event->type() == QEvent::LayoutRequest)
+        layoutHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DashboardPage::layoutHeader()
 {
     // On a narrow window the shell's menu button and window controls float
@@ -671,7 +681,11 @@ void DashboardPage::layoutHeader()
     label(_edit, edit, edit);
     auto* row = static_cast<QBoxLayout*>(_header->layout());
     const QMargins margins = row->contentsMargins();
+    // The buttons' row keeps the size it measured before their labels
+    // changed until it is told: measured afresh each time.
     const auto besideWidth = [&] {
+        if (QLayout* buttons = _headerButtons->layout())
+            buttons->invalidate();
         return margins.left() + _title->sizeHint().width() + row->spacing()
             + _headerButtons->sizeHint().width() + margins.right();
     };
