@@ -325,7 +325,9 @@ class TstBackSweep : public QObject, public AppWindowFixture {
                 model->commit(answer(Json { { "apiKey", "rzp_test_1" } }));
             else if (module == u"menu")
                 model->commit(answer(Json { { "fileName", "menu.pdf" }, { "size", 2048 } }));
-            else
+            // The walker hands over to the module picker (its page shows a
+            // moment later, under load): only a step that stays is unknown.
+            else if (sameFor > 100)
                 return QStringLiteral("a step the walk does not know: ") + module;
         }
         return QStringLiteral("the walk did not end, at ") + here();
