@@ -170,23 +170,8 @@ class TstBackSweep : public QObject, public AppWindowFixture {
             runTask(AuthService::instance().signOut(QStringLiteral("switching accounts")));
         }
         _account.clear();
-        runTask(AuthService::instance().signInWithEmail(email, StandInAccounts::defaultPassword));
-        if (!AuthService::instance().currentUser())
+        if (!signInWorkingFor(email, leader))
             return false;
-        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
-        if (!context)
-            return false;
-        const QList<SessionTeamMembership> teams = context->memberships();
-        std::optional<SessionTeamMembership> team;
-        for (const SessionTeamMembership& membership : teams) {
-            if (!team && (leader.isEmpty() || membership.leaderId == leader))
-                team = membership;
-        }
-        if (!leader.isEmpty() && !team)
-            return false;
-        if (team)
-            TeamContextViewModel::instance().setCurrentTeam(team->leaderId, *team);
-        authState().setAuthenticated(true);
         _account = account;
         return true;
     }

@@ -63,21 +63,6 @@ class TstPageTitles : public QObject, public AppWindowFixture {
     Router* router() const { return appRouter(); }
     QString here() const { return router() ? router()->currentLocation() : QString(); }
 
-    bool signIn(const QString& email)
-    {
-        runTask(AuthService::instance().signInWithEmail(email, StandInAccounts::defaultPassword));
-        if (!AuthService::instance().currentUser())
-            return false;
-        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
-        if (!context)
-            return false;
-        const QList<SessionTeamMembership> teams = context->memberships();
-        if (!teams.isEmpty())
-            TeamContextViewModel::instance().setCurrentTeam(teams.first().leaderId, teams.first());
-        authState().setAuthenticated(true);
-        return true;
-    }
-
     // Goes to `location` and waits for its page; the location it settled on.
     QString visit(const QString& location)
     {
@@ -125,7 +110,7 @@ private Q_SLOTS:
         _session = std::make_unique<StandInSession>();
         QVERIFY(_session->start());
         runTask(AuthService::instance().initialize());
-        QVERIFY(signIn(QStringLiteral("owner@vesk.local")));
+        QVERIFY(signInWorkingFor(QStringLiteral("owner@vesk.local")));
     }
     void cleanup()
     {

@@ -4,37 +4,48 @@
 // opened at a size with the application's root and overlay host, closed with
 // them.
 
-#include "app/app_root.h"
-#include "app/app_window.h"
+#include "account_state/auth_state.h"
+#include "account_state/team_context_view_model.h"
+#include "auth/auth_service.h"
 #include "navigation/shell_chrome_state.h"
-#include "ui/kit/overlays/overlay_host.h"
+#include "signed_in_window.h"
 
-#include <QApplication>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 class AppWindowFixture {
 protected:
-    bool openWindow(int width, int height)
+    // Signs `email` in against the stand-in and works for `leader` (the
+    // first team it is on when none is named); false when either fails.
+    static bool signInWorkingFor(const QString& email, const QString& leader = {})
     {
-        _window = std::make_unique<AppWindow>();
-        OverlayHost::setApplicationHost(OverlayHost::install(_window.get()));
-        _window->resize(width, height);
-        _root = std::make_unique<MyApp>(_window.get());
-        _window->show();
-        if (!QTest::qWaitForWindowExposed(_window.get()))
+        runTask(AuthService::instance().signInWithEmail(email, StandInAccounts::defaultPassword));
+        if (!AuthService::instance().currentUser())
             return false;
-        QApplication::setActiveWindow(_window.get());
+        const std::optional<SessionContext> context = runTask(AuthService::instance().fetchSessionContext());
+        if (!context)
+            return false;
+        std::optional<SessionTeamMembership> team;
+        for (const SessionTeamMembership& membership : context->memberships()) {
+            if (!team && (leader.isEmpty() || membership.leaderId == leader))
+                team = membership;
+        }
+        if (!leader.isEmpty() && !team)
+            return false;
+        if (team)
+            TeamContextViewModel::instance().setCurrentTeam(team->leaderId, *team);
+        authState().setAuthenticated(true);
         return true;
     }
+
+    bool openWindow(int width, int height) { return openAppWindow(_window, _root, QSize(width, height)); }
 
     void closeWindow()
     {
         ShellChromeState::instance().setMiddleColumnCollapsed(false);
-        _root.reset();
-        OverlayHost::setApplicationHost(nullptr);
-        _window.reset();
+        closeAppWindow(_window, _root);
     }
 
     // The shell and its bars follow the router on the next turns of the

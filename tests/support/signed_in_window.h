@@ -16,6 +16,28 @@
 
 #include <memory>
 
+// The application's real window at `size`, with the application's root and
+// overlay host, shown and active; false when it never showed.
+inline bool openAppWindow(std::unique_ptr<AppWindow>& window, std::unique_ptr<MyApp>& root, QSize size)
+{
+    window = std::make_unique<AppWindow>();
+    OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
+    window->resize(size);
+    root = std::make_unique<MyApp>(window.get());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return false;
+    QApplication::setActiveWindow(window.get());
+    return true;
+}
+
+inline void closeAppWindow(std::unique_ptr<AppWindow>& window, std::unique_ptr<MyApp>& root)
+{
+    root.reset();
+    OverlayHost::setApplicationHost(nullptr);
+    window.reset();
+}
+
 // The whole client as a person meets it after signing in: the stand-in
 // backend in this process, one account signed in, and the real window with
 // the application root and its shell. For the tests that walk the pages of
@@ -41,22 +63,12 @@ struct SignedInWindow {
         }
         authState().setAuthenticated(true);
         KitAccessibility::install();
-        window = std::make_unique<AppWindow>();
-        OverlayHost::setApplicationHost(OverlayHost::install(window.get()));
-        window->resize(size);
-        root = std::make_unique<MyApp>(window.get());
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return false;
-        QApplication::setActiveWindow(window.get());
-        return true;
+        return openAppWindow(window, root, size);
     }
 
     void close()
     {
-        root.reset();
-        OverlayHost::setApplicationHost(nullptr);
-        window.reset();
+        closeAppWindow(window, root);
         authState().setAuthenticated(false);
         session.reset();
     }
