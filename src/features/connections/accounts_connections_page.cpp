@@ -26,6 +26,7 @@
 #include "ui/kit/text_action_button.h"
 #include "ui/style/connection_action_inks.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -717,6 +718,7 @@ AccountsConnectionsPage::AccountsConnectionsPage(ConnectionsServices services, Q
             });
         });
     connect(_vm, &AccountsConnectionsViewModel::changed, this, &AccountsConnectionsPage::render);
+    layout_breakpoint::followWidthClass(this, [this] { followForm(); });
     _vm->open();
     render();
 }
@@ -750,23 +752,29 @@ QSize AccountsConnectionsPage::minimumSizeHint() const
 void AccountsConnectionsPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Crossing the breakpoint only moves what is shown into the other form,
-    // before the scaffold takes the new size: the catalogue is laid out once,
-    // in its new form, not first in the old form at the new width.
-    if (layout_breakpoint::isExpanded(this) != _grid) {
-        _grid = !_grid;
-        _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(_grid));
-        _intro->setText(introText(_grid));
-        setActionIconForm(_issueIcons, _grid);
-        placeCatalogue(false);
-        if (_scaffold) {
-            const OnePassScope pass(_body);
-            _scaffold->setGeometry(rect());
-        }
-        return;
-    }
     if (_scaffold)
         _scaffold->setGeometry(rect());
+}
+
+void AccountsConnectionsPage::followForm()
+{
+    // Crossing the breakpoint (by a resize or a change of zoom) only moves
+    // what is shown into the other form, before the scaffold takes the new
+    // size: the catalogue is laid out once, in its new form, not first in the
+    // old form at the new width. The follower sees a resize before
+    // resizeEvent does.
+    const bool grid = layout_breakpoint::isExpanded(this);
+    if (grid == _grid)
+        return;
+    _grid = grid;
+    _header->setTextSpec(ManageAccountsSheetBody::sectionTitleSpec(_grid));
+    _intro->setText(introText(_grid));
+    setActionIconForm(_issueIcons, _grid);
+    placeCatalogue(false);
+    if (_scaffold) {
+        const OnePassScope pass(_body);
+        _scaffold->setGeometry(rect());
+    }
 }
 
 AccountsEntryRow* AccountsConnectionsPage::rowFor(const QString& title) const

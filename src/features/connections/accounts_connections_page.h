@@ -101,6 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followForm();
     void render();
     void renderControls();
     void renderIssues();

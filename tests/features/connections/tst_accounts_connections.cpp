@@ -899,6 +899,27 @@ private Q_SLOTS:
         QVERIFY(page.camerasGroup()->isHidden());
     }
 
+    // A change of zoom crosses the breakpoint as a resize does: the page's
+    // width stays, its logical width does not.
+    void zoomCrossesTheBreakpointAtTheSameWidth()
+    {
+        ZoomScope scope;
+        scope.resize(1000, 700);
+        auto* page = new AccountsConnectionsPage(accountsServices(_w), &scope);
+        page->resize(1000, 700);
+        scope.show();
+        QTRY_VERIFY(page->viewModel()->state().accounts.isSettled());
+        QVERIFY(page->showsGrid());
+        scope.setFactor(2.0);
+        QTRY_VERIFY(!page->showsGrid());
+        QCOMPARE(page->introLabel()->text(), QStringLiteral("Link your social media and external accounts"));
+        AccountsEntryRow* gmail = page->rowFor(QStringLiteral("Gmail"));
+        QVERIFY(gmail && !gmail->isCardForm());
+        scope.setFactor(1.0);
+        QTRY_VERIFY(page->showsGrid());
+        QVERIFY(gmail->isCardForm());
+    }
+
     // A crossing lays each entry out once, at its place in the new form:
     // nothing is laid out first in the old form at the new width, nor again
     // when the turn ends.
