@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_awaited_temporaries  # noqa: E402
 import check_colours  # noqa: E402
 import check_image_decode  # noqa: E402
+import check_zoom_forms  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
 import check_zoom_lengths  # noqa: E402
@@ -484,6 +485,37 @@ class ImageDecodes(unittest.TestCase):
                 "src/ui/card.cpp": "\nimage.loadFromData(bytes);",
             })
             self.assertEqual(check_image_decode.check(root), [f"src/ui/card.cpp:2: {check_image_decode.FAULT}"])
+
+
+class ZoomForms(unittest.TestCase):
+    def test_a_form_picked_on_resize_must_follow_the_zoom(self):
+        resize = "void Page::resizeEvent(QResizeEvent* event)\n{\n"
+        cases = [
+            ("the class read on resize", resize + "    _wide = layout_breakpoint::isExpanded(this);\n}", True),
+            ("the logical width read on resize", resize + "    fit(layout_breakpoint::zoomedWidth(this));\n}", True),
+            ("followed by the class", resize + "    layout_breakpoint::isExpanded(this);\n}\n"
+             "Page::Page() { layout_breakpoint::followWidthClass(this, [this] { fit(); }); }", False),
+            ("followed by the width", resize + "    layout_breakpoint::of(this);\n}\n"
+             "Page::Page() { layout_breakpoint::followLayoutWidth(this, [this] { fit(); }); }", False),
+            ("a kit widget's own hook", resize + "    layout_breakpoint::isExpanded(this);\n}\n"
+             "void Page::zoomChanged() { fit(); }", False),
+            ("no width read", resize + "    _scaffold->setGeometry(rect());\n}", False),
+            ("no resizeEvent", "bool Page::wide() { return layout_breakpoint::isExpanded(this); }", False),
+            ("the follower named in a comment only", resize + "    layout_breakpoint::isExpanded(this);\n}\n"
+             "// followWidthClass(this, ...) would do", True),
+        ]
+        for label, text, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(check_zoom_forms.faults_in(text), expected)
+
+    def test_the_header_counts_with_its_source(self):
+        with tempfile.TemporaryDirectory() as root:
+            write_tree(root, {
+                "src/ui/card.cpp": "void Card::resizeEvent(QResizeEvent* e) { layout_breakpoint::isExpanded(this); }",
+                "src/ui/card.h": "class Card : public KitWidget { void zoomChanged() override; };",
+                "src/ui/tile.cpp": "void Tile::resizeEvent(QResizeEvent* e) { layout_breakpoint::of(this); }",
+            })
+            self.assertEqual(check_zoom_forms.check(root), [f"src/ui/tile.cpp: {check_zoom_forms.FAULT}"])
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/clean_container.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QGridLayout>
@@ -98,6 +99,8 @@ CustomConnectorPickerPage::CustomConnectorPickerPage(ConnectorSetupServices serv
     AppScaffold::fill(this, QStringLiteral("Connect your own"), SetupWizardFrame::scrollingStep(content));
 
     connect(_model, &ViewModel::changed, this, &CustomConnectorPickerPage::render);
+    // One column or two by the width class, by a resize or a change of zoom.
+    layout_breakpoint::followWidthClass(this, [this] { layoutCards(); });
     layoutCards();
     render();
 }
@@ -106,12 +109,6 @@ void CustomConnectorPickerPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     _model->load();
-    layoutCards();
-}
-
-void CustomConnectorPickerPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
     layoutCards();
 }
 

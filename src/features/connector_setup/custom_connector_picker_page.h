@@ -33,7 +33,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* buildStyleCard(const CustomAuthStyle& style, KitIcon icon, int index, bool dense);

@@ -16,6 +16,7 @@
 #include "ui/kit/shimmer_loader.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -124,6 +125,7 @@ LayoutDetailPage::LayoutDetailPage(QString layoutId, std::optional<QString> subj
             if (state == lifecycleStateName(AppLifecycleState::resumed))
                 _viewModel->resumed();
         });
+    layout_breakpoint::followLayoutWidth(this, [this] { relayoutIfNeeded(); });
     render();
     installScreenContext(this);
     _viewModel->load();
@@ -357,12 +359,6 @@ bool LayoutDetailPage::eventFilter(QObject* watched, QEvent* event)
 std::optional<ScreenSnapshot> LayoutDetailPage::buildScreenSnapshot() const
 {
     return _viewModel->screenSnapshot();
-}
-
-void LayoutDetailPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    relayoutIfNeeded();
 }
 
 void LayoutDetailPage::relayoutIfNeeded()

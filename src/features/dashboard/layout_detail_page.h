@@ -44,7 +44,6 @@ public:
 
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

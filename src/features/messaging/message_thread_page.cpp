@@ -12,6 +12,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_session.h"
@@ -172,6 +173,7 @@ MessageThreadPage::MessageThreadPage(MessageThreadRoute route, MessagingServices
     qApp->installEventFilter(this);
     connect(&_services.metrics(), &FloatingComposerMetrics::heightChanged, this,
         &MessageThreadPage::applyTranscriptMetrics);
+    layout_breakpoint::followLayoutWidth(this, [this] { fitToWidth(); });
     onSourceChanged();
 }
 
@@ -190,9 +192,8 @@ void MessageThreadPage::applyTranscriptMetrics()
     _transcript->setBottomPadding(padding);
 }
 
-void MessageThreadPage::resizeEvent(QResizeEvent* event)
+void MessageThreadPage::fitToWidth()
 {
-    QWidget::resizeEvent(event);
     applyTranscriptMetrics();
     // The placeholder rows take the transcript's column.
     const double logicalWidth = width() / ZoomScope::factorAt(this);

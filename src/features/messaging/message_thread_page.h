@@ -47,7 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,6 +56,7 @@ private:
     void retry();
     // The column's width limit and the room left under the last row.
     void applyTranscriptMetrics();
+    void fitToWidth();
 
     MessageThreadRoute _route;
     MessagingServices _services;

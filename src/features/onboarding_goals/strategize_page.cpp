@@ -18,6 +18,7 @@
 #include "ui/onboarding/onboarding_skeleton.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QCoreApplication>
@@ -461,6 +462,10 @@ OnboardingStrategizePage::OnboardingStrategizePage(
     outer->addWidget(new OnboardingChromeShell(root, frame, this));
 
     connect(_vm, &ViewModel::changed, this, &OnboardingStrategizePage::render);
+    layout_breakpoint::followLayoutWidth(this, [this] {
+        fitChipRow();
+        fitDotsScroll();
+    });
     render();
     _vm->start();
 }
@@ -589,13 +594,6 @@ void OnboardingStrategizePage::fitChipRow()
     _chipRow->setSpacing(ZoomScope::px(this, wide ? 12 : 8));
     _chipRow->setAlignment(_chip, wide ? Qt::AlignVCenter : Qt::AlignHCenter);
     _chipRow->setAlignment(_dotsScroll, wide ? Qt::Alignment() : Qt::AlignHCenter);
-}
-
-void OnboardingStrategizePage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    fitChipRow();
-    fitDotsScroll();
 }
 
 int OnboardingStrategizePage::canvasRoom() const

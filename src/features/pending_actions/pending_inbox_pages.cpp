@@ -8,6 +8,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        layout_breakpoint::followLayoutWidth(this, [this] { fitInsets(); });
         fitInsets();
     }
 
@@ -52,13 +54,6 @@ public:
         }
         _queue = fresh;
         layout()->addWidget(fresh);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        fitInsets();
     }
 
 private:

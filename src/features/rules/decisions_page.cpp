@@ -21,6 +21,7 @@
 #include "ui/kit/refresh_keys.h"
 #include "ui/style/follow_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -118,16 +119,10 @@ public:
         : _top(top)
     {
         _layout = new QVBoxLayout(this);
+        layout_breakpoint::followLayoutWidth(this, [this] { fit(); });
         fit();
     }
     QVBoxLayout* column() const { return _layout; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        fit();
-    }
 
 private:
     void fit()

@@ -7,6 +7,7 @@
 #include "ui/kit/kit_label.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -76,6 +77,11 @@ Composer::Composer(AttachmentStagingController* staging, QWidget* parent)
     _disclaimer->setAlignment(Qt::AlignHCenter);
     Zoom::setContentsMargins(_disclaimer, 0, 6, 0, 2);
     _column->addWidget(_disclaimer);
+    // The form follows the width class, by a resize or a change of zoom.
+    layout_breakpoint::followWidthClass(this, [this] {
+        if (_appliedWide != isWide())
+            apply();
+    });
     apply();
 }
 
@@ -194,18 +200,4 @@ void Composer::apply()
 
     _disclaimer->setVisible(showsDisclaimerLine());
     _disclaimer->setText(disclaimer());
-}
-
-void Composer::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (_appliedWide != isWide())
-        apply();
-}
-
-void Composer::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (_appliedWide != isWide())
-        apply();
 }

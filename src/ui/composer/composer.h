@@ -71,10 +71,6 @@ public:
     // Inputs applied to the widgets so far (each setInputs() applies them).
     int appliedInputs() const { return _applied; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     const ComposerCapabilities& capabilities() const;
     void apply();

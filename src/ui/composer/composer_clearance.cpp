@@ -3,6 +3,7 @@
 #include "navigation/router.h"
 #include "ui/composer/composer_texts.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "workspace/floating_composer_metrics.h"
 #include "workspace/floating_composer_policy.h"
 
@@ -23,6 +24,7 @@ ComposerClearance::ComposerClearance(
     connect(_metrics, &FloatingComposerMetrics::heightChanged, this, &ComposerClearance::refresh);
     if (Router* router = appRouter())
         connect(router, &Router::locationChanged, this, &ComposerClearance::refresh);
+    layout_breakpoint::followWidthClass(this, [this] { refresh(); });
     refresh();
 }
 

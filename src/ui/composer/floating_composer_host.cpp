@@ -19,6 +19,7 @@
 #include "ui/kit/overlays/toast.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 #include "workspace/app_state.h"
 #include "workspace/floating_composer_metrics.h"
@@ -201,6 +202,12 @@ FloatingComposerHost::FloatingComposerHost(
                 self->_composer->bar()->field()->setFocus(Qt::OtherFocusReason);
         });
         self->onSessionChanged();
+    });
+    // Docked or floating follows the composer's form, by a resize or a change
+    // of zoom.
+    layout_breakpoint::followWidthClass(_composer, [this] {
+        applyDocking();
+        reportHeight();
     });
     sync();
 }

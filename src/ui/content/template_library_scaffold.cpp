@@ -10,6 +10,7 @@
 #include "ui/kit/primary_button.h"
 #include "ui/kit/setup_list_page.h"
 #include "ui/style/app_theme.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QHBoxLayout>
@@ -169,7 +170,8 @@ TemplateLibraryCore::TemplateLibraryCore(TemplateLibrarySettings settings, QWidg
 
     connect(_search, &KitTextController::textChanged, this, [this] { rebuild(); });
     connect(_page, &SetupListPage::refreshRequested, this, &TemplateLibraryCore::refresh);
-    _expanded = layout_breakpoint::isExpanded(this);
+    // Two columns or one by the width class, by a resize or a change of zoom.
+    layout_breakpoint::followWidthClass(this, [this] { rebuild(); });
 }
 
 TemplateLibraryCore::~TemplateLibraryCore() = default;
@@ -309,16 +311,6 @@ QList<ElegantCard*> TemplateLibraryCore::cards() const
             list << c.data();
     }
     return list;
-}
-
-void TemplateLibraryCore::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool expanded = layout_breakpoint::isExpanded(this);
-    if (expanded != _expanded) {
-        _expanded = expanded;
-        rebuild();
-    }
 }
 
 void TemplateLibraryCore::rebuild()

@@ -126,8 +126,6 @@ protected:
     virtual bool canOpen() const = 0;
     virtual void open(int index) = 0;
 
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     ListControlsDropdown boundCategoryFilter();
     void rebuild();
@@ -147,7 +145,6 @@ private:
     ElegantListControls* _controls;
     QPointer<QWidget> _bodyWidget;
     QList<QPointer<ElegantCard>> _cards;
-    bool _expanded = false;
 };
 
 // The page frame of a library of ready-made templates of type T that the

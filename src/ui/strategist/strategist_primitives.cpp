@@ -19,6 +19,7 @@
 #include "ui/strategist/strategist_chips.h"
 #include "ui/strategist/strategy_draft_wording.h"
 #include "ui/style/layout_breakpoint.h"
+#include "ui/style/width_class_follower.h"
 #include "ui/style/zoom_scope.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ StrategyRatificationPrimitive::StrategyRatificationPrimitive(
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout_breakpoint::followWidthClass(this, [this] { refitPrimitive(this, _builtWide); });
     rebuild();
 }
 
@@ -141,12 +143,6 @@ void StrategyRatificationPrimitive::openSectionAt(int index)
         if (_accordions[i])
             _accordions[i]->setControlledExpanded(i == _open);
     }
-}
-
-void StrategyRatificationPrimitive::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    refitPrimitive(this, _builtWide);
 }
 
 void StrategyRatificationPrimitive::rebuild()
@@ -257,6 +253,7 @@ QuestionCardPrimitive::QuestionCardPrimitive(QuestionCardDisplay display, QWidge
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout_breakpoint::followWidthClass(this, [this] { refitPrimitive(this, _builtWide); });
     rebuild();
 }
 
@@ -275,12 +272,6 @@ void QuestionCardPrimitive::pick(int index)
             _chips[i]->setSelected(i == effectiveChoice());
     }
     _stops->sync();
-}
-
-void QuestionCardPrimitive::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    refitPrimitive(this, _builtWide);
 }
 
 QList<StrategistOptionChip*> QuestionCardPrimitive::optionChips() const

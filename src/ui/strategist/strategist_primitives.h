@@ -37,9 +37,6 @@ public:
     bool builtWide() const { return _builtWide; }
     void relayout() { rebuild(); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void rebuild();
 
@@ -67,9 +64,6 @@ public:
     void toggleReasoning();
     void useDefault();
     void continueWithChoice();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();

@@ -15,10 +15,11 @@ namespace {
 
 class WidthClassFollower : public QObject {
 public:
-    WidthClassFollower(QWidget* widget, std::function<void()> apply)
+    WidthClassFollower(QWidget* widget, std::function<void()> apply, bool everyChange)
         : QObject(widget)
         , _widget(widget)
         , _apply(std::move(apply))
+        , _everyChange(everyChange)
     {
         widget->installEventFilter(this);
         _last = of(widget);
@@ -40,7 +41,7 @@ private:
     void check()
     {
         const LayoutBreakpoint now = of(_widget);
-        if (_last == now)
+        if (_last == now && !_everyChange)
             return;
         _last = now;
         _apply();
@@ -48,6 +49,7 @@ private:
 
     QWidget* _widget;
     std::function<void()> _apply;
+    bool _everyChange;
     std::optional<LayoutBreakpoint> _last;
 };
 
@@ -56,7 +58,13 @@ private:
 void followWidthClass(QWidget* widget, std::function<void()> apply)
 {
     if (widget && apply)
-        new WidthClassFollower(widget, std::move(apply));
+        new WidthClassFollower(widget, std::move(apply), false);
+}
+
+void followLayoutWidth(QWidget* widget, std::function<void()> apply)
+{
+    if (widget && apply)
+        new WidthClassFollower(widget, std::move(apply), true);
 }
 
 } // namespace layout_breakpoint

@@ -15,4 +15,11 @@ namespace layout_breakpoint {
 // long as `widget` lives.
 void followWidthClass(QWidget* widget, std::function<void()> apply);
 
+// Calls `apply` whenever what `widget` is laid out at may have changed: when
+// it is shown or resized and after the zoom in force changed (on the next
+// turn, as above). For parts that size themselves from their logical width
+// or from lengths at the zoom, not only by their width class. Runs as long
+// as `widget` lives.
+void followLayoutWidth(QWidget* widget, std::function<void()> apply);
+
 } // namespace layout_breakpoint

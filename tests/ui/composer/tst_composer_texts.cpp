@@ -159,6 +159,28 @@ private Q_SLOTS:
         QCOMPARE(reported.last(), 0);
     }
 
+    // A change of zoom narrows the window's logical width as a resize does:
+    // at twice the size the wide window keeps the composer's room again.
+    void clearanceFollowsTheZoom()
+    {
+        FloatingComposerMetrics metrics;
+        metrics.setHeight(88);
+        const int room = composer_texts::clearanceFor(false, true, FloatingComposerPolicy::always, 88);
+        ZoomScope scope;
+        auto* column = new QVBoxLayout(&scope);
+        auto* padded
+            = new ComposerClearance(new QWidget, nullptr, &metrics, [] { return QStringLiteral("/"); });
+        column->addWidget(padded);
+        scope.resize(1400, 700);
+        scope.show();
+        QTRY_COMPARE(padded->clearance(), 0);
+        scope.setFactor(2.0);
+        QTRY_COMPARE(padded->clearance(), room);
+        QCOMPARE(padded->layout()->contentsMargins().bottom(), room);
+        scope.setFactor(1.0);
+        QTRY_COMPARE(padded->clearance(), 0);
+    }
+
     void chipsComeFromTheLastAssistantReply()
     {
         const QStringList five { "a", "b", "c", "d", "e" };

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Fails on a part of src/ that picks its form by its width in a resizeEvent
+and does not follow a change of zoom.
+
+A change of zoom changes a widget's logical width without resizing it, so a
+form chosen only in resizeEvent stays the form of the old zoom: the wide form
+at twice the size, the narrow one at 0.6. A file counts as choosing a form by
+its width when it defines a resizeEvent and reads the width class or the
+logical width (`layout_breakpoint::isExpanded`, `::of`, `::zoomedWidth`,
+`::isCompact`). It follows the zoom when it uses the follower
+(`layout_breakpoint::followWidthClass` / `followLayoutWidth`) or handles the
+zoom's change itself (a `zoomChanged` override of a kit widget, or
+`ZoomScope::changeEventType()`).
+
+Comments and strings do not count.
+
+Usage: check_zoom_forms.py <source root>
+"""
+
+import os
+import re
+import sys
+
+import check_colours
+
+SCANNED = "src"
+FAULT = ("picks its form by its width in resizeEvent but not after a change of zoom; "
+         "follow it with layout_breakpoint::followWidthClass or followLayoutWidth "
+         "(ui/style/width_class_follower.h)")
+
+_RESIZE = re.compile(r"\bresizeEvent\s*\(\s*QResizeEvent\s*\*")
+_READS_WIDTH = re.compile(r"\blayout_breakpoint\s*::\s*(?:isExpanded|of|zoomedWidth|isCompact)\s*\(")
+_FOLLOWS = re.compile(
+    r"\bfollow(?:WidthClass|LayoutWidth)\s*\(|\bzoomChanged\s*\(|\bZoomScope\s*::\s*changeEventType\s*\(")
+
+
+def faults_in(text):
+    """True when a C++ source text picks a form in resizeEvent and never
+    follows the zoom."""
+    code, _ = check_colours.split_source(text)
+    return bool(_RESIZE.search(code) and _READS_WIDTH.search(code) and not _FOLLOWS.search(code))
+
+
+def check(root):
+    faults = []
+    for folder, _, names in os.walk(os.path.join(root, SCANNED)):
+        for name in sorted(names):
+            if not name.endswith(".cpp"):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, root).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            header = path[:-4] + ".h"
+            if os.path.exists(header):
+                with open(header, encoding="utf-8", errors="replace") as f:
+                    text += "\n" + f.read()
+            if faults_in(text):
+                faults.append(f"{relative}: {FAULT}")
+    return sorted(faults)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    faults = check(root)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} parts that keep the form of the old zoom")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
