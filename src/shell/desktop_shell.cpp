@@ -555,11 +555,15 @@ bool drawsOwnBar(const QWidget* page, QObject* watcher)
 
 void DesktopShellV2::updateNarrowMenu()
 {
+    QWidget* page = _navigator ? _navigator->currentPage() : nullptr;
+    // A page that draws a bar of its own (the onboarding frame of a step
+    // previewed inside the shell) is not drawn a second one above it.
+    if (_topBar)
+        _topBar->setVisible(!(_chrome && page && drawsOwnBar(page, this)));
     if (!_narrowMenu || !_narrowBar)
         return;
     Router* router = routerFor(this);
     const QString location = router ? router->currentLocation() : QString();
-    QWidget* page = _navigator ? _navigator->currentPage() : nullptr;
     const bool framed = page
         && (qobject_cast<AppScaffold*>(page) || page->findChild<AppScaffold*>() || drawsOwnBar(page, this));
     const bool wanted = !_chrome && page && !framed && !shell_mode::showsPageAlone(location);

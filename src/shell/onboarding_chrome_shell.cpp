@@ -42,6 +42,8 @@ OnboardingChromeShell::OnboardingChromeShell(QWidget* child, Options options, QW
     // The frame's step while its bar shows Back: the bar's arrow and the
     // window's back keys both run it.
     _topBar->setOnBack([this] { goBack(); });
+    if (_options.title)
+        _topBar->setTitle(_options.title);
     if (_options.showSkipAction) {
         _skip = new OnboardingSkipAction(_topBar);
         _actions << _skip;

@@ -38,6 +38,9 @@ public:
         std::function<void()> onBack; // replaces the walker back step
         std::optional<QString> beatId; // the walker beat this page belongs to
         bool showSkipAction = false;
+        // The bar's title; unset for a step of the onboarding, whose strip
+        // names it, given for a step previewed inside the shell.
+        std::optional<QString> title;
     };
 
     explicit OnboardingChromeShell(QWidget* child, Options options = Options(), QWidget* parent = nullptr);

@@ -44,10 +44,7 @@ QStringList declaredShellPages()
         chain.resize(std::size_t(row.depth));
         const QString full = row.depth == 0 ? row.pattern : chain.back() + u'/' + row.pattern;
         chain.push_back(full);
-        // The development lab's previews of onboarding steps are left out:
-        // they show a step in its own frame inside the shell.
-        if (row.placement == RoutePlacement::shell && row.kind == RouteKind::page
-            && !full.startsWith(u"/_dev/"))
+        if (row.placement == RoutePlacement::shell && row.kind == RouteKind::page)
             patterns << full;
     }
     return patterns;

@@ -1,5 +1,6 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 
+#include "navigation/route_declarations.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/circular_loader.h"
@@ -317,6 +318,8 @@ PlanBeatFrame::PlanBeatFrame(
     // revisitable beat), never to the walker, which would only open the
     // current beat again.
     frame.beatId = _texts.beatId;
+    if (!_underOnboarding)
+        frame.title = declaredRouteTitle(routePath);
     // 24 pixels at the sides, 32 above and below.
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 32));
     auto* outer = new QVBoxLayout(this);
