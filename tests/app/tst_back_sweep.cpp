@@ -152,29 +152,9 @@ class TstBackSweep : public QObject, public AppWindowFixture {
     Q_OBJECT
 
     std::unique_ptr<StandInSession> _session;
-    QString _account;
 
     Router* router() const { return appRouter(); }
     QString here() const { return router() ? router()->currentLocation() : QString(); }
-
-    // Signs `email` in, acting for `leader` (a leader id among its
-    // memberships; empty: its first membership, if any).
-    bool signInAs(const QString& email, const QString& leader = {})
-    {
-        const QString account = leader.isEmpty() ? email : email + QStringLiteral(" for ") + leader;
-        if (_account == account)
-            return true;
-        closeWindow();
-        if (!_account.isEmpty()) {
-            authState().setAuthenticated(false);
-            runTask(AuthService::instance().signOut(QStringLiteral("switching accounts")));
-        }
-        _account.clear();
-        if (!signInWorkingFor(email, leader))
-            return false;
-        _account = account;
-        return true;
-    }
 
     // The onboarding step's frame the window shows, if any.
     OnboardingChromeShell* shownChrome() const

@@ -107,7 +107,7 @@ private Q_SLOTS:
         _session = std::make_unique<StandInSession>();
         QVERIFY(_session->start());
         runTask(AuthService::instance().initialize());
-        QVERIFY(signInWorkingFor(QStringLiteral("owner@vesk.local")));
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
     }
     void cleanup()
     {
@@ -125,18 +125,32 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<double>("zoom");
-        QTest::newRow("1280x800") << 1280 << 800 << 1.0;
-        QTest::newRow("800x700") << 800 << 700 << 1.0;
-        QTest::newRow("1280x800 at 2.0") << 1280 << 800 << 2.0;
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("leader");
+        const QString owner = QStringLiteral("owner@vesk.local");
+        const QString member = QStringLiteral("member@vesk.local");
+        const QString noor = QStringLiteral("leader-noor");
+        QTest::newRow("1280x800") << 1280 << 800 << 1.0 << owner << QString();
+        QTest::newRow("800x700") << 800 << 700 << 1.0 << owner << QString();
+        QTest::newRow("1280x800 at 2.0") << 1280 << 800 << 2.0 << owner << QString();
+        QTest::newRow("800x700 at 0.6") << 800 << 700 << 0.6 << owner << QString();
+        QTest::newRow("800x700 at 2.0") << 800 << 700 << 2.0 << owner << QString();
+        QTest::newRow("member for Noor, 1280x800") << 1280 << 800 << 1.0 << member << noor;
+        QTest::newRow("member for Noor, 800x700") << 800 << 700 << 1.0 << member << noor;
     }
     void everyShellPageShowsOneBarWithATitle()
     {
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(double, zoom);
+        QFETCH(QString, email);
+        QFETCH(QString, leader);
+        QVERIFY(signInAs(email, leader));
         ZoomProvider::instance().reset();
         while (ZoomProvider::instance().factor() < zoom - 1e-9)
             ZoomProvider::instance().zoomIn();
+        while (ZoomProvider::instance().factor() > zoom + 1e-9)
+            ZoomProvider::instance().zoomOut();
         QCOMPARE(ZoomProvider::instance().factor(), zoom);
         QVERIFY(openWindow(width, height));
         const QStringList patterns = declaredShellPages();
@@ -168,6 +182,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(QString, location);
         QFETCH(bool, loaded);
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
         QVERIFY(openWindow(width, width == 800 ? 700 : 800));
         QVERIFY(!visit(QStringLiteral("/tasks")).isEmpty());
         QCOMPARE(visit(location), location);

@@ -40,6 +40,26 @@ protected:
         return true;
     }
 
+    // Signs `email` in, acting for `leader` (a leader id among its
+    // memberships; empty: its first membership, if any), unless that account
+    // is the one signed in already; the window is closed on a switch.
+    bool signInAs(const QString& email, const QString& leader = {})
+    {
+        const QString account = leader.isEmpty() ? email : email + QStringLiteral(" for ") + leader;
+        if (_account == account)
+            return true;
+        closeWindow();
+        if (!_account.isEmpty()) {
+            authState().setAuthenticated(false);
+            runTask(AuthService::instance().signOut(QStringLiteral("switching accounts")));
+        }
+        _account.clear();
+        if (!signInWorkingFor(email, leader))
+            return false;
+        _account = account;
+        return true;
+    }
+
     bool openWindow(int width, int height) { return openAppWindow(_window, _root, QSize(width, height)); }
 
     void closeWindow()
@@ -58,4 +78,5 @@ protected:
 
     std::unique_ptr<AppWindow> _window;
     std::unique_ptr<MyApp> _root;
+    QString _account; // the account signInAs signed in, "email for leader"
 };
