@@ -79,25 +79,6 @@ namespace {
 // The controls a person takes Back with, in the order the sweep tries them.
 const QStringList entryPoints { "arrow", "Alt+Left", "Back key", "mouse back" };
 
-// The Back arrow the person sees: the shell's top bar's, else one on the
-// page itself (the narrow app bar's, a page's own header).
-QWidget* visibleBackArrow(QWidget* window)
-{
-    for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
-        if (bar->isVisible() && bar->backButton()->isVisible())
-            return bar->backButton();
-    }
-    QWidget* page = shown::page(window);
-    if (!page)
-        return nullptr;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        const bool named = w->accessibleName() == u"Back" || w->toolTip() == u"Back";
-        if (named && w->isVisible() && w->width() > 0 && w->width() <= ZoomScope::px(w, 64))
-            return w;
-    }
-    return nullptr;
-}
-
 // The controls of the shown bars that lie under the window's caption
 // buttons, by name.
 QStringList controlsUnderTheCaptionButtons(QWidget* window)
@@ -302,7 +283,7 @@ class TstBackSweep : public QObject, public AppWindowFixture {
     {
         QWidget* window = _window.get();
         if (entry == u"arrow") {
-            if (QWidget* arrow = visibleBackArrow(window))
+            if (QWidget* arrow = shown::backArrow(window))
                 QTest::mouseClick(arrow, Qt::LeftButton);
             return;
         }
@@ -357,7 +338,7 @@ class TstBackSweep : public QObject, public AppWindowFixture {
             // A page's own bar (and its title) is laid out a moment after
             // the page shows.
             const bool offered
-                = QTest::qWaitFor([this] { return visibleBackArrow(_window.get()) != nullptr; }, 150);
+                = QTest::qWaitFor([this] { return shown::backArrow(_window.get()) != nullptr; }, 150);
             if (entry == entryPoints.first()) {
                 (void)QTest::qWaitFor(
                     [this] {
@@ -706,7 +687,7 @@ private Q_SLOTS:
             (void)QTest::qWaitFor(
                 [window] {
                     return shown::barCount(window) == 1 && !shown::barTitle(window).isEmpty()
-                        && visibleBackArrow(window) != nullptr;
+                        && shown::backArrow(window) != nullptr;
                 },
                 500);
             settle();
@@ -732,7 +713,7 @@ private Q_SLOTS:
             else if (frame && frame->title() != title)
                 faults << QStringLiteral("%1 (\"%2\") shows \"%3\" in its bar")
                               .arg(opened, frame->title(), title);
-            if (!visibleBackArrow(window))
+            if (!shown::backArrow(window))
                 faults << QStringLiteral("%1 (opened from %2) shows no back arrow").arg(opened, from);
             const QStringList under = controlsUnderTheCaptionButtons(window);
             if (!under.isEmpty())

@@ -98,6 +98,9 @@ class TstPageTitles : public QObject, public AppWindowFixture {
             return QStringLiteral("%1 (at %2) shows %3 bars").arg(location, landed).arg(bars);
         if (shown::barTitle(window).trimmed().isEmpty())
             return QStringLiteral("%1 (at %2) shows a bar without a title").arg(location, landed);
+        // Reached from the page before, it leads back there.
+        if (router()->canGoBack() && !shown::backArrow(window))
+            return QStringLiteral("%1 (at %2) shows no back arrow").arg(location, landed);
         return {};
     }
 

@@ -7,8 +7,10 @@
 #include "navigation/page_chrome.h"
 #include "navigation/router_navigator.h"
 #include "shell/page_top_bar.h"
+#include "shell/shell_narrow_bar.h"
 #include "shell/team_pill.h"
 #include "ui/kit/kit_label.h"
+#include "ui/style/zoom_scope.h"
 
 #include <QList>
 #include <QString>
@@ -51,6 +53,29 @@ inline QList<QWidget*> bars(QWidget* window)
             outer << bar;
     }
     return outer;
+}
+
+// The Back arrow the person sees: the shell's top or narrow bar's, else one on the
+// page itself (the narrow app bar's, a page's own header).
+inline QWidget* backArrow(QWidget* window)
+{
+    for (PageTopBar* bar : window->findChildren<PageTopBar*>()) {
+        if (bar->isVisible() && bar->backButton()->isVisible())
+            return bar->backButton();
+    }
+    for (ShellNarrowBar* bar : window->findChildren<ShellNarrowBar*>()) {
+        if (bar->isVisible() && bar->backButton()->isVisible())
+            return bar->backButton();
+    }
+    QWidget* page = shown::page(window);
+    if (!page)
+        return nullptr;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool named = w->accessibleName() == u"Back" || w->toolTip() == u"Back";
+        if (named && w->isVisible() && w->width() > 0 && w->width() <= ZoomScope::px(w, 64))
+            return w;
+    }
+    return nullptr;
 }
 
 inline int barCount(QWidget* window)

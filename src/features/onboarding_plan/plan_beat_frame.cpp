@@ -1,6 +1,7 @@
 #include "features/onboarding_plan/plan_beat_frame.h"
 
 #include "navigation/route_declarations.h"
+#include "navigation/router.h"
 #include "shell/onboarding_chrome_shell.h"
 #include "ui/kit/centered_scroll_view.h"
 #include "ui/kit/circular_loader.h"
@@ -318,8 +319,16 @@ PlanBeatFrame::PlanBeatFrame(
     // revisitable beat), never to the walker, which would only open the
     // current beat again.
     frame.beatId = _texts.beatId;
-    if (!_underOnboarding)
+    if (!_underOnboarding) {
+        // A preview inside the shell: titled by its route, and Back leads
+        // to the page it was opened from.
         frame.title = declaredRouteTitle(routePath);
+        frame.showBack = true;
+        frame.onBack = [this] {
+            if (Router* router = routerFor(this))
+                router->back();
+        };
+    }
     // 24 pixels at the sides, 32 above and below.
     auto* scroll = new CenteredScrollView(content, 1008, KitInsets::symmetric(24, 32));
     auto* outer = new QVBoxLayout(this);
