@@ -104,44 +104,18 @@ class TstPageTitles : public QObject, public AppWindowFixture {
         return {};
     }
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        _session = std::make_unique<StandInSession>();
-        QVERIFY(_session->start());
-        runTask(AuthService::instance().initialize());
-        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
-    }
-    void cleanup()
-    {
-        closeWindow();
-        ZoomProvider::instance().reset();
-    }
-    void cleanupTestCase()
-    {
-        authState().setAuthenticated(false);
-        _session.reset();
-    }
-
-    void everyShellPageShowsOneBarWithATitle_data()
+    static void addSweepColumns()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<double>("zoom");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("leader");
-        const QString owner = QStringLiteral("owner@vesk.local");
-        const QString member = QStringLiteral("member@vesk.local");
-        const QString noor = QStringLiteral("leader-noor");
-        QTest::newRow("1280x800") << 1280 << 800 << 1.0 << owner << QString();
-        QTest::newRow("800x700") << 800 << 700 << 1.0 << owner << QString();
-        QTest::newRow("1280x800 at 2.0") << 1280 << 800 << 2.0 << owner << QString();
-        QTest::newRow("800x700 at 0.6") << 800 << 700 << 0.6 << owner << QString();
-        QTest::newRow("800x700 at 2.0") << 800 << 700 << 2.0 << owner << QString();
-        QTest::newRow("member for Noor, 1280x800") << 1280 << 800 << 1.0 << member << noor;
-        QTest::newRow("member for Noor, 800x700") << 800 << 700 << 1.0 << member << noor;
     }
-    void everyShellPageShowsOneBarWithATitle()
+
+    // One row of the sweep: signs its person in, opens the window at its
+    // size and zoom and visits every declared shell page.
+    void sweepShellPages()
     {
         QFETCH(int, width);
         QFETCH(int, height);
@@ -166,6 +140,58 @@ private Q_SLOTS:
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _session = std::make_unique<StandInSession>();
+        QVERIFY(_session->start());
+        runTask(AuthService::instance().initialize());
+        QVERIFY(signInAs(QStringLiteral("owner@vesk.local")));
+    }
+    void cleanup()
+    {
+        closeWindow();
+        ZoomProvider::instance().reset();
+    }
+    void cleanupTestCase()
+    {
+        authState().setAuthenticated(false);
+        _session.reset();
+    }
+
+    // Every page the shell declares, visited one after another, shows one
+    // bar with a title and, reached from the page before, a back arrow: for
+    // the owner at both sizes and every zoom, and for the other people at
+    // the sizes and zooms below (two functions, run side by side).
+    void everyShellPageShowsOneBarWithATitle_data()
+    {
+        addSweepColumns();
+        const QString owner = QStringLiteral("owner@vesk.local");
+        QTest::newRow("1280x800") << 1280 << 800 << 1.0 << owner << QString();
+        QTest::newRow("800x700") << 800 << 700 << 1.0 << owner << QString();
+        QTest::newRow("1280x800 at 2.0") << 1280 << 800 << 2.0 << owner << QString();
+        QTest::newRow("800x700 at 0.6") << 800 << 700 << 0.6 << owner << QString();
+        QTest::newRow("800x700 at 2.0") << 800 << 700 << 2.0 << owner << QString();
+    }
+    void everyShellPageShowsOneBarWithATitle() { sweepShellPages(); }
+
+    void everyShellPageShowsOneBarWithATitleToOthers_data()
+    {
+        addSweepColumns();
+        const QString member = QStringLiteral("member@vesk.local");
+        const QString noor = QStringLiteral("leader-noor");
+        QTest::newRow("member for Noor, 1280x800") << 1280 << 800 << 1.0 << member << noor;
+        QTest::newRow("member for Noor, 800x700") << 800 << 700 << 1.0 << member << noor;
+        QTest::newRow("member for Noor, 800x700 at 2.0") << 800 << 700 << 2.0 << member << noor;
+        QTest::newRow("member for Olivia, 1280x800")
+            << 1280 << 800 << 1.0 << member << QStringLiteral("user-owner");
+        QTest::newRow("member for Olivia, 800x700 at 0.6")
+            << 800 << 700 << 0.6 << member << QStringLiteral("user-owner");
+        QTest::newRow("the farm, 800x700")
+            << 800 << 700 << 1.0 << QStringLiteral("farm@vesk.local") << QString();
+    }
+    void everyShellPageShowsOneBarWithATitleToOthers() { sweepShellPages(); }
 
     // A conversation the owner has (its title loaded from the stand-in) and
     // a new one: one bar, titled with the conversation; narrow, that bar is
