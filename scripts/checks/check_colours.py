@@ -166,6 +166,16 @@ def check(root, exceptions_path):
                          "has no literal colour any more")
 
 
+def report(faults, what):
+    """Prints `faults`, then how many `what` there are when any; the exit code."""
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} {what}")
+        return 1
+    return 0
+
+
 def run(check_tree, default_exceptions, fault, clean):
     """The command line of a check: ROOT [EXCEPTIONS]; prints the problems
     and says how many (`fault`), or `clean`; the exit code."""

@@ -66,13 +66,7 @@ def check(root):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    faults = check(root)
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} picture decodes outside image_decode")
-        return 1
-    return 0
+    return check_colours.report(check(root), "picture decodes outside image_decode")
 
 
 if __name__ == "__main__":

@@ -62,13 +62,7 @@ def check(root):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
-    faults = check(root)
-    for fault in faults:
-        print(fault)
-    if faults:
-        print(f"{len(faults)} parts that keep the form of the old zoom")
-        return 1
-    return 0
+    return check_colours.report(check(root), "parts that keep the form of the old zoom")
 
 
 if __name__ == "__main__":
