@@ -694,7 +694,7 @@ QuestionCardMessage::QuestionCardMessage(const Message& message, ChatService* ch
 
 void QuestionCardMessage::applyDimmed()
 {
-    _dimmed = !_submitting && _chat && (_chat->isSending() || _chat->isStreaming());
+    _dimmed = !_submission.isLoading() && _chat && (_chat->isSending() || _chat->isStreaming());
     if (!_card)
         return;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_card->graphicsEffect());
@@ -710,17 +710,17 @@ void QuestionCardMessage::applyDimmed()
 QCoro::Task<> QuestionCardMessage::submit(
     QStringList values, std::optional<QString> freeText, std::optional<bool> confirmed)
 {
-    if (_submitting || _dimmed)
+    if (_submission.isLoading() || _dimmed)
         co_return;
     QPointer<QuestionCardMessage> self(this);
-    _submitting = true;
+    _submission.begin();
     if (_card)
         _card->setSubmitting(true);
     if (_chat)
         co_await _chat->sendQuestionResponse(_interruptId, values, freeText, confirmed);
     if (!self)
         co_return;
-    _submitting = false;
+    _submission.set({});
     if (_card)
         _card->setSubmitting(false);
     applyDimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat_payloads/strategy_draft_payload_v1.h"
 #include "data/chat_payloads/strategy_draft_payload_v2.h"
 #include "net/http_response.h"
@@ -167,7 +168,7 @@ public:
 
     const QString& fallbackReason() const { return _fallback; }
     bool isDimmed() const { return _dimmed; }
-    bool isSubmitting() const { return _submitting; }
+    bool isSubmitting() const { return _submission.isLoading(); }
     QuestionCard* card() const { return _card; }
 
     QCoro::Task<> submit(QStringList values, std::optional<QString> freeText, std::optional<bool> confirmed);
@@ -180,7 +181,8 @@ private:
     QString _fallback;
     QuestionCard* _card = nullptr;
     bool _dimmed = false;
-    bool _submitting = false;
+    // The answer on its way.
+    LoadOnly _submission;
 };
 
 namespace strategist {
