@@ -192,7 +192,7 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, 
     Zoom::setContentsMargins(_note, 22, 0, 0, 0);
     column->addWidget(_note);
     connect(_trigger, &TextActionButton::activated, this, [this] {
-        if (_isSaving)
+        if (_submission.isLoading())
             return;
         QList<ElegantPopupItem<int>> items;
         for (const auto& preset : strategy_draft_wording::cadencePresets()) {
@@ -223,16 +223,16 @@ QString SourceCadenceRow::triggerLabel() const
 void SourceCadenceRow::render()
 {
     _trigger->setText(triggerLabel());
-    _trigger->setEnabled(!_isSaving);
-    _trigger->setVisible(!_isSaving);
-    _saving->setVisible(_isSaving);
+    _trigger->setEnabled(!_submission.isLoading());
+    _trigger->setVisible(!_submission.isLoading());
+    _saving->setVisible(_submission.isLoading());
     _note->setText(_adjustment);
     _note->setVisible(!_adjustment.isEmpty());
 }
 
 QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
 {
-    if (_isSaving)
+    if (_submission.isLoading())
         co_return;
     if (minutes == _cadenceMinutes) {
         _adjustment.clear();
@@ -241,7 +241,7 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
     }
     const qint64 previous = _cadenceMinutes;
     _cadenceMinutes = minutes;
-    _isSaving = true;
+    _submission.begin();
     _adjustment.clear();
     render();
     QPointer<SourceCadenceRow> self(this);
@@ -281,7 +281,7 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
         debugPrint(QStringLiteral("[SourceCadenceRow] PATCH ") + _stream.id
             + QStringLiteral(" returned an unexpected body shape; could not reconcile cadenceMinutes."));
     }
-    _isSaving = false;
+    _submission.set({});
     render();
 }
 

@@ -54,7 +54,7 @@ public:
     SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, QWidget* parent = nullptr);
 
     qint64 cadenceMinutes() const { return _cadenceMinutes; }
-    bool isSaving() const { return _isSaving; }
+    bool isSaving() const { return _submission.isLoading(); }
     QString adjustmentMessage() const { return _adjustment; }
     QString triggerLabel() const;
     void setNotifier(std::function<void(QString)> notify) { _notify = std::move(notify); }
@@ -66,7 +66,8 @@ private:
 
     CommittedStreamRef _stream;
     qint64 _cadenceMinutes;
-    bool _isSaving = false;
+    // The save on its way.
+    LoadOnly _submission;
     QString _adjustment;
     CadenceSave _save;
     std::function<void(QString)> _notify;
