@@ -134,8 +134,9 @@ QCoro::Task<> DeckEditorViewModel::save()
         const Json document = json::parse(*text).value_or(Json());
         if (!document.is_object())
             throw ArtifactIOError(unreadable);
+        // A deck closed meanwhile ends the save as failed, not as forever running.
         if (!deck)
-            co_return;
+            throw ArtifactIOError(QStringLiteral("This presentation was closed before it could be saved."));
         const StudioDocumentIO io(&_services.http());
         const std::optional<QString> expected = deck->savedFingerprint();
         const QString deckId = deck->backendArtifactId();
@@ -175,7 +176,10 @@ QCoro::Task<> DeckEditorViewModel::save()
         _services.dialogs.presenter.error(QStringLiteral("Could not save"), deckErrorMessage(failure));
     }
     if (self) {
-        _state.submission.set({});
+        if (failure)
+            _state.submission.fail(deckErrorMessage(failure));
+        else
+            _state.submission.set({});
         Q_EMIT changed();
     }
 }
