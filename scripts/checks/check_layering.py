@@ -34,7 +34,11 @@ On top of the graph, the direction by kind of area (whatever the links say):
 - a file under src/ui/ outside ui/kit and ui/style never calls
   `DioClient::instance()` (comments and strings aside): a product widget
   sends through the narrow function, client or service it is handed by
-  whoever builds it (a feature, src/app), never through the shared client.
+  whoever builds it (a feature, src/app), never through the shared client;
+- nor does it name a static service's request: a static member function
+  giving a QCoro::Task of a class declared in a header under src/data/
+  (`OAuthConnectionService::connect`, called or passed on), except the few
+  listed in STATIC_SERVICE_FREE that send nothing themselves.
 
 Usage:
   check_layering.py <build dir> <source root>              run the check
@@ -218,6 +222,63 @@ def shared_client_calls(root):
     return problems
 
 
+# Static members under src/data that give a task but send nothing of their
+# own, so a widget may call them.
+STATIC_SERVICE_FREE = {
+    # Steps over files with the upload the caller hands in.
+    ("AttachmentIntake", "addFiles"),
+    # Reads the local clipboard into temporary files.
+    ("ClipboardPasteService", "read"),
+}
+
+
+def static_services(root):
+    """{class: {member}} of the static task members the headers under
+    src/data declare, less STATIC_SERVICE_FREE."""
+    found = defaultdict(set)
+    data = os.path.join(root, "src", "data")
+    for folder, dirs, files in os.walk(data):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(HEADER_SUFFIXES):
+                continue
+            with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                for cls, members in cpp_scan.static_tasks(f.read()).items():
+                    found[cls] |= {m for m in members if (cls, m) not in STATIC_SERVICE_FREE}
+    return {cls: members for cls, members in found.items() if members}
+
+
+def static_service_calls(root):
+    """Where a file under src/ui/ outside the kit and the style names a
+    static service's request, as problems."""
+    services = static_services(root)
+    if not services:
+        return []
+    use = re.compile(r"\b(%s)\s*::\s*(\w+)\b" % "|".join(sorted(map(re.escape, services))))
+    problems = []
+    ui = os.path.join(root, "src", "ui")
+    for folder, dirs, files in os.walk(ui):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            if rel.startswith(SHARED_CLIENT_FREE):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = cpp_scan.strip(f.read())
+            for match in use.finditer(text):
+                cls, member = match.group(1), match.group(2)
+                if member not in services[cls]:
+                    continue
+                line = text.count("\n", 0, match.start()) + 1
+                problems.append(f"{rel}:{line}: uses the static service {cls}::{member}: the widgets of ui send "
+                                "through what whoever builds them hands in (a function, a client, a service), "
+                                "never a static service")
+    return problems
+
+
 def check(graph):
     problems = []
     for name in sorted(graph.targets):
@@ -258,6 +319,7 @@ def check(graph):
             if mine and theirs and mine != theirs:
                 problems.append(f"{name}: links {dep}: the feature {mine} links the feature {theirs}")
     problems += shared_client_calls(graph.root)
+    problems += static_service_calls(graph.root)
     return problems
 
 

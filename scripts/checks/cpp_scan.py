@@ -106,6 +106,7 @@ class ClassDef:
         self.anonymous = anonymous  # inside an anonymous namespace
         self.line = line
         self.meta = meta  # has Q_OBJECT or Q_GADGET
+        self.body = (0, 0)  # offsets of the braces of its body in the stripped text
 
     @property
     def qualified(self):
@@ -150,5 +151,27 @@ def namespace_classes(text):
             entry = stack.pop()
             if entry[0] == "class":
                 entry[1].meta = bool(_QT_META.search(code, entry[2], i))
+                entry[1].body = (entry[2], i)
                 found.append(entry[1])
+    return found
+
+
+_STATIC_TASK = re.compile(r"\bstatic\s+QCoro\s*::\s*Task\s*<")
+
+
+def static_tasks(text):
+    """{class name: {member}} of the static member functions giving a
+    QCoro::Task that the classes at namespace scope declare."""
+    code = strip(text)
+    found = {}
+    for cls in namespace_classes(text):
+        start, end = cls.body
+        for match in _STATIC_TASK.finditer(code, start, end):
+            i, depth = match.end(), 1
+            while i < end and depth:
+                depth += {"<": 1, ">": -1}.get(code[i], 0)
+                i += 1
+            name = re.match(r"\s*([A-Za-z_]\w*)\s*\(", code[i:end])
+            if name:
+                found.setdefault(cls.name, set()).add(name.group(1))
     return found

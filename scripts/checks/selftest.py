@@ -288,6 +288,40 @@ class Direction(unittest.TestCase):
                 self.assertEqual(run_layering({**self.base, **changed}, self.links), expected)
 
 
+    def test_the_widgets_never_call_a_static_service(self):
+        def rule(name):
+            return (f"uses the static service {name}: the widgets of ui send through what whoever builds them "
+                    "hands in (a function, a client, a service), never a static service")
+        service = ('#include "base/base.h"\n'
+                   "class ConnectService {\npublic:\n"
+                   "    static QCoro::Task<QMap<QString, QString>> connect(QString provider);\n"
+                   "    static QCoro::Task<QList<Row>> rows();\n"
+                   "    static QString providerKey(const QString& name);\n"
+                   "    QCoro::Task<bool> ping();\n};\n"
+                   "struct ClipboardPasteService {\n    static QCoro::Task<QList<File>> read(int n);\n};\n")
+        base = {**self.base, "src/data/records/records.h": service}
+        card = '#include "ui/cards/card.h"\n'
+        cases = [
+            ("a widget awaits a static request",
+             {"src/ui/cards/card.cpp": card + "auto t = co_await ConnectService::connect(p);\n"},
+             [rule("ConnectService::connect")]),
+            ("a widget passes a static request on, spaced",
+             {"src/ui/cards/card.cpp": card + "host.connect = ConnectService :: connect;\nf(&ConnectService::rows);\n"},
+             [rule("ConnectService::connect"), rule("ConnectService::rows")]),
+            ("a static helper that sends nothing, an instance's request, a listed exemption, words in a comment",
+             {"src/ui/cards/card.cpp": card + "auto k = ConnectService::providerKey(n);\nco_await s.connect(p);\n"
+              "co_await ClipboardPasteService::read(3);\n// ConnectService::connect(p)\n"},
+             []),
+            ("a feature and the app may",
+             {"src/features/one/one.cpp": '#include "features/one/one.h"\nco_await ConnectService::connect(p);\n',
+              "src/app/app.cpp": self.base["src/app/app.cpp"] + "co_await ConnectService::rows();\n"},
+             []),
+        ]
+        for label, changed, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(run_layering({**base, **changed}, self.links), expected)
+
+
 class LiteralColours(unittest.TestCase):
     def test_what_counts_as_a_literal_colour(self):
         cases = [

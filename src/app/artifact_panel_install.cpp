@@ -6,6 +6,7 @@
 #include "data/artifacts/document_format_detector.h"
 #include "data/artifacts/ffmpeg_service.h"
 #include "data/attachments/attachment_intake.h"
+#include "data/connections/oauth_connection_service.h"
 #include "features/chat/chat_services.h"
 #include "features/documents/documents_services.h"
 #include "features/image_editor/image_editor_services.h"
@@ -73,7 +74,8 @@ void installArtifactPanel()
         [] { applicationArtifactPanel().clearAccountState(); });
     artifact_panel::installSaveFilePicker();
     // The viewers fetch, save and send through the application's client.
-    ViewerEnvironment::setCurrent(std::make_shared<ViewerEnvironment>(&DioClient::instance()));
+    ViewerEnvironment::setCurrent(std::make_shared<ViewerEnvironment>(
+        &DioClient::instance(), &OAuthConnectionService::fetchConnections));
     // Decks, magazines, pictures, PDFs, video, audio, download-only files
     // and broadcast reviews are shown by the viewers; the panel's own views
     // take the text kinds.

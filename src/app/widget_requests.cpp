@@ -4,13 +4,16 @@
 #include "data/chat/conversation_service.h"
 #include "data/chat_payloads/chat_card_reads.h"
 #include "data/chat_payloads/document_service.h"
+#include "data/chat_payloads/literal_dispatcher.h"
 #include "data/chat_payloads/messaging_composer_api.h"
+#include "data/connections/oauth_connection_service.h"
 #include "net/dio_client.h"
 #include "ui/chat_cards/bound_artifact_chips.h"
 #include "ui/chat_cards/chat_card_fetch.h"
 #include "ui/chat_cards/conversation_files_icon.h"
 #include "ui/chat_cards/entity_link_card.h"
 #include "ui/composer/composer_requests.h"
+#include "ui/connections/connect_requests.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ QCoro::Task<PendingActionSnapshot> regenerateDraft(QString actionId, std::option
 void installWidgetRequests()
 {
     // The shared client is looked up at each request, as the widgets did.
-    ChatCardFetch::setReads({
+    ChatCardFetch::install({
         .bytes =
             [](QUrl url, ChatCardFetch::ImageProgress progress) {
                 return chat_card_reads::download(&DioClient::instance(), std::move(url), std::move(progress));
@@ -46,13 +49,13 @@ void installWidgetRequests()
         .getJson
         = [](QString url) { return chat_card_reads::getJson(&DioClient::instance(), std::move(url)); },
     });
-    entity_lookup::setSource([](LinkKind kind, QString id) {
+    entity_lookup::install([](LinkKind kind, QString id) {
         return chat_card_reads::linkedRecord(&DioClient::instance(), kind, std::move(id));
     });
-    ConversationFilesModel::setLister([](QString conversationId) {
+    ConversationFilesModel::install([](QString conversationId) {
         return ConversationArtifactService::list(std::move(conversationId), &DioClient::instance());
     });
-    bound_artifacts::setDocumentLookup(&libraryDocument);
+    bound_artifacts::install(&libraryDocument);
     ComposerRequests::install({
         .upload =
             [](Attachment attachment, FileUploadService::ProgressCallback onProgress) {
@@ -66,5 +69,9 @@ void installWidgetRequests()
             },
         .draftForThread = &draftForThread,
         .regenerateDraft = &regenerateDraft,
+        .literalSend
+        = [](LiteralSendBinding binding,
+              QString text) { return LiteralDispatcher::send(std::move(binding), std::move(text)); },
     });
+    connect_requests::install(OAuthConnectRequests::service());
 }

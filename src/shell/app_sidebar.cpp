@@ -458,15 +458,18 @@ void AppSidebar::_onNewConversation()
 
 QCoro::Task<> AppSidebar::_manualRefresh()
 {
-    if (_refreshing)
+    if (_manualReload.isLoading())
         co_return;
-    _refreshing = true;
+    _manualReload.begin();
     _applyHeader();
     QPointer<AppSidebar> guard(this);
     co_await _loadConversations(true);
     if (!guard)
         co_return;
-    _refreshing = false;
+    if (_list.hasFailed())
+        _manualReload.fail(_list.error());
+    else
+        _manualReload.set({});
     _applyHeader();
 }
 
@@ -719,8 +722,8 @@ void AppSidebar::_applyHeader()
     const bool filtered = !_selectedSources.isEmpty();
     _filter->setGlyphColour(filtered ? QColor::fromRgba(AppTheme::primary) : QColor());
     _filter->setBadge(int(_selectedSources.size()));
-    _refresh->setVisible(!_refreshing);
-    _refreshSpinner->parentWidget()->setVisible(_refreshing);
+    _refresh->setVisible(!_manualReload.isLoading());
+    _refreshSpinner->parentWidget()->setVisible(_manualReload.isLoading());
 }
 
 void AppSidebar::_applyList()

@@ -94,7 +94,7 @@ public:
     // (a quiet reload behind the rows does not count).
     bool isLoading() const { return !_list.isSettled(); }
     bool isSearchVisible() const { return _searchVisible; }
-    bool isRefreshing() const { return _refreshing; }
+    bool isRefreshing() const { return _manualReload.isLoading(); }
     const QList<ConversationSource>& selectedSources() const { return _selectedSources; }
     const QString& appliedQuery() const { return _appliedQuery; }
     int currentPage() const { return _currentPage; }
@@ -185,7 +185,8 @@ private:
     LoadState::Ticket _listTicket = 0;
     LoadOnly _nextPage;
     bool _searchVisible = false;
-    bool _refreshing = false;
+    // The refresh button's reload of the list.
+    LoadOnly _manualReload;
     QList<ConversationSource> _selectedSources; // in the order they were selected
     QString _appliedQuery;
     int _currentPage = 1;

@@ -66,7 +66,7 @@ bool& chatCardsOnly()
 
 void addChatCardDemos(QWidget* page, QVBoxLayout* layout)
 {
-    entity_lookup::setSource([](LinkKind kind, QString) -> QCoro::Task<std::optional<Json>> {
+    entity_lookup::install([](LinkKind kind, QString) -> QCoro::Task<std::optional<Json>> {
         QTimer delay;
         delay.setSingleShot(true);
         delay.start(std::chrono::milliseconds(150));
@@ -79,7 +79,7 @@ void addChatCardDemos(QWidget* page, QVBoxLayout* layout)
             co_return Json { { "name", "Grow repeat bookings" }, { "status", "on_pace" } };
         co_return std::nullopt;
     });
-    ConversationFilesModel::setLister([](QString) -> QCoro::Task<QList<BoundArtifact>> {
+    ConversationFilesModel::install([](QString) -> QCoro::Task<QList<BoundArtifact>> {
         co_return QList<BoundArtifact> { BoundArtifact::fromJson(Json { { "artifactId", "a1" },
                                              { "kind", "pdf" }, { "fileName", "q3_board-report.pdf" },
                                              { "boundAt", "2026-01-01T10:00:00Z" } }),

@@ -4,6 +4,7 @@
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "config/brand_config.h"
+#include "data/connections/oauth_connect_target.h"
 #include "net/dio_client.h"
 
 #include <QHostAddress>
@@ -312,4 +313,19 @@ QString OAuthConnectionService::providerKey(const QString& name)
     if (lower == QLatin1String("linkedincommunity") || lower == QLatin1String("linkedin community"))
         return QStringLiteral("linkedinCommunity");
     return lower;
+}
+
+OAuthConnectRequests OAuthConnectRequests::service()
+{
+    OAuthConnectRequests requests;
+    requests.connect = [](QString provider, std::optional<QString> product) {
+        return OAuthConnectionService::connect(std::move(provider), std::move(product));
+    };
+    requests.linkCheck = [] { return OAuthLinkCheckService::willHijackTwitterOAuth(); };
+    requests.assets.fetch
+        = [](QString provider) { return OAuthConnectionService::fetchAvailableAssets(std::move(provider)); };
+    requests.assets.attach = [](QString provider, QStringList ids) {
+        return OAuthConnectionService::attachAssets(std::move(provider), std::move(ids));
+    };
+    return requests;
 }

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -108,4 +109,25 @@ public:
     static void setListClientOverride(std::shared_ptr<DioClient> client);
     static void setListClientOverride(DioClient* client);
     static void setWebAuthenticatorFactory(WebAuthenticatorFactory factory);
+};
+
+// Where the asset picker reads and attaches the pages of a connected account.
+struct OAuthAssetSource {
+    std::function<QCoro::Task<OAuthAvailableAssetsResult>(QString provider)> fetch;
+    std::function<QCoro::Task<OAuthAttachAssetsResult>(QString provider, QStringList ids)> attach;
+};
+
+// What the connect widgets send (the in-place connect, the connect flow, the
+// X link guard, the asset picker), as the functions their owner hands them.
+struct OAuthConnectRequests {
+    // The consent round trip (OAuthConnectionService::connect's contract).
+    using Connect
+        = std::function<QCoro::Task<OAuthConnectResult>(QString provider, std::optional<QString> product)>;
+    Connect connect;
+    // Whether the X app would capture the X sign-in redirect.
+    std::function<QCoro::Task<bool>()> linkCheck;
+    OAuthAssetSource assets;
+
+    // Over OAuthConnectionService and OAuthLinkCheckService.
+    static OAuthConnectRequests service();
 };

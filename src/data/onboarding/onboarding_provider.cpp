@@ -401,7 +401,7 @@ QCoro::Task<> OnboardingProvider::poll(quint64 generation)
 
 QCoro::Task<bool> OnboardingProvider::submitStep(QString stepId, Json data)
 {
-    if (_isSubmitting || _disposed)
+    if (_submission.isLoading() || _disposed)
         co_return false;
     QPointer<OnboardingProvider> guard(this);
     QStringList keys;
@@ -411,7 +411,7 @@ QCoro::Task<bool> OnboardingProvider::submitStep(QString stepId, Json data)
     }
     log(QStringLiteral("submitStep: stepId=") + stepId + QStringLiteral(" dataKeys=[")
         + keys.join(QStringLiteral(", ")) + QLatin1Char(']'));
-    _isSubmitting = true;
+    _submission.begin();
     _error.reset();
     notify();
     std::exception_ptr failure;
@@ -434,7 +434,7 @@ QCoro::Task<bool> OnboardingProvider::submitStep(QString stepId, Json data)
         _error = QStringLiteral("Failed to submit step: ") + shownCause(failure);
         log(QStringLiteral("submitStep: ERROR stepId=") + stepId + QLatin1Char(' ') + text);
     }
-    _isSubmitting = false;
+    _submission.set({});
     notify();
     co_return !failure;
 }
@@ -456,10 +456,10 @@ QCoro::Task<bool> OnboardingProvider::completeOnboarding()
 
 QCoro::Task<bool> OnboardingProvider::mutate(Mutation mutation, QString stepId)
 {
-    if (_isSubmitting || _disposed)
+    if (_submission.isLoading() || _disposed)
         co_return false;
     QPointer<OnboardingProvider> guard(this);
-    _isSubmitting = true;
+    _submission.begin();
     _error.reset();
     notify();
     std::exception_ptr failure;
@@ -503,7 +503,7 @@ QCoro::Task<bool> OnboardingProvider::mutate(Mutation mutation, QString stepId)
         debugPrint(QStringLiteral("[OnboardingProvider] ") + QLatin1String(line) + QStringLiteral(" error: ")
             + text);
     }
-    _isSubmitting = false;
+    _submission.set({});
     notify();
     co_return !failure;
 }

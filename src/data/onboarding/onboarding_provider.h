@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/onboarding/onboarding_repository.h"
 #include "data/onboarding/step_onboarding_models.h"
 
@@ -79,7 +80,7 @@ public:
     const std::optional<step_onboarding::OnboardingConfig>& config() const { return _config; }
     const std::optional<step_onboarding::OnboardingStatus>& status() const { return _status; }
     bool isLoading() const { return _isLoading; }
-    bool isSubmitting() const { return _isSubmitting; }
+    bool isSubmitting() const { return _submission.isLoading(); }
     const std::optional<QString>& error() const { return _error; }
     const QStringList& onboardingPlatforms() const { return _platforms; }
     const std::optional<QString>& linkedinUsername() const { return _linkedinUsername; }
@@ -136,7 +137,8 @@ private:
     std::optional<step_onboarding::OnboardingConfig> _config;
     std::optional<step_onboarding::OnboardingStatus> _status;
     bool _isLoading = false;
-    bool _isSubmitting = false;
+    // A step's submission on its way.
+    LoadOnly _submission;
     std::optional<QString> _error;
     QStringList _platforms { QStringLiteral("twitter") };
     std::optional<QString> _linkedinUsername;

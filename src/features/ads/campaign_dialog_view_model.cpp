@@ -110,7 +110,7 @@ void CampaignDialogViewModel::setAmount(const QString& text)
 
 void CampaignDialogViewModel::setBudgetType(const QString& type)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     update(&CampaignDialogState::budgetType, type);
 }
@@ -143,7 +143,7 @@ CampaignDialogViewModel::PickerRange CampaignDialogViewModel::endPicker() const
 
 void CampaignDialogViewModel::pickStart(const QDate& day)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     _state.start = day;
     if (_state.end && *_state.end < day)
@@ -154,7 +154,7 @@ void CampaignDialogViewModel::pickStart(const QDate& day)
 
 void CampaignDialogViewModel::pickEnd(const QDate& day)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     _state.end = day;
     _state.error.reset();
@@ -163,13 +163,13 @@ void CampaignDialogViewModel::pickEnd(const QDate& day)
 
 void CampaignDialogViewModel::clearStart()
 {
-    if (!_state.saving)
+    if (!_state.saving())
         update(&CampaignDialogState::start, std::optional<QDate>());
 }
 
 void CampaignDialogViewModel::clearEnd()
 {
-    if (!_state.saving)
+    if (!_state.saving())
         update(&CampaignDialogState::end, std::optional<QDate>());
 }
 
@@ -187,12 +187,12 @@ QString CampaignDialogViewModel::scheduleSummary() const
 
 bool CampaignDialogViewModel::canAddWindow() const
 {
-    return _state.windows.size() < maxWindows && !_state.saving;
+    return _state.windows.size() < maxWindows && !_state.saving();
 }
 
 bool CampaignDialogViewModel::canRemoveWindow() const
 {
-    return _state.windows.size() > 1 && !_state.saving;
+    return _state.windows.size() > 1 && !_state.saving();
 }
 
 void CampaignDialogViewModel::addWindow()
@@ -215,7 +215,7 @@ void CampaignDialogViewModel::removeWindow(int index)
 
 void CampaignDialogViewModel::toggleDay(int index, int day)
 {
-    if (_state.saving || index < 0 || index >= _state.windows.size() || day < 0 || day > 6)
+    if (_state.saving() || index < 0 || index >= _state.windows.size() || day < 0 || day > 6)
         return;
     QList<int>& days = _state.windows[index].days;
     if (days.contains(day))
@@ -228,7 +228,7 @@ void CampaignDialogViewModel::toggleDay(int index, int day)
 
 void CampaignDialogViewModel::setWindowStart(int index, const QTime& time)
 {
-    if (_state.saving || index < 0 || index >= _state.windows.size() || !time.isValid())
+    if (_state.saving() || index < 0 || index >= _state.windows.size() || !time.isValid())
         return;
     _state.windows[index].start = time;
     _state.error.reset();
@@ -237,7 +237,7 @@ void CampaignDialogViewModel::setWindowStart(int index, const QTime& time)
 
 void CampaignDialogViewModel::setWindowEnd(int index, const QTime& time)
 {
-    if (_state.saving || index < 0 || index >= _state.windows.size() || !time.isValid())
+    if (_state.saving() || index < 0 || index >= _state.windows.size() || !time.isValid())
         return;
     _state.windows[index].end = time;
     _state.error.reset();
@@ -363,17 +363,18 @@ QString CampaignDialogViewModel::fallbackText() const
 
 QCoro::Task<> CampaignDialogViewModel::save()
 {
-    if (_state.saving || explainsOnly())
+    if (_state.saving() || explainsOnly())
         co_return;
     if (const std::optional<QString> fault = check()) {
         setError(fault);
         co_return;
     }
     _state.error.reset();
-    _state.saving = true;
+    _state.submission.begin();
     Q_EMIT changed();
     if (!_campaign.adAccountId || _campaign.adAccountId->isEmpty()) {
-        update(&CampaignDialogState::saving, false);
+        _state.submission.set({});
+        Q_EMIT changed();
         _services.presenter.error(missingAccountText());
         Q_EMIT closeRequested();
         co_return;
@@ -383,7 +384,8 @@ QCoro::Task<> CampaignDialogViewModel::save()
     if (!ads) {
         // The account's ads data has ended (a sign-out or a team switch):
         // nothing to send through, and no dialog left saving for ever.
-        update(&CampaignDialogState::saving, false);
+        _state.submission.set({});
+        Q_EMIT changed();
         _services.presenter.error(fallbackText());
         Q_EMIT closeRequested();
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/ads/ads_services.h"
 
@@ -18,7 +19,9 @@ struct DaypartWindow {
 // What one of the three campaign dialogs shows: the frame's saving flag
 // and inline error, and the fields of its kind.
 struct CampaignDialogState {
-    bool saving = false; // once a valid save starts, it stays set
+    // The save on its way; once a valid save starts, it stays set.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     std::optional<QString> error;
     // Budget.
     QString amount;

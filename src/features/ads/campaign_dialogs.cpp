@@ -323,24 +323,24 @@ void CampaignDialogCard::render()
     if (_save) {
         // While saving a ring turns in place of the label, the button as
         // wide as it was.
-        if (state.saving && !_save->isBusy())
+        if (state.saving() && !_save->isBusy())
             _save->setMinimumWidth(std::max(_save->width(), _save->sizeHint().width()));
-        _save->setEnabled(!state.saving);
-        _save->setBusy(state.saving);
-        _save->setText(state.saving ? QString() : QStringLiteral("Save"));
+        _save->setEnabled(!state.saving());
+        _save->setBusy(state.saving());
+        _save->setText(state.saving() ? QString() : QStringLiteral("Save"));
     }
     // A save under way is left only by a tap outside the card.
-    _cancel->setEnabled(!state.saving);
+    _cancel->setEnabled(!state.saving());
     if (_amountField) {
         auto field = static_cast<ElegantTextField*>(_amountField);
-        field->setEnabled(!state.saving);
+        field->setEnabled(!state.saving());
         field->setErrorText(state.error.value_or(QString()));
         _error->hide();
         static_cast<ElegantSegmentedControl*>(_cadence)->setSelectedValue(state.budgetType);
-        _cadence->setEnabled(!state.saving);
+        _cadence->setEnabled(!state.saving());
     }
     const bool fieldsChanged = !_built || state.start != _shown.start || state.end != _shown.end
-        || state.windows != _shown.windows || state.saving != _shown.saving;
+        || state.windows != _shown.windows || state.saving() != _shown.saving();
     _shown = state;
     if (fieldsChanged) {
         renderFields();
@@ -372,7 +372,7 @@ void CampaignDialogCard::renderFields()
                 date ? CampaignDialogViewModel::formatDay(*date) : QStringLiteral("Pick a date"), nullptr,
                 look);
             box->setIcon(KitIcon::calendar);
-            box->setEnabled(!state.saving);
+            box->setEnabled(!state.saving());
             // The whole box takes the tap, not only its text.
             box->setSizePolicy(QSizePolicy::Expanding, box->sizePolicy().verticalPolicy());
             frame->layout()->addWidget(box);
@@ -393,7 +393,7 @@ void CampaignDialogCard::renderFields()
                         vm->pickEnd(*picked);
                 }(self, model, start));
             });
-            if (date && !state.saving) {
+            if (date && !state.saving()) {
                 auto clear = new ElegantIconButton(KitIcon::close, QStringLiteral("Clear"));
                 ElegantIconButtonStyle small = clear->buttonStyle();
                 small.size = 28;
@@ -458,7 +458,7 @@ void CampaignDialogCard::renderFields()
                     ink(&AppTheme::txtSecondary)));
             auto box = new TextActionButton(timeText(start ? window.start : window.end));
             box->setIcon(KitIcon::clock);
-            box->setEnabled(!state.saving);
+            box->setEnabled(!state.saving());
             const QTime current = start ? window.start : window.end;
             connect(box, &TextActionButton::activated, this, [self, model, i, start, current] {
                 runDetached([](QPointer<CampaignDialogCard> card, QPointer<CampaignDialogViewModel> vm,
@@ -488,7 +488,7 @@ void CampaignDialogCard::renderFields()
         accent.content = fixedInk(AppTheme::accent);
         auto add = new TextActionButton(QStringLiteral("Add another window"), _fields, accent);
         add->setIcon(KitIcon::plus);
-        add->setEnabled(!state.saving);
+        add->setEnabled(!state.saving());
         connect(add, &TextActionButton::activated, _model, &CampaignDialogViewModel::addWindow);
         auto addRow = row(_fields, 0);
         addRow->layout()->addWidget(add);

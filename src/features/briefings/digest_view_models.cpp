@@ -22,8 +22,8 @@ DigestDetailViewModel::DigestDetailViewModel(
     _player->setParent(this);
     connect(_player, &AudioStreamPlayer::playingChanged, this, [this](bool playing) {
         _state.playing = playing;
-        if (playing)
-            _state.audioLoading = false;
+        if (playing && _state.audio.isLoading())
+            _state.audio.set({});
         Q_EMIT changed();
     });
     connect(_player, &AudioStreamPlayer::positionChanged, this, [this](qint64 ms) {
@@ -60,14 +60,14 @@ const Digest* DigestDetailViewModel::digest() const
 
 DigestDetailViewModel::Button DigestDetailViewModel::button() const
 {
-    if (_state.audioLoading || _state.generating)
+    if (_state.audioLoading() || _state.generating())
         return Button::spinner;
     return _state.playing ? Button::pause : Button::play;
 }
 
 QString DigestDetailViewModel::firstLine() const
 {
-    if (_state.generating)
+    if (_state.generating())
         return QStringLiteral("Preparing audio...");
     if ((digest() && digest()->hasAudio()) || _state.playing)
         return QStringLiteral("Listen to your brief");
@@ -76,7 +76,7 @@ QString DigestDetailViewModel::firstLine() const
 
 QString DigestDetailViewModel::secondLine() const
 {
-    if (_state.generating)
+    if (_state.generating())
         return QStringLiteral("This may take a few seconds");
     return formatDuration(_state.positionMs) + QStringLiteral(" / ") + formatDuration(_state.durationMs);
 }
@@ -134,7 +134,7 @@ QCoro::Task<> DigestDetailViewModel::doLoad()
 
 void DigestDetailViewModel::togglePlayPause()
 {
-    if (!digest() || _state.generating || !_player)
+    if (!digest() || _state.generating() || !_player)
         return;
     if (_state.playing) {
         _player->pause();
@@ -150,7 +150,7 @@ void DigestDetailViewModel::togglePlayPause()
 QCoro::Task<> DigestDetailViewModel::doToggle()
 {
     QPointer<DigestDetailViewModel> self(this);
-    _state.generating = true;
+    _state.narration.begin();
     Q_EMIT changed();
     const DigestRepository repository(_services.http(), _services.now);
     const QString id = digest()->id;
@@ -158,12 +158,14 @@ QCoro::Task<> DigestDetailViewModel::doToggle()
     if (!self)
         co_return;
     const std::optional<QString> url = answer ? json::lenientString(*answer, "audioUrl") : std::nullopt;
-    _state.generating = false;
     if (!url || url->isEmpty() || !digest()) {
+        const QString failure = QStringLiteral("Failed to generate audio");
+        _state.narration.fail(failure);
         Q_EMIT changed();
-        _services.presenter.error(QStringLiteral("Failed to generate audio"));
+        _services.presenter.error(failure);
         co_return;
     }
+    _state.narration.set({});
     Json written = digest()->toJson();
     written["audioUrl"] = json::toStd(*url);
     _state.digest.value() = std::optional<Digest>(Digest::fromJson(written));
@@ -177,7 +179,7 @@ void DigestDetailViewModel::startPlayback()
         return;
     if (!_sourceSet) {
         _sourceSet = true;
-        _state.audioLoading = true;
+        _state.audio.begin();
         Q_EMIT changed();
         _player->play(*digest()->audioUrl);
     } else {
@@ -195,12 +197,14 @@ void DigestDetailViewModel::seekTo(double value)
 void DigestDetailViewModel::onPlayerFailed(const QString& error)
 {
     debugPrint(QStringLiteral("[DigestDetail] Audio error: ") + error);
-    _state.generating = false;
-    _state.audioLoading = false;
+    const QString failure = QStringLiteral("Failed to play audio");
+    if (_state.narration.isLoading())
+        _state.narration.fail(failure);
+    _state.audio.fail(failure);
     // The address in hand could not be opened: the next press sets it again.
     _sourceSet = false;
     Q_EMIT changed();
-    _services.presenter.error(QStringLiteral("Failed to play audio"));
+    _services.presenter.error(failure);
 }
 
 // --- Digests list

@@ -20,10 +20,14 @@ struct DigestDetailState {
     bool playing = false;
     qint64 positionMs = 0;
     qint64 durationMs = 0;
-    // The player was given the address and has not started yet.
-    bool audioLoading = false;
+    // The player was given the address and has not started yet; a player
+    // error fails it.
+    LoadOnly audio;
     // The server is producing the narration.
-    bool generating = false;
+    LoadOnly narration;
+
+    bool audioLoading() const { return audio.isLoading(); }
+    bool generating() const { return narration.isLoading(); }
 };
 
 // One digest with its narration: loads it (the latest without an id),

@@ -256,7 +256,7 @@ void PipelineRowPanel::render()
                 auto select = new ElegantSelect(options);
                 select->setPlaceholder(line.shown);
                 select->setCurrentValue(line.current ? QVariant(*line.current) : QVariant());
-                select->setEnabled(!s.saving);
+                select->setEnabled(!s.saving());
                 const std::optional<QString> current = field.value;
                 connect(select, &ElegantSelect::valueChosen, this, [this, current](const QVariant& chosen) {
                     _model->writeStage(chosen.toString(), current);

@@ -178,7 +178,7 @@ void PipelineRowPanelModel::writeStage(const QString& value, const std::optional
 {
     if (current == value)
         return;
-    if (!_state.detail() || !_state.detail()->storeId || !_state.detail()->recordId || _state.saving)
+    if (!_state.detail() || !_state.detail()->storeId || !_state.detail()->recordId || _state.saving())
         return;
     runDetached(doWrite(value));
 }
@@ -186,7 +186,8 @@ void PipelineRowPanelModel::writeStage(const QString& value, const std::optional
 QCoro::Task<> PipelineRowPanelModel::doWrite(QString value)
 {
     QPointer<PipelineRowPanelModel> self(this);
-    update(&PipelineRowPanelState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const QString storeId = *_state.detail()->storeId;
     const QString recordId = *_state.detail()->recordId;
     const QString kind = _target.entityKind;
@@ -216,7 +217,8 @@ QCoro::Task<> PipelineRowPanelModel::doWrite(QString value)
         presenter.error(QStringLiteral("I couldn't reach ") + QLatin1String(pipelineCrmVendor)
             + QStringLiteral(" just now. Try again in a moment."));
     }
-    update(&PipelineRowPanelState::saving, false);
+    _state.submission.set({});
+    Q_EMIT changed();
 }
 
 void PipelineRowPanelModel::showFailure(const PipelineWriteResult& result)

@@ -62,7 +62,9 @@ struct PipelineRowPanelLoad {
 struct PipelineRowPanelState {
     // A failed load keeps the detail and the options of the last one.
     Loadable<PipelineRowPanelLoad> load;
-    bool saving = false;
+    // The stage write on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool changed = false; // a write succeeded since the panel opened
 
     const std::optional<PipelineRowDetail>& detail() const { return load.valueOrEmpty().detail; }

@@ -815,7 +815,7 @@ void MessageRow::startEdit()
 
 void MessageRow::cancelEdit()
 {
-    if (_submitting || !_editing)
+    if (_submission.isLoading() || !_editing)
         return;
     _editing = false;
     if (_editor)
@@ -827,7 +827,7 @@ void MessageRow::cancelEdit()
 
 void MessageRow::submitEdit(const QString& text)
 {
-    if (_submitting || text.trimmed().isEmpty())
+    if (_submission.isLoading() || text.trimmed().isEmpty())
         return;
     runDetached(doSubmitEdit(text.trimmed()));
 }
@@ -838,14 +838,14 @@ QCoro::Task<> MessageRow::doSubmitEdit(QString text)
     QPointer<ChatService> chat = _context->chat;
     if (!chat)
         co_return;
-    _submitting = true;
+    _submission.begin();
     if (_editor)
         _editor->setSubmitting(true);
     const QString id = _row.id;
     const bool ok = co_await chat->editAndResume(id, text);
     if (!guard)
         co_return;
-    _submitting = false;
+    _submission.set({});
     if (_editor)
         _editor->setSubmitting(false);
     if (ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "features/chat/conversation_data_source.h"
 #include "features/chat/message_routing.h"
 #include "ui/kit/kit_widget.h"
@@ -128,7 +129,7 @@ public:
     static int estimateHeight(const ConversationMessage& row, int width);
 
     bool isEditing() const { return _editing; }
-    bool isSubmittingEdit() const { return _submitting; }
+    bool isSubmittingEdit() const { return _submission.isLoading(); }
     bool canEdit() const;
     void startEdit();
     void cancelEdit();
@@ -256,5 +257,6 @@ private:
     bool _hovered = false;
     bool _opaqueBackground = false;
     bool _editing = false;
-    bool _submitting = false;
+    // The edited message's send on its way.
+    LoadOnly _submission;
 };

@@ -328,8 +328,8 @@ QCoro::Task<std::optional<bool>> showAddCompetitorDialog(const QWidget* context,
         column->addLayout(buttons);
         auto sync = [model, cancel, add] {
             add->setEnabled(model->canSubmit());
-            cancel->setEnabled(!model->state().submitting);
-            add->setText(model->state().submitting ? u"Adding…"_s : u"Add"_s);
+            cancel->setEnabled(!model->state().submitting());
+            add->setText(model->state().submitting() ? u"Adding…"_s : u"Add"_s);
         };
         QObject::connect(model, &ViewModel::changed, face, sync);
         sync();

@@ -214,7 +214,8 @@ QCoro::Task<> AddCompetitorViewModel::doSubmit()
     }
     if (pairs.isEmpty())
         co_return;
-    update(&AddCompetitorState::submitting, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const QString trimmedLabel = _state.label.trimmed();
     const std::optional<QString> label
         = trimmedLabel.isEmpty() ? std::nullopt : std::optional<QString>(trimmedLabel);
@@ -233,7 +234,8 @@ QCoro::Task<> AddCompetitorViewModel::doSubmit()
         co_return;
     const int total = static_cast<int>(pairs.size());
     if (ok == 0) {
-        self->update(&AddCompetitorState::submitting, false);
+        self->_state.submission.set({});
+        Q_EMIT self->changed();
         services.presenter.error(u"Failed to add competitor"_s, u"Please try again."_s);
         co_return;
     }

@@ -52,7 +52,9 @@ private:
 struct AddCompetitorState {
     QString label;
     QStringList handles; // one per platform spec, in spec order: the fields' texts
-    bool submitting = false;
+    // The request on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
 };
 
 // The competitors page's add dialog: one optional label and a handle per
@@ -75,7 +77,7 @@ public:
     QString commitHandle(int specIndex);
     void setLabel(const QString& text) { update(&AddCompetitorState::label, text); }
     bool hasAnyHandle() const;
-    bool canSubmit() const { return hasAnyHandle() && !_state.submitting; }
+    bool canSubmit() const { return hasAnyHandle() && !_state.submitting(); }
     void submit();
 
 Q_SIGNALS:

@@ -294,8 +294,8 @@ void ConnectionSettingsPage::refreshInPlace()
     if (_save) {
         // While saving the spinner turns in place of the label.
         const QString label = _vm->saveLabel();
-        _save->setBusy(s.saving);
-        _save->setText(s.saving ? QString() : label);
+        _save->setBusy(s.saving());
+        _save->setText(s.saving() ? QString() : label);
         _save->setAccessibleName(label);
         _save->setEnabled(_vm->canSave());
     }

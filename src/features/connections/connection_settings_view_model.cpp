@@ -209,7 +209,8 @@ QCoro::Task<> ConnectionSettingsViewModel::doSave()
         co_return;
     }
     QPointer<ConnectionSettingsViewModel> self(this);
-    update(&ConnectionSettingsState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const ConnectionStreamSettings edited = *_state.editedSettings;
     ConnectionStreamPatch changes;
     changes.placeSubjectIds = _state.selectedPlaceIds;
@@ -226,7 +227,8 @@ QCoro::Task<> ConnectionSettingsViewModel::doSave()
         const std::exception_ptr error = std::current_exception();
         if (!self)
             co_return;
-        update(&ConnectionSettingsState::saving, false);
+        _state.submission.set({});
+        Q_EMIT changed();
         _services.presenter.error(QStringLiteral("Could not save"), friendlyErrorMessage(error));
         co_return;
     }
@@ -292,11 +294,12 @@ QCoro::Task<> ConnectionSettingsViewModel::doSave()
         }
         _state.rulesStep = true;
         _state.hasDraftedRules = found;
-        _state.saving = false;
+        _state.submission.set({});
         Q_EMIT changed();
         co_return;
     }
-    update(&ConnectionSettingsState::saving, false);
+    _state.submission.set({});
+    Q_EMIT changed();
     _services.finishWizard();
 }
 
@@ -477,7 +480,7 @@ bool ConnectionSettingsViewModel::windowFieldShown() const
 
 bool ConnectionSettingsViewModel::canSave() const
 {
-    if (_state.saving || !_state.editedSettings || !_state.editedSettings->id)
+    if (_state.saving() || !_state.editedSettings || !_state.editedSettings->id)
         return false;
     // A window the field cannot stand for would save the old one behind the
     // leader's back: Save stays off until the field is in range again.

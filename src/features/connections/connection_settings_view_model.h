@@ -25,7 +25,9 @@ struct ConnectionSettingsState {
     std::optional<QStringList> selectedPlaceIds; // none: not answered; empty: the whole business
     bool showPlaceMissing = false;
     LoadOnly load; // the stream's settings and, when scoped, the places
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool rulesStep = false;
     bool hasDraftedRules = false;
     bool syncing = false;

@@ -388,8 +388,8 @@ void CloudConnectPage::rebuildDone()
         children << new KitLabel(*state.submitError, KitText::small, fixedInk(AppTheme::errorRed));
     if (!failed.isEmpty()) {
         auto* again = new TextActionButton(
-            state.submitting ? QStringLiteral("Checking…") : QStringLiteral("Check again"));
-        again->setEnabled(!state.submitting);
+            state.submitting() ? QStringLiteral("Checking…") : QStringLiteral("Check again"));
+        again->setEnabled(!state.submitting());
         connect(again, &TextActionButton::activated, _model, [this] { _model->submit(); });
         children << again;
     }
@@ -411,7 +411,7 @@ void CloudConnectPage::render()
         rebuildGrant();
     if (state.step == 3)
         rebuildDone();
-    _busy->setVisible(state.submitting);
+    _busy->setVisible(state.submitting());
     const bool errorAppears = state.submitError.has_value() && _errorBox->isHidden();
     _errorBox->setVisible(state.submitError.has_value());
     if (errorAppears && state.step == 2) {
@@ -425,7 +425,7 @@ void CloudConnectPage::render()
     }
     _errorText->setText(state.submitError.value_or(QString()));
     for (ElegantTextField* field : _fields)
-        field->setReadOnly(state.submitting);
+        field->setReadOnly(state.submitting());
 }
 
 AwsSetupPage::AwsSetupPage(ConnectorSetupServices services, QWidget* parent)

@@ -134,7 +134,7 @@ void CloudConnectViewModel::go(int step)
 
 void CloudConnectViewModel::back()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     if (_state.step == 1 || _state.step == 2)
         go(_state.step - 1);
@@ -170,7 +170,7 @@ void CloudConnectViewModel::primary()
 
 void CloudConnectViewModel::submit()
 {
-    if (!canSubmit() || _state.submitting)
+    if (!canSubmit() || _state.submitting())
         return;
     runDetached(doSubmit());
 }
@@ -178,7 +178,7 @@ void CloudConnectViewModel::submit()
 QCoro::Task<> CloudConnectViewModel::doSubmit()
 {
     QPointer<CloudConnectViewModel> self(this);
-    _state.submitting = true;
+    _state.submission.begin();
     _state.submitError.reset();
     Q_EMIT changed();
     const QStringList surfaces = _state.selected;
@@ -186,19 +186,19 @@ QCoro::Task<> CloudConnectViewModel::doSubmit()
         CloudConnectOutcome outcome = co_await _submit(surfaces);
         if (!self)
             co_return;
-        _state.submitting = false;
+        _state.submission.set({});
         _state.outcome = std::move(outcome);
         _state.step = 3;
     } catch (const CloudConnectException& error) {
         if (!self)
             co_return;
-        _state.submitting = false;
+        _state.submission.set({});
         _state.submitError = error.message();
     } catch (const std::exception& error) {
         if (!self)
             co_return;
         debugPrint(QStringLiteral("[CloudConnect] submit error: ") + QString::fromUtf8(error.what()));
-        _state.submitting = false;
+        _state.submission.set({});
         _state.submitError = QStringLiteral("Something went wrong on my side. Try again in a minute.");
     }
     Q_EMIT changed();
@@ -219,7 +219,7 @@ SetupBarStep CloudConnectViewModel::bar() const
 {
     SetupBarStep bar;
     bar.backShown = _state.step == 1 || _state.step == 2;
-    bar.backEnabled = bar.backShown && !_state.submitting;
+    bar.backEnabled = bar.backShown && !_state.submitting();
     switch (_state.step) {
     case 0:
         bar.label = QStringLiteral("Continue");
@@ -230,9 +230,9 @@ SetupBarStep CloudConnectViewModel::bar() const
         bar.enabled = true;
         break;
     case 2:
-        bar.label = _state.submitting ? QStringLiteral("Checking…") : QStringLiteral("Connect and verify");
-        bar.busy = _state.submitting;
-        bar.enabled = canSubmit() && !_state.submitting;
+        bar.label = _state.submitting() ? QStringLiteral("Checking…") : QStringLiteral("Connect and verify");
+        bar.busy = _state.submitting();
+        bar.enabled = canSubmit() && !_state.submitting();
         break;
     default:
         bar.shown = false;

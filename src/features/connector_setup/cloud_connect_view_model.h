@@ -46,7 +46,9 @@ struct CloudConnectState {
     Loadable<CloudGrantRecipe> recipe;
     // The selection key the shown recipe was requested for.
     QString recipeKey;
-    bool submitting = false;
+    // The connect on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     std::optional<QString> submitError;
     std::optional<CloudConnectOutcome> outcome;
 

@@ -112,5 +112,5 @@ void ContactFormContent::render()
     const bool enabled = _model->canSend();
     _whatsApp->setEnabled(enabled);
     _submit->setEnabled(enabled);
-    _submit->setLoading(s.submitting);
+    _submit->setLoading(s.submitting());
 }

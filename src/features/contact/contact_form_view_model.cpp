@@ -76,7 +76,7 @@ QString ContactFormViewModel::failureText(const std::exception& error)
 
 void ContactFormViewModel::submit()
 {
-    if (state().submitting)
+    if (state().submitting())
         return;
     if (!isLikelyEmail(state().email)) {
         update(&ContactFormState::errorMessage, QStringLiteral("Please enter a valid email"));
@@ -88,7 +88,7 @@ void ContactFormViewModel::submit()
 QCoro::Task<> ContactFormViewModel::doSubmit()
 {
     QPointer<ContactFormViewModel> self(this);
-    _state.submitting = true;
+    _state.submission.begin();
     _state.errorMessage.clear();
     Q_EMIT changed();
     const ContactFormState sending = _state;
@@ -107,11 +107,12 @@ QCoro::Task<> ContactFormViewModel::doSubmit()
         co_return;
     if (failure) {
         _state.errorMessage = *failure;
-        _state.submitting = false;
+        _state.submission.set({});
         Q_EMIT changed();
         co_return;
     }
-    update(&ContactFormState::submitting, false);
+    _state.submission.set({});
+    Q_EMIT changed();
     _effects.presenter.success(QStringLiteral("Thanks — we'll get back to you shortly"));
     if (_effects.close)
         _effects.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/contact/contact_services.h"
 #include "ui/kit/overlays/feature_presenter.h"
@@ -16,7 +17,9 @@ struct ContactFormState {
     QString name;
     QString phone;
     QString message;
-    bool submitting = false;
+    // The form's submission on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     QString errorMessage; // empty: none; stays until the next submission starts
 };
 
@@ -43,7 +46,7 @@ public:
     // The error line of a failed submission.
     static QString failureText(const std::exception& error);
 
-    bool canSend() const { return isLikelyEmail(state().email) && !state().submitting; }
+    bool canSend() const { return isLikelyEmail(state().email) && !state().submitting(); }
 
     void setEmail(const QString& text) { update(&ContactFormState::email, text); }
     void setName(const QString& text) { update(&ContactFormState::name, text); }

@@ -187,9 +187,17 @@ QCoro::Task<> LayoutDetailViewModel::checkBeacon()
 
 QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(LoadState::Ticket ticket)
 {
-    if (_checking || _reloading || !_state.load.isCurrent(ticket) || !_state.live)
+    if (_freshness.isLoading() || !_state.load.isCurrent(ticket) || !_state.live)
         co_return;
-    _checking = true;
+    _freshness.begin();
+    QPointer<LayoutDetailViewModel> self(this);
+    co_await checkFreshness(ticket);
+    if (self)
+        _freshness.set({});
+}
+
+QCoro::Task<> LayoutDetailViewModel::checkFreshness(LoadState::Ticket ticket)
+{
     QPointer<LayoutDetailViewModel> self(this);
     std::optional<FreshnessStamps> stamps;
     try {
@@ -200,10 +208,7 @@ QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(LoadState::Ticket ticket)
     } catch (const std::exception&) {
         stamps.reset();
     }
-    if (!self)
-        co_return;
-    _checking = false;
-    if (!stamps || !_state.load.isCurrent(ticket) || !_state.layout())
+    if (!self || !stamps || !_state.load.isCurrent(ticket) || !_state.layout())
         co_return;
     const QStringList watched = _state.layout()->watchedModules();
     QHash<QString, qint64> kept;
@@ -219,17 +224,12 @@ QCoro::Task<> LayoutDetailViewModel::doCheckBeacon(LoadState::Ticket ticket)
         if (it.value() > previous->value(it.key(), 0))
             grew = true;
     }
-    if (grew) {
-        _checking = true;
+    if (grew)
         co_await reloadSilently(ticket);
-        if (self)
-            _checking = false;
-    }
 }
 
 QCoro::Task<> LayoutDetailViewModel::reloadSilently(LoadState::Ticket ticket)
 {
-    _reloading = true;
     QPointer<LayoutDetailViewModel> self(this);
     std::optional<LayoutSnapshot> layout;
     QString failure;
@@ -241,10 +241,7 @@ QCoro::Task<> LayoutDetailViewModel::reloadSilently(LoadState::Ticket ticket)
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    if (!self)
-        co_return;
-    _reloading = false;
-    if (!_state.load.isCurrent(ticket))
+    if (!self || !_state.load.isCurrent(ticket))
         co_return;
     if (!layout) {
         debugPrint(QStringLiteral("[LayoutDetail] silent reload failed (kept last good): ") + failure);

@@ -93,6 +93,8 @@ private:
     QCoro::Task<> runStream(LoadState::Ticket ticket, std::shared_ptr<bool> cancelled);
     void applyUpdate(LoadState::Ticket ticket, const DashboardModuleUpdate& update);
     QCoro::Task<> doCheckBeacon(LoadState::Ticket ticket);
+    // The freshness read, then the silent reload when a watched stamp grew.
+    QCoro::Task<> checkFreshness(LoadState::Ticket ticket);
     QCoro::Task<> reloadSilently(LoadState::Ticket ticket);
     void setLayout(LayoutSnapshot layout);
 
@@ -108,6 +110,6 @@ private:
     std::shared_ptr<bool> _streamCancelled;
     QHash<QString, QString> _appliedHashes;
     std::optional<QHash<QString, qint64>> _lastStamps;
-    bool _checking = false;
-    bool _reloading = false;
+    // The beacon's freshness check with the silent reload it starts; one at a time.
+    LoadOnly _freshness;
 };

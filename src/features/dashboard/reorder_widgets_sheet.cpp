@@ -168,7 +168,7 @@ QString ReorderWidgetsSheet::titleFor(const QString& shapeId) const
 
 void ReorderWidgetsSheet::moveRow(int oldPosition, int newPosition)
 {
-    if (_saving || oldPosition < 0 || oldPosition >= _draft.size())
+    if (_submission.isLoading() || oldPosition < 0 || oldPosition >= _draft.size())
         return;
     const WidgetCustomization row = _draft.takeAt(oldPosition);
     _draft.insert(
@@ -178,9 +178,9 @@ void ReorderWidgetsSheet::moveRow(int oldPosition, int newPosition)
 
 void ReorderWidgetsSheet::save()
 {
-    if (_saving)
+    if (_submission.isLoading())
         return;
-    _saving = true;
+    _submission.begin();
     render();
     runDetached(doSave(draftOrder()));
 }
@@ -192,10 +192,14 @@ QCoro::Task<> ReorderWidgetsSheet::doSave(QStringList order)
     const bool ok = co_await config->reorderVisible(order);
     if (!self)
         co_return;
-    _saving = false;
+    const QString failure = config->error().value_or(QStringLiteral("Couldn't save order"));
+    if (ok)
+        _submission.set({});
+    else
+        _submission.fail(failure);
     render();
     if (!ok)
-        _presenter.error(config->error().value_or(QStringLiteral("Couldn't save order")));
+        _presenter.error(failure);
     Q_EMIT closeRequested(ok);
 }
 
@@ -206,7 +210,7 @@ void ReorderWidgetsSheet::setPresenter(FeaturePresenter presenter)
 
 void ReorderWidgetsSheet::cancel()
 {
-    if (!_saving)
+    if (!_submission.isLoading())
         Q_EMIT closeRequested(false);
 }
 
@@ -218,11 +222,11 @@ void ReorderWidgetsSheet::editWidgets()
 
 void ReorderWidgetsSheet::render()
 {
-    _cancel->setEnabled(!_saving);
-    _save->setEnabled(!_saving);
-    _save->setText(_saving ? QString() : QStringLiteral("Save"));
-    _spinner->setVisible(_saving);
-    if (_saving) {
+    _cancel->setEnabled(!_submission.isLoading());
+    _save->setEnabled(!_submission.isLoading());
+    _save->setText(_submission.isLoading() ? QString() : QStringLiteral("Save"));
+    _spinner->setVisible(_submission.isLoading());
+    if (_submission.isLoading()) {
         const QSize s(14, 14);
         _spinner->setGeometry(
             QRect(QPoint((_save->width() - s.width()) / 2, (_save->height() - s.height()) / 2), s));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/dashboard/dashboard_config.h"
 #include "ui/kit/overlays/feature_presenter.h"
 
@@ -36,7 +37,7 @@ public:
 
     QStringList draftOrder() const;
     QString titleFor(const QString& shapeId) const;
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
     bool showsLoadFailure() const { return _draft.isEmpty() && _vmLoadFailed; }
 
     void moveRow(int oldPosition, int newPosition);
@@ -61,7 +62,8 @@ private:
     FeaturePresenter _presenter;
     QHash<QString, QString> _titles;
     QList<WidgetCustomization> _draft;
-    bool _saving = false;
+    // The new order's save.
+    LoadOnly _submission;
     bool _vmLoadFailed = false;
     LoadFaces* _faces;
     HandleReorderColumn* _rows = nullptr;

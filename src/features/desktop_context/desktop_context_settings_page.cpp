@@ -138,7 +138,7 @@ QWidget* DesktopContextSettingsPage::masterCard()
     texts->addWidget(text(_vm->masterSubtitle()));
     row->addLayout(texts, 1);
     auto* toggle = new ElegantSwitch(_vm->state().captureRunning);
-    toggle->setEnabled(!_vm->state().saving);
+    toggle->setEnabled(!_vm->state().saving());
     connect(toggle, &ElegantSwitch::toggled, _vm, [this](bool on) { _vm->toggleMaster(on); });
     row->addWidget(toggle, 0, Qt::AlignVCenter);
     return card(body);

@@ -141,25 +141,28 @@ void DesktopContextSettingsViewModel::adopt(const DesktopContextSettings& settin
 QCoro::Task<> DesktopContextSettingsViewModel::persist(DesktopContextSettings settings)
 {
     QPointer<DesktopContextSettingsViewModel> self(this);
-    update(&DesktopContextSettingsState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     std::unique_ptr<DesktopContextApi> api = _services.api();
     try {
         const DesktopContextSettings saved = co_await api->putSettings(settings);
         if (!self)
             co_return;
         self->adopt(saved);
-        self->update(&DesktopContextSettingsState::saving, false);
+        self->_state.submission.set({});
+        Q_EMIT self->changed();
     } catch (const std::exception&) {
         if (!self)
             co_return;
-        self->update(&DesktopContextSettingsState::saving, false);
+        self->_state.submission.set({});
+        Q_EMIT self->changed();
         self->_services.presenter.error(QStringLiteral("Couldn't save that change"));
     }
 }
 
 void DesktopContextSettingsViewModel::toggleMaster(bool on)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     runDetached(toggleMasterNow(on));
 }
@@ -212,7 +215,7 @@ QCoro::Task<> DesktopContextSettingsViewModel::toggleMasterNow(bool on)
 
 void DesktopContextSettingsViewModel::setWatchMode(const QString& mode)
 {
-    if (_state.saving || !_state.settings || _state.settings->watchMode == mode)
+    if (_state.saving() || !_state.settings || _state.settings->watchMode == mode)
         return;
     runDetached(setWatchModeNow(mode));
 }
@@ -220,7 +223,8 @@ void DesktopContextSettingsViewModel::setWatchMode(const QString& mode)
 QCoro::Task<> DesktopContextSettingsViewModel::setWatchModeNow(QString mode)
 {
     QPointer<DesktopContextSettingsViewModel> self(this);
-    update(&DesktopContextSettingsState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     std::unique_ptr<DesktopContextApi> api = _services.api();
     try {
         const DesktopContextSettings saved = co_await api->setWatchMode(mode);
@@ -231,13 +235,15 @@ QCoro::Task<> DesktopContextSettingsViewModel::setWatchModeNow(QString mode)
         if (self)
             self->_services.presenter.error(QStringLiteral("Couldn't change what I watch"));
     }
-    if (self)
-        self->update(&DesktopContextSettingsState::saving, false);
+    if (self) {
+        self->_state.submission.set({});
+        Q_EMIT self->changed();
+    }
 }
 
 void DesktopContextSettingsViewModel::setRetention(int days)
 {
-    if (_state.saving || !_state.settings)
+    if (_state.saving() || !_state.settings)
         return;
     DesktopContextSettings s = *_state.settings;
     s.retentionDays = days;

@@ -12,7 +12,9 @@
 
 struct DesktopContextSettingsState {
     LoadOnly load; // the settings, then the summary; while failed, no cards are shown
-    bool saving = false; // the switch, watch mode and retention ignore input
+    // A settings update on its way: the switch, watch mode and retention ignore input.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     std::optional<DesktopContextSettings> settings;
     std::optional<DesktopContextSummary> summary;
     bool captureRunning = false; // the engine is idle, capturing or paused

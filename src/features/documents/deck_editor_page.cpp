@@ -128,7 +128,7 @@ void DeckEditorPage::render()
 {
     const DeckEditorState& state = _model->state();
     _save->setEnabled(_model->canSave());
-    _save->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Save"));
+    _save->setText(state.saving() ? QStringLiteral("Saving") : QStringLiteral("Save"));
     _export->setEnabled(!state.exporting);
     _faces->show(state.editor, false);
 }

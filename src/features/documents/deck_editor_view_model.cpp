@@ -100,11 +100,11 @@ void DeckEditorViewModel::stopPoll()
 QCoro::Task<> DeckEditorViewModel::checkDirty()
 {
     QPointer<EditorScriptChannel> channel = _channel;
-    if (_state.dirty || _state.saving || !channel)
+    if (_state.dirty || _state.saving() || !channel)
         co_return;
     QPointer<DeckEditorViewModel> self(this);
     const QVariant answer = co_await channel->evaluate(deck_bridge::checkDirtyScript());
-    if (!self || _state.saving)
+    if (!self || _state.saving())
         co_return;
     if (deck_bridge::dirtyAnswer(answer) == true) {
         update(&DeckEditorState::dirty, true);
@@ -117,10 +117,11 @@ QCoro::Task<> DeckEditorViewModel::save()
 {
     QPointer<EditorScriptChannel> channel = _channel;
     QPointer<DeckArtifact> deck = _deck;
-    if (_state.saving || !_state.dirty || !channel || !deck)
+    if (_state.saving() || !_state.dirty || !channel || !deck)
         co_return;
     QPointer<DeckEditorViewModel> self(this);
-    update(&DeckEditorState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     bool stale = false;
     QString staleMessage;
     std::exception_ptr failure;
@@ -133,8 +134,9 @@ QCoro::Task<> DeckEditorViewModel::save()
         const Json document = json::parse(*text).value_or(Json());
         if (!document.is_object())
             throw ArtifactIOError(unreadable);
+        // A deck closed meanwhile ends the save as failed, not as forever running.
         if (!deck)
-            co_return;
+            throw ArtifactIOError(QStringLiteral("This presentation was closed before it could be saved."));
         const StudioDocumentIO io(&_services.http());
         const std::optional<QString> expected = deck->savedFingerprint();
         const QString deckId = deck->backendArtifactId();
@@ -173,8 +175,13 @@ QCoro::Task<> DeckEditorViewModel::save()
     } else if (failure) {
         _services.dialogs.presenter.error(QStringLiteral("Could not save"), deckErrorMessage(failure));
     }
-    if (self)
-        update(&DeckEditorState::saving, false);
+    if (self) {
+        if (failure)
+            _state.submission.fail(deckErrorMessage(failure));
+        else
+            _state.submission.set({});
+        Q_EMIT changed();
+    }
 }
 
 QCoro::Task<> DeckEditorViewModel::reloadFromServer()

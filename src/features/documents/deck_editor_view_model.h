@@ -18,12 +18,14 @@ struct DeckEditorState {
     // The web view's readiness: loading until its main frame has loaded,
     // failed (with the page's sentence) when it could not.
     LoadOnly editor;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool exporting = false;
     bool dirty = false;
     bool operator==(const DeckEditorState& other) const
     {
-        return editor == other.editor && saving == other.saving && exporting == other.exporting
+        return editor == other.editor && saving() == other.saving() && exporting == other.exporting
             && dirty == other.dirty;
     }
 };
@@ -59,7 +61,7 @@ public:
     void setChannel(EditorScriptChannel* channel);
     EditorScriptChannel* channel() const { return _channel; }
     DeckArtifact* deck() const { return _deck; }
-    bool canSave() const { return _state.dirty && !_state.saving; }
+    bool canSave() const { return _state.dirty && !_state.saving(); }
     bool pollRunning() const { return _pollRunning; }
     const deck_bridge::PasteWindow& pasteWindow() const { return _paste; }
 

@@ -47,18 +47,18 @@ void StudioAskDock::render()
     ComposerInputs inputs;
     inputs.defaultHint = QStringLiteral("Ask Vesk to change something in this work…");
     inputs.mode = ComposerMode::youPlusAiRefine;
-    inputs.enabled = !_sending;
-    inputs.isSending = _sending;
+    inputs.enabled = !_submission.isLoading();
+    inputs.isSending = _submission.isLoading();
     _composer->setInputs(inputs);
 }
 
 QCoro::Task<bool> StudioAskDock::send(QString text, QList<Attachment> attachments)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || _sending || !_send)
+    if (trimmed.isEmpty() || _submission.isLoading() || !_send)
         co_return false;
     QPointer<StudioAskDock> self(this);
-    _sending = true;
+    _submission.begin();
     render();
     bool accepted = false;
     try {
@@ -69,7 +69,7 @@ QCoro::Task<bool> StudioAskDock::send(QString text, QList<Attachment> attachment
     }
     if (!self)
         co_return false;
-    _sending = false;
+    _submission.set({});
     render();
     if (accepted) {
         _presenter.success(QStringLiteral("Sent"),

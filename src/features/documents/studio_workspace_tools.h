@@ -26,7 +26,7 @@ public:
     StudioAskDock(Send send, FeaturePresenter presenter, QWidget* parent = nullptr);
 
     Composer* composer() const { return _composer; }
-    bool isSending() const { return _sending; }
+    bool isSending() const { return _submission.isLoading(); }
     // The dock's send of the composer's text: a blank one, or one while
     // another runs, is not sent. True when the assistant took it.
     QCoro::Task<bool> send(QString text, QList<Attachment> attachments = {});
@@ -40,7 +40,8 @@ private:
     Send _send;
     FeaturePresenter _presenter;
     Composer* _composer = nullptr;
-    bool _sending = false;
+    // The document sent to the conversation, on its way.
+    LoadOnly _submission;
 };
 
 // "About this work": a project's summary and files, loaded once.

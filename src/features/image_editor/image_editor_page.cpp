@@ -123,9 +123,9 @@ void ImageEditorPage::createView()
 void ImageEditorPage::render()
 {
     const ImageEditorState& state = _model->state();
-    _done->setEnabled(!state.saving);
-    _done->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Done"));
-    _saveSpinner->setVisible(state.saving);
+    _done->setEnabled(!state.saving());
+    _done->setText(state.saving() ? QStringLiteral("Saving") : QStringLiteral("Done"));
+    _saveSpinner->setVisible(state.saving());
     _faces->show(state.load, false);
 }
 

@@ -460,11 +460,11 @@ QString ImageEditorViewModel::errorText(std::exception_ptr error) const
 
 QCoro::Task<bool> ImageEditorViewModel::save()
 {
-    if (state().saving)
+    if (state().saving())
         co_return false;
     QPointer<ImageEditorViewModel> self(this);
     ImageEditorState next = state();
-    next.saving = true;
+    next.submission.begin();
     set(next);
     std::exception_ptr failure;
     try {
@@ -489,7 +489,7 @@ QCoro::Task<bool> ImageEditorViewModel::save()
         send(Json { { "type", "saved" } });
         ImageEditorState done = state();
         done.dirty = false;
-        done.saving = false;
+        done.submission.set({});
         set(done);
         _services.dialogs.presenter.success(QStringLiteral("Saved"));
         co_return true;
@@ -500,7 +500,7 @@ QCoro::Task<bool> ImageEditorViewModel::save()
         co_return false;
     _services.dialogs.presenter.error(QStringLiteral("Could not save"), errorText(failure));
     ImageEditorState failed = state();
-    failed.saving = false;
+    failed.submission.set({});
     set(failed);
     co_return false;
 }

@@ -21,7 +21,9 @@ struct ImageEditorState {
     // The picture's download and then the editor page's readiness: while
     // it runs the overlay covers the editor; failed, the error view.
     LoadOnly load;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool dirty = false;
 
     bool loading() const { return !load.isSettled(); }
@@ -30,7 +32,7 @@ struct ImageEditorState {
     bool operator==(const ImageEditorState& other) const
     {
         return load.phase() == other.load.phase() && load.error() == other.load.error()
-            && saving == other.saving && dirty == other.dirty;
+            && saving() == other.saving() && dirty == other.dirty;
     }
 };
 

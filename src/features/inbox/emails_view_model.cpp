@@ -49,7 +49,7 @@ QCoro::Task<> EmailsViewModel::doLoad(bool skeleton)
 {
     const LoadState::Ticket ticket = _state.load.begin(skeleton ? LoadRun::marked : LoadRun::quiet);
     _firstPage = ticket;
-    _state.loadingMore = false;
+    _state.olderPage.reset();
     if (skeleton) {
         _state.threads.clear();
         _state.nextCursor.reset();
@@ -90,7 +90,7 @@ QCoro::Task<> EmailsViewModel::doLoad(bool skeleton)
 
 void EmailsViewModel::loadMore()
 {
-    if (_state.loadingMore || !_state.nextCursor)
+    if (_state.loadingMore() || !_state.nextCursor)
         return;
     runDetached(doLoadMore());
 }
@@ -99,7 +99,7 @@ QCoro::Task<> EmailsViewModel::doLoadMore()
 {
     // An older page belongs to the newest first page: a newer load drops it.
     const LoadState::Ticket ticket = _firstPage;
-    _state.loadingMore = true;
+    const LoadState::Ticket older = _state.olderPage.begin();
     Q_EMIT changed();
     QPointer<EmailsViewModel> self(this);
     const InboxServices services = _services;
@@ -113,14 +113,16 @@ QCoro::Task<> EmailsViewModel::doLoadMore()
     } catch (...) {
         failed = true;
     }
-    if (!self || !_state.load.isCurrent(ticket))
+    if (!self || !_state.load.isCurrent(ticket) || !_state.olderPage.isCurrent(older))
         co_return;
-    _state.loadingMore = false;
     if (failed) {
-        _services.showSnack(QStringLiteral("I couldn't load older mail just now. Try again in a moment."));
+        const QString text = QStringLiteral("I couldn't load older mail just now. Try again in a moment.");
+        _state.olderPage.fail(text);
+        _services.showSnack(text);
         Q_EMIT changed();
         co_return;
     }
+    _state.olderPage.set({});
     _state.threads += result.items;
     _state.nextCursor = result.nextCursor;
     Q_EMIT changed();
@@ -128,14 +130,14 @@ QCoro::Task<> EmailsViewModel::doLoadMore()
 
 void EmailsViewModel::checkForNewMail()
 {
-    if (_state.checking)
+    if (_state.checking())
         return;
     runDetached(doCheck());
 }
 
 QCoro::Task<> EmailsViewModel::doCheck()
 {
-    _state.checking = true;
+    _state.mailCheck.begin();
     Q_EMIT changed();
     QPointer<EmailsViewModel> self(this);
     const InboxServices services = _services;
@@ -146,15 +148,18 @@ QCoro::Task<> EmailsViewModel::doCheck()
     if (!self)
         co_return;
     if (!count) {
-        _services.showSnack(QStringLiteral("I couldn't reach your mail just now. Try again in a moment."));
+        const QString text = QStringLiteral("I couldn't reach your mail just now. Try again in a moment.");
+        _state.mailCheck.fail(text);
+        _services.showSnack(text);
     } else if (*count == 0) {
         _services.showSnack(QStringLiteral("No mailbox connected yet. Connect one in Setup."));
+        _state.mailCheck.set({});
     } else {
         co_await doLoad(false);
         if (!self)
             co_return;
+        _state.mailCheck.set({});
     }
-    _state.checking = false;
     Q_EMIT changed();
 }
 

@@ -27,12 +27,16 @@ struct EmailsState {
     // The first page's load; an older page belongs to the load it follows.
     // It fails only when no rows are on show: the error with "Try again".
     LoadOnly load;
-    bool loadingMore = false;
-    bool checking = false;
+    // An older page's load; a newer first page drops it.
+    LoadOnly olderPage;
+    // The check for new mail (a resync, then the first page again).
+    LoadOnly mailCheck;
 
     // Until the first page's answer (a refresh behind the rows leaves it).
     bool loading() const { return !load.isSettled(); }
     bool loadFailed() const { return load.hasFailed(); }
+    bool loadingMore() const { return olderPage.isLoading(); }
+    bool checking() const { return mailCheck.isLoading(); }
 };
 
 // The e-mail inbox: first pages under a load number, older pages by cursor,

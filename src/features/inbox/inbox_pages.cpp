@@ -183,8 +183,8 @@ void EmailsPage::render()
             self->_vm->setAttentionOnly(value.toBool());
     };
     _controls->setFilters({ mailbox, attention });
-    _check->setText(s.checking ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
-    _check->setEnabled(!s.checking);
+    _check->setText(s.checking() ? QStringLiteral("Checking\u2026") : QStringLiteral("Check for new mail"));
+    _check->setEnabled(!s.checking());
 
     const bool listing = !s.loading() && !s.threads.isEmpty();
     QStringList signatures;
@@ -265,7 +265,7 @@ void EmailsPage::render()
     _bodyLayout->addWidget(block);
     _bodyWidgets.append(block);
     if (s.nextCursor) {
-        if (s.loadingMore) {
+        if (s.loadingMore()) {
             add(label(QStringLiteral("Loading\u2026"), KitText::small, ink(&AppTheme::txtSecondary)));
         } else {
             _older = new TextActionButton(QStringLiteral("Show older"));

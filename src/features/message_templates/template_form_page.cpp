@@ -141,6 +141,6 @@ void TemplateFormPage::render()
     _text->setErrorText(s.fieldErrors.value(QStringLiteral("text")));
     if (_subject)
         _subject->setErrorText(s.fieldErrors.value(QStringLiteral("subject")));
-    _submit->setText(s.submitting ? QStringLiteral("Saving\u2026") : _vm->submitLabel());
-    _submit->setEnabled(!s.submitting);
+    _submit->setText(s.submitting() ? QStringLiteral("Saving\u2026") : _vm->submitLabel());
+    _submit->setEnabled(!s.submitting());
 }

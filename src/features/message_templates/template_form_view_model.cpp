@@ -203,7 +203,7 @@ bool TemplateFormViewModel::validate()
 
 void TemplateFormViewModel::submit()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     runDetached(doSubmit());
 }
@@ -251,7 +251,8 @@ QCoro::Task<> TemplateFormViewModel::doSubmit()
         _services.presenter.error(QStringLiteral("Please describe the caller or add at least one question."));
         co_return;
     }
-    update(&TemplateFormState::submitting, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     QPointer<TemplateFormViewModel> self(this);
     const MessageTemplatesServices services = _services;
     const MessageTemplateService service(services.http());
@@ -292,10 +293,12 @@ QCoro::Task<> TemplateFormViewModel::doSubmit()
     } else {
         _services.presenter.success(_kind == Kind::sms ? QStringLiteral("Template saved.")
                                                        : QStringLiteral("Template saved and ready to use."));
-        update(&TemplateFormState::submitting, false);
+        _state.submission.set({});
+        Q_EMIT changed();
         if (_close)
             _close();
         co_return;
     }
-    update(&TemplateFormState::submitting, false);
+    _state.submission.set({});
+    Q_EMIT changed();
 }

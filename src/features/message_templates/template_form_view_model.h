@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/message_templates/message_template.h"
 #include "features/message_templates/message_templates_services.h"
@@ -21,7 +22,9 @@ struct TemplateFormState {
     QString persona; // voice
     QStringList questions = { QString() }; // voice; never empty
     QList<QPair<QString, QString>> details; // voice: label and value rows
-    bool submitting = false;
+    // The submit sequence on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     QMap<QString, QString> fieldErrors; // by field: "name", "text", "subject"
 };
 

@@ -187,6 +187,6 @@ void VoiceTemplateFormPage::render()
     const TemplateFormState& s = _vm->state();
     _language->setValue(s.language);
     _name->setErrorText(s.fieldErrors.value(QStringLiteral("name")));
-    _submit->setText(s.submitting ? QStringLiteral("Saving\u2026") : _vm->submitLabel());
-    _submit->setEnabled(!s.submitting);
+    _submit->setText(s.submitting() ? QStringLiteral("Saving\u2026") : _vm->submitLabel());
+    _submit->setEnabled(!s.submitting());
 }

@@ -357,6 +357,6 @@ void WhatsAppTemplateFormPage::render()
     _addButton->setVisible(s.buttons.size() < WhatsAppTemplateFormViewModel::maxButtons);
     rebuildExamples();
     rebuildButtons();
-    _submit->setText(s.submitting ? QStringLiteral("Submitting\u2026") : _vm->submitLabel());
-    _submit->setEnabled(!s.submitting);
+    _submit->setText(s.submitting() ? QStringLiteral("Submitting\u2026") : _vm->submitLabel());
+    _submit->setEnabled(!s.submitting());
 }

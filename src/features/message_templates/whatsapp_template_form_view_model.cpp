@@ -314,7 +314,7 @@ bool WhatsAppTemplateFormViewModel::validate()
 
 void WhatsAppTemplateFormViewModel::submit()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     runDetached(doSubmit());
 }
@@ -336,7 +336,8 @@ QCoro::Task<> WhatsAppTemplateFormViewModel::doSubmit()
             co_return;
         }
     }
-    update(&WhatsAppFormState::submitting, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     QPointer<WhatsAppTemplateFormViewModel> self(this);
     const MessageTemplatesServices services = _services;
     const MessageTemplateService service(services.http());
@@ -358,7 +359,8 @@ QCoro::Task<> WhatsAppTemplateFormViewModel::doSubmit()
     }
     if (!self)
         co_return;
-    update(&WhatsAppFormState::submitting, false);
+    _state.submission.set({});
+    Q_EMIT changed();
     if (failure) {
         _services.presenter.error(TemplateFormViewModel::failureMessage(failure));
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/message_templates/message_template.h"
 #include "features/message_templates/message_templates_services.h"
@@ -36,7 +37,9 @@ struct WhatsAppFormState {
     QString footer;
     QList<WhatsAppFormButton> buttons;
     QMap<qint64, QString> examples; // one per blank of the body
-    bool submitting = false;
+    // The submit sequence on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     // By field: "name", "body", "button<i>.label", "button<i>.url",
     // "button<i>.exampleUrl", "button<i>.phone".
     QMap<QString, QString> fieldErrors;

@@ -135,7 +135,7 @@ void NoteDetailViewModel::saveNote()
 
 QCoro::Task<> NoteDetailViewModel::save()
 {
-    if (_state.saving)
+    if (_state.saving())
         co_return;
     QPointer<NoteDetailViewModel> self(this);
     if (!isNew() && _state.note && !_state.note->title.isEmpty()) {
@@ -165,7 +165,8 @@ QCoro::Task<> NoteDetailViewModel::performSave(QString title, QStringList tags, 
         _services.presenter.warning(QStringLiteral("Please enter some content"));
         co_return;
     }
-    update(&NoteDetailState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const NotesServices services = _services;
     const NoteService service(services.http());
     const bool creating = isNew();
@@ -178,7 +179,7 @@ QCoro::Task<> NoteDetailViewModel::performSave(QString title, QStringList tags, 
             saved = co_await service.updateNote(id, title, content, tags, isPrivate);
         if (!self)
             co_return;
-        self->_state.saving = false;
+        self->_state.submission.set({});
         if (!saved) {
             Q_EMIT self->changed();
             services.presenter.error(QStringLiteral("Failed to save note"));
@@ -191,8 +192,10 @@ QCoro::Task<> NoteDetailViewModel::performSave(QString title, QStringList tags, 
         if (creating && services.replace)
             services.replace(QStringLiteral("/notes/") + url_utils::pathSegment(saved->id));
     } catch (...) {
-        if (self)
-            self->update(&NoteDetailState::saving, false);
+        if (self) {
+            self->_state.submission.set({});
+            Q_EMIT self->changed();
+        }
         services.presenter.error(QStringLiteral("Failed to save note"));
     }
 }

@@ -17,7 +17,9 @@ struct NoteDetailState {
     std::optional<Note> note; // as last loaded or saved
     LoadOnly load; // the note's load; a new note has none to wait for
     bool editing = false;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool contentFocused = false;
     QString content; // the editor's text
     QString title; // as loaded or saved

@@ -560,7 +560,7 @@ void NoteDetailPage::applyActions()
 {
     const NoteDetailState& state = _model->state();
     _save->setVisible(state.editing);
-    _save->setEnabled(!state.saving);
+    _save->setEnabled(!state.saving());
     _edit->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
     _deleteButton->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
 }

@@ -16,7 +16,7 @@ void AiConsentViewModel::agree()
 {
     if (!buttonsEnabled())
         return;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     Q_EMIT changed();
     runDetached(doAgree());
@@ -37,7 +37,7 @@ QCoro::Task<> AiConsentViewModel::doAgree()
     if (!guard)
         co_return;
     if (!granted) {
-        _state.saving = false;
+        _state.submission.set({});
         _state.error = grantFailedText;
         Q_EMIT changed();
         co_return;
@@ -61,8 +61,10 @@ QCoro::Task<> AiConsentViewModel::doAgree()
         co_return;
     if (!handedOver)
         _navigation.navigate(services.homeFor(_navigation));
-    if (guard)
-        update(&AiConsentState::saving, false);
+    if (guard) {
+        _state.submission.set({});
+        Q_EMIT changed();
+    }
 }
 
 void AiConsentViewModel::notNow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "auth/navigation_context.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "features/onboarding/onboarding_services.h"
 
@@ -10,7 +11,9 @@
 #include <optional>
 
 struct AiConsentState {
-    bool saving = false;
+    // The consent's save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool signingOut = false;
     std::optional<QString> error;
 
@@ -32,7 +35,7 @@ public:
     void agree();
     void notNow();
     void openPrivacyPolicy();
-    bool buttonsEnabled() const { return !_state.saving && !_state.signingOut; }
+    bool buttonsEnabled() const { return !_state.saving() && !_state.signingOut; }
 
 private:
     QCoro::Task<> doAgree();

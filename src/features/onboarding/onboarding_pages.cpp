@@ -337,14 +337,14 @@ void TeamInvitesCard::render()
         auto* error = row->findChild<KitLabel*>(QStringLiteral("team-invite-row-error"));
         error->setText(data.error.value_or(QString()));
         error->setVisible(data.error.has_value());
-        row->findChild<ElegantTextField*>()->setEnabled(!state.saving);
+        row->findChild<ElegantTextField*>()->setEnabled(!state.saving());
     }
     _error->setText(state.error.value_or(QString()));
     _error->setVisible(state.error.has_value());
-    _send->setText(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Send invites"));
-    _send->setEnabled(!state.saving);
-    _skip->setEnabled(!state.saving);
-    _add->setEnabled(!state.saving);
+    _send->setText(state.saving() ? QStringLiteral("Saving…") : QStringLiteral("Send invites"));
+    _send->setEnabled(!state.saving());
+    _skip->setEnabled(!state.saving());
+    _add->setEnabled(!state.saving());
 }
 
 void TeamInvitesCard::paintEvent(QPaintEvent*)
@@ -541,7 +541,7 @@ void AiConsentPage::render()
     const AiConsentState& state = _viewModel->state();
     _error->setText(state.error.value_or(QString()));
     _error->setVisible(state.error.has_value());
-    _agree->setText(state.saving ? QStringLiteral("Saving") : QStringLiteral("Agree and continue"));
+    _agree->setText(state.saving() ? QStringLiteral("Saving") : QStringLiteral("Agree and continue"));
     _notNow->setText(state.signingOut ? QStringLiteral("Signing out") : QStringLiteral("Not now"));
     _agree->setEnabled(_viewModel->buttonsEnabled());
     _notNow->setEnabled(_viewModel->buttonsEnabled());

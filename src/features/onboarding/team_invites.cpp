@@ -105,7 +105,7 @@ void TeamInvitesViewModel::setRole(int rowId, TeamInviteRole role)
 
 void TeamInvitesViewModel::addRow()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     _state.rows << TeamInviteRow { _nextId++, {}, TeamInviteRole::editor, std::nullopt };
     Q_EMIT changed();
@@ -141,13 +141,13 @@ std::optional<QList<TeamInvite>> TeamInvitesViewModel::collect()
 
 void TeamInvitesViewModel::send()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     const std::optional<QList<TeamInvite>> invites = collect();
     if (!invites) {
-        _state.saving = false;
+        _state.submission.set({});
         _state.error = QStringLiteral("Some rows need fixing");
         Q_EMIT changed();
         return;
@@ -158,9 +158,9 @@ void TeamInvitesViewModel::send()
 
 void TeamInvitesViewModel::skip()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     Q_EMIT changed();
     runDetached(doSave({}, QStringLiteral("Couldn't skip — try again.")));
@@ -177,7 +177,7 @@ QCoro::Task<> TeamInvitesViewModel::doSave(QList<TeamInvite> invites, QString fa
     if (!guard)
         co_return;
     if (!result) {
-        _state.saving = false;
+        _state.submission.set({});
         _state.error = failureText;
         Q_EMIT changed();
         co_return;

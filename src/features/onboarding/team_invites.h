@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/onboarding_transport.h"
 
@@ -67,7 +68,9 @@ struct TeamInviteRow {
 
 struct TeamInvitesState {
     QList<TeamInviteRow> rows;
-    bool saving = false;
+    // The invitations' save (or the skip) on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     std::optional<QString> error;
 
     friend bool operator==(const TeamInvitesState&, const TeamInvitesState&) = default;
@@ -86,7 +89,7 @@ public:
     void setRole(int rowId, TeamInviteRole role);
     void addRow();
     void removeRow(int rowId);
-    bool canRemove() const { return _state.rows.size() > 1 && !_state.saving; }
+    bool canRemove() const { return _state.rows.size() > 1 && !_state.saving(); }
     void send();
     void skip();
 

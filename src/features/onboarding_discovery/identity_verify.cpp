@@ -78,7 +78,7 @@ void IdentityVerifyModel::openContext()
 
 void IdentityVerifyModel::cancelContext()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     _state.addingContext = false;
     _state.message.reset();
@@ -93,9 +93,9 @@ void IdentityVerifyModel::setContext(const QString& text)
 QCoro::Task<> IdentityVerifyModel::submitContext()
 {
     const QString text = _state.context.trimmed();
-    if (text.isEmpty() || _state.submitting || _state.confirmed)
+    if (text.isEmpty() || _state.submitting() || _state.confirmed)
         co_return;
-    _state.submitting = true;
+    _state.submission.begin();
     _state.message.reset();
     Q_EMIT changed();
     QPointer<IdentityVerifyModel> guard(this);
@@ -104,7 +104,7 @@ QCoro::Task<> IdentityVerifyModel::submitContext()
     const bool saved = co_await std::move(call);
     if (!guard)
         co_return;
-    _state.submitting = false;
+    _state.submission.set({});
     if (!saved) {
         _state.message = identity_verify::contextNotSaved;
         Q_EMIT changed();

@@ -28,7 +28,9 @@ struct IdentityVerifyState {
     std::optional<IdentityHint> hint;
     bool confirmed = false;
     bool addingContext = false;
-    bool submitting = false;
+    // The check on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     QString context;
     // The last context upload failed; cleared by the next submission or
     // Cancel.

@@ -42,9 +42,9 @@ void IdentityVerifyCard::render()
     // is rebuilt only when the mode changes.
     if (_fieldOpen && state.addingContext && _column->count() > 0) {
         if (auto* look = findChild<PrimaryButton*>(QStringLiteral("identity-look-me-up"))) {
-            look->setEnabled(!state.submitting);
+            look->setEnabled(!state.submitting());
             look->setText(
-                state.submitting ? QStringLiteral("Looking you up…") : QStringLiteral("Look me up"));
+                state.submitting() ? QStringLiteral("Looking you up…") : QStringLiteral("Look me up"));
         }
         if (auto* message = findChild<KitLabel*>(QStringLiteral("identity-context-message"))) {
             message->setText(state.message.value_or(QString()));
@@ -116,13 +116,13 @@ void IdentityVerifyCard::render()
         auto* cancel = new TextActionButton(QStringLiteral("Cancel"), card);
         cancel->setObjectName(QStringLiteral("identity-cancel"));
         connect(cancel, &TextActionButton::activated, this, [self] {
-            if (self && !self->_model->state().submitting)
+            if (self && !self->_model->state().submitting())
                 self->_model->cancelContext();
         });
         actions->addWidget(cancel);
         auto* look = new PrimaryButton(QStringLiteral("Look me up"), card);
         look->setObjectName(QStringLiteral("identity-look-me-up"));
-        look->setEnabled(!state.submitting);
+        look->setEnabled(!state.submitting());
         connect(look, &PrimaryButton::activated, this, [self] {
             if (self)
                 runDetached(self->_model->submitContext());

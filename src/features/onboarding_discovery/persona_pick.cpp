@@ -272,9 +272,9 @@ Json PersonaPickViewModel::introductionData() const
 
 QCoro::Task<bool> PersonaPickViewModel::continuePick(NavigationContext navigation)
 {
-    if (!_state.selectedRole || _state.saving)
+    if (!_state.selectedRole || _state.saving())
         co_return false;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     Q_EMIT changed();
     QPointer<PersonaPickViewModel> guard(this);
@@ -290,7 +290,7 @@ QCoro::Task<bool> PersonaPickViewModel::continuePick(NavigationContext navigatio
         co_return !failed;
     if (navigation.isMounted()) {
         _state.error = persona_pick::saveFailed;
-        _state.saving = false;
+        _state.submission.set({});
         Q_EMIT changed();
     }
     co_return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/persona_catalog.h"
 #include "features/onboarding_discovery/discovery_services.h"
@@ -48,7 +49,9 @@ inline const QString saveFailed = QStringLiteral("We couldn't save your pick. Tr
 struct PersonaPickState {
     std::optional<persona_pick::AccountType> accountType;
     std::optional<PersonaRole> selectedRole;
-    bool saving = false;
+    // The pick's save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     QString query;
     std::optional<QString> error;
     QString businessName;

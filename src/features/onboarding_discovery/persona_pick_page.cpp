@@ -612,8 +612,8 @@ void OnboardingPersonaPickPage::renderFooter()
     _error->setText(s.error.value_or(QString()));
     _error->setVisible(s.error.has_value() && s.selectedRole);
     _continue->setVisible(s.selectedRole.has_value());
-    _continue->setText(s.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
-    _continue->setEnabled(!s.saving);
+    _continue->setText(s.saving() ? QStringLiteral("Saving…") : QStringLiteral("Continue"));
+    _continue->setEnabled(!s.saving());
 }
 
 QWidget* OnboardingPersonaPickPage::selfDescriptionSection()

@@ -80,7 +80,7 @@ bool QaInterviewModel::showsTellMe() const
 
 bool QaInterviewModel::canContinueWithChips() const
 {
-    if (!isChoice() || _state.submitting)
+    if (!isChoice() || _state.submitting())
         return false;
     if (_state.load.value()->answerType == QAAnswerType::singleSelect)
         return _state.singleChoice.has_value();
@@ -122,7 +122,7 @@ QCoro::Task<> QaInterviewModel::fetchNext()
 
 void QaInterviewModel::pick(const QString& option)
 {
-    if (_state.submitting || !isChoice())
+    if (_state.submitting() || !isChoice())
         return;
     if (_state.load.value()->answerType == QAAnswerType::singleSelect) {
         _state.singleChoice = option;
@@ -136,7 +136,7 @@ void QaInterviewModel::pick(const QString& option)
 
 void QaInterviewModel::openTellMe()
 {
-    if (_state.submitting || _state.tellMeOpen)
+    if (_state.submitting() || _state.tellMeOpen)
         return;
     _state.tellMeOpen = true;
     Q_EMIT changed();
@@ -152,10 +152,10 @@ void QaInterviewModel::setTellMe(const QString& text)
 
 QCoro::Task<> QaInterviewModel::submit(Json answer, QString mode, std::optional<QString> rawContent)
 {
-    if (_state.submitting)
+    if (_state.submitting())
         co_return;
     QPointer<QaInterviewModel> guard(this);
-    _state.submitting = true;
+    _state.submission.begin();
     Q_EMIT changed();
     bool failed = false;
     try {
@@ -168,7 +168,7 @@ QCoro::Task<> QaInterviewModel::submit(Json answer, QString mode, std::optional<
     }
     if (!guard)
         co_return;
-    _state.submitting = false;
+    _state.submission.set({});
     if (failed) {
         _state.submitError = submitFailed;
         Q_EMIT changed();
@@ -217,7 +217,7 @@ QCoro::Task<> QaInterviewModel::sendTellMe()
 
 QCoro::Task<> QaInterviewModel::connectRequired()
 {
-    if (_state.submitting || _state.connecting || area() != Area::connect)
+    if (_state.submitting() || _state.connecting || area() != Area::connect)
         co_return;
     const QString word = *_state.load.value()->requiredConnection;
     const std::optional<Provider> provider = providerFor(word);

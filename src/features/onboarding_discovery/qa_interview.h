@@ -38,7 +38,9 @@ struct QaInterviewCalls {
 struct QaInterviewState {
     // The read of the next question; its failure says loadFailed.
     Loadable<step_onboarding::QANextResponse> load;
-    bool submitting = false;
+    // The answer on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     // Why the last answer was not taken (cleared by the next read).
     std::optional<QString> submitError;
     std::optional<QString> singleChoice;
@@ -87,7 +89,7 @@ public:
     bool isChoice() const;
     bool showsTellMe() const;
     bool canContinueWithChips() const;
-    bool canSendTellMe() const { return !_state.submitting && !_state.tellMe.trimmed().isEmpty(); }
+    bool canSendTellMe() const { return !_state.submitting() && !_state.tellMe.trimmed().isEmpty(); }
 
     QCoro::Task<> fetchNext();
     void pick(const QString& option);

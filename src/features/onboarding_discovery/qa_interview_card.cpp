@@ -136,7 +136,7 @@ void OnboardingQACard::render()
     // Send button follows the text.
     const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
                               .arg(int(_model->view()))
-                              .arg(state.submitting)
+                              .arg(state.submitting())
                               .arg(state.tellMeOpen)
                               .arg(state.singleChoice.value_or(QString()))
                               .arg(state.multiChoice.join(u'\x1f'))
@@ -248,7 +248,7 @@ QWidget* OnboardingQACard::question(QWidget* parent)
                         self->_model->pick(option);
                 },
                 chips);
-            chip->setEnabled(!state.submitting);
+            chip->setEnabled(!state.submitting());
             flow->addWidget(chip);
         }
         column->addWidget(chips);
@@ -267,7 +267,7 @@ QWidget* OnboardingQACard::question(QWidget* parent)
             body);
         field->setObjectName(
             QStringLiteral("qa-text-") + _model->stepId() + QLatin1Char('-') + _model->substepId());
-        field->setLoading(state.submitting);
+        field->setLoading(state.submitting());
         column->addWidget(field);
         break;
     }
@@ -278,7 +278,7 @@ QWidget* OnboardingQACard::question(QWidget* parent)
             auto* open = new TextActionButton(QStringLiteral("Tell me more — type it yourself"), body);
             open->setObjectName(QStringLiteral("qa-tell-me-open"));
             open->setIcon(KitIcon::pencil);
-            open->setEnabled(!state.submitting);
+            open->setEnabled(!state.submitting());
             connect(open, &TextActionButton::activated, this, [self] {
                 if (self)
                     self->_model->openTellMe();
@@ -294,7 +294,7 @@ QWidget* OnboardingQACard::question(QWidget* parent)
             field->setLines(1, 3);
             field->setHint(QStringLiteral("Share more in your own words…"));
             field->setText(state.tellMe);
-            field->setReadOnly(state.submitting);
+            field->setReadOnly(state.submitting());
             field->setAutofocus(true);
             connect(field, &ElegantTextField::textChanged, this, [self](const QString& typed) {
                 if (self)
@@ -315,7 +315,7 @@ QWidget* OnboardingQACard::question(QWidget* parent)
     if (_model->isChoice()) {
         Zoom::addSpacing(body, column, 12);
         auto* next = new PrimaryButton(
-            state.submitting ? QStringLiteral("Sending…") : QStringLiteral("Continue"), body);
+            state.submitting() ? QStringLiteral("Sending…") : QStringLiteral("Continue"), body);
         next->setObjectName(QStringLiteral("qa-continue"));
         next->setEnabled(_model->canContinueWithChips());
         connect(next, &PrimaryButton::activated, this, [self] {
@@ -354,7 +354,7 @@ QWidget* OnboardingQACard::connectCard(const QString& word, QWidget* parent)
     auto* go = new PrimaryButton(
         state.connecting ? QStringLiteral("Connecting…") : QStringLiteral("Connect"), box);
     go->setObjectName(QStringLiteral("qa-connect-button"));
-    go->setEnabled(!state.connecting && !state.submitting);
+    go->setEnabled(!state.connecting && !state.submitting());
     connect(go, &PrimaryButton::activated, this, [self] {
         if (self)
             runDetached(self->_model->connectRequired());

@@ -253,12 +253,13 @@ bool ResearchPageModel::waitingForPieces() const
 
 bool ResearchPageModel::continueEnabled() const
 {
-    return !_saving && !needsOperatorContext() && !waitingForPieces() && _chapters->operatesReady();
+    return !_submission.isLoading() && !needsOperatorContext() && !waitingForPieces()
+        && _chapters->operatesReady();
 }
 
 std::optional<QString> ResearchPageModel::continueReason() const
 {
-    if (_saving)
+    if (_submission.isLoading())
         return std::nullopt;
     if (waitingForPieces())
         return waitingHint();
@@ -277,7 +278,7 @@ std::optional<QString> ResearchPageModel::continueReason() const
 
 QString ResearchPageModel::continueLabel() const
 {
-    if (!_saving)
+    if (!_submission.isLoading())
         return QStringLiteral("Continue");
     const int total = int(committablePieces().size()) + (_chapters->showsOperates() ? 1 : 0)
         + (_chapters->showsCompetitors() ? 1 : 0);
@@ -297,10 +298,10 @@ std::optional<QString> ResearchPageModel::summaryLine() const
 
 QCoro::Task<> ResearchPageModel::onContinue()
 {
-    if (_saving || waitingForPieces() || !_chapters->operatesReady())
+    if (_submission.isLoading() || waitingForPieces() || !_chapters->operatesReady())
         co_return;
     QPointer<ResearchPageModel> guard(this);
-    _saving = true;
+    _submission.begin();
     _savedCount = 0;
     _continueError.reset();
     Q_EMIT changed();
@@ -336,7 +337,7 @@ QCoro::Task<> ResearchPageModel::onContinue()
             if (!guard)
                 co_return;
             if (!ok) {
-                _saving = false;
+                _submission.set({});
                 Q_EMIT changed();
                 co_return;
             }
@@ -348,7 +349,7 @@ QCoro::Task<> ResearchPageModel::onContinue()
             if (!guard)
                 co_return;
             if (!ok) {
-                _saving = false;
+                _submission.set({});
                 Q_EMIT changed();
                 co_return;
             }
@@ -360,9 +361,9 @@ QCoro::Task<> ResearchPageModel::onContinue()
         const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return;
-        _saving = false;
-        _savedCount.reset();
         _continueError = QStringLiteral("We couldn't save your research: ") + text;
+        _submission.fail(*_continueError);
+        _savedCount.reset();
         Q_EMIT changed();
     }
 }

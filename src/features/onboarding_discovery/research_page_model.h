@@ -66,7 +66,7 @@ public:
     bool identityPending() const { return _identityPending; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
     const QString& professionType() const { return _professionType; }
-    bool saving() const { return _saving; }
+    bool saving() const { return _submission.isLoading(); }
     std::optional<int> savedCount() const { return _savedCount; }
     bool canGoBack() const { return _canGoBack; }
     // The failure of the last Continue, shown beside the button.
@@ -169,7 +169,8 @@ private:
     bool _identityPending = false;
     std::optional<WalkerProgress> _progress;
     QString _professionType = QStringLiteral("OTHER");
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     std::optional<int> _savedCount;
     bool _canGoBack = true;
     bool _goingBack = false;

@@ -128,7 +128,7 @@ void OnboardingAreaCardsPage::render()
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* next
-        = new PrimaryButton(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Continue"), body);
+        = new PrimaryButton(state.saving() ? QStringLiteral("Saving…") : QStringLiteral("Continue"), body);
     next->setObjectName(QStringLiteral("area-continue"));
     next->setEnabled(_model->canContinue());
     connect(next, &PrimaryButton::activated, this, [model] {

@@ -196,7 +196,7 @@ AreaCardsViewModel::~AreaCardsViewModel()
 
 bool AreaCardsViewModel::canContinue() const
 {
-    return _state.envelope && !_state.saving && !area_cards::isDiscoveryIncomplete(_state.envelope);
+    return _state.envelope && !_state.saving() && !area_cards::isDiscoveryIncomplete(_state.envelope);
 }
 
 void AreaCardsViewModel::go(const QString& route, const RouteExtra& extra)
@@ -305,7 +305,7 @@ void AreaCardsViewModel::syncWarmPoll()
         if (!self)
             return;
         self->_pollTimer = 0;
-        if (self->_state.saving) {
+        if (self->_state.saving()) {
             self->syncWarmPoll();
             return;
         }
@@ -426,7 +426,7 @@ QCoro::Task<> AreaCardsViewModel::handleRetry()
 
 void AreaCardsViewModel::continueOn()
 {
-    if (!_state.envelope || _state.saving)
+    if (!_state.envelope || _state.saving())
         return;
     runDetached(handleContinue());
 }
@@ -456,7 +456,7 @@ QCoro::Task<AreaCardsCommitOutcome> areaCardsCommitOne(
 QCoro::Task<> AreaCardsViewModel::handleContinue()
 {
     QPointer<AreaCardsViewModel> self(this);
-    _state.saving = true;
+    _state.submission.begin();
     Q_EMIT changed();
     const OnboardingCardsApi api = _api;
     const CardsEnvelope envelope = *_state.envelope;
@@ -477,7 +477,7 @@ QCoro::Task<> AreaCardsViewModel::handleContinue()
     }
     if (!self)
         co_return;
-    _state.saving = false;
+    _state.submission.set({});
     Q_EMIT changed();
     if (!researching.isEmpty()) {
         co_await refreshQuietly();

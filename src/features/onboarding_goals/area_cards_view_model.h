@@ -25,7 +25,9 @@ struct AreaCardsState {
     // The cards' full read (the warm poll and the restarts read again
     // behind it); its failure says area_cards::loadFailed.
     LoadOnly load;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool retrying = false;
     bool researchKicked = false;
     bool rulesSeeded = false;

@@ -290,7 +290,7 @@ void OnboardingBrandKitPage::render()
     // the form as the done card takes its place: the focus waits on the page
     // while it saves, then goes to the done card, or back to Save when the
     // save failed.
-    if (s.saving && (_save->hasFocus() || _skip->hasFocus())) {
+    if (s.saving() && (_save->hasFocus() || _skip->hasFocus())) {
         _actionHeld = true;
         setFocus(Qt::OtherFocusReason);
     }
@@ -334,10 +334,10 @@ void OnboardingBrandKitPage::render()
                 new ElegantAdvisoryCard(QStringLiteral("Error"), error, ElegantTone::critical));
     }
     _errorSlot->setVisible(!error.isEmpty());
-    _save->setEnabled(!s.saving);
-    _save->setBusy(s.saving);
-    _skip->setEnabled(!s.saving);
-    if (!s.saving && _actionHeld) {
+    _save->setEnabled(!s.saving());
+    _save->setBusy(s.saving());
+    _skip->setEnabled(!s.saving());
+    if (!s.saving() && _actionHeld) {
         _actionHeld = false;
         if (hasFocus() && !_form->isHidden())
             _save->setFocus(Qt::TabFocusReason);

@@ -146,7 +146,7 @@ Json BrandKitBeatViewModel::colors() const
 
 void BrandKitBeatViewModel::save()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     const QString name = _state.name.trimmed();
     if (name.isEmpty()) {
@@ -161,7 +161,7 @@ void BrandKitBeatViewModel::save()
     const QString tone = _state.tone.trimmed();
     if (!tone.isEmpty())
         fields.houseTone = tone;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     Q_EMIT changed();
     runDetached(doSave(name, std::move(fields)));
@@ -199,9 +199,9 @@ QCoro::Task<> BrandKitBeatViewModel::doSave(QString name, BrandKitFields fields)
 
 void BrandKitBeatViewModel::skip()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
-    _state.saving = true;
+    _state.submission.begin();
     _state.error.reset();
     Q_EMIT changed();
     runDetached(doSkip());
@@ -230,7 +230,7 @@ QCoro::Task<> BrandKitBeatViewModel::acknowledge(std::optional<bool> skipped, st
     co_await _ackApi.ack(skipped, kitId);
     if (!self)
         co_return;
-    _state.saving = false;
+    _state.submission.set({});
     _state.done = true;
     _state.skipped = skipped.value_or(false);
     Q_EMIT changed();
@@ -239,7 +239,7 @@ QCoro::Task<> BrandKitBeatViewModel::acknowledge(std::optional<bool> skipped, st
 
 void BrandKitBeatViewModel::failWith(const QString& error)
 {
-    _state.saving = false;
+    _state.submission.fail(error);
     _state.error = error;
     Q_EMIT changed();
 }

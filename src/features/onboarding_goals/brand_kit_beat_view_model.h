@@ -15,7 +15,9 @@ struct BrandKitBeatState {
     // The default kit's read; it never fails (a failed read leaves the form
     // empty, and a save creates a new kit).
     LoadOnly load;
-    bool saving = false;
+    // The save (or skip) on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool done = false;
     bool skipped = false;
     std::optional<QString> error; // the save's or the upload's

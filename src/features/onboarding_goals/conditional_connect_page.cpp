@@ -108,16 +108,16 @@ void OnboardingConditionalConnectPage::render()
     }
     const bool canContinue = _model->canContinue();
     column->addWidget(connect_parts::continueFooter(
-        canContinue || state.submitting
+        canContinue || state.submitting()
             ? QString()
             : QStringLiteral("Wire each account so we can deliver what you asked for. If now isn't the "
                              "moment, skip and we'll nudge you later."),
-        state.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
+        state.submitting() ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
         [model] {
             if (model)
                 model->continueOn();
         },
-        QStringLiteral("Skip for now"), !state.submitting,
+        QStringLiteral("Skip for now"), !state.submitting(),
         [model] {
             if (model)
                 model->skip();

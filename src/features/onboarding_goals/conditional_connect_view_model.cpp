@@ -140,7 +140,7 @@ QCoro::Task<> ConditionalConnectViewModel::load()
 QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
 {
     QPointer<ConditionalConnectViewModel> self(this);
-    _state.submitting = true;
+    _state.submission.begin();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     try {
@@ -149,7 +149,7 @@ QCoro::Task<> ConditionalConnectViewModel::commitEmpty()
         const QString text = friendlyErrorMessage(std::current_exception());
         if (!self)
             co_return;
-        _state.submitting = false;
+        _state.submission.fail(text);
         _state.emptyCommitFailed = true;
         _state.commitError = text;
         Q_EMIT changed();
@@ -229,7 +229,7 @@ QCoro::Task<> ConditionalConnectViewModel::handleAssisted(QString category)
 
 void ConditionalConnectViewModel::continueOn()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     if (_state.reopenedEmpty && _state.gaps.isEmpty()) {
         runDetached(commitEmpty());
@@ -242,7 +242,7 @@ void ConditionalConnectViewModel::continueOn()
 
 void ConditionalConnectViewModel::skip()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     runDetached(commit(true));
 }

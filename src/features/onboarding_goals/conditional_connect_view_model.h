@@ -21,7 +21,9 @@ struct ConditionalConnectState {
     bool redirecting = false;
     // Why the last answer was not saved (cleared by the next read).
     std::optional<QString> commitError;
-    bool submitting = false;
+    // The commit (or skip) on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     QList<ConditionalConnectionGap> gaps;
     std::optional<QString> requestingCategory;
     QSet<QString> requestedCategories;
@@ -65,7 +67,7 @@ public:
     bool isGapConnected(const QString& provider) const;
     QSet<QString> satisfiedGroups() const;
     bool allGapsSatisfied() const;
-    bool canContinue() const { return (allGapsSatisfied() || _state.reopenedEmpty) && !_state.submitting; }
+    bool canContinue() const { return (allGapsSatisfied() || _state.reopenedEmpty) && !_state.submitting(); }
     bool anythingRunning() const;
     // The tile flags of one gap.
     bool isRequested(const ConditionalConnectionGap& gap) const;

@@ -32,7 +32,7 @@ bool ConnectBeatViewModel::isConnected(const QString& key) const
 
 bool ConnectBeatViewModel::canContinue() const
 {
-    if (!_state.load.isSettled() || _state.submitting)
+    if (!_state.load.isSettled() || _state.submitting())
         return false;
     bool any = false;
     for (const PersonaConnectionEntry& entry : _state.entries)
@@ -226,9 +226,9 @@ void ConnectBeatViewModel::markJustConnected(const QString& key)
 
 QCoro::Task<> ConnectBeatViewModel::fetchCompanies()
 {
-    if (_fetchingCompanies)
+    // One read at a time: a connect while it runs asks for no second one.
+    if (_state.companyPage.load.isLoading())
         co_return;
-    _fetchingCompanies = true;
     QPointer<ConnectBeatViewModel> self(this);
     const LoadState::Ticket ticket = _state.companyPage.load.begin();
     _state.companyPage.error.reset();
@@ -240,10 +240,7 @@ QCoro::Task<> ConnectBeatViewModel::fetchCompanies()
     } catch (...) {
         anchor.reset();
     }
-    if (!self)
-        co_return;
-    _fetchingCompanies = false;
-    if (!_state.companyPage.load.isCurrent(ticket))
+    if (!self || !_state.companyPage.load.isCurrent(ticket))
         co_return;
     CompanyPageChoice& choice = _state.companyPage;
     choice.load.set({});
@@ -274,7 +271,7 @@ void ConnectBeatViewModel::chooseCompany(const QString& slug)
 
 void ConnectBeatViewModel::confirmCompany()
 {
-    if (!_state.companyPage.chosen || _state.companyPage.saving)
+    if (!_state.companyPage.chosen || _state.companyPage.saving())
         return;
     runDetached(saveCompany(*_state.companyPage.chosen));
 }
@@ -282,7 +279,7 @@ void ConnectBeatViewModel::confirmCompany()
 QCoro::Task<> ConnectBeatViewModel::saveCompany(QString slug)
 {
     QPointer<ConnectBeatViewModel> self(this);
-    _state.companyPage.saving = true;
+    _state.companyPage.save.begin();
     _state.companyPage.error.reset();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
@@ -294,12 +291,13 @@ QCoro::Task<> ConnectBeatViewModel::saveCompany(QString slug)
     }
     if (!self)
         co_return;
-    _state.companyPage.saving = false;
     if (!saved) {
+        _state.companyPage.save.fail(connect_beat::companySaveFailed);
         _state.companyPage.error = connect_beat::companySaveFailed;
         Q_EMIT changed();
         co_return;
     }
+    _state.companyPage.save.set({});
     _state.companyPage.confirmed = true;
     _state.companyPage.needed = false;
     Q_EMIT changed();
@@ -308,7 +306,7 @@ QCoro::Task<> ConnectBeatViewModel::saveCompany(QString slug)
 
 void ConnectBeatViewModel::continueOn()
 {
-    if (_state.submitting || !canContinue())
+    if (_state.submitting() || !canContinue())
         return;
     QStringList keys;
     for (const PersonaConnectionEntry& entry : _state.entries) {
@@ -322,7 +320,7 @@ void ConnectBeatViewModel::continueOn()
 
 void ConnectBeatViewModel::skip()
 {
-    if (_state.submitting || !_state.load.isSettled())
+    if (_state.submitting() || !_state.load.isSettled())
         return;
     runDetached(commit({}, true));
 }

@@ -21,12 +21,14 @@ struct CompanyPageChoice {
     QList<LinkedInCompanyOption> options;
     std::optional<QString> chosen;
     bool confirmed = false;
-    bool saving = false;
+    // The choice's save; its failure's text is `error`.
+    LoadOnly save;
     std::optional<QString> error; // the choice's save
 
     // Still to be made: needed, not confirmed and not loading.
     bool blocking() const { return needed && !confirmed && !load.isLoading(); }
     bool shown() const { return needed || load.isLoading() || confirmed; }
+    bool saving() const { return save.isLoading(); }
 };
 
 struct ConnectBeatState {
@@ -34,7 +36,9 @@ struct ConnectBeatState {
     LoadOnly load;
     // Why the last answer was not saved (cleared by the next read).
     std::optional<QString> commitError;
-    bool submitting = false;
+    // The commit (or skip) on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     bool goingBack = false;
     QList<PersonaConnectionEntry> entries;
     // The entry connected in the last 3.2 seconds.
@@ -97,5 +101,4 @@ private:
     void fireScrape();
 
     int _clearTimer = 0;
-    bool _fetchingCompanies = false;
 };

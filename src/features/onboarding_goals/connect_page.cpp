@@ -72,7 +72,7 @@ void OnboardingConnectPage::render()
         return;
     }
     if (state.entries.isEmpty()) {
-        _keepGoing->setEnabled(!state.submitting);
+        _keepGoing->setEnabled(!state.submitting());
         _faces->setPhase(LoadFaces::Phase::empty);
         return;
     }
@@ -119,7 +119,7 @@ void OnboardingConnectPage::render()
         picker.wasChosen = _drawnCompany;
         _drawnCompany = choice.chosen;
         picker.confirmed = choice.confirmed;
-        picker.saving = choice.saving;
+        picker.saving = choice.saving();
         picker.error = choice.error;
         picker.onChoose = [model](const QString& slug) {
             if (model)
@@ -134,13 +134,13 @@ void OnboardingConnectPage::render()
     _drawnLearning = state.justConnected;
     const bool canContinue = _model->canContinue();
     column->addWidget(connect_parts::continueFooter(canContinue ? QString() : _model->continueHint(),
-        state.submitting ? QStringLiteral("Saving…") : QStringLiteral("Continue"), canContinue, [model] {
+        state.submitting() ? QStringLiteral("Saving…") : QStringLiteral("Continue"), canContinue, [model] {
             if (model)
                 model->continueOn();
         }));
     auto* skip = new TextActionButton(QStringLiteral("Skip for now, I'll connect later"), body);
     skip->setObjectName(QStringLiteral("connect-skip"));
-    skip->setEnabled(!state.submitting);
+    skip->setEnabled(!state.submitting());
     connect(skip, &TextActionButton::activated, this, [model] {
         if (model)
             model->skip();

@@ -64,7 +64,7 @@ protected:
     QCoro::Task<> commitConnections(CommitCall call, QStringList keys, bool skipped, QString failure)
     {
         QPointer<ConnectionBeatViewModel> self(this);
-        this->_state.submitting = true;
+        this->_state.submission.begin();
         Q_EMIT this->changed();
         const OnboardingWalkerApi api = _api;
         try {
@@ -73,7 +73,7 @@ protected:
             const QString text = describeException(std::current_exception());
             if (!self)
                 co_return;
-            this->_state.submitting = false;
+            this->_state.submission.fail(text);
             this->_state.commitError = text;
             Q_EMIT this->changed();
             snack(failure);

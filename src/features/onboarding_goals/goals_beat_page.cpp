@@ -591,11 +591,11 @@ void OnboardingGoalsPage::render()
     _addField->setVisible(s.allowCustom);
     _softCap->setVisible(_vm->showsSoftCap());
     _status->setText(_vm->footerStatus());
-    const bool emphasised = _vm->canContinue() && !s.submitting;
+    const bool emphasised = _vm->canContinue() && !s.submitting();
     _status->setInk(emphasised ? ink(&AppTheme::txtSecondary) : ink(&AppTheme::txtTertiary));
     _status->setTextSpec(emphasised ? KitText::small.withWeight(500) : KitText::small);
-    _continue->setText(s.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
-    _continue->setBusy(s.submitting);
+    _continue->setText(s.submitting() ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
+    _continue->setBusy(s.submitting());
     // A focused button that is disabled hands its focus on down the chain,
     // and the scroll view would jump to wherever that lands (the top of the
     // page): let go of the focus first, so the page stays where it is.

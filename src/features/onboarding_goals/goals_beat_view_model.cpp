@@ -188,14 +188,14 @@ int GoalsBeatViewModel::selectedInUngrouped() const
 
 bool GoalsBeatViewModel::canContinue() const
 {
-    return !_state.submitting && _state.load.isSettled() && totalSelected() >= 1;
+    return !_state.submitting() && _state.load.isSettled() && totalSelected() >= 1;
 }
 
 QString GoalsBeatViewModel::footerStatus() const
 {
-    if (_state.submitting && _state.stillWorking)
+    if (_state.submitting() && _state.stillWorking)
         return QStringLiteral("Still working on it. Give me a moment.");
-    if (_state.submitting)
+    if (_state.submitting())
         return QStringLiteral("Setting up your goals.");
     if (!canContinue())
         return QStringLiteral("Pick at least one goal to continue.");
@@ -428,7 +428,7 @@ void GoalsBeatViewModel::scheduleNextPersonalize()
 QCoro::Task<> GoalsBeatViewModel::doRefetch()
 {
     QPointer<GoalsBeatViewModel> self(this);
-    if (_state.submitting) {
+    if (_state.submitting()) {
         endPersonalize();
         co_return;
     }
@@ -437,7 +437,7 @@ QCoro::Task<> GoalsBeatViewModel::doRefetch()
         const WalkerState walker = co_await _api.getState();
         if (!self)
             co_return;
-        if (_state.submitting) {
+        if (_state.submitting()) {
             endPersonalize();
             co_return;
         }
@@ -510,7 +510,7 @@ void GoalsBeatViewModel::onContinue()
     if (!canContinue())
         return;
     Json outputs = buildOutputs();
-    _state.submitting = true;
+    _state.submission.begin();
     _state.stillWorking = false;
     Q_EMIT changed();
     runDetached(doContinue(std::move(outputs)));
@@ -554,7 +554,7 @@ QCoro::Task<> GoalsBeatViewModel::doContinue(Json outputs)
             co_return;
         message = goals_beat::saveFailedMessage;
     }
-    _state.submitting = false;
+    _state.submission.fail(*message);
     _state.stillWorking = false;
     Q_EMIT changed();
     _services.showSnack(*message);
@@ -582,7 +582,7 @@ void GoalsBeatViewModel::startCommitPolling()
 void GoalsBeatViewModel::finishCommitPolling()
 {
     cancelCommitPoll();
-    _state.submitting = false;
+    _state.submission.set({});
     _state.stillWorking = false;
     Q_EMIT changed();
     _services.showSnack(goals_beat::stillWorkingMessage);

@@ -87,7 +87,9 @@ struct GoalsBeatState {
     QSet<QString> selected;
     QStringList custom;
     QString customText;
-    bool submitting = false;
+    // The commit on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     bool stillWorking = false;
     bool personalizing = false;
     bool personalizingBanner = false;

@@ -31,7 +31,7 @@ bool SubjectsBeatViewModel::hasSetupRequest(const QString& label) const
 
 bool SubjectsBeatViewModel::canContinue() const
 {
-    return !_state.submitting && _state.load.isSettled()
+    return !_state.submitting() && _state.load.isSettled()
         && (!_state.picked.isEmpty() || !_state.custom.isEmpty());
 }
 
@@ -297,7 +297,7 @@ void SubjectsBeatViewModel::continueOn()
 
 void SubjectsBeatViewModel::skip()
 {
-    if (_state.submitting)
+    if (_state.submitting())
         return;
     runDetached(commit(Json { { "skipped", true } }, true));
 }
@@ -305,7 +305,7 @@ void SubjectsBeatViewModel::skip()
 QCoro::Task<> SubjectsBeatViewModel::commit(Json outputs, bool skipped)
 {
     QPointer<SubjectsBeatViewModel> self(this);
-    _state.submitting = true;
+    _state.submission.begin();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
     const QString module = subjects_beat::moduleId;
@@ -315,9 +315,10 @@ QCoro::Task<> SubjectsBeatViewModel::commit(Json outputs, bool skipped)
     } catch (...) {
         if (!self)
             co_return;
-        _state.submitting = false;
+        const QString text = skipped ? subjects_beat::skipFailed : subjects_beat::saveFailed;
+        _state.submission.fail(text);
         Q_EMIT changed();
-        snack(skipped ? subjects_beat::skipFailed : subjects_beat::saveFailed);
+        snack(text);
         co_return;
     }
     if (self)

@@ -17,7 +17,9 @@ struct SubjectsBeatState {
     // stays unsettled while the walker takes over.
     LoadOnly load;
     bool redirecting = false;
-    bool submitting = false;
+    // The commit (or skip) on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     QString title = QStringLiteral("What do you want to keep an eye on?");
     QList<SubjectProposal> proposals;
     QList<SubjectProposal> catalogue;

@@ -236,13 +236,13 @@ void OnboardingSubjectsPage::render()
     _contentColumn->addWidget(body);
     const bool canContinue = _model->canContinue();
     _footerColumn->addWidget(connect_parts::continueFooter(
-        canContinue || state.submitting ? QString() : QStringLiteral("Pick at least one to continue."),
-        state.submitting ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
+        canContinue || state.submitting() ? QString() : QStringLiteral("Pick at least one to continue."),
+        state.submitting() ? QStringLiteral("Saving...") : QStringLiteral("Continue"), canContinue,
         [model] {
             if (model)
                 model->continueOn();
         },
-        QStringLiteral("Skip for now"), !state.submitting,
+        QStringLiteral("Skip for now"), !state.submitting(),
         [model] {
             if (model)
                 model->skip();

@@ -563,15 +563,15 @@ void OnboardingConnectionPlanPage::render()
         _dynamic->addWidget(card);
     }
     focus.restore();
-    _continue->setText(state.saving ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
+    _continue->setText(state.saving() ? QStringLiteral("Saving...") : QStringLiteral("Continue"));
     // A disabled button hands the focus on to the top bar: while it saves,
     // the focus waits on the frame, and goes back to it when the save failed.
-    if (state.saving && _continue->hasFocus()) {
+    if (state.saving() && _continue->hasFocus()) {
         _frame->setFocus(Qt::OtherFocusReason);
         _continueHeld = true;
     }
-    _continue->setEnabled(!state.saving);
-    if (!state.saving && _continueHeld) {
+    _continue->setEnabled(!state.saving());
+    if (!state.saving() && _continueHeld) {
         _continueHeld = false;
         if (_frame->hasFocus())
             _continue->setFocus(Qt::TabFocusReason);

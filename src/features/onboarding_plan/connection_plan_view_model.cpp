@@ -285,10 +285,10 @@ QCoro::Task<> ConnectionPlanViewModel::sendAssisted(QString category)
 
 void ConnectionPlanViewModel::acknowledge()
 {
-    if (_state.saving || _state.confirmed || !_state.plan)
+    if (_state.saving() || _state.confirmed || !_state.plan)
         return;
     const ConnectionPlanAck ack = _state.plan->acknowledgement(_state.billingChoice);
-    _state.saving = true;
+    _state.submission.begin();
     Q_EMIT changed();
     runDetached(sendAck(ack));
 }
@@ -304,7 +304,7 @@ QCoro::Task<> ConnectionPlanViewModel::sendAck(ConnectionPlanAck ack)
     } catch (...) { }
     if (!self)
         co_return;
-    _state.saving = false;
+    _state.submission.set({});
     _state.confirmed = ok;
     Q_EMIT changed();
     if (!ok) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "features/onboarding_plan/onboarding_plan_services.h"
@@ -51,7 +52,9 @@ struct ConnectionPlanState : PlanLoad {
     QSet<QString> requestingCategories;
     // The billing provider connected during this visit, or "none".
     std::optional<QString> billingChoice;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool confirmed = false;
 
     bool isConnecting() const { return connectingProvider.has_value(); }

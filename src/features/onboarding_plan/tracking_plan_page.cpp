@@ -579,7 +579,7 @@ void OnboardingTrackingPlanPage::render()
 
     _frame->setCommitShown(true);
     _frame->setCommitLabel(_model->commitLabel());
-    _frame->setCommitBusy(state.submitting);
+    _frame->setCommitBusy(state.submitting());
     _frame->setCommitEnabled(_model->commitEnabled());
 }
 

@@ -338,12 +338,12 @@ QString TrackingPlanViewModel::commitLabel() const
 
 void TrackingPlanViewModel::commit()
 {
-    if (!_state.sections || _state.submitting || _state.warming)
+    if (!_state.sections || _state.submitting() || _state.warming)
         return;
     QList<Json> sections;
     for (const TrackingSectionDraft& section : *_state.sections)
         sections << section.commitEntry();
-    _state.submitting = true;
+    _state.submission.begin();
     Q_EMIT changed();
     runDetached(doCommit(std::move(sections)));
 }
@@ -370,7 +370,7 @@ QCoro::Task<> TrackingPlanViewModel::doCommit(QList<Json> sections)
             _toWalker();
         co_return;
     case Outcome::warming:
-        _state.submitting = false;
+        _state.submission.set({});
         _state.warming = true;
         _poll.start();
         Q_EMIT changed();
@@ -378,7 +378,7 @@ QCoro::Task<> TrackingPlanViewModel::doCommit(QList<Json> sections)
                                                  "minute. We'll fill the list in as it arrives."));
         co_return;
     case Outcome::failed:
-        _state.submitting = false;
+        _state.submission.set({});
         Q_EMIT changed();
         _services.presenter.error(plan_beat::commitFailure);
         co_return;

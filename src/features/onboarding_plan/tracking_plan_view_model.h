@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/onboarding/plan_clients.h"
 #include "data/onboarding/walker_client.h"
@@ -58,7 +59,9 @@ struct TrackingSectionDraft {
 };
 
 struct TrackingPlanState : PlanLoad {
-    bool submitting = false;
+    // The commit on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     bool warming = false;
     std::optional<QList<TrackingSectionDraft>> sections;
     QList<TrackingCatalogEntry> catalog;
@@ -100,7 +103,7 @@ public:
 
     int tickedTotal() const;
     QString commitLabel() const;
-    bool commitEnabled() const { return !_state.submitting && !_state.warming; }
+    bool commitEnabled() const { return !_state.submitting() && !_state.warming; }
     const PlanPoller& poller() const { return _poll; }
 
 private:

@@ -199,7 +199,7 @@ void BranchFormViewModel::setName(const QString& name)
 
 void BranchFormViewModel::toggleStream(const QString& streamId, bool on)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     const QStringList working = _state.workingPlaces.value(streamId);
     const QString id = effectiveBranchId();
@@ -301,7 +301,7 @@ QCoro::Task<bool> BranchFormViewModel::save()
 {
     QPointer<BranchFormViewModel> self(this);
     const QString name = _state.name.trimmed();
-    if (_state.saving)
+    if (_state.saving())
         co_return false;
     if (name.isEmpty()) {
         _state.nameError = QStringLiteral("Name is required");
@@ -310,7 +310,7 @@ QCoro::Task<bool> BranchFormViewModel::save()
             QStringLiteral("The ") + noun() + QStringLiteral(" needs a name before it can be saved."));
         co_return false;
     }
-    _state.saving = true;
+    _state.submission.begin();
     _state.banner.reset();
     _state.nameError.reset();
     _state.patchStates.clear();
@@ -320,7 +320,7 @@ QCoro::Task<bool> BranchFormViewModel::save()
     if (!self)
         co_return false;
     if (!id) {
-        _state.saving = false;
+        _state.submission.set({});
         Q_EMIT changed();
         _services.presenter.error(QStringLiteral("Could not save"), QStringLiteral("Please try again."));
         co_return false;
@@ -364,7 +364,7 @@ QCoro::Task<bool> BranchFormViewModel::save()
         }
         Q_EMIT self->changed();
     }
-    _state.saving = false;
+    _state.submission.set({});
     if (failed > 0) {
         _state.banner = partialFailureText(capitalisedNoun(), _branchWritten, failed, attempted);
         Q_EMIT changed();

@@ -19,7 +19,9 @@ enum class StreamPatchState { idle, saving, error };
 
 struct BranchFormState {
     QString name;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     LoadOnly coverage; // the places and the streams, read together once
     std::optional<QString> nameError;
     std::optional<QString> banner;
@@ -60,7 +62,7 @@ public:
     QString effectiveBranchId() const;
     int branchCountAfterSave() const;
     bool showsCoverage() const; // streams and at least 2 places after saving
-    bool canSave() const { return !_state.saving && !_state.coverageLoading(); }
+    bool canSave() const { return !_state.saving() && !_state.coverageLoading(); }
 
     // Streams split by place (baseline lists not empty) and the others.
     QList<LocationScopedStream> splitStreams() const;

@@ -441,7 +441,7 @@ void BranchFormPage::render()
 {
     const BranchFormState& state = _model->state();
     _name->setErrorText(state.nameError.value_or(QString()));
-    _save->setText(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
+    _save->setText(state.saving() ? QStringLiteral("Saving…") : QStringLiteral("Save"));
     _save->setEnabled(_model->canSave());
     _bannerCard->setVisible(state.banner.has_value());
     _banner->setText(state.banner.value_or(QString()));
@@ -489,7 +489,7 @@ void BranchFormPage::render()
             }
             line->addLayout(text, 1);
             auto* toggle = new ElegantSwitch(_model->isOn(stream));
-            toggle->setEnabled(!state.saving && !_model->isLockedToThisPlace(stream.id));
+            toggle->setEnabled(!state.saving() && !_model->isLockedToThisPlace(stream.id));
             const QString id = stream.id;
             connect(toggle, &ElegantSwitch::toggled, _model,
                 [this, id](bool on) { _model->toggleStream(id, on); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/brand_kit.h"
 #include "ui/kit/kit_icons.h"
 
@@ -42,7 +43,9 @@ public:
     QString name, bodyFont, headingFont, legalFooter, houseTone;
     QString primary, secondary, accent;
     bool isDefault = false;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool fontLicenseAttested = false;
     std::optional<QString> logoFileId, monogramFileId, letterheadTemplateFileId, deckTemplateFileId,
         watermarkFileId;

@@ -286,7 +286,7 @@ BrandKitEditor::BrandKitEditor(
         buttons->addStretch(1);
         auto* cancel = new TextActionButton(u"Cancel"_s);
         cancel->setObjectName(u"brandKitCancel"_s);
-        cancel->setEnabled(!_model->saving);
+        cancel->setEnabled(!_model->saving());
         connect(cancel, &TextActionButton::activated, this, [this] {
             if (_hooks.cancel)
                 _hooks.cancel();
@@ -294,8 +294,8 @@ BrandKitEditor::BrandKitEditor(
         buttons->addWidget(cancel);
         _save = new CleanButton(u"Save"_s, CleanButtonVariant::primary);
         _save->setObjectName(u"brandKitSave"_s);
-        _save->setLoading(_model->saving);
-        _save->setEnabled(!_model->saving && static_cast<bool>(_hooks.save));
+        _save->setLoading(_model->saving());
+        _save->setEnabled(!_model->saving() && static_cast<bool>(_hooks.save));
         connect(_save, &CleanButton::activated, this, [this] {
             if (_hooks.save)
                 _hooks.save();

@@ -155,7 +155,7 @@ QCoro::Task<bool> BrandKitViewModel::save(QString key)
         if (!existing)
             co_return false;
     }
-    model->saving = true;
+    model->submission.begin();
     Q_EMIT changed();
     const BrandKitRepository repository(_services.http());
     bool saved = false;
@@ -186,7 +186,7 @@ QCoro::Task<bool> BrandKitViewModel::save(QString key)
             }
         }
         model->markSaved();
-        model->saving = false;
+        model->submission.set({});
         Q_EMIT changed();
         _services.presenter.success(u"\""_s + name + u"\" saved."_s);
         saved = true;
@@ -196,8 +196,8 @@ QCoro::Task<bool> BrandKitViewModel::save(QString key)
         if (self)
             _services.presenter.error(u"Could not save. Please try again."_s);
     }
-    if (self && model->saving) {
-        model->saving = false;
+    if (self && model->saving()) {
+        model->submission.fail(u"Could not save. Please try again."_s);
         Q_EMIT changed();
     }
     co_return saved;

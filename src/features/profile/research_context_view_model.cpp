@@ -121,7 +121,8 @@ QCoro::Task<bool> ResearchContextViewModel::save()
     if (!canSave())
         co_return false;
     QPointer<ResearchContextViewModel> self(this);
-    update(&ResearchContextState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const QString text = _state.text;
     Json body = Json::object();
     body["researchContext"] = text.toStdString();
@@ -132,14 +133,15 @@ QCoro::Task<bool> ResearchContextViewModel::save()
         debugPrint(u"[ResearchContextPage] Error saving content: "_s + QString::fromUtf8(e.what()));
         if (!self)
             co_return false;
-        update(&ResearchContextState::saving, false);
+        _state.submission.set({});
+        Q_EMIT changed();
         _services.presenter.error(u"Failed to save"_s, u"Please try again."_s);
         co_return false;
     }
     if (!self)
         co_return true;
     _state.savedText = text;
-    _state.saving = false;
+    _state.submission.set({});
     Q_EMIT changed();
     _services.presenter.success(u"Research context saved"_s);
     co_return true;

@@ -24,7 +24,9 @@ struct ResearchContextState {
     // The read of the stored text (set at once when the page opens with a
     // text); a failed read ends it quietly with the starting text.
     Loadable<QString> content;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     // A failed read shows no gaps.
     Loadable<QList<ResearchGap>> gaps;
 };
@@ -46,7 +48,7 @@ public:
     bool hasUnsavedChanges() const { return _state.text != _state.savedText; }
     // Save is offered only once the stored text is read (saving earlier
     // would write the starting text over it) and while no save runs.
-    bool canSave() const { return _state.content.isSettled() && !_state.saving; }
+    bool canSave() const { return _state.content.isSettled() && !_state.saving(); }
     // PUT "/user/profile" with {"researchContext": text}; true when stored.
     QCoro::Task<bool> save();
     // The interview of one gap, replacing this page (nothing is asked).

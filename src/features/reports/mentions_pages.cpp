@@ -274,8 +274,8 @@ void DossierRequestPage::render()
                 ? std::optional(QColor(AppTheme::accent))
                 : std::nullopt);
     if (_submit) {
-        _submit->setEnabled(!s.submitting);
-        _submit->setText(s.submitting ? QString() : QStringLiteral("Request dossier"));
-        _spinner->setVisible(s.submitting);
+        _submit->setEnabled(!s.submitting());
+        _submit->setText(s.submitting() ? QString() : QStringLiteral("Request dossier"));
+        _spinner->setVisible(s.submitting());
     }
 }

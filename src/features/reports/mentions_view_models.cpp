@@ -208,7 +208,7 @@ bool DossierRequestViewModel::validate()
 
 void DossierRequestViewModel::submit()
 {
-    if (_state.submitting || !validate())
+    if (_state.submitting() || !validate())
         return;
     runDetached(doSubmit());
 }
@@ -216,7 +216,8 @@ void DossierRequestViewModel::submit()
 QCoro::Task<> DossierRequestViewModel::doSubmit()
 {
     QPointer<DossierRequestViewModel> self(this);
-    update(&DossierRequestState::submitting, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     MentionsDossierService service(_services.http());
     const QString subject = _state.subject.trimmed();
     const QString recipient = _state.recipient.trimmed();
@@ -242,12 +243,14 @@ QCoro::Task<> DossierRequestViewModel::doSubmit()
         _state.aliases.clear();
         _state.twitter.clear();
         _state.linkedin.clear();
+        _state.submission.set({});
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(QStringLiteral("Failed to dispatch dossier"), friendlyErrorMessage(e));
+        const QString text = friendlyErrorMessage(e);
+        _state.submission.fail(text);
+        _services.presenter.error(QStringLiteral("Failed to dispatch dossier"), text);
     }
-    _state.submitting = false;
     Q_EMIT changed();
 }
 

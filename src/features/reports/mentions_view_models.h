@@ -69,9 +69,12 @@ struct DossierRequestState {
     QString regions = QStringLiteral("IN, US");
     QString languages = QStringLiteral("en");
     QString period = QStringLiteral("7d");
-    bool submitting = false;
+    // The request on its way.
+    LoadOnly submission;
     std::optional<QString> subjectError;
     std::optional<QString> recipientError;
+
+    bool submitting() const { return submission.isLoading(); }
 };
 
 // The administrators' form of a one-off dossier on any subject. The role

@@ -151,14 +151,14 @@ PrimaryButton* ReportsHubPage::compileButton()
 
 void ReportsHubPage::showCompiling(PrimaryButton* button) const
 {
-    const bool compiling = _viewModel->state().compiling;
+    const bool compiling = _viewModel->state().compiling();
     button->setText(compiling ? QStringLiteral("Compiling…") : QStringLiteral("Compile mine now"));
     button->setEnabled(!compiling);
 }
 
 void ReportsHubPage::pickPeriod(QWidget* anchor)
 {
-    if (_viewModel->state().compiling)
+    if (_viewModel->state().compiling())
         return;
     QList<ElegantPopupItem<QString>> items;
     for (const auto& [text, period] : ReportsHubViewModel::compilePeriods())
@@ -227,8 +227,8 @@ QList<KeyedRows::Row> ReportsHubPage::daysRows()
                      } });
     }
     if (const std::optional<QString> older = _viewModel->olderDaysText()) {
-        const QString text = s.loadingOlder ? QStringLiteral("Loading…") : *older;
-        const bool enabled = !s.loadingOlder;
+        const QString text = s.loadingOlder() ? QStringLiteral("Loading…") : *older;
+        const bool enabled = !s.loadingOlder();
         rows.append({ QStringLiteral("older:") + text,
             [this, vm, text, enabled] {
                 auto* button = new TextActionButton(text);

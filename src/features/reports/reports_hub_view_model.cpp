@@ -150,7 +150,7 @@ QCoro::Task<> ReportsHubViewModel::doFetch(LoadState::Ticket ticket)
 
 void ReportsHubViewModel::loadOlderDays()
 {
-    if (!_state.days || _state.days->days.isEmpty() || _state.loadingOlder)
+    if (!_state.days || _state.days->days.isEmpty() || _state.loadingOlder())
         return;
     runDetached(doLoadOlder());
 }
@@ -158,7 +158,8 @@ void ReportsHubViewModel::loadOlderDays()
 QCoro::Task<> ReportsHubViewModel::doLoadOlder()
 {
     QPointer<ReportsHubViewModel> self(this);
-    update(&ReportsHubState::loadingOlder, true);
+    _state.olderDays.begin();
+    Q_EMIT changed();
     ReportsService service(_services.http());
     const std::optional<QString> before = _state.days->days.last().date;
     try {
@@ -177,19 +178,20 @@ QCoro::Task<> ReportsHubViewModel::doLoadOlder()
             }
             _state.days->olderCount = reply.olderCount;
         }
+        _state.olderDays.set({});
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(
-            QStringLiteral("I couldn't load more"), report_formats::dossierFailureText(e));
+        const QString text = report_formats::dossierFailureText(e);
+        _state.olderDays.fail(text);
+        _services.presenter.error(QStringLiteral("I couldn't load more"), text);
     }
-    _state.loadingOlder = false;
     Q_EMIT changed();
 }
 
 void ReportsHubViewModel::compileSelfDossier(const QString& period)
 {
-    if (_state.compiling)
+    if (_state.compiling())
         return;
     runDetached(doCompile(period));
 }
@@ -197,7 +199,8 @@ void ReportsHubViewModel::compileSelfDossier(const QString& period)
 QCoro::Task<> ReportsHubViewModel::doCompile(QString period)
 {
     QPointer<ReportsHubViewModel> self(this);
-    update(&ReportsHubState::compiling, true);
+    _state.compilation.begin();
+    Q_EMIT changed();
     MentionsDossierService service(_services.http());
     try {
         const SelfDossierResult result = co_await service.requestSelfDossier(period);
@@ -207,13 +210,15 @@ QCoro::Task<> ReportsHubViewModel::doCompile(QString period)
         co_await fetchAndWait();
         if (!self)
             co_return;
+        _state.compilation.set({});
     } catch (const std::exception& e) {
         if (!self)
             co_return;
-        _services.presenter.error(
-            QStringLiteral("I couldn't start your dossier"), report_formats::dossierFailureText(e));
+        const QString text = report_formats::dossierFailureText(e);
+        _state.compilation.fail(text);
+        _services.presenter.error(QStringLiteral("I couldn't start your dossier"), text);
     }
-    update(&ReportsHubState::compiling, false);
+    Q_EMIT changed();
 }
 
 void ReportsHubViewModel::openDay(const DayReportSummary& day) const

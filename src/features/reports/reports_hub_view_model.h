@@ -34,8 +34,13 @@ struct ReportsHubState {
     ReportsListResponse list;
     QList<SpecialReportItem> rows;
     std::optional<ReportDaysResponse> days;
-    bool loadingOlder = false;
-    bool compiling = false;
+    // Older days' load, after the ones shown.
+    LoadOnly olderDays;
+    // A dossier asked for, then the list again.
+    LoadOnly compilation;
+
+    bool loadingOlder() const { return olderDays.isLoading(); }
+    bool compiling() const { return compilation.isLoading(); }
 };
 
 // One row of a goal card: its label, the slot it opens and its text.

@@ -216,8 +216,8 @@ void NotificationsSettingsPage::render()
 {
     const NotificationsSettingsState& s = _model->state();
     _faces->show(s.prefs, false);
-    _savingSpinner->setVisible(s.saving);
-    _savingText->setVisible(s.saving);
+    _savingSpinner->setVisible(s.saving());
+    _savingText->setVisible(s.saving());
     _callSwitch->setValue(s.callNotes);
     _callSwitch->setVisible(!s.savingCallNotes);
     _callSpinner->setVisible(s.savingCallNotes);

@@ -195,7 +195,8 @@ void NotificationsSettingsViewModel::flush()
 {
     if (_saves->pending.empty() || _saves->inFlight)
         return; // an update under way sends the rest when it settles
-    update(&NotificationsSettingsState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     runDetached(sendLoop(_saves, QPointer<NotificationsSettingsViewModel>(this)));
 }
 
@@ -229,8 +230,10 @@ QCoro::Task<> NotificationsSettingsViewModel::sendLoop(
             break;
     }
     queue->inFlight = false;
-    if (self && !queue->closed)
-        self->update(&NotificationsSettingsState::saving, false);
+    if (self && !queue->closed) {
+        self->_state.submission.set({});
+        Q_EMIT self->changed();
+    }
 }
 
 void NotificationsSettingsViewModel::applyReply(const NotificationPrefs& prefs)

@@ -22,7 +22,9 @@ struct NotificationsSettingsState {
     QList<NotificationCategoryCatalogEntry> catalog;
     bool callNotes = false; // transcriptDisclosure
     bool savingCallNotes = false;
-    bool saving = false; // a preferences update is in flight
+    // A preferences update on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
 };
 
 // One category card as shown.

@@ -3,7 +3,7 @@
 #include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/chat_payloads/screen_snapshot.h"
-#include "data/insights/analytics_view_model.h"
+#include "features/social/analytics_view_model.h"
 
 #include <QColor>
 #include <QPointer>

@@ -91,7 +91,7 @@ void EditSupportPage::render()
     const SupportLevel order[] = { SupportLevel::sensitive, SupportLevel::regular, SupportLevel::full };
     for (int i = 0; i < _levelRows.size(); ++i)
         static_cast<ElegantRadioRow*>(_levelRows[i])->setSelected(order[i] == s.level);
-    _save->setEnabled(!s.saving);
-    _save->setText(s.saving ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"));
+    _save->setEnabled(!s.saving());
+    _save->setText(s.saving() ? QStringLiteral("Saving…") : QStringLiteral("Save Changes"));
     _withdraw->setEnabled(!s.withdrawing);
 }

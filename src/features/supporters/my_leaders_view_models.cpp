@@ -89,7 +89,7 @@ void EditSupportViewModel::choose(SupportLevel level)
 
 void EditSupportViewModel::save()
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     runDetached(doSave());
 }
@@ -104,7 +104,8 @@ void EditSupportViewModel::withdraw()
 QCoro::Task<> EditSupportViewModel::doSave()
 {
     QPointer<EditSupportViewModel> self(this);
-    update(&EditSupportState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const SupportLevel level = _state.level;
     const Json changes { { "supportLevel", json::toStd(toWire(level)) } };
     std::optional<SupporterRelationship> relation;
@@ -115,13 +116,15 @@ QCoro::Task<> EditSupportViewModel::doSave()
         if (self) {
             _services.presenter.error(
                 QStringLiteral("Failed to update"), friendlyErrorMessage(std::current_exception()));
-            update(&EditSupportState::saving, false);
+            _state.submission.set({});
+            Q_EMIT changed();
         }
         co_return;
     }
     if (!self)
         co_return;
-    update(&EditSupportState::saving, false);
+    _state.submission.set({});
+    Q_EMIT changed();
     // The level that counts is the one the server recorded, not the one
     // asked for; an answer without the relation changed nothing.
     if (!relation) {

@@ -35,7 +35,9 @@ private:
 
 struct EditSupportState {
     SupportLevel level = SupportLevel::regular;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool withdrawing = false;
 
     friend bool operator==(const EditSupportState&, const EditSupportState&) = default;

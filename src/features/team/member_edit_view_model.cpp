@@ -90,7 +90,7 @@ void MemberEditViewModel::setResponsibilities(const QString& text)
 
 void MemberEditViewModel::setPermission(const QString& key, bool on)
 {
-    if (_state.saving)
+    if (_state.saving())
         return;
     _state.flags.set(key, on);
     Q_EMIT changed();
@@ -98,7 +98,7 @@ void MemberEditViewModel::setPermission(const QString& key, bool on)
 
 void MemberEditViewModel::chooseRole(const QString& role)
 {
-    if (role == _state.role || _state.saving)
+    if (role == _state.role || _state.saving())
         return;
     runDetached(doChooseRole(role));
 }
@@ -125,7 +125,7 @@ QCoro::Task<> MemberEditViewModel::doChooseRole(QString role)
 
 void MemberEditViewModel::save()
 {
-    if (_state.saving || !_state.member.value() || refuseUnlessManager())
+    if (_state.saving() || !_state.member.value() || refuseUnlessManager())
         return;
     runDetached(doSave());
 }
@@ -133,7 +133,7 @@ void MemberEditViewModel::save()
 QCoro::Task<> MemberEditViewModel::doSave()
 {
     QPointer<MemberEditViewModel> self(this);
-    _state.saving = true;
+    _state.submission.begin();
     Q_EMIT changed();
     const TeamService team = _services.team();
     const QString id = _userId;
@@ -149,13 +149,17 @@ QCoro::Task<> MemberEditViewModel::doSave()
     const bool profileSaved = co_await team.updateMemberProfile(id, role, introduction, responsibilities);
     if (!self)
         co_return;
-    _state.saving = false;
+    const QString failure = QStringLiteral("Failed to save changes");
+    if (permissionsSaved && profileSaved)
+        _state.submission.set({});
+    else
+        _state.submission.fail(failure);
     Q_EMIT changed();
     if (permissionsSaved && profileSaved) {
         _services.presenter.success(QStringLiteral("Member updated"));
         _services.back();
     } else {
-        _services.presenter.error(QStringLiteral("Failed to save changes"));
+        _services.presenter.error(failure);
     }
 }
 

@@ -14,7 +14,9 @@ struct MemberEditState {
     // The member's record; the load fails with "Member not found" or
     // "Failed to load details".
     Loadable<Json> member;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     QString role = QStringLiteral("MEMBER");
     QString introduction;
     QString responsibilities;

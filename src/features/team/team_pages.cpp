@@ -293,7 +293,7 @@ void TeamPage::render()
     if (s.members.isLoaded() && !members.isEmpty()) {
         renderCounts();
         renderMembers(members);
-        _moreLoader->setVisible(s.loadingMore);
+        _moreLoader->setVisible(s.loadingMore());
     }
     _faces->show(s.members, members.isEmpty());
 }
@@ -637,7 +637,7 @@ void TeamMemberEditPage::renderDynamic()
     auto* role = new CleanButton(PermissionUtils::getRoleDisplayName(s.role) + QStringLiteral(" — ")
             + member_permissions::roleDescription(s.role),
         CleanButtonVariant::outline);
-    role->setEnabled(!s.saving);
+    role->setEnabled(!s.saving());
     QPointer<TeamMemberEditPage> self(this);
     const QString current = s.role;
     connect(role, &CleanButton::activated, this, [self, current] {
@@ -688,7 +688,7 @@ void TeamMemberEditPage::renderDynamic()
         for (const member_permissions::Row& row : group.rows) {
             const bool locked = s.flags.isLocked(row.key);
             auto* toggle = new ElegantSwitch(s.flags.isOn(row.key), row.label);
-            toggle->setEnabled(!locked && !s.saving);
+            toggle->setEnabled(!locked && !s.saving());
             const QString key = row.key;
             connect(toggle, &ElegantSwitch::toggled, _viewModel, [vm, key](bool on) {
                 if (vm)
@@ -709,8 +709,8 @@ void TeamMemberEditPage::renderDynamic()
     Zoom::setMargins(this, footerRow, 0, 0, 0, 0);
     footerRow->addStretch();
     auto* save = new CleanButton(QStringLiteral("Save changes"), CleanButtonVariant::primary);
-    save->setLoading(s.saving);
-    save->setEnabled(!s.saving);
+    save->setLoading(s.saving());
+    save->setEnabled(!s.saving());
     connect(save, &CleanButton::activated, _viewModel, &MemberEditViewModel::save);
     footerRow->addWidget(save);
     col->addWidget(footer);

@@ -32,7 +32,7 @@ QCoro::Task<> TeamPageViewModel::doLoad()
     _state.hasMore = true;
     Q_EMIT changed();
     debugPrint(QStringLiteral("[TeamPage] Loading team members..."));
-    _state.loadingMore = false;
+    _state.nextPage.reset();
     try {
         const PaginationParams params { 1, pageSize };
         const PaginatedResponse<TeamMember> page = co_await _services.membersPage(params);
@@ -53,7 +53,7 @@ QCoro::Task<> TeamPageViewModel::doLoad()
 
 void TeamPageViewModel::loadMore()
 {
-    if (_state.loadingMore || !_state.hasMore || !_state.members.isLoaded())
+    if (_state.loadingMore() || !_state.hasMore || !_state.members.isLoaded())
         return;
     runDetached(doLoadMore(_listTicket, _state.currentPage + 1));
 }
@@ -67,23 +67,23 @@ void TeamPageViewModel::scrolled(int offset, int maximum)
 QCoro::Task<> TeamPageViewModel::doLoadMore(LoadState::Ticket ticket, int pageNumber)
 {
     QPointer<TeamPageViewModel> self(this);
-    _state.loadingMore = true;
+    const LoadState::Ticket next = _state.nextPage.begin();
     Q_EMIT changed();
     try {
         const PaginationParams params { pageNumber, pageSize };
         const PaginatedResponse<TeamMember> page = co_await _services.membersPage(params);
         // A refresh since then started the list anew.
-        if (!self || !_state.members.isCurrent(ticket))
+        if (!self || !_state.members.isCurrent(ticket) || !_state.nextPage.isCurrent(next))
             co_return;
         _state.currentPage = pageNumber;
         *_state.members.value() += page.items;
         _state.hasMore = page.pagination.hasNext;
-        _state.loadingMore = false;
+        _state.nextPage.set({});
         Q_EMIT changed();
     } catch (const std::exception&) {
-        if (!self || !_state.members.isCurrent(ticket))
+        if (!self || !_state.members.isCurrent(ticket) || !_state.nextPage.isCurrent(next))
             co_return;
-        _state.loadingMore = false;
+        _state.nextPage.fail(QStringLiteral("Failed to load more team members"));
         Q_EMIT changed();
     }
 }

@@ -15,9 +15,12 @@
 struct TeamPageState {
     // The members of the pages loaded so far; a failed refresh keeps them.
     Loadable<QList<TeamMember>> members;
-    bool loadingMore = false; // a next page is on its way
+    // A next page's load; a refresh drops it.
+    LoadOnly nextPage;
     bool hasMore = true;
     int currentPage = 1;
+
+    bool loadingMore() const { return nextPage.isLoading(); }
 };
 
 // The team page ("/team"): members 20 at a time, the next page when the

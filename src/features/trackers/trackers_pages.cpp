@@ -250,8 +250,8 @@ void TrackerFormPage::render()
     const TrackerFormState& state = _model->state();
     _name->setErrorText(state.nameError);
     _url->setErrorText(state.urlError);
-    _submit->setEnabled(!state.submitting);
-    _submit->setText(state.submitting ? u"Saving..."_s : u"Add Tracker"_s);
+    _submit->setEnabled(!state.submitting());
+    _submit->setText(state.submitting() ? u"Saving..."_s : u"Add Tracker"_s);
 }
 
 void TrackerFormPage::mousePressEvent(QMouseEvent* event)

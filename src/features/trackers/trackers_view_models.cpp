@@ -157,7 +157,7 @@ bool TrackerFormViewModel::validate()
 
 QCoro::Task<bool> TrackerFormViewModel::submit()
 {
-    if (_state.submitting || !validate())
+    if (_state.submitting() || !validate())
         co_return false;
     QPointer<TrackerFormViewModel> self(this);
     const TrackersServices services = _services;
@@ -166,7 +166,8 @@ QCoro::Task<bool> TrackerFormViewModel::submit()
         services.presenter.error(u"Failed to add tracker"_s, u"Please try again."_s);
         co_return false;
     }
-    update(&TrackerFormState::submitting, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     const Json body = _type.requestBody(_state.name, _state.url, _state.description);
     const QString path = _type.endpoint; // relative: the shared client's API host
     bool added = false;
@@ -180,7 +181,8 @@ QCoro::Task<bool> TrackerFormViewModel::submit()
     }
     if (!self)
         co_return false;
-    self->update(&TrackerFormState::submitting, false);
+    self->_state.submission.set({});
+    Q_EMIT self->changed();
     if (added)
         services.presenter.success(u"Tracker added"_s,
             u"New content will appear after the next refresh — usually within the hour."_s);

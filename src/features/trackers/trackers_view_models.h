@@ -55,7 +55,9 @@ struct TrackerFormState {
     QString name;
     QString url;
     QString description;
-    bool submitting = false;
+    // The submission on its way.
+    LoadOnly submission;
+    bool submitting() const { return submission.isLoading(); }
     bool fieldFocused = false;
     // Shown under the fields after a submit; empty: none.
     QString nameError;

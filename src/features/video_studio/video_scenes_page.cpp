@@ -408,7 +408,7 @@ void VideoScenesPage::render()
     _stage->setText(state.buildStage.value_or(QStringLiteral("Building")));
     _save->setVisible(state.editable);
     _save->setEnabled(state.canSave());
-    _save->setText(state.saving ? QStringLiteral("Saving…") : QStringLiteral("Save"));
+    _save->setText(state.saving() ? QStringLiteral("Saving…") : QStringLiteral("Save"));
     _build->setEnabled(state.canBuild());
     _build->setText(state.building ? QStringLiteral("Building…") : QStringLiteral("Build video"));
 }

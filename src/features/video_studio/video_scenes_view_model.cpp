@@ -303,7 +303,8 @@ QCoro::Task<> VideoScenesViewModel::save()
 {
     if (!state().canSave() || !_composition)
         co_return;
-    update(&VideoScenesState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     QPointer<VideoScenesViewModel> self(this);
     const QString sourceId = _documentId;
     const Json composition = *_composition;
@@ -330,8 +331,10 @@ QCoro::Task<> VideoScenesViewModel::save()
             _services.dialogs.presenter.error(QStringLiteral("Could not save"),
                 VideoComposeService::friendlyMessage(std::current_exception()));
     }
-    if (self)
-        update(&VideoScenesState::saving, false);
+    if (self) {
+        _state.submission.set({});
+        Q_EMIT changed();
+    }
 }
 
 QCoro::Task<bool> VideoScenesViewModel::build()

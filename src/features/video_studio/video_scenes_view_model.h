@@ -76,15 +76,17 @@ struct VideoScenesState {
     QList<VideoSceneRow> rows;
     QList<VideoMusicRow> music;
     bool dirty = false;
-    bool saving = false;
+    // The save on its way.
+    LoadOnly submission;
+    bool saving() const { return submission.isLoading(); }
     bool building = false;
     std::optional<double> buildProgress;
     std::optional<QString> buildStage;
 
     // The state holds what the load gave, the load itself stands beside it
     // (VideoScenesViewModel::recipe()).
-    bool canSave() const { return editable && dirty && !saving && !building; }
-    bool canBuild() const { return hasComposition && !saving && !building; }
+    bool canSave() const { return editable && dirty && !saving() && !building; }
+    bool canBuild() const { return hasComposition && !saving() && !building; }
     bool operator==(const VideoScenesState&) const = default;
 };
 

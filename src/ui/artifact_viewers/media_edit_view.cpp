@@ -225,7 +225,7 @@ void MediaEditView::build(PlayedMediaArtifact* preview, bool video)
         _openEditor = new TextActionButton(QStringLiteral("Open the editor"), bar);
         _openEditor->setIcon(KitIcon::monitor);
         connect(_openEditor, &TextActionButton::activated, this, [this] {
-            if (_controller && !_saving)
+            if (_controller && !_submission.isLoading())
                 artifact_viewers::openVideoEditor(*_controller);
         });
         row->addWidget(_openEditor);
@@ -277,21 +277,22 @@ QString MediaEditView::errorText() const
 
 void MediaEditView::sync()
 {
-    _done->setEnabled(!_saving);
+    _done->setEnabled(!_submission.isLoading());
     if (_openEditor)
-        _openEditor->setEnabled(!_saving);
+        _openEditor->setEnabled(!_submission.isLoading());
     if (!_save)
         return;
     // A derived version needs the original on the server and an edit to save.
     const bool saveable = _video && _video->isDirty() && editOriginOf(_controller).backendArtifactId;
-    _save->setVisible(saveable || _saving);
-    _save->setEnabled(!_saving);
-    _save->setText(_saving ? QStringLiteral("Saving…") : QStringLiteral("Save as new version"));
+    _save->setVisible(saveable || _submission.isLoading());
+    _save->setEnabled(!_submission.isLoading());
+    _save->setText(
+        _submission.isLoading() ? QStringLiteral("Saving…") : QStringLiteral("Save as new version"));
 }
 
 void MediaEditView::finish()
 {
-    if (!_controller || _saving)
+    if (!_controller || _submission.isLoading())
         return;
     if (_video) {
         _controller->exitVideoEditMode();
@@ -313,9 +314,9 @@ void MediaEditView::finish()
 void MediaEditView::save()
 {
     const EditOrigin origin = editOriginOf(_controller);
-    if (!_controller || !_video || _saving || !origin.backendArtifactId)
+    if (!_controller || !_video || _submission.isLoading() || !origin.backendArtifactId)
         return;
-    _saving = true;
+    _submission.begin();
     _error->hide();
     sync();
     runDetached([](QPointer<MediaEditView> self, QPointer<ArtifactPanelController> controller,
@@ -333,7 +334,7 @@ void MediaEditView::save()
         // On success the panel moves to the new version and this view goes.
         if (!self)
             co_return;
-        self->_saving = false;
+        self->_submission.set({});
         if (failure) {
             self->_error->setText(QStringLiteral("Couldn't save the new version: ") + *failure);
             self->_error->show();

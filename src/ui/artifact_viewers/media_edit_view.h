@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
@@ -90,7 +92,7 @@ public:
     // The preview's address (the staged file).
     QString previewUrl() const;
     QString errorText() const;
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
 
 private:
     void build(PlayedMediaArtifact* preview, bool video);
@@ -110,7 +112,8 @@ private:
     PrimaryButton* _save = nullptr;
     KitLabel* _error = nullptr;
     KitLabel* _notice = nullptr;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     bool _panelVisible = true;
 };
 

@@ -201,22 +201,23 @@ void PdfArtifactView::load()
 
 void PdfArtifactView::handleExpiry()
 {
-    if (_healAttempted || _refreshing || !canHeal()) {
+    if (_healAttempted || _linkRenewal.isLoading() || !canHeal()) {
         settle(State::expired);
         return;
     }
     _healAttempted = true;
-    _refreshing = true;
+    _linkRenewal.begin();
     runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
         const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
             self->_controller, self->_backendArtifactId, self->_refreshUrl);
         if (!self)
             co_return;
-        self->_refreshing = false;
         if (!fresh) {
+            self->_linkRenewal.fail(pdfExpiredMessage);
             self->settle(State::expired);
             co_return;
         }
+        self->_linkRenewal.set({});
         self->_currentUrl = *fresh;
         self->load();
     }(this));
@@ -229,18 +230,20 @@ void PdfArtifactView::retry()
         load();
         return;
     }
-    if (_refreshing)
+    if (_linkRenewal.isLoading())
         return;
     _healAttempted = true;
-    _refreshing = true;
+    _linkRenewal.begin();
     runDetached([](QPointer<PdfArtifactView> self) -> QCoro::Task<> {
         const std::optional<QString> fresh = co_await artifact_viewers::refreshArtifactUrl(
             self->_controller, self->_backendArtifactId, self->_refreshUrl);
         if (!self)
             co_return;
-        self->_refreshing = false;
-        if (!fresh)
+        if (!fresh) {
+            self->_linkRenewal.fail(pdfExpiredMessage);
             co_return;
+        }
+        self->_linkRenewal.set({});
         self->_currentUrl = *fresh;
         self->load();
     }(this));

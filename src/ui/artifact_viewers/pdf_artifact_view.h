@@ -56,7 +56,8 @@ private:
     bool _expired = false;
     bool _downloading = false;
     bool _healAttempted = false;
-    bool _refreshing = false;
+    // The renewal of an expired link; one at a time.
+    LoadOnly _linkRenewal;
 
     // Null when the PDF module cannot be loaded (the view then says it failed).
     PdfPages* _pages = nullptr;

@@ -370,14 +370,14 @@ void SagaReviewRowTile::syncFields()
             const QSignalBlocker block(field);
             field->setText(shown);
         }
-        field->setReadOnly(!ready || _saving);
+        field->setReadOnly(!ready || _submission.isLoading());
         field->setEnabled(ready);
     }
     if (_hold)
-        _hold->setEnabled(!_saving);
+        _hold->setEnabled(!_submission.isLoading());
     if (_save) {
-        _save->setEnabled(!_saving);
-        _save->setText(_saving ? QStringLiteral("Saving…") : QStringLiteral("Save changes"));
+        _save->setEnabled(!_submission.isLoading());
+        _save->setText(_submission.isLoading() ? QStringLiteral("Saving…") : QStringLiteral("Save changes"));
     }
 }
 
@@ -399,7 +399,7 @@ QStringList SagaReviewRowTile::shownTexts() const
 
 void SagaReviewRowTile::hold()
 {
-    if (!_artifact || _saving || !ViewerEnvironment::current().mayReleaseBroadcasts())
+    if (!_artifact || _submission.isLoading() || !ViewerEnvironment::current().mayReleaseBroadcasts())
         return;
     QPointer<SagaReviewRowTile> self(this);
     runDetached([](QPointer<SagaReviewRowTile> self, QPointer<SagaReviewGridArtifact> artifact,
@@ -416,12 +416,12 @@ void SagaReviewRowTile::hold()
 
 void SagaReviewRowTile::saveVariables()
 {
-    if (!_artifact || _saving || !_row.isReady())
+    if (!_artifact || _submission.isLoading() || !_row.isReady())
         return;
     QMap<QString, QString> values;
     for (int i = 0; i < _fields.size(); ++i)
         values.insert(_fieldNames[i], _fields[i]->text());
-    _saving = true;
+    _submission.begin();
     syncFields();
     QPointer<SagaReviewRowTile> self(this);
     runDetached([](QPointer<SagaReviewRowTile> self, QPointer<SagaReviewGridArtifact> artifact,
@@ -429,7 +429,7 @@ void SagaReviewRowTile::saveVariables()
         const bool ok = co_await artifact->editRowVariables(postId, values);
         if (!self)
             co_return;
-        self->_saving = false;
+        self->_submission.set({});
         self->syncFields();
         if (ok)
             showSuccess(self, QStringLiteral("Saved"));

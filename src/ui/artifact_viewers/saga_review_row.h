@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/saga_review_data.h"
 #include "ui/kit/kit_widget.h"
 
@@ -64,7 +65,7 @@ public:
 
     bool isExpanded() const { return _expanded; }
     void setExpanded(bool expanded);
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
     // Test access to the parts.
     SagaReviewRowCheckbox* checkbox() const { return _checkbox; }
     ElegantTextField* field(const QString& name) const;
@@ -87,7 +88,8 @@ private:
     SagaReviewRow _row;
     bool _striped = false;
     bool _expanded = false;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     QStringList _fieldNames;
 
     SagaReviewRowCheckbox* _checkbox = nullptr;

@@ -7,7 +7,6 @@
 #include "data/artifacts/studio_document_io.h"
 #include "data/chat/chat_resume_event.h"
 #include "data/chat/chat_service.h"
-#include "data/connections/oauth_connection_service.h"
 #include "navigation/router.h"
 #include "net/error_translator.h"
 #include "platform/platform_folders.h"
@@ -52,8 +51,9 @@ ChatService* boundChat(const std::optional<QString>& conversationId)
 
 } // namespace
 
-ViewerEnvironment::ViewerEnvironment(DioClient* client)
+ViewerEnvironment::ViewerEnvironment(DioClient* client, ConnectionsRead connections)
     : _client(client)
+    , _connections(std::move(connections))
 {
     if (_client) {
         _io = std::make_shared<const ArtifactIO>(_client);
@@ -179,7 +179,10 @@ QCoro::Task<bool> ViewerEnvironment::sendInterruptResponse(
 QCoro::Task<QHash<QString, bool>> ViewerEnvironment::connectedProviders()
 {
     QHash<QString, bool> connected;
-    const QList<OAuthConnection> connections = co_await OAuthConnectionService::fetchConnections();
+    if (!_connections)
+        co_return connected;
+    const ConnectionsRead read = _connections;
+    const QList<OAuthConnection> connections = co_await read();
     for (const OAuthConnection& connection : connections)
         connected.insert(connection.provider.toLower(), connection.connected);
     co_return connected;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/artifacts/artifact_io.h"
+#include "data/connections/connection_records.h"
 #include "navigation/route_extra.h"
 
 #include <QCoro/QCoroTask>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <QHash>
+#include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,9 +29,13 @@ class QWidget;
 // client when it installs the panel; tests install their own.
 class ViewerEnvironment {
 public:
+    // The accounts' OAuth connections (OAuthConnectionService::fetchConnections).
+    using ConnectionsRead = std::function<QCoro::Task<QList<OAuthConnection>>()>;
+
     // The artifact fetches go through `client`; without one (the default
-    // before anything is installed) they fail.
-    explicit ViewerEnvironment(DioClient* client = nullptr);
+    // before anything is installed) they fail. The connected providers are
+    // read through `connections`; without it none is connected.
+    explicit ViewerEnvironment(DioClient* client = nullptr, ConnectionsRead connections = {});
     virtual ~ViewerEnvironment() = default;
 
     static ViewerEnvironment& current();
@@ -76,6 +82,7 @@ public:
 
 private:
     DioClient* _client;
+    ConnectionsRead _connections;
     std::shared_ptr<const ArtifactIO> _io;
     std::shared_ptr<const StudioDocumentIO> _studioIO;
 };

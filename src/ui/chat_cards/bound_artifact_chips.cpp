@@ -115,7 +115,7 @@ PressableStyle chipSurface()
 
 namespace bound_artifacts {
 
-void setDocumentLookup(DocumentLookup lookup)
+void install(DocumentLookup lookup)
 {
     installedDocumentLookup() = std::move(lookup);
 }

@@ -17,7 +17,7 @@ namespace bound_artifacts {
 // The application installs DocumentService::getDocumentById over the shared
 // client; unset (or throwing), the open fails with the error's text.
 using DocumentLookup = std::function<QCoro::Task<std::optional<Document>>(QString documentId)>;
-void setDocumentLookup(DocumentLookup lookup);
+void install(DocumentLookup lookup);
 // Opens a bound file in the side panel: by its download link, else through
 // the library document's link ("This document is still processing. Try
 // again in a moment." when it has none). Runs to its end on its own.

@@ -69,7 +69,7 @@ QCoro::Task<> fetchImage(
 
 namespace ChatCardFetch {
 
-void setReads(Reads reads)
+void install(Reads reads)
 {
     installedReads() = std::move(reads);
 }

@@ -29,7 +29,7 @@ struct Reads {
     // The JSON body of a GET of a web address.
     std::function<QCoro::Task<Json>(QString url)> getJson;
 };
-void setReads(Reads reads);
+void install(Reads reads);
 
 // The picture at `url` (http or https; anything else fails at once).
 // `done` runs on the UI thread with the image, or a null image when the

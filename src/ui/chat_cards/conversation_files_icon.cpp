@@ -63,7 +63,7 @@ void ConversationFilesModel::setState(ConversationFilesState state)
     Q_EMIT changed();
 }
 
-void ConversationFilesModel::setLister(Lister lister)
+void ConversationFilesModel::install(Lister lister)
 {
     installedLister() = std::move(lister);
 }

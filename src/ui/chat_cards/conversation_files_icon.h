@@ -31,7 +31,7 @@ public:
     // Where lists come from: the application installs
     // ConversationArtifactService::list over the shared client; unset, every
     // list fails.
-    static void setLister(Lister lister);
+    static void install(Lister lister);
     static QCoro::Task<QList<BoundArtifact>> list(QString conversationId);
 
 Q_SIGNALS:

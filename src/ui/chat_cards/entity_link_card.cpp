@@ -309,7 +309,7 @@ QCoro::Task<> lookUp(LinkKind kind, QString id, std::shared_ptr<LookupAnswer> an
 
 namespace entity_lookup {
 
-void setSource(Source source)
+void install(Source source)
 {
     installedEntitySource() = std::move(source);
     AccountScope::current().get<EntityLookupMemo>().answers.clear();

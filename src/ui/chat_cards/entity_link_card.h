@@ -47,7 +47,7 @@ std::optional<EntityDisplay> display(
 // lookup fails.
 namespace entity_lookup {
 using Source = std::function<QCoro::Task<std::optional<Json>>(LinkKind kind, QString id)>;
-void setSource(Source source); // empty: none
+void install(Source source); // empty: none
 QCoro::Task<std::optional<Json>> fetch(LinkKind kind, QString id);
 } // namespace entity_lookup
 

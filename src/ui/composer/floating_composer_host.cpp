@@ -5,7 +5,6 @@
 #include "base/debug_print.h"
 #include "data/attachments/attachment_staging_controller.h"
 #include "data/chat/chat_service.h"
-#include "data/chat_payloads/literal_dispatcher.h"
 #include "data/chat_payloads/messaging_composer_api.h"
 #include "data/chat_payloads/pending_actions_for_thread_service.h"
 #include "navigation/router.h"
@@ -539,10 +538,11 @@ QCoro::Task<bool> FloatingComposerHost::handleComposerSend(
         const std::optional<QString> replacedDraft = s.activePaId();
         QPointer<PendingActionsForThreadService> threads = s.pendingActionsService();
         try {
-            if (_services.literalSend)
-                co_await _services.literalSend(*binding, text);
-            else
-                co_await LiteralDispatcher::send(*binding, text);
+            const auto send
+                = _services.literalSend ? _services.literalSend : ComposerRequests::installed().literalSend;
+            if (!send)
+                throw std::runtime_error("no send installed");
+            co_await send(*binding, text);
         } catch (const std::exception& e) {
             // The text stays in the bar and the draft it would replace stays pending.
             if (self)

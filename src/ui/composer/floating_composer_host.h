@@ -29,7 +29,7 @@ struct FloatingComposerHostServices {
     AttachmentStagingController* staging = nullptr; // null: the application's staging list
     // The route path in view (without its query); unset: the app router's.
     std::function<QString()> currentPath;
-    // Unset: LiteralDispatcher::send.
+    // Unset: the installed one (ComposerRequests).
     std::function<QCoro::Task<>(LiteralSendBinding binding, QString text)> literalSend;
     // Unset: the installed ones (ComposerRequests).
     std::function<QCoro::Task<PendingActionSnapshot>(QString threadId, QString platform,

@@ -6,6 +6,7 @@
 #include "data/connections/tracking_surfaces.h"
 #include "navigation/router.h"
 #include "navigation/router_navigator.h"
+#include "ui/connections/connect_requests.h"
 #include "ui/connections/in_place_connect.h"
 #include "ui/connections/setup_page_registry.h"
 #include "ui/kit/overlays/toast.h"
@@ -354,7 +355,9 @@ ConnectFlowHost ConnectFlowHost::standard()
     host.pushPage = wizard_routes::pushNamed;
     host.pushLocation = connectFlowPushLocation;
     host.guard = XLinkHijackGuard::guardOrProceed;
-    host.connect = OAuthConnectionService::connect;
+    host.connect = [](QString provider, std::optional<QString> product) {
+        return connect_requests::installed().connect(std::move(provider), std::move(product));
+    };
     host.offerPicker = [](const QWidget* context, OAuthConnectResult callback) {
         return maybePresentOAuthAssetPickerForResult(context, std::move(callback));
     };

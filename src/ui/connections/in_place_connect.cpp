@@ -2,7 +2,7 @@
 
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "data/connections/oauth_connection_service.h"
+#include "ui/connections/connect_requests.h"
 #include "ui/connections/oauth_asset_picker.h"
 #include "ui/kit/overlays/handoff_sheets.h"
 #include "ui/kit/overlays/toast.h"
@@ -14,17 +14,10 @@
 
 namespace {
 
-std::function<QCoro::Task<bool>()>& linkCheckSeam()
-{
-    static std::function<QCoro::Task<bool>()> check;
-    return check;
-}
-
 QCoro::Task<bool> linkCheck()
 {
-    if (linkCheckSeam())
-        co_return co_await linkCheckSeam()();
-    co_return co_await OAuthLinkCheckService::willHijackTwitterOAuth();
+    const std::function<QCoro::Task<bool>()> check = connect_requests::installed().linkCheck;
+    co_return co_await check();
 }
 
 QString choiceName(XLinkHandoffChoice choice)
@@ -42,7 +35,8 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
     OAuthConnectResult callback;
     std::exception_ptr failure;
     try {
-        callback = co_await OAuthConnectionService::connect(target.provider, target.product);
+        const OAuthConnectRequests::Connect connect = connect_requests::installed().connect;
+        callback = co_await connect(target.provider, target.product);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -60,11 +54,6 @@ QCoro::Task<InPlaceConnectResult> runInPlaceConnect(
     if (page)
         co_await maybePresentOAuthAssetPickerForResult(page, callback);
     co_return InPlaceConnectResult::success;
-}
-
-void XLinkHijackGuard::setLinkCheck(std::function<QCoro::Task<bool>()> check)
-{
-    linkCheckSeam() = std::move(check);
 }
 
 QCoro::Task<bool> XLinkHijackGuard::guardOrProceed(const QWidget* context, QString provider)

@@ -26,7 +26,4 @@ class XLinkHijackGuard {
 public:
     // True when the caller may go on, false when it must stop.
     static QCoro::Task<bool> guardOrProceed(const QWidget* context, QString provider);
-
-    // Tests: the link check in place of OAuthLinkCheckService; none: the service.
-    static void setLinkCheck(std::function<QCoro::Task<bool>()> check);
 };

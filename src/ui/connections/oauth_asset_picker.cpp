@@ -193,17 +193,6 @@ OAuthAssetProviderStyle OAuthAssetProviderStyle::of(const QString& provider)
     return { QStringLiteral("this account"), QStringLiteral("pages"), AppTheme::primary, QString() };
 }
 
-OAuthAssetSource OAuthAssetSource::service()
-{
-    OAuthAssetSource source;
-    source.fetch
-        = [](QString provider) { return OAuthConnectionService::fetchAvailableAssets(std::move(provider)); };
-    source.attach = [](QString provider, QStringList ids) {
-        return OAuthConnectionService::attachAssets(std::move(provider), std::move(ids));
-    };
-    return source;
-}
-
 // ---- OAuthAssetRow ---------------------------------------------------------
 
 OAuthAssetRow::OAuthAssetRow(OAuthAvailableAsset asset, int position, QWidget* parent)

@@ -3,6 +3,7 @@
 #include "base/loadable.h"
 #include "data/connections/connection_records.h"
 #include "data/connections/oauth_connection_service.h"
+#include "ui/connections/connect_requests.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QCoro/QCoroTask>
@@ -46,15 +47,6 @@ struct OAuthAssetProviderStyle {
     static OAuthAssetProviderStyle of(const QString& provider);
 };
 
-// Where the picker reads and attaches pages; the OAuth connection service by
-// default, replaced in tests.
-struct OAuthAssetSource {
-    std::function<QCoro::Task<OAuthAvailableAssetsResult>(QString provider)> fetch;
-    std::function<QCoro::Task<OAuthAttachAssetsResult>(QString provider, QStringList ids)> attach;
-
-    static OAuthAssetSource service();
-};
-
 // One page of the list: check box, name, "Already added" for an attached page
 // (which does not react). Named "oauth-asset-row-" + the asset id.
 class OAuthAssetRow : public KitWidget {
@@ -89,8 +81,8 @@ private:
 class OAuthAssetPickerBody : public KitWidget {
     Q_OBJECT
 public:
-    explicit OAuthAssetPickerBody(
-        QString provider, OAuthAssetSource source = OAuthAssetSource::service(), QWidget* parent = nullptr);
+    explicit OAuthAssetPickerBody(QString provider,
+        OAuthAssetSource source = connect_requests::installed().assets, QWidget* parent = nullptr);
 
     const QString& provider() const { return _provider; }
     const OAuthAssetProviderStyle& providerStyle() const { return _style; }
@@ -154,10 +146,10 @@ private:
 // is "true" and its "provider" is "linkedin", "linkedinCommunity" or
 // "facebook", the picker for that provider; otherwise `notShown` at once.
 QCoro::Task<OAuthAssetPickerResult> maybePresentOAuthAssetPickerForResult(const QWidget* context,
-    OAuthConnectResult callback, OAuthAssetSource source = OAuthAssetSource::service());
+    OAuthConnectResult callback, OAuthAssetSource source = connect_requests::installed().assets);
 
 // Shows the picker sheet for `provider` in the window of `context` and gives
 // the result it closed with; `skipped` with both counts 0 when it was
 // dismissed (barrier, Esc, close button) or could not be shown.
 QCoro::Task<OAuthAssetPickerResult> presentOAuthAssetPicker(
-    const QWidget* context, QString provider, OAuthAssetSource source = OAuthAssetSource::service());
+    const QWidget* context, QString provider, OAuthAssetSource source = connect_requests::installed().assets);

@@ -689,7 +689,7 @@ PlaybookEditForm::PlaybookEditForm(Note note, NoteRepository* repository, QWidge
     buttons->addWidget(_save);
     column->addLayout(buttons);
     connect(_cancel, &TextActionButton::activated, this, [this] {
-        if (!_saving)
+        if (!_submission.isLoading())
             Q_EMIT closeRequested(std::nullopt);
     });
     connect(_save, &PrimaryButton::activated, this, &PlaybookEditForm::save);
@@ -744,7 +744,7 @@ bool PlaybookEditForm::eventFilter(QObject* watched, QEvent* event)
 
 void PlaybookEditForm::save()
 {
-    if (_saving)
+    if (_submission.isLoading())
         return;
     const QString content = text().trimmed();
     if (content.isEmpty())
@@ -753,7 +753,7 @@ void PlaybookEditForm::save()
         Q_EMIT closeRequested(std::nullopt);
         return;
     }
-    _saving = true;
+    _submission.begin();
     refresh();
     runDetached(doSave(content));
 }
@@ -776,7 +776,7 @@ QCoro::Task<> PlaybookEditForm::doSave(QString content)
     if (!self)
         co_return;
     if (!saved) {
-        _saving = false;
+        _submission.set({});
         refresh();
         showError(this, kSaveFailed);
         co_return;
@@ -786,12 +786,12 @@ QCoro::Task<> PlaybookEditForm::doSave(QString content)
 
 void PlaybookEditForm::refresh()
 {
-    _editor->setEnabled(!_saving);
-    _cancel->setEnabled(!_saving);
-    _save->setEnabled(!_saving);
-    _save->setText(_saving ? QString() : QStringLiteral("Save"));
-    _spinner->setVisible(_saving);
-    if (_saving) {
+    _editor->setEnabled(!_submission.isLoading());
+    _cancel->setEnabled(!_submission.isLoading());
+    _save->setEnabled(!_submission.isLoading());
+    _save->setText(_submission.isLoading() ? QString() : QStringLiteral("Save"));
+    _spinner->setVisible(_submission.isLoading());
+    if (_submission.isLoading()) {
         const QSize s = _spinner->sizeHint();
         _spinner->setGeometry(
             QRect(QPoint((_save->width() - s.width()) / 2, (_save->height() - s.height()) / 2), s));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/planning/note.h"
 #include "data/planning/playbook_chapters.h"
 #include "ui/kit/kit_widget.h"
@@ -221,7 +222,7 @@ public:
     QPlainTextEdit* editor() const { return _editor; }
     PrimaryButton* saveButton() const { return _save; }
     TextActionButton* cancelButton() const { return _cancel; }
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
     QString text() const;
     void setText(const QString& text);
 
@@ -247,7 +248,8 @@ private:
     TextActionButton* _cancel;
     PrimaryButton* _save;
     CircularLoader* _spinner;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
 };
 
 // Opens the "Edit playbook" sheet over `context`'s window; completes with

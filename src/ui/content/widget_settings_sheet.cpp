@@ -255,7 +255,7 @@ WidgetSettingsSheet::WidgetSettingsSheet(WidgetSettings settings, WidgetSave sav
 
 void WidgetSettingsSheet::clearSubject()
 {
-    if (_saving)
+    if (_submission.isLoading())
         return;
     _subject.reset();
     refresh();
@@ -263,14 +263,14 @@ void WidgetSettingsSheet::clearSubject()
 
 void WidgetSettingsSheet::save()
 {
-    if (_saving)
+    if (_submission.isLoading())
         return;
     Json patch = buildPatch(_settings, _focus->text(), _policy->text(), _subject);
     if (patch.empty()) {
         Q_EMIT closeRequested(false);
         return;
     }
-    _saving = true;
+    _submission.begin();
     _error.reset();
     refresh();
     runDetached(doSave(_settings.widgetInstanceId, std::move(patch)));
@@ -302,7 +302,7 @@ QCoro::Task<> WidgetSettingsSheet::doSave(QString id, Json patch)
         Q_EMIT closeRequested(true);
         co_return;
     }
-    _saving = false;
+    _submission.set({});
     _error = error;
     refresh();
 }
@@ -311,17 +311,17 @@ void WidgetSettingsSheet::refresh()
 {
     _subjectBox->setText(_subject ? _subject->name : QString());
     _clearSubject->setVisible(_subject.has_value());
-    _clearSubject->setEnabled(!_saving);
-    _focus->setFieldEnabled(!_saving);
-    _policy->setFieldEnabled(!_saving);
+    _clearSubject->setEnabled(!_submission.isLoading());
+    _focus->setFieldEnabled(!_submission.isLoading());
+    _policy->setFieldEnabled(!_submission.isLoading());
     _errorGap->setVisible(_error.has_value());
     _errorLabel->setVisible(_error.has_value());
     _errorLabel->setText(_error.value_or(QString()));
-    _cancel->setEnabled(!_saving);
-    _saveButton->setEnabled(!_saving);
-    _saveButton->setText(_saving ? QString() : QStringLiteral("Save"));
-    _spinner->setVisible(_saving);
-    if (_saving) {
+    _cancel->setEnabled(!_submission.isLoading());
+    _saveButton->setEnabled(!_submission.isLoading());
+    _saveButton->setText(_submission.isLoading() ? QString() : QStringLiteral("Save"));
+    _spinner->setVisible(_submission.isLoading());
+    if (_submission.isLoading()) {
         const QSize s = _spinner->sizeHint();
         _spinner->setGeometry(QRect(
             QPoint((_saveButton->width() - s.width()) / 2, (_saveButton->height() - s.height()) / 2), s));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "ui/kit/kit_widget.h"
 
 #include <QCoro/QCoroTask>
@@ -104,7 +105,7 @@ public:
     void clearSubject();
     void cancel() { Q_EMIT closeRequested(false); }
 
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
     std::optional<QString> errorText() const { return _error; }
     std::optional<WidgetSubject> subject() const { return _subject; }
     LabelledTextArea* focusArea() const { return _focus; }
@@ -120,7 +121,8 @@ private:
     WidgetSettings _settings;
     WidgetSave _save;
     std::optional<WidgetSubject> _subject;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     std::optional<QString> _error;
     QLineEdit* _subjectBox;
     ElegantIconButton* _clearSubject;

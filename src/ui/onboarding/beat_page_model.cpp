@@ -120,10 +120,10 @@ QCoro::Task<> BeatPageModel::bootstrap()
 
 QCoro::Task<bool> BeatPageModel::commit(Json outputs)
 {
-    if (_saving)
+    if (_submission.isLoading())
         co_return false;
     QPointer<BeatPageModel> guard(this);
-    _saving = true;
+    _submission.begin();
     _commitError.reset();
     Q_EMIT changed();
     const OnboardingWalkerApi api = _api;
@@ -135,7 +135,7 @@ QCoro::Task<bool> BeatPageModel::commit(Json outputs)
         const QString text = friendlyErrorMessage(std::current_exception());
         if (!guard)
             co_return false;
-        _saving = false;
+        _submission.set({});
         _commitError = text;
         Q_EMIT changed();
         co_return false;

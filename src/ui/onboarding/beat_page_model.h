@@ -85,11 +85,11 @@ public:
     // Whether the page has something to show: the configuration's answer,
     // or what the page set since.
     bool hasContent() const { return _hasContent; }
-    bool saving() const { return _saving; }
+    bool saving() const { return _submission.isLoading(); }
     bool redirecting() const { return _redirecting; }
     const std::optional<WalkerProgress>& progress() const { return _progress; }
     // `idle` while not saving, else the page's saving text.
-    QString label(const QString& idle) const { return _saving ? _policy.savingLabel : idle; }
+    QString label(const QString& idle) const { return _submission.isLoading() ? _policy.savingLabel : idle; }
     // A page with content keeps it shown under a later failed reload.
     void setHasContent(bool has) { _hasContent = has; }
 
@@ -112,7 +112,8 @@ private:
     Calls _calls;
     Configure _configure;
     LoadOnly _load;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     bool _redirecting = false;
     bool _hasContent = false;
     std::optional<QString> _commitError;

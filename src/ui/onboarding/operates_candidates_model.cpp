@@ -20,7 +20,7 @@ OperatesCandidatesModel::OperatesCandidatesModel(OperatesCandidates candidates, 
 
 void OperatesCandidatesModel::toggle(int position)
 {
-    if (_saving || position < 0 || position >= _candidates.candidates.size())
+    if (_submission.isLoading() || position < 0 || position >= _candidates.candidates.size())
         return;
     _selected.toggle(position);
     Q_EMIT changed();
@@ -31,7 +31,7 @@ QCoro::Task<bool> OperatesCandidatesModel::track()
     if (!canTrack())
         co_return false;
     QPointer<OperatesCandidatesModel> guard(this);
-    _saving = true;
+    _submission.begin();
     _error.reset();
     Q_EMIT changed();
     const Add add = _add;
@@ -55,7 +55,7 @@ QCoro::Task<bool> OperatesCandidatesModel::track()
         } catch (...) {
             if (!guard)
                 co_return false;
-            _saving = false;
+            _submission.set({});
             _error = failureText();
             Q_EMIT changed();
             co_return false;

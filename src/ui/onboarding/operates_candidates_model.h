@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/onboarding/walker_client.h"
 #include "ui/onboarding/ordered_id_set.h"
 
@@ -27,8 +28,8 @@ public:
     const OperatesCandidates& candidates() const { return _candidates; }
     const OrderedIdSet<int>& selected() const { return _selected; }
     bool isPicked(int position) const { return _selected.contains(position); }
-    bool saving() const { return _saving; }
-    bool canTrack() const { return !_saving && !_selected.isEmpty(); }
+    bool saving() const { return _submission.isLoading(); }
+    bool canTrack() const { return !_submission.isLoading() && !_selected.isEmpty(); }
     const std::optional<QString>& errorMessage() const { return _error; }
     bool done() const { return _done; }
 
@@ -48,7 +49,8 @@ private:
     Add _add;
     OrderedIdSet<int> _selected;
     QSet<int> _added;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     bool _done = false;
     std::optional<QString> _error;
 };

@@ -348,9 +348,9 @@ void RowEditAffordance::submit()
     if (!_field)
         return;
     const QString instruction = _field->text().trimmed();
-    if (instruction.isEmpty() || _submitting || !_open)
+    if (instruction.isEmpty() || _submission.isLoading() || !_open)
         return;
-    _submitting = true;
+    _submission.begin();
     _error.reset();
     render();
     RowPatchRequest request;
@@ -384,7 +384,7 @@ QCoro::Task<> RowEditAffordance::doSubmit(RowPatchRequest request)
     }
     if (!self)
         co_return;
-    _submitting = false;
+    _submission.set({});
     _error = error;
     _applied = false;
     if (result)
@@ -465,7 +465,7 @@ bool RowEditAffordance::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && _open) {
         event->accept();
-        if (event->type() == QEvent::KeyPress && !_submitting) {
+        if (event->type() == QEvent::KeyPress && !_submission.isLoading()) {
             closePanel();
             if (_glyph->isVisible())
                 _glyph->setFocus(Qt::TabFocusReason);
@@ -515,9 +515,9 @@ void RowEditAffordance::render()
     const bool diff = _result.has_value();
     _inputPanel->setVisible(!diff);
     _diffPanel->setVisible(diff);
-    _field->setReadOnly(_submitting);
-    _send->setVisible(!_submitting);
-    _spinner->setVisible(_submitting);
+    _field->setReadOnly(_submission.isLoading());
+    _send->setVisible(!_submission.isLoading());
+    _spinner->setVisible(_submission.isLoading());
     _errorLabel->setText(_error.value_or(QString()));
     _errorLabel->setVisible(_error.has_value());
     if (diff) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/json.h"
+#include "base/loadable.h"
 #include "data/onboarding/plan_clients.h"
 
 #include <QCoro/QCoroTask>
@@ -76,7 +77,7 @@ public:
     // The glyph's target opacity: 0 disabled, 1 open or hovered, else 0.
     qreal glyphOpacity() const;
     bool isOpen() const { return _open; }
-    bool isSubmitting() const { return _submitting; }
+    bool isSubmitting() const { return _submission.isLoading(); }
     const std::optional<QString>& error() const { return _error; }
     const std::optional<RowPatchResult>& result() const { return _result; }
     QWidget* child() const { return _child; }
@@ -135,7 +136,8 @@ private:
     bool _hovering = false;
     bool _glyphFocused = false;
     bool _open = false;
-    bool _submitting = false;
+    // The rewrite on its way.
+    LoadOnly _submission;
     bool _applied = false;
     std::optional<QString> _error;
     std::optional<RowPatchResult> _result;

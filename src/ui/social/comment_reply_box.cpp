@@ -28,9 +28,9 @@ void CommentReplyBox::setText(const QString& text)
 QCoro::Task<> CommentReplyBox::send()
 {
     const QString reply = m_text.trimmed();
-    if (reply.isEmpty() || !m_send || m_sending)
+    if (reply.isEmpty() || !m_send || m_submission.isLoading())
         co_return;
-    m_sending = true;
+    m_submission.begin();
     Q_EMIT changed();
     QPointer<CommentReplyBox> self(this);
     bool sent = true;
@@ -42,7 +42,7 @@ QCoro::Task<> CommentReplyBox::send()
     }
     if (!self)
         co_return;
-    m_sending = false;
+    m_submission.set({});
     if (sent) {
         m_text.clear();
         m_open = false;

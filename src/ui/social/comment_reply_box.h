@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/loadable.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
@@ -19,7 +21,7 @@ public:
 
     bool canReply() const { return static_cast<bool>(m_send); }
     bool isOpen() const { return m_open; }
-    bool isSending() const { return m_sending; }
+    bool isSending() const { return m_submission.isLoading(); }
     const QString& text() const { return m_text; }
     // "Reply", or "Cancel" while the box is open.
     QString toggleLabel() const;
@@ -35,6 +37,7 @@ Q_SIGNALS:
 private:
     Send m_send;
     bool m_open = false;
-    bool m_sending = false;
+    // The reply on its way.
+    LoadOnly m_submission;
     QString m_text;
 };

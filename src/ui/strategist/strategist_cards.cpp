@@ -192,7 +192,7 @@ SourceCadenceRow::SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, 
     Zoom::setContentsMargins(_note, 22, 0, 0, 0);
     column->addWidget(_note);
     connect(_trigger, &TextActionButton::activated, this, [this] {
-        if (_isSaving)
+        if (_submission.isLoading())
             return;
         QList<ElegantPopupItem<int>> items;
         for (const auto& preset : strategy_draft_wording::cadencePresets()) {
@@ -223,16 +223,16 @@ QString SourceCadenceRow::triggerLabel() const
 void SourceCadenceRow::render()
 {
     _trigger->setText(triggerLabel());
-    _trigger->setEnabled(!_isSaving);
-    _trigger->setVisible(!_isSaving);
-    _saving->setVisible(_isSaving);
+    _trigger->setEnabled(!_submission.isLoading());
+    _trigger->setVisible(!_submission.isLoading());
+    _saving->setVisible(_submission.isLoading());
     _note->setText(_adjustment);
     _note->setVisible(!_adjustment.isEmpty());
 }
 
 QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
 {
-    if (_isSaving)
+    if (_submission.isLoading())
         co_return;
     if (minutes == _cadenceMinutes) {
         _adjustment.clear();
@@ -241,7 +241,7 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
     }
     const qint64 previous = _cadenceMinutes;
     _cadenceMinutes = minutes;
-    _isSaving = true;
+    _submission.begin();
     _adjustment.clear();
     render();
     QPointer<SourceCadenceRow> self(this);
@@ -281,7 +281,7 @@ QCoro::Task<> SourceCadenceRow::pickCadence(int minutes)
         debugPrint(QStringLiteral("[SourceCadenceRow] PATCH ") + _stream.id
             + QStringLiteral(" returned an unexpected body shape; could not reconcile cadenceMinutes."));
     }
-    _isSaving = false;
+    _submission.set({});
     render();
 }
 
@@ -694,7 +694,7 @@ QuestionCardMessage::QuestionCardMessage(const Message& message, ChatService* ch
 
 void QuestionCardMessage::applyDimmed()
 {
-    _dimmed = !_submitting && _chat && (_chat->isSending() || _chat->isStreaming());
+    _dimmed = !_submission.isLoading() && _chat && (_chat->isSending() || _chat->isStreaming());
     if (!_card)
         return;
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(_card->graphicsEffect());
@@ -710,17 +710,17 @@ void QuestionCardMessage::applyDimmed()
 QCoro::Task<> QuestionCardMessage::submit(
     QStringList values, std::optional<QString> freeText, std::optional<bool> confirmed)
 {
-    if (_submitting || _dimmed)
+    if (_submission.isLoading() || _dimmed)
         co_return;
     QPointer<QuestionCardMessage> self(this);
-    _submitting = true;
+    _submission.begin();
     if (_card)
         _card->setSubmitting(true);
     if (_chat)
         co_await _chat->sendQuestionResponse(_interruptId, values, freeText, confirmed);
     if (!self)
         co_return;
-    _submitting = false;
+    _submission.set({});
     if (_card)
         _card->setSubmitting(false);
     applyDimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/chat_payloads/strategy_draft_payload_v1.h"
 #include "data/chat_payloads/strategy_draft_payload_v2.h"
 #include "net/http_response.h"
@@ -53,7 +54,7 @@ public:
     SourceCadenceRow(CommittedStreamRef stream, CadenceSave save, QWidget* parent = nullptr);
 
     qint64 cadenceMinutes() const { return _cadenceMinutes; }
-    bool isSaving() const { return _isSaving; }
+    bool isSaving() const { return _submission.isLoading(); }
     QString adjustmentMessage() const { return _adjustment; }
     QString triggerLabel() const;
     void setNotifier(std::function<void(QString)> notify) { _notify = std::move(notify); }
@@ -65,7 +66,8 @@ private:
 
     CommittedStreamRef _stream;
     qint64 _cadenceMinutes;
-    bool _isSaving = false;
+    // The save on its way.
+    LoadOnly _submission;
     QString _adjustment;
     CadenceSave _save;
     std::function<void(QString)> _notify;
@@ -167,7 +169,7 @@ public:
 
     const QString& fallbackReason() const { return _fallback; }
     bool isDimmed() const { return _dimmed; }
-    bool isSubmitting() const { return _submitting; }
+    bool isSubmitting() const { return _submission.isLoading(); }
     QuestionCard* card() const { return _card; }
 
     QCoro::Task<> submit(QStringList values, std::optional<QString> freeText, std::optional<bool> confirmed);
@@ -180,7 +182,8 @@ private:
     QString _fallback;
     QuestionCard* _card = nullptr;
     bool _dimmed = false;
-    bool _submitting = false;
+    // The answer on its way.
+    LoadOnly _submission;
 };
 
 namespace strategist {

@@ -114,7 +114,7 @@ void ArtifactEditSession::end()
 void ArtifactEditSession::reset()
 {
     end();
-    _saving = false;
+    _submission.set({});
 }
 
 std::optional<DocumentEditSession> ArtifactEditSession::editSession() const
@@ -191,7 +191,7 @@ QCoro::Task<> ArtifactEditSession::discardChanges()
 
 QCoro::Task<> ArtifactEditSession::saveToSource()
 {
-    if (!_presence.current() || _saving)
+    if (!_presence.current() || _submission.isLoading())
         co_return;
     QPointer<ArtifactEditSession> self(this);
     const OpenArtifact item = *_presence.current();
@@ -200,7 +200,7 @@ QCoro::Task<> ArtifactEditSession::saveToSource()
         throw ArtifactIOError(QStringLiteral("Read-only artifact has no bytes to save."));
     if (!item.canSaveToSource())
         throw ArtifactIOError(QStringLiteral("No save destination. Use Save as… (exportAs) instead."));
-    _saving = true;
+    _submission.begin();
     _presence.setError(std::nullopt);
     _presence.notify();
     try {
@@ -216,7 +216,7 @@ QCoro::Task<> ArtifactEditSession::saveToSource()
             = co_await _services.io().saveToSource(item, sent, expected, leaseToken);
         if (!self)
             co_return;
-        _saving = false;
+        _submission.set({});
         if (hash)
             _expectedHash = hash;
         if (artifact)
@@ -224,7 +224,7 @@ QCoro::Task<> ArtifactEditSession::saveToSource()
         _presence.notify();
     } catch (const std::exception& error) {
         if (self) {
-            _saving = false;
+            _submission.set({});
             const auto* ioError = dynamic_cast<const ArtifactIOError*>(&error);
             _presence.setError(ioError ? ioError->message() : friendlyErrorMessage(error));
             _presence.notify();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "data/artifacts/artifact.h"
 #include "data/artifacts/artifact_io.h"
 
@@ -41,7 +42,7 @@ public:
     // Releases a held lease and forgets the session.
     void end();
 
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return _submission.isLoading(); }
     bool hasWriteLease() const { return _lease.has_value(); }
     std::optional<DocumentEditSession> editSession() const;
     const std::optional<QString>& expectedHash() const { return _expectedHash; }
@@ -71,7 +72,8 @@ private:
 
     ArtifactPanelPresence& _presence;
     ArtifactPanelDependencies& _services;
-    bool _saving = false;
+    // The save on its way.
+    LoadOnly _submission;
     std::optional<QString> _leaseDocumentId;
     std::optional<WriteLease> _lease;
     std::optional<QString> _lockedMessage;

@@ -1,4 +1,3 @@
-#include "data/insights/analytics_view_model.h"
 #include "data/insights/audit_service.h"
 #include "data/insights/competitor_service.h"
 #include "data/insights/content_service.h"
@@ -11,8 +10,8 @@
 
 #include <QTest>
 
-// The outside-data clients against the local stand-in: what the analytics
-// and reports pages of a local build read.
+// The outside-data clients against the local stand-in: what the
+// reports, competitors and content pages of a local build read.
 class TstInsightsStandIn : public QObject {
     Q_OBJECT
     std::unique_ptr<StandInSession> _session;
@@ -29,24 +28,6 @@ private Q_SLOTS:
     void seededData()
     {
         DioClient* const client = &DioClient::instance();
-        AnalyticsViewModel analytics(client);
-        runTask(analytics.refresh());
-        QVERIFY(analytics.socialLoaded());
-        // Three Instagram accounts, the Facebook page and a LinkedIn community page.
-        QCOMPARE(analytics.platforms().size(), 5);
-        QCOMPARE(analytics.platforms().first().accountName, QStringLiteral("Northwind Coffee"));
-        const qsizetype monthPoints = analytics.platforms().first().followerHistory.size();
-        QStringList names;
-        for (const PlatformMetricData& rollup : analytics.platforms())
-            names << rollup.displayName() + QLatin1Char('/') + rollup.sourceLabel;
-        QVERIFY2(names.contains(QStringLiteral("northwind.pastry/")), qPrintable(names.join(',')));
-        QVERIFY2(names.contains(QStringLiteral("Northwind Coffee Co./LinkedIn Community")),
-            qPrintable(names.join(',')));
-        // The captures are answered for the period asked: a year holds more.
-        analytics.setTimeRange(TimeRange::year);
-        QTRY_VERIFY(analytics.socialLoaded());
-        QVERIFY(analytics.platforms().first().followerHistory.size() > monthPoints + 40);
-
         SMAccountService accounts(client, [] { return QStringLiteral("owner"); });
         // A category is answered by the messaging seed: two pages, the
         // Instagram account, the X account, a LinkedIn page and a TikTok account.

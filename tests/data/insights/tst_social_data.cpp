@@ -1,29 +1,10 @@
-#include "data/insights/analytics_view_model.h"
+#include "data/insights/analytics_service.h"
 #include "data/insights/sm_account.h"
 #include "data/insights/sm_account_service.h"
-#include "fake_wait.h"
 #include "net/net_fixture.h"
 #include "test_environment.h"
 
 #include <QTest>
-
-namespace {
-
-Json capture(const char* platform, const char* user, const char* at, const Json& metrics)
-{
-    return Json { { "platform", platform }, { "platformUserId", user }, { "capturedAt", at },
-        { "metrics", metrics } };
-}
-
-QList<AccountAnalyticsRecord> records(const Json& list)
-{
-    QList<AccountAnalyticsRecord> out;
-    for (const Json& item : list)
-        out.append(AccountAnalyticsRecord::fromJson(item));
-    return out;
-}
-
-} // namespace
 
 class TstSocialData : public QObject {
     Q_OBJECT
@@ -73,37 +54,6 @@ private Q_SLOTS:
         QVERIFY(!rate.doubleMetric("x"));
     }
 
-    void rollUp()
-    {
-        const QDateTime now = QDateTime::fromString(QStringLiteral("2025-06-01T00:00:00Z"), Qt::ISODate);
-        const auto rollup = AnalyticsViewModel::rollUp(
-            records(Json::array({
-                capture("instagram", "a", "2025-01-02",
-                    { { "followers_count", 500 }, { "engagementRate", 4.0 }, { "impressions", 100 } }),
-                capture(
-                    "instagram", "a", "2025-01-01", { { "followers_count", 0 }, { "engagementRate", 2.0 } }),
-                capture("instagram", "a", "2025-01-03", { { "engagementRate", 0 }, { "viewCount", 50 } }),
-                capture("instagram", "b", "not a date",
-                    { { "followers", 900 }, { "engagementRate", 1.0 },
-                        { "url", "https://x.com/people/acme.store" } }),
-                capture("youtube", "c", "2025-01-01", { { "url", "https://y.com/channel/12345" } }),
-            })),
-            { { QStringLiteral("a"), QStringLiteral("Acme IG") } }, {}, now);
-        QCOMPARE(rollup.platforms.size(), 3);
-        QCOMPARE(rollup.platforms[0].accountName, QStringLiteral("acme.store")); // most followers first
-        QCOMPARE(rollup.platforms[0].followerHistory.first().date, now);
-        const PlatformMetricData& a = rollup.platforms[1];
-        QCOMPARE(a.displayName(), QStringLiteral("Acme IG"));
-        QCOMPARE(a.followers, 500);
-        QCOMPARE(a.followerHistory.size(), 1);
-        QCOMPARE(a.impressions, 150);
-        QCOMPARE(a.engagementRate, 3.0);
-        QCOMPARE(rollup.platforms[2].accountName, QStringLiteral("c")); // digits-only path segment
-        QCOMPARE(rollup.summary.avgEngagementRate, 2.33); // 7 / 3, not the mean of means
-        QCOMPARE(rollup.summary.totalFollowers, 1400);
-        QCOMPARE(AnalyticsViewModel::rollUp({}, {}, {}).summary, SocialMediaSummary {});
-    }
-
     void connectedAccounts()
     {
         _f->api.onJson("GET", "/user/social-media-accounts", 200,
@@ -127,45 +77,6 @@ private Q_SLOTS:
         QVERIFY(runTask(service.getConnectedAccounts()).platforms.isEmpty());
         QVERIFY(_f->debugLines.join('\n').contains(
             QStringLiteral("[AnalyticsService] getConnectedAccounts error: ")));
-    }
-
-    // Two loads overlap: the answer of the older range must not replace
-    // the newer one's.
-    void latestRangeWins()
-    {
-        _f->api.onJson("GET", "/user/social-media-accounts", 200, Json { { "status", "success" } });
-        constexpr int lateMs = 400; // the month's answer comes this much later
-        _f->api.on("GET", "/analytics", [](const FakeRequest& req, FakeResponder& r) {
-            const QDate start = QDate::fromString(req.queryValue(QStringLiteral("startDate")), Qt::ISODate);
-            const bool month = start.daysTo(QDate::currentDate()) >= 20;
-            const Json body { { "data",
-                Json::array(
-                    { capture(month ? "old" : "new", "u", "2025-01-01", { { "followers", 10 } }) }) } };
-            r.send(FakeReply::json(200, body).after(month ? lateMs : 0));
-        });
-        AnalyticsViewModel vm(_f->client.get());
-        vm.loadTabIfNeeded(); // a month, answered late
-        vm.setTimeRange(TimeRange::week);
-        QTRY_VERIFY(vm.socialLoaded() && !vm.isLoadingSocial());
-        QTest::qWait(lateMs + 200); // the month's answer arrives meanwhile
-        QVERIFY(fakeSettle());
-        QCOMPARE(vm.platforms().first().platform, QStringLiteral("new"));
-    }
-
-    void failedLoadKeepsTheFigures()
-    {
-        _f->api.onJson("GET", "/user/social-media-accounts", 200, Json { { "status", "success" } });
-        _f->api.onSequence("GET", "/analytics",
-            { FakeReply::json(200,
-                  Json { { "data", Json::array({ capture("ig", "u", "2025", { { "followers", 3 } }) }) } }),
-                FakeReply::json(200, Json { { "data", Json::array({ Json { { "platform", 1 } } }) } }) });
-        AnalyticsViewModel vm(_f->client.get());
-        runTask(vm.refresh());
-        QCOMPARE(vm.platforms().size(), 1);
-        runTask(vm.refresh());
-        QCOMPARE(vm.socialError(), std::optional<QString>(QStringLiteral("Failed to load social analytics")));
-        QCOMPARE(vm.platforms().size(), 1);
-        QVERIFY(!vm.socialLoaded());
     }
 
     void socialRecords()

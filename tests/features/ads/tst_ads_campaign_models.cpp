@@ -236,7 +236,7 @@ private Q_SLOTS:
             runTask(vm->save());
             QCOMPARE(vm->state().error,
                 std::optional<QString>(QStringLiteral("Enter an amount greater than zero.")));
-            QVERIFY(!vm->state().saving);
+            QVERIFY(!vm->state().saving());
         }
         QCOMPARE(_f->net.api.count(), 0);
 
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QSignalSpy closed(vm.get(), &CampaignDialogViewModel::closeRequested);
         runTask(vm->save());
         QCOMPARE(closed.size(), 1);
-        QVERIFY(vm->state().saving); // kept after a valid save
+        QVERIFY(vm->state().saving()); // kept after a valid save
         QCOMPARE(_f->toasts, QStringList({ "success:Bumped to $1.5K/lifetime cap on Google." }));
         const Json body = _f->net.api.lastRequest("PUT", "/ads-management/campaigns/:id").json();
         QCOMPARE(body["budget"]["amount"].get<double>(), 1500.0);
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QSignalSpy closed(vm.get(), &CampaignDialogViewModel::closeRequested);
         runTask(vm->save());
         QCOMPARE(closed.size(), 1);
-        QVERIFY(!vm->state().saving);
+        QVERIFY(!vm->state().saving());
         QCOMPARE(_f->toasts,
             QStringList(
                 { "error:I can't change the schedule \u2014 the ad account context didn't come through." }));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         auto slow = dialog(Kind::schedule, campaign(QStringLiteral("c2")));
         slow->pickStart(QDate(2026, 3, 5));
         runDetached(slow->save());
-        QVERIFY(slow->state().saving);
+        QVERIFY(slow->state().saving());
         slow.reset();
         QVERIFY(_f->net.api.waitForRequests("PUT", "/ads-management/campaigns/:id", 1));
         QTRY_VERIFY(!_f->store->isActionInFlight(QStringLiteral("meta"), QStringLiteral("c2")));
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QSignalSpy orphanClosed(orphan.get(), &CampaignDialogViewModel::closeRequested);
         runTask(orphan->save());
         QCOMPARE(orphanClosed.size(), 1);
-        QVERIFY(!orphan->state().saving);
+        QVERIFY(!orphan->state().saving());
         QCOMPARE(_f->toasts, QStringList({ "error:Couldn't update the budget. Try again in a moment." }));
     }
 

@@ -395,7 +395,7 @@ private Q_SLOTS:
         const int width = card.saveButton()->width();
         model->setAmount(QStringLiteral("250"));
         Q_EMIT card.saveButton()->activated();
-        QTRY_VERIFY(model->state().saving);
+        QTRY_VERIFY(model->state().saving());
         QVERIFY(!card.cancelButton()->isEnabled());
         QVERIFY(!card.saveButton()->isEnabled());
         QVERIFY(card.saveButton()->isBusy());

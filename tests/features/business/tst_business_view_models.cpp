@@ -312,9 +312,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel.state().loading());
         panel.writeStage(QStringLiteral("A"), QStringLiteral("A")); // the value it holds: nothing
         panel.writeStage(QStringLiteral("B"), QStringLiteral("A"));
-        QVERIFY(panel.state().saving);
+        QVERIFY(panel.state().saving());
         panel.writeStage(QStringLiteral("B"), QStringLiteral("A")); // one write at a time
-        QTRY_VERIFY(!panel.state().saving);
+        QTRY_VERIFY(!panel.state().saving());
         QTRY_COMPARE(_f->toasts.size(), 1);
         QCOMPARE(_f->toasts.first(), toast);
         QCOMPARE(panel.state().changed, changed);

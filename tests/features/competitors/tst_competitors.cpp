@@ -480,7 +480,7 @@ private Q_SLOTS:
         vm.setLabel("   ");
         QVERIFY(vm.canSubmit());
         vm.submit();
-        QVERIFY(vm.state().submitting);
+        QVERIFY(vm.state().submitting());
         QTRY_COMPARE(held.size(), 2);
         JSON_EQ(
             bodies.at(0), (Json { { "platform", "TWITTER" }, { "handle", "jack" } })); // blank label: none
@@ -499,7 +499,7 @@ private Q_SLOTS:
         vm.setHandle(2, "natgeo");
         vm.setLabel(" Main rival ");
         vm.submit();
-        QTRY_VERIFY(!vm.state().submitting);
+        QTRY_VERIFY(!vm.state().submitting());
         QCOMPARE(added.size(), 0);
         QCOMPARE(_toasts, QStringList { "error:Failed to add competitor|Please try again." });
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString())["label"], Json("Main rival"));

@@ -328,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(sent.watchedSurfaces.has_value());
         QCOMPARE(_w->toasts, QStringList({ QStringLiteral("success:Saved||4000") }));
         QVERIFY(!_vm->isDirty());
-        QVERIFY(!_vm->state().saving);
+        QVERIFY(!_vm->state().saving());
         QVERIFY(!_w->calls.contains(QStringLiteral("attach:stream-1|Zoho Books")));
     }
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
             QList<std::chrono::milliseconds>(
                 { std::chrono::milliseconds(900), std::chrono::milliseconds(900) }));
         QVERIFY(!_vm->state().hasDraftedRules);
-        QVERIFY(!_vm->state().saving);
+        QVERIFY(!_vm->state().saving());
         QVERIFY(!_w->calls.contains(QStringLiteral("finish")));
         QCOMPARE(_vm->body(), ConnectionSettingsBody::rulesStep);
         QVERIFY(_vm->rulesStepText().startsWith(

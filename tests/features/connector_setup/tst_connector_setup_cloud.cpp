@@ -361,12 +361,12 @@ private Q_SLOTS:
 
         fake.next = [](QStringList) { return cloudRefusalOf(QStringLiteral("Keys refused.")); };
         model->primary();
-        QTRY_VERIFY(!model->state().submitting);
+        QTRY_VERIFY(!model->state().submitting());
         QCOMPARE(model->state().submitError.value_or(QString()), QStringLiteral("Keys refused."));
         QCOMPARE(model->state().step, 2);
         fake.next = [](QStringList) { return cloudCrashOf(); };
         model->primary();
-        QTRY_VERIFY(!model->state().submitting);
+        QTRY_VERIFY(!model->state().submitting());
         QCOMPARE(model->state().submitError.value_or(QString()),
             QStringLiteral("Something went wrong on my side. Try again in a minute."));
 
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QCOMPARE(fake.calls.last(), QStringList({ "alarms", "findings" }));
         fake.next = [](QStringList) { return cloudRefusalOf(QStringLiteral("Still refused.")); };
         model->submit();
-        QTRY_VERIFY(!model->state().submitting);
+        QTRY_VERIFY(!model->state().submitting());
         QCOMPARE(model->state().step, 3);
         QCOMPARE(model->state().outcome->verdicts.size(), 2);
         QCOMPARE(model->state().submitError.value_or(QString()), QStringLiteral("Still refused."));
@@ -411,7 +411,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->state().loadingCatalog());
         model->go(2);
         model->primary();
-        QVERIFY(model->state().submitting);
+        QVERIFY(model->state().submitting());
         QCOMPARE(model->bar().label, QStringLiteral("Checking…"));
         QVERIFY(!model->bar().backEnabled);
         model->back();

@@ -139,9 +139,9 @@ private Q_SLOTS:
         effects.close = [&closed] { ++closed; };
         ContactFormViewModel model(services(signedInUser()), effects);
         model.submit();
-        QVERIFY(model.state().submitting);
+        QVERIFY(model.state().submitting());
         QVERIFY(!model.canSend());
-        QTRY_VERIFY(!model.state().submitting);
+        QTRY_VERIFY(!model.state().submitting());
         QCOMPARE(model.state().errorMessage, error);
         QCOMPARE(closed, 0);
         QCOMPARE(model.state().email, QStringLiteral("ann@northwind.test"));

@@ -130,7 +130,7 @@ private Q_SLOTS:
         runTask(vm.loadNow(false));
         h.server.failPut = true;
         vm.setRetention(30);
-        QTRY_VERIFY(!vm.state().saving);
+        QTRY_VERIFY(!vm.state().saving());
         QCOMPARE(vm.state().settings->retentionDays, 7);
         QCOMPARE(h.toasts.last(), QStringLiteral("error:Couldn't save that change"));
         h.server.failPut = false;

@@ -32,6 +32,8 @@ public:
     QHash<QString, Handler> handlers;
     QStringList detached;
     int reloads = 0;
+    // Runs while the page's document is read for a save.
+    std::function<void()> duringRead;
 
     void registerHandler(const QString& name, Handler handler) override
     {
@@ -49,6 +51,8 @@ public:
             co_return QVariant(*doc == *baseline ? 0 : 1);
         }
         if (script == deck_bridge::readDocForSaveScript()) {
+            if (duringRead)
+                duringRead();
             pending = doc;
             co_return doc ? QVariant(*doc) : QVariant();
         }
@@ -218,6 +222,7 @@ private Q_SLOTS:
         _channel.handlers.clear();
         _channel.detached.clear();
         _channel.reloads = 0;
+        _channel.duringRead = nullptr;
         _shown.clear();
         _confirm.reset();
         _leaveChoice.reset();
@@ -304,6 +309,23 @@ private Q_SLOTS:
         runTask(m->save());
         QCOMPARE(_deck->savedFingerprint(), QStringLiteral("h11"));
         QCOMPARE(_deck->downloadUrl(), QStringLiteral("u"));
+    }
+
+    // The deck closed while its document was read: the save ends (the
+    // button is free again) and says it did not save; nothing is sent.
+    void deckGoneDuringASaveEndsIt()
+    {
+        auto m = model();
+        QTRY_VERIFY(m->pollRunning());
+        _channel.doc = QStringLiteral(R"({"slides":[1,2]})");
+        tick();
+        QTRY_VERIFY(m->state().dirty);
+        _channel.duringRead = [this] { _deck.reset(); };
+        runTask(m->save());
+        QVERIFY(!m->state().saving());
+        QVERIFY(m->state().submission.hasFailed());
+        QCOMPARE(_f->api.count("PUT", "/documents/deck/:id"), 0);
+        QVERIFY(_shown.constLast().startsWith(QStringLiteral("Could not save|")));
     }
 
     void unreadableDocumentAndFailedLeave()

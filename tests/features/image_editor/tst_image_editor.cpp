@@ -468,7 +468,7 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromBase64(QByteArray::fromStdString(body["imageBase64"].get<std::string>())),
             pngBytes);
         QCOMPARE(_channel.ofType("saved").size(), 1);
-        QVERIFY(!m->state().dirty && !m->state().saving);
+        QVERIFY(!m->state().dirty && !m->state().saving());
         QVERIFY(_shown.contains(QStringLiteral("Saved|")));
         QCOMPARE(m->documentId(), QStringLiteral("v1"));
 
@@ -508,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(!runTask(m->save()));
         QVERIFY(clock.elapsed() < 5000);
         QVERIFY(m->state().dirty);
-        QVERIFY(!m->state().saving);
+        QVERIFY(!m->state().saving());
         QCOMPARE(_shown.size(), 1);
         QVERIFY(_shown.first().startsWith(QStringLiteral("Could not save|")));
         QCOMPARE(_f->api.count("POST", "/documents/:id/derived-version"), 0);

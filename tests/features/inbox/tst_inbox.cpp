@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(vm.windowNote().startsWith(QStringLiteral("Showing the last 14 days.")));
         vm.loadMore();
         vm.loadMore(); // refused while one runs
-        QTRY_VERIFY(!vm.state().loadingMore);
+        QTRY_VERIFY(!vm.state().loadingMore());
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "a", "b", "c" }));
         QVERIFY(!vm.state().nextCursor);
         QCOMPARE(vm.state().hotWindowDays, 14); // an older page never changes it
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_snacks.size(), 2);
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "a", "b" }));
         QCOMPARE(vm.state().nextCursor.value_or(QString()), QStringLiteral("c1"));
-        QVERIFY(!vm.state().loadFailed() && !vm.state().loadingMore);
+        QVERIFY(!vm.state().loadFailed() && !vm.state().loadingMore());
     }
 
     void checkForNewMail()
@@ -221,21 +221,21 @@ private Q_SLOTS:
 
         _host.onJson("POST", "/inbox/resync", 200, Json { { "data", { { "streamCount", 0 } } } });
         vm.checkForNewMail();
-        QTRY_VERIFY(!vm.state().checking);
+        QTRY_VERIFY(!vm.state().checking());
         QCOMPARE(_snacks, QStringList({ "No mailbox connected yet. Connect one in Setup." }));
         QCOMPARE(_host.requests("GET", QStringLiteral("/inbox/threads")).size(), 1);
 
         _host.onJson("POST", "/inbox/resync", 500, Json { { "error", "x" } });
         vm.checkForNewMail();
-        QTRY_VERIFY(!vm.state().checking);
+        QTRY_VERIFY(!vm.state().checking());
         QCOMPARE(
             _snacks.last(), QStringLiteral("I couldn't reach your mail just now. Try again in a moment."));
 
         _host.onJson("POST", "/inbox/resync", 200, Json { { "data", { { "streamCount", 2 } } } });
         _host.onJson("GET", "/inbox/threads", 200, threadPage({ "new", "a" }));
         vm.checkForNewMail();
-        QVERIFY(vm.state().checking);
-        QTRY_VERIFY(!vm.state().checking);
+        QVERIFY(vm.state().checking());
+        QTRY_VERIFY(!vm.state().checking());
         QCOMPARE(keysOf(vm.state().threads), QStringList({ "new", "a" }));
     }
 

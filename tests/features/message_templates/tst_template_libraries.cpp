@@ -398,7 +398,7 @@ private Q_SLOTS:
         QTRY_COMPARE(_toasts.size(), 1);
         QCOMPARE(_toasts.first(), QStringLiteral("error: A template with this name exists"));
         QCOMPARE(closed, 0);
-        QVERIFY(!vm.state().submitting);
+        QVERIFY(!vm.state().submitting());
         QCOMPARE(
             _host.lastRequest().json()["variables"], Json::array({ "2", "5" })); // the body's blanks only
 

@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(sent.value("templateName", std::string()), "order_update");
         QCOMPARE(sent.value("category", std::string()), "UTILITY");
         QCOMPARE(sent.value("language", std::string()), "en");
-        QVERIFY(!vm.state().submitting);
+        QVERIFY(!vm.state().submitting());
     }
 
     // An approved template: banner state, name, language and category
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QCOMPARE(header.value("text", std::string()), "Your order");
         vm.submit();
         QTRY_VERIFY(!_toasts.isEmpty());
-        QTRY_VERIFY(!vm.state().submitting);
+        QTRY_VERIFY(!vm.state().submitting());
         QVERIFY(_toasts.last().startsWith(QStringLiteral("error: ")));
         QCOMPARE(_closed, 0);
         QCOMPARE(bodyOf(_host.requests("PUT", QStringLiteral("/messaging/templates/:id")))

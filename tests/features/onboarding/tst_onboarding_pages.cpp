@@ -234,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(json::dump(fixture.transport->last("POST", u"/onboarding/team-invites"_qs)->body),
             QByteArray(R"({"invites":[{"email":"ana@team.io","role":"EDITOR","moduleIds":[]},)"
                        R"({"email":"ana@team.io","role":"ADMIN","moduleIds":[]}]})"));
-        QVERIFY(model.state().saving); // the page is on its way out
+        QVERIFY(model.state().saving()); // the page is on its way out
     }
 
     void teamInvitesSkipAndItsFailures_data()
@@ -258,7 +258,7 @@ private Q_SLOTS:
         TeamInvitesViewModel model(
             OnboardingTeamInvitesApi(fixture.transport), [&saved](const TeamInvitesSaveResult&) { ++saved; });
         model.skip();
-        QTRY_VERIFY(!model.state().saving);
+        QTRY_VERIFY(!model.state().saving());
         QCOMPARE(saved, 0);
         QCOMPARE(model.state().error.value_or(QString()), u"Couldn't skip — try again."_qs);
         QCOMPARE(json::dump(fixture.transport->requests.first().body), QByteArray(R"({"invites":[]})"));
@@ -349,7 +349,7 @@ private Q_SLOTS:
         model.agree();
         model.notNow();
         QVERIFY(!model.buttonsEnabled());
-        QTRY_VERIFY(!model.state().saving);
+        QTRY_VERIFY(!model.state().saving());
         QCOMPARE(grants, 1);
         QCOMPARE(steps, (QStringList { u"apply"_qs, u"marker"_qs, u"post-auth"_qs }));
         QVERIFY(fixture.navigations.isEmpty());

@@ -257,7 +257,7 @@ private Q_SLOTS:
         invites.setEmail(invites.state().rows.first().id, u"boss@team.io"_qs);
         invites.setRole(invites.state().rows.first().id, TeamInviteRole::admin);
         invites.send();
-        QTRY_VERIFY(!invites.state().saving);
+        QTRY_VERIFY(!invites.state().saving());
         QCOMPARE(saved, 0);
         QCOMPARE(invites.state().error.value_or(QString()), u"Couldn't save invites — try again."_qs);
     }

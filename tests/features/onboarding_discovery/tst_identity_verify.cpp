@@ -114,7 +114,7 @@ private Q_SLOTS:
         runTask(model.submitContext());
         QCOMPARE(confirmed.count(), 0);
         QCOMPARE(model.state().message, std::optional<QString>(identity_verify::contextNotSaved));
-        QVERIFY(!model.state().submitting);
+        QVERIFY(!model.state().submitting());
         QVERIFY(model.visible());
         runTask(model.submitContext());
         QCOMPARE(confirmed.count(), 1);

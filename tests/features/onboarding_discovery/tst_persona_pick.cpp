@@ -261,7 +261,7 @@ private Q_SLOTS:
             { "introductionStatus", "COMPLETED" } };
         QCOMPARE(QString::fromStdString(put->body.dump()), QString::fromStdString(expectedBody.dump()));
         QCOMPARE(f.navigations, QStringList { u"/onboarding/walker"_qs });
-        QVERIFY(vm.state().saving);
+        QVERIFY(vm.state().saving());
 
         const VerticalOnboardingState& stored = f.provider.state();
         QCOMPARE(stored.verticalId, std::optional<QString>(u"default"_qs));
@@ -288,7 +288,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(200, Json::object()) });
         QVERIFY(!runTask(vm.continuePick(f.nav())));
         QCOMPARE(vm.state().error, std::optional<QString>(persona_pick::saveFailed));
-        QVERIFY(!vm.state().saving);
+        QVERIFY(!vm.state().saving());
         QVERIFY(f.navigations.isEmpty());
         QCOMPARE(f.profilePuts.size(), 1);
 

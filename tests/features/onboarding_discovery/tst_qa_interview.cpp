@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(f.model->view(), QaInterviewModel::View::question);
         runDetached(f.model->submitText(u"Bread"_qs));
         QCOMPARE(f.model->state().shownError(), std::optional<QString>(QaInterviewModel::submitFailed));
-        QVERIFY(!f.model->state().submitting);
+        QVERIFY(!f.model->state().submitting());
         runDetached(f.model->fetchNext());
         QCOMPARE(f.posts(), 1);
         QCOMPARE(f.model->view(), QaInterviewModel::View::question);

@@ -287,7 +287,7 @@ private Q_SLOTS:
         rig.start();
         const int reads = rig.fixture.count("GET", cardsPath);
         rig.model->continueOn();
-        QTRY_VERIFY(!rig.model->state().saving);
+        QTRY_VERIFY(!rig.model->state().saving());
         QVERIFY(fakeSettle());
         QCOMPARE(rig.fixture.snacks, snack.isEmpty() ? QStringList() : QStringList { snack });
         QCOMPARE(!rig.fixture.navigations.isEmpty(), leaves);

@@ -142,7 +142,7 @@ private Q_SLOTS:
         fresh.vm->setName(QStringLiteral("Acme"));
         fresh.vm->save();
         QCOMPARE(fresh.vm->state().error, std::optional(QStringLiteral("Not now")));
-        QVERIFY(!fresh.vm->state().saving);
+        QVERIFY(!fresh.vm->state().saving());
         fresh.vm->save();
         QCOMPARE(fresh.calls.size(), 2);
         QCOMPARE(fresh.calls[0].method, QStringLiteral("create"));

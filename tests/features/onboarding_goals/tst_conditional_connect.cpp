@@ -311,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(rig.fixture.count("POST", commitPath), 0);
         rig.model->skip();
         QTRY_COMPARE(rig.fixture.snacks, QStringList { QStringLiteral("Couldn't skip. Try again.") });
-        QVERIFY(!rig.model->state().submitting);
+        QVERIFY(!rig.model->state().submitting());
         rig.fixture.oauthAfterConnect = { ConnectBeatFixture::oauthOf("reddit") };
         rig.model->connectGap(QStringLiteral("reddit"));
         QTRY_VERIFY(rig.model->canContinue());

@@ -175,7 +175,7 @@ private Q_SLOTS:
                 FakeOnboardingTransport::json(500, { { "message", "down" } }), okReply(Json::object()) });
         rig.start();
         rig.model->continueOn();
-        QTRY_VERIFY(!rig.model->state().submitting && rig.model->state().shownError());
+        QTRY_VERIFY(!rig.model->state().submitting() && rig.model->state().shownError());
         QCOMPARE(
             rig.fixture.snacks, QStringList { QStringLiteral("Couldn't save your connections. Try again.") });
         QVERIFY(rig.fixture.navigations.isEmpty());

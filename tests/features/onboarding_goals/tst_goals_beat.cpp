@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(page.fixture.snacks, message.isEmpty() ? QStringList() : QStringList { message });
         QCOMPARE(page.fixture.navigations.isEmpty(), !walker);
         if (!walker) {
-            QVERIFY(!page.vm->state().submitting);
+            QVERIFY(!page.vm->state().submitting());
             QCOMPARE(page.vm->state().selected.size(), 2); // kept for another try
             QVERIFY(page.vm->canContinue());
         }
@@ -237,7 +237,7 @@ private Q_SLOTS:
         page.open(goalsSubstep(twoGroupsConfig()));
         page.fixture.transport->timesOut.insert(commitPath);
         page.vm->onContinue();
-        QVERIFY(page.vm->state().submitting);
+        QVERIFY(page.vm->state().submitting());
         QVERIFY(page.vm->state().stillWorking);
         QVERIFY(!page.vm->canContinue());
         const int readsBefore = page.fixture.count("GET", statePath);
@@ -259,7 +259,7 @@ private Q_SLOTS:
         page.fixture.timers->advance(30s);
         QCOMPARE(page.fixture.count("GET", statePath), readsBefore + 20);
         QCOMPARE(page.fixture.snacks, QStringList { goals_beat::stillWorkingMessage });
-        QVERIFY(!page.vm->state().submitting);
+        QVERIFY(!page.vm->state().submitting());
         QVERIFY(!page.vm->state().stillWorking);
         QVERIFY(page.vm->canContinue());
         QVERIFY(page.fixture.navigations.isEmpty());

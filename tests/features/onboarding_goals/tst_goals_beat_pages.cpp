@@ -509,7 +509,7 @@ private Q_SLOTS:
         QWidget* action = skip ? static_cast<QWidget*>(page->skipButton()) : page->saveButton();
         action->setFocus(Qt::TabFocusReason);
         QTest::keyClick(action, Qt::Key_Return);
-        QTRY_VERIFY(!page->viewModel()->state().saving);
+        QTRY_VERIFY(!page->viewModel()->state().saving());
         QVERIFY(fakeSettle());
         QCOMPARE(page->viewModel()->state().done, done);
         focus = QApplication::focusWidget();

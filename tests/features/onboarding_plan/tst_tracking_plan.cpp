@@ -308,7 +308,7 @@ private Q_SLOTS:
         QTRY_VERIFY(model->state().sections.has_value());
         model->commit();
         QTRY_COMPARE(fixture.count("POST", commitPath), 1);
-        QTRY_VERIFY(walker ? !fixture.navigations.isEmpty() : !model->state().submitting);
+        QTRY_VERIFY(walker ? !fixture.navigations.isEmpty() : !model->state().submitting());
         QCOMPARE(fixture.toasts, toast.isEmpty() ? QStringList() : QStringList { toast });
         QCOMPARE(model->state().warming, warming);
         QCOMPARE(model->commitEnabled(), !walker && !warming);

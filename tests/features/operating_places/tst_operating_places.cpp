@@ -780,7 +780,7 @@ private Q_SLOTS:
         vm.submit();
         QTRY_COMPARE(_toasts.size(), 2);
         QVERIFY(_toasts[1].endsWith("Could not save|Please try again."));
-        QVERIFY(!vm.state().saving);
+        QVERIFY(!vm.state().saving());
         QVERIFY(_f->debugLines.join('\n').contains("[BranchFormPage] branch write failed: "));
     }
 

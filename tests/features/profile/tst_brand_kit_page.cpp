@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(!m.isDirty());
         m.name = u"  House "_s; // trimmed
         QVERIFY(!m.isDirty());
-        m.saving = true;
+        m.submission.begin();
         m.uploading.insert(u"logo"_s, true);
         QVERIFY(!m.isDirty());
         m.designLanguage = u"soft-clay"_s; // none reads as soft-clay
@@ -245,7 +245,7 @@ private Q_SLOTS:
         _f->api.onJson("PATCH", "/brand-kits/:id", 500, Json { { "message", "no" } });
         QVERIFY(!runTask(vm->save(u"k1"_s)));
         QVERIFY(m->isDirty());
-        QVERIFY(!m->saving);
+        QVERIFY(!m->saving() && m->submission.hasFailed());
         QCOMPARE(_toasts.last(), u"Could not save. Please try again."_s);
 
         Json renamed = fullKit();
@@ -510,7 +510,7 @@ private Q_SLOTS:
         }
         model.uploading.insert(u"logo"_s, true);
         model.uploading.insert(u"font"_s, true);
-        model.saving = true;
+        model.submission.begin();
         {
             BrandKitEditor editor(&model, pageServices(), true, hooks);
             editor.resize(700, 1400);

@@ -285,7 +285,7 @@ private Q_SLOTS:
         _f->api.onJson("PUT", "/user/profile", 500, Json { { "message", "down" } });
         QVERIFY(!runTask(model.save()));
         QVERIFY(model.hasUnsavedChanges());
-        QVERIFY(!model.state().saving);
+        QVERIFY(!model.state().saving());
         QCOMPARE(_toasts.last(), u"Failed to save|Please try again."_s);
     }
 

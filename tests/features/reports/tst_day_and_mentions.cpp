@@ -258,7 +258,7 @@ private Q_SLOTS:
         QVERIFY(module.envelope.at("regions") == Json::array());
         QCOMPARE(QString::fromStdString(module.envelope.begin().key()), QStringLiteral("period"));
         held[0].json(200, Json { { "status", "success" } });
-        QTRY_VERIFY(!vm.state().submitting);
+        QTRY_VERIFY(!vm.state().submitting());
         QCOMPARE(_r.toasts.last(),
             QStringLiteral(
                 "success|Dossier requested|PDF will be emailed to ann@acme.example (cc: cc@ops.example)."));

@@ -50,7 +50,7 @@ private Q_SLOTS:
             gap = gap || entry.kind == DayListEntry::Kind::quietGap;
         QVERIFY(gap);
         hub.loadOlderDays();
-        QTRY_VERIFY(!hub.state().loadingOlder);
+        QTRY_VERIFY(!hub.state().loadingOlder());
         QCOMPARE(hub.state().days->days.size(), 10);
 
         // The day opens by its summary and reads its chapters.

@@ -120,7 +120,7 @@ private Q_SLOTS:
                 { "older", { { "count", 0 } } } });
         vm.loadOlderDays();
         vm.loadOlderDays(); // ignored while one runs
-        QTRY_VERIFY(!vm.state().loadingOlder);
+        QTRY_VERIFY(!vm.state().loadingOlder());
         QCOMPARE(_f->api.count("GET", QStringLiteral("/reports")), 2);
         QCOMPARE(_f->api.lastRequest().queryValue(QStringLiteral("before")), QStringLiteral("bad"));
         QCOMPARE(vm.state().days->days.size(), 4);
@@ -221,19 +221,19 @@ private Q_SLOTS:
         vm.fetch();
         QTRY_VERIFY(vm.state().load.isSettled());
         vm.compileSelfDossier(QStringLiteral("7d"));
-        QVERIFY(vm.state().compiling);
+        QVERIFY(vm.state().compiling());
         vm.compileSelfDossier(QStringLiteral("1d")); // ignored while one runs
         QTRY_COMPARE(held.size(), 1);
         QVERIFY(held[0].request().json() == Json({ { "period", "7d" } }));
         held[0].json(200, Json { { "status", "success" }, { "data", { { "dispatched", true } } } });
-        QTRY_VERIFY(!vm.state().compiling);
+        QTRY_VERIFY(!vm.state().compiling());
         QCOMPARE(_r.toasts.first(), QStringLiteral("success|On it|I'm on it."));
         QCOMPARE(_f->api.count("GET", QStringLiteral("/reports/special")), 2); // listed again
 
         _f->api.onJson("POST", QStringLiteral("/dossier/mentions/self"), 200,
             Json { { "status", "error" }, { "message", "Daily limit reached" } });
         vm.compileSelfDossier(QStringLiteral("1d"));
-        QTRY_VERIFY(!vm.state().compiling);
+        QTRY_VERIFY(!vm.state().compiling());
         QCOMPARE(_r.toasts.last(), QStringLiteral("error|I couldn't start your dossier|Daily limit reached"));
     }
 };

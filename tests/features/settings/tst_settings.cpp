@@ -884,7 +884,7 @@ private Q_SLOTS:
         QVERIFY(r.gates.empty());
         r.fire();
         QCOMPARE(r.gates.size(), size_t(1));
-        QVERIFY(model.state().saving);
+        QVERIFY(model.state().saving());
         const Json body = r.gates.front()->body;
         QCOMPARE(body["categories"]["feed"], (CategoryPrefs { false, false, false, 8 }).toJson());
         QCOMPARE(body["categories"]["tips"], tips.toJson());
@@ -923,11 +923,11 @@ private Q_SLOTS:
         QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("tips")).email, false);
         QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("feed")).push, false);
         QCOMPARE(r.gates.back()->body, (Json { { "categories", { { "tips", tips.toJson() } } } }));
-        QVERIFY(model.state().saving);
+        QVERIFY(model.state().saving());
 
         // A failed save keeps the change on screen and says so.
         r.gates.back()->release();
-        QTRY_VERIFY(!model.state().saving);
+        QTRY_VERIFY(!model.state().saving());
         QCOMPARE(r.shown,
             QStringList { QStringLiteral("error:I couldn't save that change. Try again in a moment.") });
         QCOMPARE(model.state().prefs.value()->categories.value(QStringLiteral("tips")).email, false);

@@ -1,6 +1,7 @@
 #include "base/async.h"
 #include "data/insights/sm_account_service.h"
 #include "features/social/account_detail_view_model.h"
+#include "features/social/analytics_view_model.h"
 #include "features/social/your_activity_view_model.h"
 #include "net/dio_client.h"
 #include "stand_in/stand_in_session.h"
@@ -26,6 +27,29 @@ private Q_SLOTS:
         QVERIFY(_session->signIn());
     }
     void cleanupTestCase() { _session.reset(); }
+
+    // The analytics page's rollup of the seeded captures.
+    void analyticsRollup()
+    {
+        DioClient* const client = &DioClient::instance();
+        AnalyticsViewModel analytics(client);
+        runTask(analytics.refresh());
+        QVERIFY(analytics.socialLoaded());
+        // Three Instagram accounts, the Facebook page and a LinkedIn community page.
+        QCOMPARE(analytics.platforms().size(), 5);
+        QCOMPARE(analytics.platforms().first().accountName, QStringLiteral("Northwind Coffee"));
+        const qsizetype monthPoints = analytics.platforms().first().followerHistory.size();
+        QStringList names;
+        for (const PlatformMetricData& rollup : analytics.platforms())
+            names << rollup.displayName() + QLatin1Char('/') + rollup.sourceLabel;
+        QVERIFY2(names.contains(QStringLiteral("northwind.pastry/")), qPrintable(names.join(',')));
+        QVERIFY2(names.contains(QStringLiteral("Northwind Coffee Co./LinkedIn Community")),
+            qPrintable(names.join(',')));
+        // The captures are answered for the period asked: a year holds more.
+        analytics.setTimeRange(TimeRange::year);
+        QTRY_VERIFY(analytics.socialLoaded());
+        QVERIFY(analytics.platforms().first().followerHistory.size() > monthPoints + 40);
+    }
 
     void accountsProfilesAndPosts()
     {

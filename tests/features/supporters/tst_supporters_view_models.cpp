@@ -567,14 +567,14 @@ private Q_SLOTS:
         _f->net.api.onJson("PUT", "/supporters/:id/relationship", 500, Json::object());
         vm.choose(SupportLevel::sensitive);
         vm.save();
-        QTRY_VERIFY(!vm.state().saving);
+        QTRY_VERIFY(!vm.state().saving());
         QVERIFY(!_f->shown.filter(QStringLiteral("error:Failed to update|")).isEmpty());
         QVERIFY(_f->popped.isEmpty());
         // An answer without the relation changed nothing.
         _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200, Json { { "status", "error" } });
         vm.save();
         QTRY_COMPARE(_f->net.api.count("PUT", "/supporters/:id/relationship"), 2);
-        QTRY_VERIFY(!vm.state().saving);
+        QTRY_VERIFY(!vm.state().saving());
         QCOMPARE(_f->shown.filter(QStringLiteral("error:Failed to update")).size(), 2);
         QVERIFY(_f->popped.isEmpty());
         _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200,

@@ -142,15 +142,15 @@ private Q_SLOTS:
         vm.load();
         QTRY_VERIFY(vm.state().members.isSettled());
         vm.loadMore();
-        QVERIFY(vm.state().loadingMore);
+        QVERIFY(vm.state().loadingMore());
         vm.load();
         QTRY_VERIFY(vm.state().members.isSettled());
-        QVERIFY(!vm.state().loadingMore);
+        QVERIFY(!vm.state().loadingMore());
         Q_EMIT gate.opened();
         QCoreApplication::processEvents();
         QCOMPARE(vm.members().size(), 20);
         QCOMPARE(vm.state().currentPage, 1);
-        QVERIFY(vm.state().hasMore && !vm.state().loadingMore); // paging may go on from the fresh list
+        QVERIFY(vm.state().hasMore && !vm.state().loadingMore()); // paging may go on from the fresh list
     }
 
     // F5 and Ctrl+R on the team page load the list again.

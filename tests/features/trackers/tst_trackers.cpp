@@ -346,7 +346,7 @@ private Q_SLOTS:
         vm.setUrl("https://a.example/rss");
         vm.submitAndLeave();
         QTRY_VERIFY(_toasts.contains(u"error:Failed to add tracker|Please try again."_s));
-        QVERIFY(!vm.state().submitting);
+        QVERIFY(!vm.state().submitting());
         QVERIFY(_left.isEmpty());
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
             (Json { { "name", "Daily" }, { "url", "https://a.example/rss" }, { "description", "" } }));

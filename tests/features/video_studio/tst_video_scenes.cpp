@@ -338,7 +338,7 @@ private Q_SLOTS:
 
         runTask(vm->save());
         QCOMPARE(_toasts.last(), QStringLiteral("Saved|"));
-        QVERIFY(!vm->state().dirty && !vm->state().saving);
+        QVERIFY(!vm->state().dirty && !vm->state().saving());
         QCOMPARE(vm->documentId(), QStringLiteral("v2"));
         const FakeRequest bind = _host.lastRequest("POST", "/documents/:id/derived-video-version");
         QCOMPARE(bind.rawPath, QStringLiteral("/documents/v1/derived-video-version"));

@@ -155,9 +155,9 @@ private Q_SLOTS:
         _launched.clear();
         _launcherAccepts = true;
         _lines.clear();
-        entity_lookup::setSource({});
-        ConversationFilesModel::setLister({});
-        bound_artifacts::setDocumentLookup({});
+        entity_lookup::install({});
+        ConversationFilesModel::install({});
+        bound_artifacts::install({});
     }
     void cleanup()
     {
@@ -468,7 +468,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, title);
         QFETCH(QString, subtitle);
-        entity_lookup::setSource(
+        entity_lookup::install(
             [](LinkKind, QString) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; });
         auto parent = host(900);
         QWidget* card = LinkCardRouter::buildLinkCard(target, text, parent.get());
@@ -553,7 +553,7 @@ private Q_SLOTS:
         QFETCH(int, state);
         QFETCH(QString, title);
         int calls = 0;
-        entity_lookup::setSource([&calls](LinkKind kind, QString id) -> QCoro::Task<std::optional<Json>> {
+        entity_lookup::install([&calls](LinkKind kind, QString id) -> QCoro::Task<std::optional<Json>> {
             ++calls;
             if (kind == LinkKind::task && id == QLatin1String("42"))
                 co_return Json { { "title", "Ship it" }, { "status", "PENDING" } };
@@ -592,7 +592,7 @@ private Q_SLOTS:
     void cardsMadeAnewShareTheirRecordsAnswer()
     {
         int calls = 0;
-        entity_lookup::setSource([&calls](LinkKind kind, QString) -> QCoro::Task<std::optional<Json>> {
+        entity_lookup::install([&calls](LinkKind kind, QString) -> QCoro::Task<std::optional<Json>> {
             ++calls;
             if (kind == LinkKind::contact)
                 throw std::runtime_error("404");
@@ -621,7 +621,7 @@ private Q_SLOTS:
 
     void entityRowOpensTheRebuiltRoute()
     {
-        entity_lookup::setSource([](LinkKind, QString) -> QCoro::Task<std::optional<Json>> {
+        entity_lookup::install([](LinkKind, QString) -> QCoro::Task<std::optional<Json>> {
             co_return Json { { "title", "T" }, { "status", "PENDING" } };
         });
         QSignalSpy routes(&ChatCardIntents::instance(), &ChatCardIntents::routeRequested);
@@ -697,7 +697,7 @@ private Q_SLOTS:
     {
         QHash<QString, QList<BoundArtifact>> files;
         int calls = 0;
-        ConversationFilesModel::setLister([&](QString id) -> QCoro::Task<QList<BoundArtifact>> {
+        ConversationFilesModel::install([&](QString id) -> QCoro::Task<QList<BoundArtifact>> {
             ++calls;
             co_return files.value(id);
         });
@@ -719,7 +719,7 @@ private Q_SLOTS:
         QTRY_COMPARE(calls, 3);
 
         // While the next conversation loads, the earlier files stay.
-        ConversationFilesModel::setLister([](QString) -> QCoro::Task<QList<BoundArtifact>> {
+        ConversationFilesModel::install([](QString) -> QCoro::Task<QList<BoundArtifact>> {
             co_await QCoro::sleepFor(std::chrono::milliseconds(50));
             co_return QList<BoundArtifact> {};
         });
@@ -737,7 +737,7 @@ private Q_SLOTS:
     {
         QList<BoundArtifact> three = { artifact("a1", "pdf", "Quarterly report.pdf"),
             artifact("a2", "csv", "Leads.csv"), artifact("a3", "docx", "Launch plan.docx") };
-        ConversationFilesModel::setLister(
+        ConversationFilesModel::install(
             [three](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return three; });
         auto window = host(900);
         auto* icon = new ConversationFilesIcon(QStringLiteral("c1"), 320, window.get());
@@ -788,7 +788,7 @@ private Q_SLOTS:
     // banner's padding and gap, the files icon's padding and count badge.
     void cardsFollowALaterZoom()
     {
-        ConversationFilesModel::setLister([](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return {}; });
+        ConversationFilesModel::install([](QString) -> QCoro::Task<QList<BoundArtifact>> { co_return {}; });
         ZoomScope scope;
         auto* banner = new ChatWarningBanner(true, &scope);
         auto* icon = new ConversationFilesIcon(QStringLiteral("c1"), 320, &scope);
@@ -888,20 +888,19 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, cancelled);
         QStringList asked;
-        bound_artifacts::setDocumentLookup(
-            [&asked, answer](QString id) -> QCoro::Task<std::optional<Document>> {
-                asked << id;
-                if (answer == 3)
-                    throw std::runtime_error("offline");
-                if (answer == 2)
-                    co_return std::nullopt;
-                Document document;
-                document.id = id;
-                document.fileName = QStringLiteral("Doc.pdf");
-                if (answer == 0)
-                    document.documentUrl = QStringLiteral("https://cdn.test/doc.pdf");
-                co_return document;
-            });
+        bound_artifacts::install([&asked, answer](QString id) -> QCoro::Task<std::optional<Document>> {
+            asked << id;
+            if (answer == 3)
+                throw std::runtime_error("offline");
+            if (answer == 2)
+                co_return std::nullopt;
+            Document document;
+            document.id = id;
+            document.fileName = QStringLiteral("Doc.pdf");
+            if (answer == 0)
+                document.documentUrl = QStringLiteral("https://cdn.test/doc.pdf");
+            co_return document;
+        });
         bound_artifacts::open(QStringLiteral("c1"),
             artifact("a1", "pdf", "a.pdf", ownLink ? "https://cdn.test/own.pdf" : nullptr));
         QTRY_COMPARE(_panel->opens.size() + _panel->cancelled.size(), 1);

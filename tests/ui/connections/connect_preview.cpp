@@ -12,6 +12,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
 #include "stand_in_backend.h"
+#include "ui/connections/connect_requests.h"
 #include "ui/connections/in_place_connect.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/style/app_theme.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     DioClient client;
     OAuthConnectionService::setClient(&client);
     OAuthConnectionService::setWebAuthenticatorFactory(WebAuthWindow::factory());
+    connect_requests::install(OAuthConnectRequests::service());
 
     QWidget page;
     page.resize(1000, 720);

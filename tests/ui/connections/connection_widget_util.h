@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/connections/connection_test_util.h"
+#include "ui/connections/connect_requests.h"
 #include "ui/kit/overlays/overlay_host.h"
 
 #include <QTest>
@@ -8,6 +9,14 @@
 
 #include <memory>
 #include <optional>
+
+// The connection fixture with the connect widgets' requests installed over
+// the OAuth connection service (as the application installs them).
+class ConnectWidgetFixture : public ConnectionFixture {
+public:
+    ConnectWidgetFixture() { connect_requests::install(OAuthConnectRequests::service()); }
+    ~ConnectWidgetFixture() { connect_requests::install({}); }
+};
 
 // What an awaited task resolved to, once it completed.
 template<typename T> struct Watched {

@@ -97,7 +97,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TstConnectorConnectFlow : public QObject {
     Q_OBJECT
-    std::unique_ptr<ConnectionFixture> _f;
+    std::unique_ptr<ConnectWidgetFixture> _f;
 
     static void registerSetupPages(const QStringList& keys)
     {
@@ -113,7 +113,7 @@ class TstConnectorConnectFlow : public QObject {
 private Q_SLOTS:
     void init()
     {
-        _f = std::make_unique<ConnectionFixture>();
+        _f = std::make_unique<ConnectWidgetFixture>();
         QVERIFY(_f->start());
         _f->serveInitiate();
         registerSetupPages({ "twilio", "mailgun", "app_store_connect", "jira", "wordpress" });

@@ -10,7 +10,7 @@
 
 class TstInPlaceConnect : public QObject {
     Q_OBJECT
-    std::unique_ptr<ConnectionFixture> _f;
+    std::unique_ptr<ConnectWidgetFixture> _f;
 
     int launcherLogLines() const
     {
@@ -29,15 +29,11 @@ class TstInPlaceConnect : public QObject {
 private Q_SLOTS:
     void init()
     {
-        _f = std::make_unique<ConnectionFixture>();
+        _f = std::make_unique<ConnectWidgetFixture>();
         QVERIFY(_f->start());
         _f->serveInitiate();
     }
-    void cleanup()
-    {
-        XLinkHijackGuard::setLinkCheck({});
-        _f.reset();
-    }
+    void cleanup() { _f.reset(); }
 
     void successWithPendingPagesOpensThePicker()
     {
@@ -130,10 +126,12 @@ private Q_SLOTS:
     {
         int checks = 0;
         bool hijack = false;
-        XLinkHijackGuard::setLinkCheck([&checks, &hijack]() -> QCoro::Task<bool> {
+        OAuthConnectRequests requests = OAuthConnectRequests::service();
+        requests.linkCheck = [&checks, &hijack]() -> QCoro::Task<bool> {
             ++checks;
             co_return hijack;
-        });
+        };
+        connect_requests::install(requests);
         SheetWindow window;
         QVERIFY(runTask(XLinkHijackGuard::guardOrProceed(&window, QStringLiteral("google"))));
         QCOMPARE(checks, 0);
@@ -155,7 +153,9 @@ private Q_SLOTS:
     {
         int checks = 0;
         // Hijacked first; the settings deep link then does not open.
-        XLinkHijackGuard::setLinkCheck([&checks]() -> QCoro::Task<bool> { co_return ++checks == 1; });
+        OAuthConnectRequests requests = OAuthConnectRequests::service();
+        requests.linkCheck = [&checks]() -> QCoro::Task<bool> { co_return ++checks == 1; };
+        connect_requests::install(requests);
         SheetWindow window;
         auto answer = watchTask(XLinkHijackGuard::guardOrProceed(&window, QStringLiteral("twitter")));
         QWidget* button = nullptr;
@@ -182,6 +182,19 @@ private Q_SLOTS:
     {
         QVERIFY(!runTask(OAuthLinkCheckService::willHijackTwitterOAuth()));
         QVERIFY(runTask(XLinkHijackGuard::guardOrProceed(nullptr, QStringLiteral("twitter"))));
+        connect_requests::install({});
+        QVERIFY(runTask(XLinkHijackGuard::guardOrProceed(nullptr, QStringLiteral("twitter"))));
+    }
+
+    // Nothing installed: the connect fails as a failed request does, with
+    // its log line, and sends nothing.
+    void uninstalledConnectFails()
+    {
+        connect_requests::install({});
+        SheetWindow window;
+        QCOMPARE(runTask(runInPlaceConnect(&window, target("facebook"))), InPlaceConnectResult::failed);
+        QCOMPARE(launcherLogLines(), 1);
+        QVERIFY(_f->auth.requests("POST", "/oauth/initiate-connection").isEmpty());
     }
 };
 

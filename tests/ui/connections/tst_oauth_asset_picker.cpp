@@ -34,7 +34,7 @@ Json pages(std::initializer_list<std::tuple<const char*, const char*, bool>> row
 
 class TstOAuthAssetPicker : public QObject {
     Q_OBJECT
-    std::unique_ptr<ConnectionFixture> _f;
+    std::unique_ptr<ConnectWidgetFixture> _f;
 
     const char* assetsRoute = "/oauth/connections/:provider/available-assets";
     const char* attachRoute = "/oauth/connections/:provider/attach-assets";
@@ -42,7 +42,7 @@ class TstOAuthAssetPicker : public QObject {
 private Q_SLOTS:
     void init()
     {
-        _f = std::make_unique<ConnectionFixture>();
+        _f = std::make_unique<ConnectWidgetFixture>();
         QVERIFY(_f->start());
     }
     void cleanup() { _f.reset(); }

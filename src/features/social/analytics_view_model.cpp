@@ -1,4 +1,4 @@
-#include "data/insights/analytics_view_model.h"
+#include "features/social/analytics_view_model.h"
 
 #include "base/async.h"
 #include "base/debug_print.h"
