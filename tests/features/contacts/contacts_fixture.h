@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_state/change_feed.h"
 #include "features/contacts/contacts_services.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
@@ -24,6 +25,10 @@ struct ContactsFixture {
     std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: confirm
     std::optional<UnsavedChangesChoice> unsavedAnswer;
     std::any pushResult;
+
+    // What a test published and the feed has not told yet goes to no page
+    // of the next test.
+    ~ContactsFixture() { ChangeFeed::current().flush(); }
 
     bool start() { return net.start(); }
 
