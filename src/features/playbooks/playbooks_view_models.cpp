@@ -1,9 +1,9 @@
 #include "features/playbooks/playbooks_view_models.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/planning/text_search.h"
 #include "features/playbooks/playbook_presentation.h"
 
@@ -25,19 +25,11 @@ PlaybooksSetupViewModel::PlaybooksSetupViewModel(PlaybooksServices services, QOb
 
 void PlaybooksSetupViewModel::start()
 {
-    EntityRefreshBus& bus = _services.refreshBus();
-    _goalsSeen = bus.goalsVersion();
-    connect(&bus, &EntityRefreshBus::changed, this, &PlaybooksSetupViewModel::onBusChanged);
+    // The playbooks follow the goals they serve, and a playbook written
+    // elsewhere (taken from the library): read again behind the rows.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::goal, ChangeKind::playbook }, [this](const ChangeBatch&) { load(true); });
     load();
-}
-
-void PlaybooksSetupViewModel::onBusChanged()
-{
-    const int goals = _services.refreshBus().goalsVersion();
-    if (goals == _goalsSeen)
-        return;
-    _goalsSeen = goals;
-    load(true);
 }
 
 void PlaybooksSetupViewModel::load(bool silent)

@@ -1,4 +1,4 @@
-#include "buses/entity_refresh_bus.h"
+#include "account_state/change_feed.h"
 #include "features/playbooks/playbook_presentation.h"
 #include "features/playbooks/playbooks_pages.h"
 #include "features/playbooks/playbooks_view_models.h"
@@ -243,14 +243,14 @@ private Q_SLOTS:
         vm.start();
         QTRY_VERIFY(vm.state().sections.isSettled());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
-        EntityRefreshBus::instance().notifySubjectsChanged();
-        EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::subject, QString(), ChangeWhat::updated);
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, QString(), ChangeWhat::updated);
         QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         bool sawLoading = false;
         connect(&vm, &ViewModel::changed, this,
             [&] { sawLoading = sawLoading || vm.state().sections.isLoading(); });
-        EntityRefreshBus::instance().notifyGoalsChanged();
+        ChangeFeed::current().publish(ChangeKind::goal, QString(), ChangeWhat::updated);
         QTRY_COMPARE(_f->api.count("GET", "/notes"), 2);
         QVERIFY(fakeSettle());
         QVERIFY(!sawLoading);
