@@ -21,7 +21,7 @@ enum class ChangeKind {
     followUpPlan, // a follow-up plan taken from the library
     note,
     task,
-    tracker,
+    tracker, // a tracker added; the id is its type ("news", "facebook"...)
     supportedLeader, // the support given to a leader saved or withdrawn
     dashboardConfig, // the areas the dashboard shows
 };
