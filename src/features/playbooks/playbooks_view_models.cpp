@@ -303,7 +303,12 @@ PlaybookLibraryViewModel::PlaybookLibraryViewModel(PlaybooksServices services, Q
     : StateViewModel(parent)
     , _services(std::move(services))
     , _repository(_services.http())
-{ }
+{
+    // A playbook taken from its read page: the library reads itself again
+    // behind its rows, so that entry shows as added.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::playbook }, [this](const ChangeBatch&) { load(true); });
+}
 
 void PlaybookLibraryViewModel::load(bool silent)
 {
@@ -387,6 +392,7 @@ QCoro::Task<> PlaybookLibraryViewModel::doImport(QString tag)
         }
         self->_state.importing.reset();
         Q_EMIT self->changed();
+        ChangeFeed::current().publish(ChangeKind::playbook, tag, ChangeWhat::created, self);
         services.presenter.success(u"Added to your playbooks."_s);
     } catch (const std::exception&) {
         if (!self)
@@ -404,15 +410,11 @@ void PlaybookLibraryViewModel::openRead(const PlaybookLibraryEntry& entry)
 
 QCoro::Task<> PlaybookLibraryViewModel::doOpen(PlaybookLibraryEntry entry)
 {
-    QPointer<PlaybookLibraryViewModel> self(this);
+    // An import there reaches this page through the change feed.
     const PlaybooksServices services = _services;
     const QString location = u"/profile/playbooks/library/"_s + url_utils::pathSegment(entry.tag);
     const RouteExtra extra = RouteExtra::of(entry);
-    const std::any result = co_await services.open(location, extra);
-    if (!self)
-        co_return;
-    if (const bool* imported = std::any_cast<bool>(&result); imported && *imported)
-        self->load(true);
+    co_await services.open(location, extra);
 }
 
 // ---- the library read page ----
@@ -478,6 +480,7 @@ QCoro::Task<> PlaybookReadViewModel::doImport()
         self->_state.imported = true;
         self->_state.importing = false;
         Q_EMIT self->changed();
+        ChangeFeed::current().publish(ChangeKind::playbook, tag, ChangeWhat::created, self);
         services.presenter.success(u"Added to your playbooks."_s);
     } catch (const std::exception&) {
         if (!self)
@@ -489,5 +492,5 @@ QCoro::Task<> PlaybookReadViewModel::doImport()
 
 void PlaybookReadViewModel::leave()
 {
-    _services.leave(std::any(_state.imported));
+    _services.leave(std::any());
 }
