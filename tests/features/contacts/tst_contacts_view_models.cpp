@@ -292,7 +292,7 @@ private Q_SLOTS:
             // Opened from the contacts page, deleted on its own page: the
             // page below hears of it once (from the feed, not also from
             // what the detail closes with).
-            _f->pushResult = std::any();
+            _f->pushWaitsForPop = true;
             Contact shown;
             shown.id = QStringLiteral("c1");
             contacts.openContact(shown);
