@@ -1,5 +1,6 @@
 #include "app/app_root.h"
 
+#include "account_state/change_feed.h"
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
@@ -12,7 +13,6 @@
 #include "auth/navigation_context.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/chat/chat_service.h"
 #include "data/dashboard/widget_orchestrator.h"
 #include "data/desktop_context/desktop_context_service.h"
@@ -48,6 +48,25 @@ namespace {
 bool g_deferredScheduled = false;
 }
 
+namespace {
+
+// The chat stream's "entities changed" told as changes of their kind (the
+// stream names no single record the pages need).
+class ChatChangesToFeed : public ChatEntityRefreshTarget {
+public:
+    void notifyGoalsChanged() override { publish(ChangeKind::goal); }
+    void notifySourceAdaptersChanged() override { publish(ChangeKind::sourceAdapter); }
+    void notifySubjectsChanged() override { publish(ChangeKind::subject); }
+
+private:
+    static void publish(ChangeKind kind)
+    {
+        ChangeFeed::current().publish(kind, QString(), ChangeWhat::updated);
+    }
+};
+
+} // namespace
+
 MyApp::MyApp(AppWindow* window, QObject* parent, std::function<void()> beforeFirstPage)
     : QObject(parent)
     , _window(window)
@@ -73,9 +92,11 @@ MyApp::MyApp(AppWindow* window, QObject* parent, std::function<void()> beforeFir
             options.duration = duration;
             showToast(OverlayHost::application(), title, options);
         });
-    // What the assistant changed reaches the dashboard's refresh counters;
-    // Ctrl + full stop and the View menu toggle the document panel.
-    ChatService::setEntityRefreshTarget(&EntityRefreshBus::instance());
+    // What the assistant changed reaches the pages through the account
+    // scope's change feed; Ctrl + full stop and the View menu toggle the
+    // document panel.
+    static ChatChangesToFeed chatChanges;
+    ChatService::setEntityRefreshTarget(&chatChanges);
     // The screen the leader was just looking at, when the engine captures
     // (it stays off in this build, so no turn carries it).
     ChatService::setDesktopContextProvider([]() -> std::optional<Json> {

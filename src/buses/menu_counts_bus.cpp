@@ -1,9 +1,10 @@
 #include "buses/menu_counts_bus.h"
 
+#include "account_state/account_scope.h"
 #include "account_state/auth_state.h"
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
-#include "buses/entity_refresh_bus.h"
 #include "net/dio_client.h"
 
 #include <exception>
@@ -31,8 +32,9 @@ MenuCountsBus& MenuCountsBus::instance()
 
 MenuCountsBus::MenuCountsBus()
 {
+    followChanges();
     connect(
-        &EntityRefreshBus::instance(), &EntityRefreshBus::changed, this, &MenuCountsBus::onEntitiesChanged);
+        &AccountScopeNotifier::instance(), &AccountScopeNotifier::ended, this, &MenuCountsBus::followChanges);
     // The counts belong to the account: none of them shows in the next one.
     connect(&authState(), &AuthState::changed, this, [this] {
         if (authState().isAuthenticated() || (!_loaded && _counts == MenuCounts::empty()))
@@ -43,13 +45,12 @@ MenuCountsBus::MenuCountsBus()
     });
 }
 
-void MenuCountsBus::onEntitiesChanged()
+void MenuCountsBus::followChanges()
 {
-    const int sum = EntityRefreshBus::instance().versionSum();
-    if (sum == _lastEntityVersionSum)
-        return;
-    _lastEntityVersionSum = sum;
-    runDetached(refresh());
+    ChangeFeed::current().subscribe(this,
+        { ChangeKind::goal, ChangeKind::sourceAdapter, ChangeKind::subject, ChangeKind::playbook,
+            ChangeKind::contact, ChangeKind::note, ChangeKind::task, ChangeKind::followUpPlan },
+        [this](const ChangeBatch&) { runDetached(refresh()); });
 }
 
 void MenuCountsBus::ensureLoaded()

@@ -10,7 +10,10 @@
 #include <functional>
 
 // The menu's badge counts, fetched from "/dashboard/menu-counts" and
-// fetched again whenever the entity refresh counters move. All counts are 0
+// fetched again once per turn in which the account scope's change feed
+// tells of a write that changes a count (a goal, a source, a subject, a
+// playbook, a contact, a note, a task, a follow-up plan), or of a record
+// created or deleted. All counts are 0
 // until a fetch succeeds, and again after a sign-out (the next account loads
 // its own). changed() follows new counts, the first failed fetch (so that
 // menus stop waiting) and the sign-out.
@@ -46,7 +49,9 @@ Q_SIGNALS:
 
 private:
     MenuCountsBus();
-    void onEntitiesChanged();
+    // Subscribes to the current account scope's change feed (again after
+    // every end of a scope, whose feed ends with it).
+    void followChanges();
 
     Fetch _fetch;
     MenuCounts _counts;
@@ -55,5 +60,4 @@ private:
     LoadOnly _fetchState;
     bool _loaded = false;
     bool _failureLogged = false;
-    int _lastEntityVersionSum = -1;
 };

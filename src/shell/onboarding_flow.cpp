@@ -1,5 +1,6 @@
 #include "shell/onboarding_flow.h"
 
+#include "account_state/change_feed.h"
 #include "auth/auth_service.h"
 #include "data/connections/oauth_connection_service.h"
 #include "data/onboarding/onboarding_completion.h"
@@ -51,6 +52,8 @@ QCoro::Task<> DefaultOnboardingFlow::completeOnboarding(QString reason)
     onboarding::SessionRefresh refresh
         = []() -> QCoro::Task<> { co_await AuthService::instance().fetchSessionContext(); };
     co_await onboarding::completeOnboarding(transport, std::move(reason), std::move(refresh));
+    // The completion sets the areas the dashboard shows.
+    ChangeFeed::current().publish(ChangeKind::dashboardConfig, QString(), ChangeWhat::updated);
 }
 
 QCoro::Task<> DefaultOnboardingFlow::signOut(QString reason)
@@ -108,6 +111,8 @@ QCoro::Task<> WalkerOnboardingFlow::completeOnboarding(QString reason)
     const std::shared_ptr<OnboardingTransport> transport = _seams.sharedTransport();
     auto completing = onboarding::completeOnboarding(*transport, std::move(reason), _seams.refreshSession);
     co_await std::move(completing);
+    // The completion sets the areas the dashboard shows.
+    ChangeFeed::current().publish(ChangeKind::dashboardConfig, QString(), ChangeWhat::updated);
 }
 
 void WalkerOnboardingFlow::endRehearsal()

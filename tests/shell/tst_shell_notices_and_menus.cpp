@@ -1,6 +1,6 @@
 #include "account_state/auth_state.h"
+#include "account_state/change_feed.h"
 #include "buses/area_freshness_bus.h"
-#include "buses/entity_refresh_bus.h"
 #include "buses/menu_counts_bus.h"
 #include "buses/widget_failure_bus.h"
 #include "fake_wait.h"
@@ -276,10 +276,10 @@ private slots:
         server.body = parse(R"({"status":"ok","data":{"goals":1}})");
         MenuCountsBus& bus = MenuCountsBus::instance();
         bus.setFetchForTesting(server.fetch());
-        EntityRefreshBus::instance().notifyGoalsChanged();
+        ChangeFeed::current().publish(ChangeKind::goal, QString(), ChangeWhat::updated);
         QTRY_COMPARE(server.fetches, 1);
         server.body = parse(R"({"status":"ok","data":{"goals":2}})");
-        EntityRefreshBus::instance().notifySubjectsChanged();
+        ChangeFeed::current().publish(ChangeKind::subject, QString(), ChangeWhat::updated);
         QTRY_COMPARE(bus.counts().byKey(QStringLiteral("goals")), 2);
     }
 

@@ -58,8 +58,9 @@ Q_SIGNALS:
     void replyEnded(const QString& conversationId);
 };
 
-// What the chat engine asks of the entity refresh bus when the stream says
-// that entities changed on the server. Installed once by the owner of the bus.
+// Told when the stream says that entities changed on the server (the
+// application passes it on to the account scope's change feed). Installed
+// once at start-up.
 class ChatEntityRefreshTarget {
 public:
     virtual ~ChatEntityRefreshTarget() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/loadable.h"
 #include "base/view_model.h"
@@ -45,7 +46,16 @@ public:
         this->_state.filter = std::move(filter);
     }
 
-    void load() { runDetached(doLoad()); }
+    void load() { runDetached(doLoad(LoadRun::marked)); }
+
+    // Loads again, behind what the page shows, whenever a write elsewhere
+    // changed a record of `kinds` (a contact renamed or deleted while
+    // Customers is open).
+    void reloadOn(std::initializer_list<ChangeKind> kinds)
+    {
+        ChangeFeed::current().subscribe(
+            this, kinds, [this](const ChangeBatch&) { runDetached(doLoad(LoadRun::quiet)); });
+    }
 
     // A different filter is kept and loaded; the same one does nothing.
     void setFilter(Filter filter)
@@ -57,7 +67,7 @@ public:
     }
 
 private:
-    QCoro::Task<> doLoad()
+    QCoro::Task<> doLoad(LoadRun how)
     {
         QCoro::Task<Data> task = loaded(_load, this->_state.filter);
         const QString whatFailed = _whatFailed;
@@ -65,7 +75,7 @@ private:
             return translateError(failure, whatFailed).message;
         };
         const typename Loadable<Data>::Changed changed = this->changedCallback();
-        co_await this->_state.load.run(this, std::move(task), describe, changed);
+        co_await this->_state.load.run(this, std::move(task), describe, changed, how);
     }
 
     // The load's answer; a load that throws before its first wait fails

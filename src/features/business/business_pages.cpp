@@ -221,6 +221,7 @@ CustomersPage::CustomersPage(std::optional<QString> bucket, BusinessServices ser
             co_return co_await customers.loadCustomers(chosen);
         },
         QStringLiteral("your customers"), bucket ? customerBucketFrom(*bucket) : std::nullopt, this);
+    _model->reloadOn({ ChangeKind::contact });
     _frame->setSkeletonRows(5);
     _frame->setFailedTitle(QStringLiteral("I couldn't load your customers"));
     _frame->setEmpty({ QStringLiteral("No customers yet"),

@@ -48,6 +48,7 @@ PipelinePage::PipelinePage(BusinessServices services, QWidget* parent)
             co_return co_await pipeline.loadPipeline();
         },
         QStringLiteral("your pipeline"), {}, this);
+    _model->reloadOn({ ChangeKind::contact });
     _frame->setSkeletonRows(5);
     _frame->setFailedTitle(QStringLiteral("I couldn't load your pipeline"));
     connect(_model, &ViewModel::changed, this, &PipelinePage::render);

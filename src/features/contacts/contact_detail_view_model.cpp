@@ -1,6 +1,7 @@
 #include "features/contacts/contact_detail_view_model.h"
 #include "features/contacts/contacts_colours.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "net/error_translator.h"
 
@@ -115,7 +116,17 @@ ContactDetailViewModel::ContactDetailViewModel(QString contactId, ContactsServic
     : StateViewModel(parent)
     , _contactId(std::move(contactId))
     , _services(std::move(services))
-{ }
+{
+    // Edited on its form (or elsewhere), or a list it belongs to changed:
+    // read again. Once deleted, the page that deleted it closes it.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::contact, ChangeKind::contactList }, [this](const ChangeBatch& batch) {
+            if (batch.has(ChangeKind::contactList)
+                || (batch.touches(ChangeKind::contact, _contactId)
+                    && !batch.deleted(ChangeKind::contact, _contactId)))
+                load();
+        });
+}
 
 void ContactDetailViewModel::load()
 {
@@ -139,14 +150,9 @@ void ContactDetailViewModel::edit()
 
 QCoro::Task<> ContactDetailViewModel::doEdit()
 {
-    QPointer<ContactDetailViewModel> self(this);
+    // A save there reaches this page through the change feed.
     const QString location = contactLocation(_contactId) + QStringLiteral("/edit");
-    const std::any result = co_await _services.open(location);
-    if (!self)
-        co_return;
-    const bool* saved = std::any_cast<bool>(&result);
-    if (saved && *saved)
-        load();
+    co_await _services.open(location);
 }
 
 void ContactDetailViewModel::confirmDelete()
@@ -166,8 +172,8 @@ QCoro::Task<> ContactDetailViewModel::doDelete()
     if (!self || !deleted)
         co_return;
     const FeaturePresenter presenter = _services.presenter;
-    ContactsChanges::instance().notify(this);
-    _services.leave(std::any(RecordDeleted { id }), QStringLiteral("/contacts"));
+    ChangeFeed::current().publish(ChangeKind::contact, id, ChangeWhat::deleted, this);
+    _services.leave(std::any(), QStringLiteral("/contacts"));
     presenter.success(QStringLiteral("Contact deleted"));
 }
 
@@ -209,7 +215,7 @@ QCoro::Task<> ContactDetailViewModel::doRemove(QString listId, QString listName)
             QStringLiteral("Failed to remove from list"), friendlyErrorMessage(failure));
         co_return;
     }
-    ContactsChanges::instance().notify(this);
+    ChangeFeed::current().publish(ChangeKind::contactList, listId, ChangeWhat::updated, this);
     _services.presenter.success(QStringLiteral("Removed from \"") + listName + QStringLiteral("\""));
     load();
 }
@@ -271,7 +277,8 @@ QCoro::Task<> ContactDetailViewModel::addToLists(QList<ContactList> lists)
         _services.presenter.error(QStringLiteral("Failed to add to lists"), friendlyErrorMessage(failure));
         co_return;
     }
-    ContactsChanges::instance().notify(this);
+    for (const ContactList& list : lists)
+        ChangeFeed::current().publish(ChangeKind::contactList, list.id, ChangeWhat::updated, this);
     const qsizetype n = lists.size();
     _services.presenter.success(QStringLiteral("Added to ") + QString::number(n) + QStringLiteral(" list")
         + (n == 1 ? QString() : QStringLiteral("s")));

@@ -1,5 +1,6 @@
 #include "features/contacts/contact_editor_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "net/error_translator.h"
 
@@ -165,6 +166,7 @@ QCoro::Task<bool> ContactEditorViewModel::save()
     const ContactEditorFields f = _state.fields;
     const ContactType type = f.isPrivate ? ContactType::PRIVATE : ContactType::PUBLIC;
     std::exception_ptr failure;
+    QString savedId = _contactId;
     try {
         const ContactService service = _services.contacts();
         if (_state.editing) {
@@ -191,7 +193,8 @@ QCoro::Task<bool> ContactEditorViewModel::save()
             contact.tags = contact_text::splitTags(f.tags);
             contact.specialDays = f.specialDays;
             contact.type = type;
-            co_await service.createContact(contact);
+            const Contact created = co_await service.createContact(contact);
+            savedId = created.id;
         }
     } catch (...) {
         failure = std::current_exception();
@@ -206,18 +209,18 @@ QCoro::Task<bool> ContactEditorViewModel::save()
         Q_EMIT changed();
         co_return false;
     }
-    ContactsChanges::instance().notify(this);
+    ChangeFeed::current().publish(
+        ChangeKind::contact, savedId, _state.editing ? ChangeWhat::updated : ChangeWhat::created, this);
     _services.presenter.success(
         _state.editing ? QStringLiteral("Contact updated") : QStringLiteral("Contact created"));
-    leave(true);
+    leave();
     co_return true;
 }
 
-void ContactEditorViewModel::leave(bool saved)
+void ContactEditorViewModel::leave()
 {
-    // Created or updated, the page below is told (the list shows the new
-    // contact, the detail reads it again).
-    _services.leave(std::any(saved), QStringLiteral("/contacts"));
+    // The pages below hear of a save from the change feed.
+    _services.leave(std::any(), QStringLiteral("/contacts"));
 }
 
 QCoro::Task<> ContactEditorViewModel::back()
@@ -225,7 +228,7 @@ QCoro::Task<> ContactEditorViewModel::back()
     setFieldFocused(false);
     // The loading and load-failure views are not guarded.
     if (!formOpen() || !hasUnsavedChanges()) {
-        leave(false);
+        leave();
         co_return;
     }
     QPointer<ContactEditorViewModel> self(this);
@@ -239,7 +242,7 @@ QCoro::Task<> ContactEditorViewModel::back()
     if (*choice == UnsavedChangesChoice::save)
         co_await save();
     else if (*choice == UnsavedChangesChoice::discard)
-        leave(false);
+        leave();
 }
 
 void ContactEditorViewModel::requestSave()

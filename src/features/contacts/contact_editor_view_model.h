@@ -80,7 +80,7 @@ public:
 private:
     void setField(QString ContactEditorFields::*field, const QString& text);
     QCoro::Task<> load();
-    void leave(bool saved);
+    void leave();
 
     QString _contactId;
     ContactsServices _services;

@@ -1,5 +1,6 @@
 #include "features/contacts/contact_list_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/debug_print.h"
 #include "net/error_translator.h"
 
@@ -29,10 +30,21 @@ ContactListViewModel::ContactListViewModel(QString listId, ContactsServices serv
         },
         this);
     connect(_members, &PagedLoaderSignals::changed, this, &ViewModel::changed);
-    connect(&ContactsChanges::instance(), &ContactsChanges::changed, this, [this](const QObject* source) {
-        if (source != this)
-            runDetached(reloadListAndMembers(_members->page()));
-    });
+    // A contact or a list changed on another page: the list and its members
+    // are read again, one page back when every row shown was deleted. A
+    // deleted list is closed by the page that deleted it.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::contact, ChangeKind::contactList }, [this](const ChangeBatch& batch) {
+            if (batch.deleted(ChangeKind::contactList, _listId))
+                return;
+            const QStringList gone = batch.ids(ChangeKind::contact, ChangeWhat::deleted);
+            qsizetype shownGone = 0;
+            for (const ContactListMember& member : _members->items())
+                shownGone += gone.contains(member.effectiveContactId()) ? 1 : 0;
+            const int current = _members->page();
+            const bool emptied = shownGone > 0 && shownGone >= _members->items().size();
+            runDetached(reloadListAndMembers(emptied && current > 1 ? current - 1 : current));
+        });
     connect(_members, &PagedLoaderSignals::failed, this, [this](std::exception_ptr error, bool) {
         if (_initial) {
             _state.load.fail(contactsFailureText(error));
@@ -210,14 +222,8 @@ void ContactListViewModel::openMember(const ContactListMember& member)
 
 QCoro::Task<> ContactListViewModel::doOpenMember(QString location)
 {
-    QPointer<ContactListViewModel> self(this);
-    const std::any result = co_await _services.open(location);
-    if (!self || !std::any_cast<RecordDeleted>(&result))
-        co_return;
-    // The contact was deleted there: it is no member any more.
-    const int current = _members->page();
-    const int page = _members->items().size() <= 1 && current > 1 ? current - 1 : current;
-    co_await reloadListAndMembers(page);
+    // An edit or a deletion there reaches this page through the change feed.
+    co_await _services.open(location);
 }
 
 QCoro::Task<> ContactListViewModel::loadListMetadata()
@@ -263,7 +269,7 @@ QCoro::Task<> ContactListViewModel::doRemoveMember(QString contactId)
     }
     if (!self)
         co_return;
-    ContactsChanges::instance().notify(this);
+    ChangeFeed::current().publish(ChangeKind::contactList, _listId, ChangeWhat::updated, this);
     const int current = _members->page();
     const int page = _members->items().size() <= 1 && current > 1 ? current - 1 : current;
     co_await reloadListAndMembers(page);
@@ -309,7 +315,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
     _state.selecting = false;
     _state.selected.clear();
     Q_EMIT changed();
-    ContactsChanges::instance().notify(this);
+    ChangeFeed::current().publish(ChangeKind::contactList, _listId, ChangeWhat::updated, this);
     const int current = _members->page();
     const int page = ids.size() >= _members->items().size() && current > 1 ? current - 1 : current;
     co_await reloadListAndMembers(page);
@@ -336,7 +342,7 @@ QCoro::Task<> ContactListViewModel::doAddMembers(QStringList contactIds)
     }
     if (!self)
         co_return;
-    ContactsChanges::instance().notify(this);
+    ChangeFeed::current().publish(ChangeKind::contactList, _listId, ChangeWhat::updated, this);
     co_await loadListMetadata();
     if (!self)
         co_return;
@@ -361,8 +367,8 @@ QCoro::Task<> ContactListViewModel::doDeleteList()
         = co_await deleteAfterAsking(this, _services.presenter, QStringLiteral("Delete List?"), remove);
     if (!self || !deleted)
         co_return;
-    ContactsChanges::instance().notify(this);
-    _services.leave(std::any(RecordDeleted { listId }), QStringLiteral("/contacts"));
+    ChangeFeed::current().publish(ChangeKind::contactList, listId, ChangeWhat::deleted, this);
+    _services.leave(std::any(), QStringLiteral("/contacts"));
 }
 
 Json ContactListViewModel::serialize(const ContactList& list)

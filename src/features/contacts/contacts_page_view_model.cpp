@@ -44,7 +44,8 @@ ContactsPageViewModel::ContactsPageViewModel(ContactsServices services, QObject*
         },
         this);
     connect(_contacts, &PagedLoaderSignals::changed, this, &ViewModel::changed);
-    connect(&ContactsChanges::instance(), &ContactsChanges::changed, this, &ContactsPageViewModel::refresh);
+    ChangeFeed::current().subscribe(this, { ChangeKind::contact, ChangeKind::contactList },
+        [this](const ChangeBatch& batch) { applyChanges(batch); });
     connect(_lists, &PagedLoaderSignals::changed, this, &ViewModel::changed);
     connect(_contacts, &PagedLoaderSignals::failed, this, [](std::exception_ptr error, bool) {
         debugPrint(QStringLiteral("Error loading contacts: ") + describeException(error));
@@ -173,28 +174,39 @@ void ContactsPageViewModel::create(CreateChoice choice)
 
 void ContactsPageViewModel::openContact(const Contact& contact)
 {
-    runDetached(openRecord(contactLocation(contact.id), ContactsPageState::people));
+    runDetached(openRecord(contactLocation(contact.id)));
 }
 
 void ContactsPageViewModel::openList(const ContactList& list)
 {
-    runDetached(openRecord(contactListLocation(list.id), ContactsPageState::lists));
+    runDetached(openRecord(contactListLocation(list.id)));
 }
 
-QCoro::Task<> ContactsPageViewModel::openRecord(QString location, int tab)
+QCoro::Task<> ContactsPageViewModel::openRecord(QString location)
 {
-    QPointer<ContactsPageViewModel> self(this);
-    const std::any result = co_await _services.open(location);
-    if (!self || !std::any_cast<RecordDeleted>(&result))
-        co_return;
-    // Deleted there: the tab's page is read again without it, one page back
-    // when it was that page's last row.
-    const auto pageAfterDeletion
-        = [](int current, qsizetype rows) { return rows <= 1 && current > 1 ? current - 1 : current; };
-    if (tab == ContactsPageState::lists)
-        loadLists(pageAfterDeletion(_lists->page(), _lists->items().size()));
-    else
-        loadContacts(pageAfterDeletion(_contacts->page(), _contacts->items().size()));
+    // An edit or a deletion there reaches this page through the change feed.
+    co_await _services.open(location);
+}
+
+void ContactsPageViewModel::applyChanges(const ChangeBatch& batch)
+{
+    if (restartForPendingSearch())
+        return;
+    const auto pageAfter = [](int current, qsizetype rows, qsizetype gone) {
+        return gone > 0 && gone >= rows && current > 1 ? current - 1 : current;
+    };
+    const QStringList contactsGone = batch.ids(ChangeKind::contact, ChangeWhat::deleted);
+    qsizetype shownContactsGone = 0;
+    for (const Contact& contact : _contacts->items())
+        shownContactsGone += contactsGone.contains(contact.id) ? 1 : 0;
+    const QStringList listsGone = batch.ids(ChangeKind::contactList, ChangeWhat::deleted);
+    qsizetype shownListsGone = 0;
+    for (const ContactList& list : _lists->items())
+        shownListsGone += listsGone.contains(list.id) ? 1 : 0;
+    // Both tabs: a contact's change shows in the lists' members and counts,
+    // a list's in the contacts' lists.
+    _contacts->loadPage(pageAfter(_contacts->page(), _contacts->items().size(), shownContactsGone));
+    _lists->loadPage(pageAfter(_lists->page(), _lists->items().size(), shownListsGone));
 }
 
 QString ContactsPageViewModel::searchHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account_state/change_feed.h"
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
@@ -61,7 +62,10 @@ public:
 
 private:
     // Opens a contact or a list on top; one deleted there leaves `tab`.
-    QCoro::Task<> openRecord(QString location, int tab);
+    QCoro::Task<> openRecord(QString location);
+    // Both tabs read again after a write elsewhere, a tab one page back
+    // when every row it showed was deleted.
+    void applyChanges(const ChangeBatch& batch);
     // Takes a pending search first: when it changed, both tabs start over.
     bool restartForPendingSearch();
 

@@ -118,17 +118,6 @@ ContactsServices ContactsServices::forPage(QWidget* page) const
     return s;
 }
 
-ContactsChanges& ContactsChanges::instance()
-{
-    static ContactsChanges* changes = new ContactsChanges;
-    return *changes;
-}
-
-void ContactsChanges::notify(const QObject* source)
-{
-    Q_EMIT changed(source);
-}
-
 QString contactsFailureText(std::exception_ptr error)
 {
     try {

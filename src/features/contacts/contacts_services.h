@@ -64,31 +64,6 @@ struct ContactsServices {
     ContactsServices forPage(QWidget* page) const;
 };
 
-// What a contact or list page closes with once its record is deleted, so
-// that the page it returns to no longer lists it.
-struct RecordDeleted {
-    QString id;
-};
-
-// Told whenever a contact or a list is created, changed or deleted, or a
-// list's members change, on whichever page: every contacts page still
-// open (the list under a form, the Contacts page under a list) reads its
-// rows again, so the page one returns to shows what was just done.
-class ContactsChanges : public QObject {
-    Q_OBJECT
-public:
-    static ContactsChanges& instance();
-    // `source` (the view model that made the change, which shows it
-    // already) is handed on, so that it need not read its rows again.
-    void notify(const QObject* source);
-
-Q_SIGNALS:
-    void changed(const QObject* source);
-
-private:
-    ContactsChanges() = default;
-};
-
 // A failed load or action said for the person: the server's own message or a
 // sentence for the kind of failure, and the service's own refusal of an
 // argument as it stands; never a request line or a host (the services log

@@ -1,5 +1,6 @@
 #include "features/contacts/new_list_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "net/error_translator.h"
 
@@ -36,9 +37,11 @@ QCoro::Task<bool> NewListViewModel::save()
     list.tags = contact_text::splitTags(_state.tags);
     list.type = _state.type;
     std::exception_ptr failure;
+    QString createdId;
     try {
         const ContactListService service = _services.lists();
-        co_await service.createContactList(list);
+        const ContactList created = co_await service.createContactList(list);
+        createdId = created.id;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -47,9 +50,9 @@ QCoro::Task<bool> NewListViewModel::save()
     if (failure)
         _services.presenter.error(QStringLiteral("Failed to create list"), friendlyErrorMessage(failure));
     else {
-        ContactsChanges::instance().notify(this);
+        ChangeFeed::current().publish(ChangeKind::contactList, createdId, ChangeWhat::created, this);
         // Closed, not stacked again: Back never reopens the saved form.
-        _services.leave(std::any(true), QStringLiteral("/contacts"));
+        _services.leave(std::any(), QStringLiteral("/contacts"));
     }
     update(&NewListState::saving, false);
     co_return !failure;

@@ -1,7 +1,10 @@
 #include "features/dashboard/dashboard_services.h"
 
+#include "account_state/account_scope.h"
+#include "account_state/change_feed.h"
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
+#include "base/async.h"
 #include "config/env_config.h"
 #include "data/dashboard/dashboard_config.h"
 #include "data/dashboard/dashboard_service.h"
@@ -11,6 +14,8 @@
 #include "net/dio_client.h"
 #include "platform/audio/mpv_stream_player.h"
 #include "reports/diagnostics_reporter.h"
+
+#include <QPointer>
 
 QCoro::Task<WidgetOrchestrator*> DashboardServices::waitForOrchestrator() const
 {
@@ -24,9 +29,33 @@ DashboardConfigViewModel& DashboardServices::configuration() const
     return config ? *config : applicationConfiguration();
 }
 
+namespace {
+
+// A load the configuration's own error state reports; nothing to rethrow.
+QCoro::Task<> reloadConfiguration(QPointer<DashboardConfigViewModel> config)
+{
+    try {
+        if (config)
+            co_await config->load(true);
+    } catch (...) { }
+}
+
+} // namespace
+
 DashboardConfigViewModel& DashboardServices::applicationConfiguration()
 {
     static DashboardConfigViewModel* shared = new DashboardConfigViewModel(&DioClient::instance());
+    // A write of the layout made elsewhere (onboarding's completion sets the
+    // areas the leader chose) is read again when the layout is in memory;
+    // followed anew in every account scope, as the scope's feed ends with it.
+    static quint64 followed = 0;
+    if (followed != AccountScope::currentGeneration()) {
+        followed = AccountScope::currentGeneration();
+        ChangeFeed::current().subscribe(shared, { ChangeKind::dashboardConfig }, [](const ChangeBatch&) {
+            if (shared->loaded() || shared->isLoading())
+                runDetached(reloadConfiguration(shared));
+        });
+    }
     return *shared;
 }
 

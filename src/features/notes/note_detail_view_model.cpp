@@ -1,5 +1,6 @@
 #include "features/notes/note_detail_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/planning/note_service.h"
@@ -188,6 +189,8 @@ QCoro::Task<> NoteDetailViewModel::performSave(QString title, QStringList tags, 
         self->store(*saved);
         self->_state.editing = false;
         Q_EMIT self->changed();
+        ChangeFeed::current().publish(
+            ChangeKind::note, saved->id, creating ? ChangeWhat::created : ChangeWhat::updated, self);
         services.presenter.success(creating ? QStringLiteral("Note created") : QStringLiteral("Note saved"));
         if (creating && services.replace)
             services.replace(QStringLiteral("/notes/") + url_utils::pathSegment(saved->id));
@@ -256,6 +259,7 @@ QCoro::Task<> NoteDetailViewModel::doDelete()
         services.presenter.error(QStringLiteral("Failed to delete note"));
         co_return;
     }
+    ChangeFeed::current().publish(ChangeKind::note, id, ChangeWhat::deleted, self);
     services.presenter.success(QStringLiteral("Note deleted"));
     if (services.replace)
         services.replace(QStringLiteral("/notes"));

@@ -1,5 +1,6 @@
 #include "features/notes/notes_list_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/planning/note_service.h"
@@ -13,6 +14,12 @@ NotesListViewModel::NotesListViewModel(NotesServices services, QObject* parent)
     , _services(std::move(services))
 {
     connect(&_pause, &SearchPause::elapsed, this, &NotesListViewModel::applyQuery);
+    // A note written on another page (its own page, under this one): the
+    // list is keyed anew and reads page 1 again.
+    ChangeFeed::current().subscribe(this, { ChangeKind::note }, [this](const ChangeBatch&) {
+        ++_state.generation;
+        Q_EMIT changed();
+    });
 }
 
 QString NotesListViewModel::listKey() const
@@ -152,20 +159,14 @@ QCoro::Task<> NotesListViewModel::doDelete()
         self->_state.selectedIds.clear();
         ++self->_state.generation;
         Q_EMIT self->changed();
+        for (const QString& id : ids)
+            ChangeFeed::current().publish(ChangeKind::note, id, ChangeWhat::deleted, self);
     } catch (...) {
         if (!self)
             co_return;
         self->update(&NotesListState::deleting, false);
         self->_services.presenter.error(QStringLiteral("Failed to delete notes"));
     }
-}
-
-void NotesListViewModel::onEntityChanged()
-{
-    // Built as the list was keyed: the generation follows the bus's fourth
-    // counter, which stays 0, so only a raised generation reloads.
-    constexpr int fourthCounter = 0;
-    update(&NotesListState::generation, fourthCounter);
 }
 
 QString NotesListViewModel::snapshotSummary(int count)

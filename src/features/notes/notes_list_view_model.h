@@ -54,9 +54,6 @@ public:
     bool handleBack();
     void createNote();
     void deleteSelected();
-    // An entity change: a generation other than 0 goes back to 0 (the bus's
-    // fourth counter, which no operation bumps).
-    void onEntityChanged();
 
     // The assistant's view of the page.
     static QString snapshotSummary(int count);

@@ -1,7 +1,6 @@
 #include "features/notes/notes_pages.h"
 
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "net/error_translator.h"
@@ -305,8 +304,6 @@ NotesPage::NotesPage(NotesServices services, QWidget* parent)
     connect(clear, &ElegantIconButton::activated, this, [this] { _search->setText(QString()); });
     connect(_newNote, &ElegantIconButton::activated, _model, &NotesListViewModel::createNote);
     connect(_delete, &ElegantIconButton::activated, _model, &NotesListViewModel::deleteSelected);
-    connect(&EntityRefreshBus::instance(), &EntityRefreshBus::changed, _model,
-        &NotesListViewModel::onEntityChanged);
     connect(_model, &ViewModel::changed, this, &NotesPage::render);
     _hold.setSingleShot(true);
     _hold.setInterval(holdMs);

@@ -1,5 +1,6 @@
 #include "features/onboarding/walker_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "net/error_translator.h"
 
@@ -111,6 +112,9 @@ QCoro::Task<> WalkerViewModel::doComplete()
         Q_EMIT changed();
         co_return;
     }
+    // The completion set the areas the dashboard shows: a layout read before
+    // (the dashboard visited during onboarding) is read again.
+    ChangeFeed::current().publish(ChangeKind::dashboardConfig, QString(), ChangeWhat::updated, this);
     _navigation.navigate(walker::completeRoute, RouteExtra::of(*completion));
 }
 

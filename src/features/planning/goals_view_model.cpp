@@ -1,8 +1,8 @@
 #include "features/planning/goals_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/planning/goal_service.h"
 #include "features/planning/planning_texts.h"
 #include "navigation/route_location.h"
@@ -16,17 +16,12 @@ GoalsViewModel::GoalsViewModel(PlanningServices services, QObject* parent)
     : StateViewModel<GoalsState>(parent)
     , _services(std::move(services))
 {
-    _listKey = _services.bus().goalsVersion();
-    connect(&_services.bus(), &EntityRefreshBus::changed, this, &GoalsViewModel::busChanged);
-}
-
-void GoalsViewModel::busChanged()
-{
-    const int version = _services.bus().goalsVersion();
-    if (version == _listKey)
-        return;
-    _listKey = version;
-    Q_EMIT listKeyChanged();
+    // A goal written anywhere (here, on another page, by the assistant):
+    // the list is keyed anew and reads its rows again.
+    ChangeFeed::current().subscribe(this, { ChangeKind::goal }, [this](const ChangeBatch&) {
+        ++_listKey;
+        Q_EMIT listKeyChanged();
+    });
 }
 
 QCoro::Task<PaginatedResponse<Goal>> GoalsViewModel::fetchPage(int page, int limit)
@@ -259,7 +254,7 @@ QCoro::Task<bool> GoalsViewModel::deleteGoalNow(Goal goal)
     Q_EMIT changed();
     if (deleted) {
         _services.presenter.success(QStringLiteral("Deleted"));
-        _services.bus().notifyGoalsChanged();
+        ChangeFeed::current().publish(ChangeKind::goal, goal.id, ChangeWhat::deleted);
     } else {
         _services.presenter.error(QStringLiteral("Could not delete this goal"), failure);
     }

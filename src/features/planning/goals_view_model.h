@@ -79,7 +79,6 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> doStrategize(QString id, QString name);
-    void busChanged();
 
     PlanningServices _services;
     int _listKey = 0;

@@ -1,5 +1,6 @@
 #include "features/planning/planning_libraries.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/planning/routines_service.h"
@@ -103,6 +104,9 @@ PlanLibraryViewModel::PlanLibraryViewModel(PlanningServices services, QObject* p
             else
                 _services.presenter.error(QStringLiteral("Couldn't add this plan. Please try again."));
         });
+    // A plan added from its read page: the library shows it as added.
+    ChangeFeed::current().subscribe(this, { ChangeKind::followUpPlan },
+        [this](const ChangeBatch&) { runDetached(_library->loadNow(true)); });
 }
 
 QString PlanLibraryViewModel::metaLine(const FollowUpPlanLibraryEntry& entry)
@@ -123,13 +127,9 @@ void PlanLibraryViewModel::open(const FollowUpPlanLibraryEntry& entry)
 
 QCoro::Task<> PlanLibraryViewModel::openNow(FollowUpPlanLibraryEntry entry)
 {
-    QPointer<PlanLibraryViewModel> self(this);
+    // An add there reaches this page through the change feed.
     const QString location = QStringLiteral("/sequences/library/") + url_utils::pathSegment(entry.tag);
-    const std::any result = co_await _services.openForResult(location, RouteExtra::of(entry));
-    if (!self)
-        co_return;
-    if (const bool* added = std::any_cast<bool>(&result); added && *added)
-        co_await _library->loadNow(true);
+    co_await _services.openForResult(location, RouteExtra::of(entry));
 }
 
 PlanReadViewModel::PlanReadViewModel(
@@ -229,6 +229,7 @@ QCoro::Task<bool> PlanReadViewModel::addNow()
     _busy = false;
     if (ok) {
         _added = true;
+        ChangeFeed::current().publish(ChangeKind::followUpPlan, _tag, ChangeWhat::created, this);
         _services.presenter.success(QStringLiteral("Added to your follow-up plans."));
     } else {
         _services.presenter.error(QStringLiteral("Couldn't add this plan. Please try again."));
@@ -239,5 +240,5 @@ QCoro::Task<bool> PlanReadViewModel::addNow()
 
 void PlanReadViewModel::back()
 {
-    _services.closeWith(std::any(_added));
+    _services.closeWith(std::any());
 }

@@ -2,7 +2,6 @@
 
 #include "auth/permission_utils.h"
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/chat_payloads/authoring_service.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
@@ -85,9 +84,4 @@ void PlanningServices::runRestrategize(
 QDateTime PlanningServices::now() const
 {
     return clock ? clock() : QDateTime::currentDateTimeUtc();
-}
-
-EntityRefreshBus& PlanningServices::bus() const
-{
-    return refreshBus ? *refreshBus : EntityRefreshBus::instance();
 }

@@ -15,7 +15,6 @@
 #include <optional>
 
 class DioClient;
-class EntityRefreshBus;
 class QWidget;
 
 // The planning feature's seam. A default-constructed value uses the
@@ -47,8 +46,6 @@ struct PlanningServices {
         restrategize;
     // The current time; unset: the clock.
     std::function<QDateTime()> clock;
-    // The entity change counters; null: the application's.
-    EntityRefreshBus* refreshBus = nullptr;
 
     DioClient* http() const;
     void open(const QString& location) const;
@@ -61,5 +58,4 @@ struct PlanningServices {
     void runRestrategize(const QString& goalId, std::optional<QString> goalLabel = std::nullopt,
         std::optional<QString> existingStrategyId = std::nullopt) const;
     QDateTime now() const;
-    EntityRefreshBus& bus() const;
 };

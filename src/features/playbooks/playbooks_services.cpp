@@ -1,7 +1,6 @@
 #include "features/playbooks/playbooks_services.h"
 
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "ui/content/playbook_book_view.h"
@@ -14,11 +13,6 @@
 DioClient* PlaybooksServices::http() const
 {
     return client ? client : &DioClient::instance();
-}
-
-EntityRefreshBus& PlaybooksServices::refreshBus() const
-{
-    return bus ? *bus : EntityRefreshBus::instance();
 }
 
 QCoro::Task<std::any> PlaybooksServices::open(QString location, RouteExtra extra) const

@@ -13,7 +13,6 @@
 #include <optional>
 
 class DioClient;
-class EntityRefreshBus;
 class NoteRepository;
 class QWidget;
 
@@ -31,10 +30,8 @@ struct PlaybooksServices {
     std::function<void(QString seed)> focusComposer;
     // The "Edit playbook" sheet: the saved note, or nothing.
     std::function<QCoro::Task<std::optional<Note>>(Note note, NoteRepository* repository)> editSheet;
-    EntityRefreshBus* bus = nullptr; // unset: the application's
 
     DioClient* http() const;
-    EntityRefreshBus& refreshBus() const;
     QCoro::Task<std::any> open(QString location, RouteExtra extra = {}) const;
     void leave(std::any result) const;
     void summonComposer(const QString& seed) const;

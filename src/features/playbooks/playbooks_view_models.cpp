@@ -1,9 +1,9 @@
 #include "features/playbooks/playbooks_view_models.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/planning/text_search.h"
 #include "features/playbooks/playbook_presentation.h"
 
@@ -25,19 +25,11 @@ PlaybooksSetupViewModel::PlaybooksSetupViewModel(PlaybooksServices services, QOb
 
 void PlaybooksSetupViewModel::start()
 {
-    EntityRefreshBus& bus = _services.refreshBus();
-    _goalsSeen = bus.goalsVersion();
-    connect(&bus, &EntityRefreshBus::changed, this, &PlaybooksSetupViewModel::onBusChanged);
+    // The playbooks follow the goals they serve, and a playbook written
+    // elsewhere (taken from the library): read again behind the rows.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::goal, ChangeKind::playbook }, [this](const ChangeBatch&) { load(true); });
     load();
-}
-
-void PlaybooksSetupViewModel::onBusChanged()
-{
-    const int goals = _services.refreshBus().goalsVersion();
-    if (goals == _goalsSeen)
-        return;
-    _goalsSeen = goals;
-    load(true);
 }
 
 void PlaybooksSetupViewModel::load(bool silent)
@@ -311,7 +303,12 @@ PlaybookLibraryViewModel::PlaybookLibraryViewModel(PlaybooksServices services, Q
     : StateViewModel(parent)
     , _services(std::move(services))
     , _repository(_services.http())
-{ }
+{
+    // A playbook taken from its read page: the library reads itself again
+    // behind its rows, so that entry shows as added.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::playbook }, [this](const ChangeBatch&) { load(true); });
+}
 
 void PlaybookLibraryViewModel::load(bool silent)
 {
@@ -395,6 +392,7 @@ QCoro::Task<> PlaybookLibraryViewModel::doImport(QString tag)
         }
         self->_state.importing.reset();
         Q_EMIT self->changed();
+        ChangeFeed::current().publish(ChangeKind::playbook, tag, ChangeWhat::created, self);
         services.presenter.success(u"Added to your playbooks."_s);
     } catch (const std::exception&) {
         if (!self)
@@ -412,15 +410,11 @@ void PlaybookLibraryViewModel::openRead(const PlaybookLibraryEntry& entry)
 
 QCoro::Task<> PlaybookLibraryViewModel::doOpen(PlaybookLibraryEntry entry)
 {
-    QPointer<PlaybookLibraryViewModel> self(this);
+    // An import there reaches this page through the change feed.
     const PlaybooksServices services = _services;
     const QString location = u"/profile/playbooks/library/"_s + url_utils::pathSegment(entry.tag);
     const RouteExtra extra = RouteExtra::of(entry);
-    const std::any result = co_await services.open(location, extra);
-    if (!self)
-        co_return;
-    if (const bool* imported = std::any_cast<bool>(&result); imported && *imported)
-        self->load(true);
+    co_await services.open(location, extra);
 }
 
 // ---- the library read page ----
@@ -486,6 +480,7 @@ QCoro::Task<> PlaybookReadViewModel::doImport()
         self->_state.imported = true;
         self->_state.importing = false;
         Q_EMIT self->changed();
+        ChangeFeed::current().publish(ChangeKind::playbook, tag, ChangeWhat::created, self);
         services.presenter.success(u"Added to your playbooks."_s);
     } catch (const std::exception&) {
         if (!self)
@@ -497,5 +492,5 @@ QCoro::Task<> PlaybookReadViewModel::doImport()
 
 void PlaybookReadViewModel::leave()
 {
-    _services.leave(std::any(_state.imported));
+    _services.leave(std::any());
 }

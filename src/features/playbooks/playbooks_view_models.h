@@ -51,14 +51,12 @@ public:
     const NoteRepository& repository() const { return _repository; }
 
 private:
-    void onBusChanged();
     QCoro::Task<> doLoad(bool silent);
     QCoro::Task<> doDelete(PlaybookNoteEntry entry);
     QCoro::Task<> doEdit(PlaybookNoteEntry entry);
 
     PlaybooksServices _services;
     NoteRepository _repository;
-    int _goalsSeen = 0;
 };
 
 struct PlaybookReaderState {

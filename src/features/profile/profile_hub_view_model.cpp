@@ -1,5 +1,7 @@
 #include "features/profile/profile_hub_view_model.h"
 
+#include "account_state/change_feed.h"
+#include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "features/profile/profile_store.h"
@@ -11,7 +13,11 @@ using namespace Qt::StringLiterals;
 ProfileHubViewModel::ProfileHubViewModel(ProfileServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
-{ }
+{
+    // A tracker added on its form: the hub's counts are read again.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::tracker }, [this](const ChangeBatch&) { runDetached(load()); });
+}
 
 void ProfileHubViewModel::markLoading()
 {
@@ -92,15 +98,10 @@ QCoro::Task<> ProfileHubViewModel::openResearchContext()
 
 QCoro::Task<> ProfileHubViewModel::addTracker(QString type)
 {
-    QPointer<ProfileHubViewModel> self(this);
     const ProfileServices services = _services;
     const QString location = u"/profile/track/"_s + url_utils::pathSegment(type) + u"/add"_s;
-    const std::any result = co_await services.open(location);
-    if (!self)
-        co_return;
-    const bool* added = std::any_cast<bool>(&result);
-    if (added && *added)
-        co_await load();
+    // An add there reaches this page through the change feed.
+    co_await services.open(location);
 }
 
 QString ProfileHubViewModel::decisionsLink(bool expanded) const

@@ -2,7 +2,6 @@
 
 #include "auth/permission_utils.h"
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "navigation/router.h"
 #include "net/dio_client.h"
 #include "workspace/app_state.h"
@@ -45,9 +44,4 @@ void RulesServices::seed(const QString& text) const
 QDateTime RulesServices::now() const
 {
     return clock ? clock() : QDateTime::currentDateTimeUtc();
-}
-
-EntityRefreshBus& RulesServices::bus() const
-{
-    return refreshBus ? *refreshBus : EntityRefreshBus::instance();
 }

@@ -11,7 +11,6 @@
 #include <optional>
 
 class DioClient;
-class EntityRefreshBus;
 class QWidget;
 
 // The rules feature's seam. A default-constructed value uses the
@@ -30,8 +29,6 @@ struct RulesServices {
     std::function<void(QString seed)> seedComposer;
     // The current time; unset: the clock.
     std::function<QDateTime()> clock;
-    // The entity change counters; null: the application's.
-    EntityRefreshBus* refreshBus = nullptr;
     // Asks how often to check a source, marking `current`; none when
     // dismissed. Unset: nothing is chosen.
     std::function<QCoro::Task<std::optional<int>>(int current)> chooseCadence;
@@ -42,5 +39,4 @@ struct RulesServices {
     bool may(const QString& key) const;
     void seed(const QString& text) const;
     QDateTime now() const;
-    EntityRefreshBus& bus() const;
 };

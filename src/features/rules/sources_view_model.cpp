@@ -1,7 +1,7 @@
 #include "features/rules/sources_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/planning/input_stream_repository.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/source_wording.h"
@@ -18,22 +18,15 @@ SourcesViewModel::SourcesViewModel(
 {
     if (_provider && _provider->isEmpty())
         _provider.reset();
-    _seenVersion = _services.bus().sourceAdaptersVersion();
-    connect(&_services.bus(), &EntityRefreshBus::changed, this, &SourcesViewModel::busChanged);
+    // A source written anywhere (this page included: its rows are read
+    // again after a pause, a stop or a new cadence).
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::sourceAdapter }, [this](const ChangeBatch&) { load(); });
 }
 
 QString SourcesViewModel::title() const
 {
     return source_wording::pageTitle(_provider, _health);
-}
-
-void SourcesViewModel::busChanged()
-{
-    const int version = _services.bus().sourceAdaptersVersion();
-    if (version == _seenVersion)
-        return;
-    _seenVersion = version;
-    load();
 }
 
 void SourcesViewModel::load()
@@ -152,7 +145,7 @@ QCoro::Task<> SourcesViewModel::doPause(InputStreamRow row, bool resume)
     if (!self)
         co_return;
     if (ok) {
-        _services.bus().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, id, ChangeWhat::updated);
         _services.presenter.info(resume ? QStringLiteral("Resumed — back to watching.")
                                         : QStringLiteral("Paused — I'll stop checking until you resume."));
     } else {
@@ -185,7 +178,7 @@ QCoro::Task<> SourcesViewModel::doStop(InputStreamRow row)
     if (!self)
         co_return;
     if (ok) {
-        _services.bus().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, id, ChangeWhat::updated);
         _services.presenter.info(QStringLiteral("Stopped watching ") + row.name + u'.');
     } else {
         _services.presenter.error(QStringLiteral("I couldn't stop that one — please try again."));
@@ -215,7 +208,7 @@ QCoro::Task<> SourcesViewModel::doCadence(InputStreamRow row)
     if (!self)
         co_return;
     if (ok) {
-        _services.bus().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, id, ChangeWhat::updated);
         _services.presenter.info(
             QStringLiteral("I'll check this one ") + source_wording::cadenceLabel(*chosen).toLower() + u'.');
     } else {

@@ -65,10 +65,8 @@ private:
     QCoro::Task<> doPause(InputStreamRow row, bool resume);
     QCoro::Task<> doStop(InputStreamRow row);
     QCoro::Task<> doCadence(InputStreamRow row);
-    void busChanged();
 
     std::optional<QString> _provider;
     std::optional<QString> _health;
     RulesServices _services;
-    int _seenVersion = 0;
 };

@@ -1,7 +1,7 @@
 #include "features/rules/subjects_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
-#include "buses/entity_refresh_bus.h"
 #include "data/planning/planning_client.h"
 #include "data/planning/subject_repository.h"
 #include "data/planning/subject_wording.h"
@@ -13,17 +13,7 @@ SubjectsViewModel::SubjectsViewModel(RulesServices services, QObject* parent)
     , _services(std::move(services))
 {
     _state.mayManage = _services.may(QStringLiteral("subjects_management"));
-    _seenVersion = _services.bus().subjectsVersion();
-    connect(&_services.bus(), &EntityRefreshBus::changed, this, &SubjectsViewModel::busChanged);
-}
-
-void SubjectsViewModel::busChanged()
-{
-    const int version = _services.bus().subjectsVersion();
-    if (version == _seenVersion)
-        return;
-    _seenVersion = version;
-    load();
+    ChangeFeed::current().subscribe(this, { ChangeKind::subject }, [this](const ChangeBatch&) { load(); });
 }
 
 void SubjectsViewModel::refreshPermissions()

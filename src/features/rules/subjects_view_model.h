@@ -40,8 +40,6 @@ public:
 private:
     QCoro::Task<> doLoad();
     QCoro::Task<> doStop(Subject subject);
-    void busChanged();
 
     RulesServices _services;
-    int _seenVersion = 0;
 };

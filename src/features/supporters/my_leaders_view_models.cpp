@@ -1,5 +1,6 @@
 #include "features/supporters/my_leaders_view_models.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "features/supporters/supporters_texts.h"
 #include "net/error_translator.h"
@@ -9,7 +10,12 @@
 MyLeadersViewModel::MyLeadersViewModel(SupportersServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
-{ }
+{
+    // A support level saved or withdrawn on the edit page: the leaders are
+    // read again.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::supportedLeader }, [this](const ChangeBatch&) { runDetached(doLoad()); });
+}
 
 void MyLeadersViewModel::load()
 {
@@ -38,15 +44,6 @@ std::optional<EditSupportTarget> MyLeadersViewModel::targetOf(const Json& leader
         json::toQString(name->get<std::string>()), json::toQString(category->get<std::string>()) };
 }
 
-bool MyLeadersViewModel::changedSupport(const std::any& result)
-{
-    if (const bool* saved = std::any_cast<bool>(&result))
-        return *saved;
-    if (const QString* text = std::any_cast<QString>(&result))
-        return *text == QLatin1String("withdrawn");
-    return false;
-}
-
 void MyLeadersViewModel::edit(const Json& leader)
 {
     const std::optional<EditSupportTarget> target = targetOf(leader);
@@ -67,10 +64,8 @@ QCoro::Task<> MyLeadersViewModel::doLoad()
 
 QCoro::Task<> MyLeadersViewModel::doEdit(EditSupportTarget target)
 {
-    QPointer<MyLeadersViewModel> self(this);
-    const std::any result = co_await _services.openEditSupport(target);
-    if (self && changedSupport(result))
-        co_await doLoad();
+    // A save or a withdrawal there reaches this page through the change feed.
+    co_await _services.openEditSupport(target);
 }
 
 EditSupportViewModel::EditSupportViewModel(
@@ -135,7 +130,8 @@ QCoro::Task<> EditSupportViewModel::doSave()
     Q_EMIT changed();
     _services.presenter.success(
         QStringLiteral("Support level updated to ") + supporters::editLevelLabel(relation->supportLevel));
-    _services.close(std::any(true));
+    ChangeFeed::current().publish(ChangeKind::supportedLeader, _target.leaderId, ChangeWhat::updated, this);
+    _services.close(std::any());
 }
 
 QCoro::Task<> EditSupportViewModel::doWithdraw()
@@ -168,5 +164,6 @@ QCoro::Task<> EditSupportViewModel::doWithdraw()
         co_return;
     _services.presenter.info(QStringLiteral("Support withdrawn"));
     update(&EditSupportState::withdrawing, false);
-    _services.close(std::any(QStringLiteral("withdrawn")));
+    ChangeFeed::current().publish(ChangeKind::supportedLeader, _target.leaderId, ChangeWhat::deleted, this);
+    _services.close(std::any());
 }

@@ -23,8 +23,6 @@ public:
     // The edit page's values of one leader; none unless the leader's "id"
     // and "name", "relationshipId" and "category" are texts.
     static std::optional<EditSupportTarget> targetOf(const Json& leader);
-    // Whether a pushed page's result asks for a reload.
-    static bool changedSupport(const std::any& result);
 
 private:
     QCoro::Task<> doLoad();

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -170,6 +171,8 @@ void TaskDetailViewModel::toggleDone()
 void TaskDetailViewModel::reloadOrTell(bool changed, const QString& failure)
 {
     if (changed)
+        ChangeFeed::current().publish(ChangeKind::task, _taskId, ChangeWhat::updated, this);
+    if (changed)
         load();
     else
         _services.presenter.error(failure);
@@ -235,12 +238,14 @@ QCoro::Task<> TaskDetailViewModel::doDelete()
         _services.presenter.error(QStringLiteral("Could not delete the task"));
         co_return;
     }
+    ChangeFeed::current().publish(ChangeKind::task, id, ChangeWhat::deleted, this);
     _services.close(std::any(), QStringLiteral("/tasks"));
 }
 
 void TaskDetailViewModel::back()
 {
-    _services.close(task() ? std::any(*task()) : std::any(), QStringLiteral("/tasks"));
+    // The page below heard of every change made here from the change feed.
+    _services.close(std::any(), QStringLiteral("/tasks"));
 }
 
 void TaskDetailViewModel::pickAssignee(TaskChoiceOpener at)
@@ -403,6 +408,7 @@ QCoro::Task<> TaskDetailViewModel::doRemoveDependency(QString dependencyId)
         _services.presenter.error(QStringLiteral("Couldn't remove the dependency"));
         co_return;
     }
+    ChangeFeed::current().publish(ChangeKind::task, id, ChangeWhat::updated, this);
     takeTask(*updated);
     Q_EMIT changed();
 }
@@ -697,8 +703,10 @@ QCoro::Task<> TaskDetailViewModel::doUpload(
             _services.presenter.error(failure);
         co_return;
     }
-    if (self)
-        load();
+    if (!self)
+        co_return;
+    ChangeFeed::current().publish(ChangeKind::task, id, ChangeWhat::updated, this);
+    load();
 }
 
 void TaskDetailViewModel::removeAttachment(const Attachment& attachment)

@@ -1,5 +1,6 @@
 #include "features/tasks/tasks_page_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
@@ -24,6 +25,19 @@ TasksPageViewModel::TasksPageViewModel(TasksServices services, QObject* parent)
     : StateViewModel(parent)
     , _services(std::move(services))
 {
+    // A task written on another page (its own page above this one): the
+    // tasks it changed are read into the rows; one created or deleted, or
+    // a change naming none, reads the list again.
+    ChangeFeed::current().subscribe(this, { ChangeKind::task }, [this](const ChangeBatch& batch) {
+        QStringList updated = batch.ids(ChangeKind::task, ChangeWhat::updated);
+        bool whole = false;
+        for (const Change& change : batch.changes)
+            whole = whole || change.id.isEmpty() || change.what != ChangeWhat::updated;
+        if (whole)
+            refresh();
+        else
+            runDetached(patchTasks(std::move(updated)));
+    });
     const TasksServices fetchServices = _services;
     _rows = new TaskStateProvider(
         [fetchServices](QString parentId) -> QCoro::Task<QList<TaskTreeEntry>> {
@@ -253,15 +267,22 @@ void TasksPageViewModel::openTask(const QString& id)
 
 QCoro::Task<> TasksPageViewModel::doOpen(QString id)
 {
-    QPointer<TasksPageViewModel> self(this);
+    // What changes there reaches this page through the change feed.
     const QString location = QStringLiteral("/tasks/") + url_utils::pathSegment(id);
-    const std::any result = co_await _services.push(location);
-    if (!self)
-        co_return;
-    if (const Task* task = std::any_cast<Task>(&result))
-        applyChangedTask(*task);
-    else
-        refresh();
+    co_await _services.push(location);
+}
+
+QCoro::Task<> TasksPageViewModel::patchTasks(QStringList ids)
+{
+    QPointer<TasksPageViewModel> self(this);
+    const TaskService taskService = _services.tasks();
+    for (const QString& id : ids) {
+        const std::optional<Task> task = co_await taskService.getTaskById(id);
+        if (!self)
+            co_return;
+        if (task)
+            applyChangedTask(*task);
+    }
 }
 
 void TasksPageViewModel::toggleCompletion(const Task& task)
@@ -297,6 +318,7 @@ QCoro::Task<> TasksPageViewModel::doChangeStatus(Task task, QString status)
     _state.updating.remove(id);
     if (updated) {
         applyChangedTask(*updated);
+        ChangeFeed::current().publish(ChangeKind::task, updated->id, ChangeWhat::updated, this);
     } else {
         debugPrint(QStringLiteral("Failed to update task status: no task in the answer"));
         _services.presenter.error(QStringLiteral("Failed to update status"));

@@ -120,6 +120,8 @@ public:
 private:
     QCoro::Task<> doLoad();
     QCoro::Task<> doOpen(QString id);
+    // The tasks another page changed, read one by one into the rows.
+    QCoro::Task<> patchTasks(QStringList ids);
     QCoro::Task<> doChangeStatus(Task task, QString status);
     QCoro::Task<> doPick(Task task, int which, TaskChoiceOpener at);
     void emitChanged() { Q_EMIT changed(); }

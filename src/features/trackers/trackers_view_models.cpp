@@ -1,5 +1,6 @@
 #include "features/trackers/trackers_view_models.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "data/insights/sm_account_service.h"
@@ -39,7 +40,15 @@ TrackerListViewModel::TrackerListViewModel(QString type, TrackersServices servic
     : StateViewModel(parent)
     , _type(tracker_types::forKey(type))
     , _services(std::move(services))
-{ }
+{
+    // A tracker of this type added on the form: the list reads page 1 again.
+    ChangeFeed::current().subscribe(this, { ChangeKind::tracker }, [this](const ChangeBatch& batch) {
+        if (!batch.touches(ChangeKind::tracker, _type.key))
+            return;
+        ++_state.refresh;
+        Q_EMIT changed();
+    });
+}
 
 bool TrackerListViewModel::opensDetail() const
 {
@@ -117,15 +126,10 @@ void TrackerListViewModel::add()
 
 QCoro::Task<> TrackerListViewModel::doAdd()
 {
-    QPointer<TrackerListViewModel> self(this);
+    // An add there reaches this page through the change feed.
     const TrackersServices services = _services;
     const QString location = u"/profile/track/"_s + _type.key + u"/add"_s;
-    const std::any result = co_await services.open(location);
-    const bool* added = std::any_cast<bool>(&result);
-    if (!self || !added || !*added)
-        co_return;
-    ++self->_state.refresh;
-    Q_EMIT self->changed();
+    co_await services.open(location);
 }
 
 // ---- the form ----
@@ -184,6 +188,8 @@ QCoro::Task<bool> TrackerFormViewModel::submit()
     self->_state.submission.set({});
     Q_EMIT self->changed();
     if (added)
+        ChangeFeed::current().publish(ChangeKind::tracker, _type.key, ChangeWhat::created, self);
+    if (added)
         services.presenter.success(u"Tracker added"_s,
             u"New content will appear after the next refresh — usually within the hour."_s);
     else
@@ -202,7 +208,7 @@ QCoro::Task<> TrackerFormViewModel::doSubmitAndLeave()
     const TrackersServices services = _services;
     const bool added = co_await submit();
     if (self && added)
-        services.goBack(std::any(true));
+        services.goBack(std::any());
 }
 
 void TrackerFormViewModel::leave()

@@ -1,5 +1,6 @@
 #include "base/debug_print.h"
 #include "fake_onboarding_transport.h"
+#include "feed_recorder.h"
 #include "net/dio_client.h"
 #include "shell/onboarding_flow.h"
 #include "task_runner.h"
@@ -107,7 +108,10 @@ private Q_SLOTS:
     {
         Flow f;
         f.shared->on("PUT", "/onboarding/complete", Fake::json(200, Json { { "data", Json::object() } }));
+        FeedRecorder feed({ ChangeKind::dashboardConfig });
         runTask(f.flow->completeOnboarding(QStringLiteral("walker_finished")));
+        // The dashboard's layout in memory hears that the areas changed.
+        QTRY_COMPARE(feed.deliveries, 1);
         QCOMPARE(json::dump(f.shared->last("PUT", "/onboarding/complete")->body),
             QByteArray(R"({"reason":"walker_finished"})"));
         QCOMPARE(f.refreshes, 1);
@@ -118,6 +122,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(HttpError, runTask(f.flow->completeOnboarding(QStringLiteral("again"))));
         setDebugPrint({});
         QCOMPARE(f.refreshes, 1);
+        QVERIFY(fakeSettle());
+        QCOMPARE(feed.deliveries, 1); // a failed completion changed nothing
     }
 
     void endingTheRehearsalClearsTheOverride()

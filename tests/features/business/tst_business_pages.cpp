@@ -1,3 +1,4 @@
+#include "account_state/change_feed.h"
 #include "account_state/scope_context_view_model.h"
 #include "business_fixture.h"
 #include "fake_wait.h"
@@ -390,6 +391,53 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->net.api.count("GET", "/dashboard/customers"), 3);
         QVERIFY(
             !_f->net.api.lastRequest("GET", "/dashboard/customers").hasQueryItem(QStringLiteral("bucket")));
+    }
+
+    // A contact renamed or deleted on another page reaches Customers and
+    // Pipeline while they are open: each reads its rows again once, behind
+    // the rows it shows; a write of another kind leaves them alone.
+    void aContactWrittenElsewhereReloadsTheOpenPage_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::addColumn<int>("what");
+        QTest::newRow("customers, renamed") << true << int(ChangeWhat::updated);
+        QTest::newRow("customers, deleted") << true << int(ChangeWhat::deleted);
+        QTest::newRow("pipeline, renamed") << false << int(ChangeWhat::updated);
+        QTest::newRow("pipeline, deleted") << false << int(ChangeWhat::deleted);
+    }
+    void aContactWrittenElsewhereReloadsTheOpenPage()
+    {
+        QFETCH(bool, customers);
+        QFETCH(int, what);
+        const char* path = customers ? "/dashboard/customers" : "/dashboard/pipeline/resolved";
+        _f->net.api.onJson("GET", path, 200,
+            customers ? Json::parse(R"({"trueCount": 1, "rows": [{"id": "c1", "name": "Ada"}]})")
+                      : Json::parse(R"({"rows": [{"name": "Ada"}]})"));
+        std::unique_ptr<BusinessPageBase> page;
+        std::function<bool()> loading;
+        if (customers) {
+            auto* shown = new CustomersPage(std::nullopt, services());
+            page.reset(shown);
+            loading = [shown] { return shown->model()->state().loading(); };
+        } else {
+            auto* shown = new PipelinePage(services());
+            page.reset(shown);
+            loading = [shown] { return shown->model()->state().loading(); };
+        }
+        page->resize(1200, 700);
+        page->show();
+        QTRY_VERIFY(!loading());
+        QCOMPARE(_f->net.api.count("GET", path), 1);
+        ChangeFeed::current().publish(ChangeKind::goal, QString(), ChangeWhat::updated);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->net.api.count("GET", path), 1);
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c1"), ChangeWhat(what));
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c2"), ChangeWhat::updated);
+        QTRY_COMPARE(_f->net.api.count("GET", path), 2);
+        QVERIFY(!loading()); // the rows stay while they are read again
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->net.api.count("GET", path), 2);
+        QCOMPARE(page->frame()->phase(), LoadFaces::Phase::content);
     }
 
     void providerLinksOpenOnlyOnTheWeb_data()

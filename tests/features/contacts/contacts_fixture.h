@@ -1,10 +1,12 @@
 #pragma once
 
+#include "account_state/change_feed.h"
 #include "features/contacts/contacts_services.h"
 #include "net/net_fixture.h"
 #include "recording_presenter.h"
 
 #include <QCoro/QCoroTimer>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -24,6 +26,12 @@ struct ContactsFixture {
     std::deque<std::optional<bool>>& confirmAnswers = recorder.confirmAnswers; // empty: confirm
     std::optional<UnsavedChangesChoice> unsavedAnswer;
     std::any pushResult;
+    // A push completes when a page pops (with its result), not at once.
+    bool pushWaitsForPop = false;
+
+    // What a test published and the feed has not told yet goes to no page
+    // of the next test.
+    ~ContactsFixture() { ChangeFeed::current().flush(); }
 
     bool start() { return net.start(); }
 
@@ -47,7 +55,16 @@ struct ContactsFixture {
         };
         s.push = [this](QString location) -> QCoro::Task<std::any> {
             pushed << location;
-            co_return pushResult;
+            if (!pushWaitsForPop)
+                co_return pushResult;
+            // As the router does: the page below resumes with what the page
+            // pushed closes with.
+            const qsizetype before = popped.size();
+            QTimer poll;
+            poll.start(5);
+            while (popped.size() == before)
+                co_await qCoro(poll).waitForTimeout();
+            co_return popped.last();
         };
         s.go = [this](QString location) { went << location; };
         s.pop = [this](std::any result) { popped << result; };

@@ -5,6 +5,7 @@
 #include "features/contacts/contacts_page_view_model.h"
 #include "features/contacts/member_picker_view_model.h"
 #include "features/contacts/new_list_view_model.h"
+#include "feed_recorder.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -191,8 +192,6 @@ private Q_SLOTS:
         const char* path = tab == ContactsPageState::lists ? "/contact-lists/combined" : "/contacts/combined";
         const char* other
             = tab == ContactsPageState::lists ? "/contacts/combined" : "/contact-lists/combined";
-        if (deleted)
-            _f->pushResult = RecordDeleted { QStringLiteral("r0") };
         if (tab == ContactsPageState::lists)
             vm.openList(vm.lists().items().first());
         else
@@ -201,6 +200,11 @@ private Q_SLOTS:
         QCOMPARE(_f->pushed.first(),
             tab == ContactsPageState::lists ? QStringLiteral("/contact-lists/r0")
                                             : QStringLiteral("/contacts/r0"));
+        if (deleted) {
+            ChangeFeed::current().publish(
+                tab == ContactsPageState::lists ? ChangeKind::contactList : ChangeKind::contact,
+                QStringLiteral("r0"), ChangeWhat::deleted);
+        }
         if (reloaded.isEmpty()) {
             QTest::qWait(50);
             QCOMPARE(api().count("GET", path), 1);
@@ -208,7 +212,10 @@ private Q_SLOTS:
             QTRY_COMPARE(api().count("GET", path), 2);
             QCOMPARE(api().lastRequest("GET", path).queryValue(QStringLiteral("page")), reloaded);
         }
-        QCOMPARE(api().count("GET", other), 1);
+        // The other tab is read again once with a deletion (counts and
+        // memberships change), never with a mere close.
+        QTest::qWait(50);
+        QCOMPARE(api().count("GET", other), deleted ? 2 : 1);
     }
 
     void sheetsAndCreateChoices()
@@ -282,6 +289,14 @@ private Q_SLOTS:
             form->setDescription(QStringLiteral("Math"));
             QVERIFY(runTask(form->save()));
         } else if (change == u"contact deleted") {
+            // Opened from the contacts page, deleted on its own page: the
+            // page below hears of it once (from the feed, not also from
+            // what the detail closes with).
+            _f->pushWaitsForPop = true;
+            Contact shown;
+            shown.id = QStringLiteral("c1");
+            contacts.openContact(shown);
+            QTRY_COMPARE(_f->pushed.size(), 1);
             auto* detail = new ContactDetailViewModel(QStringLiteral("c1"), _f->services());
             source.reset(detail);
             detail->load();
@@ -302,11 +317,16 @@ private Q_SLOTS:
             other->removeMember(QStringLiteral("c1"));
             QTRY_VERIFY(_f->shown.contains(QStringLiteral("success:Removed|")));
         }
-        QTRY_VERIFY(people() > peopleBefore);
-        QTRY_VERIFY(lists() > listsBefore);
+        // Each open page reads its rows again, once.
+        QTRY_COMPARE(people(), peopleBefore + 1);
+        QTRY_COMPARE(lists(), listsBefore + 1);
         // The other list's own reload comes on top of this one's.
-        const int reads = change == u"member removed" ? 2 : 1;
-        QTRY_VERIFY(members() >= membersBefore + reads);
+        const int reads = change.startsWith(u"member removed") ? 2 : 1;
+        QTRY_COMPARE(members(), membersBefore + reads);
+        QTest::qWait(80);
+        QCOMPARE(people(), peopleBefore + 1);
+        QCOMPARE(lists(), listsBefore + 1);
+        QCOMPARE(members(), membersBefore + reads);
     }
 
     // --- Contact form --------------------------------------------------
@@ -320,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!vm.hasUnsavedChanges());
         runTask(vm.back());
         QCOMPARE(_f->popped.size(), 1);
-        QCOMPARE(std::any_cast<bool>(_f->popped.first()), false); // nothing saved
+        QVERIFY(!_f->popped.first().has_value()); // closes with no answer
 
         vm.setTitle(QStringLiteral(" "));
         QVERIFY(vm.hasUnsavedChanges());
@@ -413,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(_f->popped.size(), changed ? 0 : 1);
         QCOMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), changed ? 1 : 0);
         if (!changed)
-            QCOMPARE(std::any_cast<bool>(_f->popped.first()), false);
+            QVERIFY(!_f->popped.first().has_value());
     }
 
     void editSaveClearsEmptiedFields()
@@ -427,6 +447,7 @@ private Q_SLOTS:
         vm.setOrganization(QString()); // had none: left out
         vm.setPrivate(false);
         vm.setTags(QStringLiteral(" vip ,, donor ,"));
+        FeedRecorder feed;
         QVERIFY(runTask(vm.save()));
         const Json body = api().lastRequest("PUT", "/contacts/:id").json();
         QCOMPARE(keysOf(body),
@@ -435,7 +456,9 @@ private Q_SLOTS:
         QCOMPARE(body["type"], Json("PUBLIC"));
         QCOMPARE(body["tags"], Json::array({ "vip", "donor" }));
         QCOMPARE(_f->shown.last(), QStringLiteral("success:Contact updated|"));
-        QCOMPARE(std::any_cast<bool>(_f->popped.first()), true);
+        QVERIFY(!_f->popped.first().has_value());
+        QTRY_COMPARE(feed.changes,
+            QList<Change>({ Change { ChangeKind::contact, QStringLiteral("c1"), ChangeWhat::updated } }));
     }
 
     void editSaveFailureKeepsTheForm()
@@ -455,7 +478,7 @@ private Q_SLOTS:
 
         _f->unsavedAnswer = UnsavedChangesChoice::discard;
         runTask(vm.back());
-        QCOMPARE(std::any_cast<bool>(_f->popped.first()), false);
+        QVERIFY(!_f->popped.first().has_value());
     }
 
     void editLoadFailureIsNotGuarded()
@@ -674,12 +697,13 @@ private Q_SLOTS:
         vm.deleteList();
         QTRY_VERIFY(_f->shown.filter(QStringLiteral("error:Failed to delete|")).size() == 1);
         QVERIFY(_f->popped.isEmpty());
+        FeedRecorder feed;
         vm.deleteList();
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(api().lastRequest("DELETE", "/contact-lists/:id").param(QStringLiteral("id")), listId);
-        const auto* gone = std::any_cast<RecordDeleted>(&_f->popped.first());
-        QVERIFY(gone);
-        QCOMPARE(gone->id, listId);
+        QVERIFY(!_f->popped.first().has_value());
+        QTRY_COMPARE(
+            feed.changes, QList<Change>({ Change { ChangeKind::contactList, listId, ChangeWhat::deleted } }));
     }
 
     void listEnvelope()
@@ -767,13 +791,14 @@ private Q_SLOTS:
         QCOMPARE(api().count("DELETE", "/contacts/:id"), 0);
         vm.confirmDelete();
         QTRY_VERIFY(_f->shown.filter(QStringLiteral("error:Failed to delete|")).size() == 1);
+        FeedRecorder feed;
         vm.confirmDelete();
         QTRY_COMPARE(_f->popped.size(), 1);
         QCOMPARE(_f->shown.last(), QStringLiteral("success:Contact deleted|"));
         QCOMPARE(api().lastRequest("DELETE", "/contacts/:id").param(QStringLiteral("id")), contactId);
-        const auto* gone = std::any_cast<RecordDeleted>(&_f->popped.first());
-        QVERIFY(gone);
-        QCOMPARE(gone->id, contactId);
+        QVERIFY(!_f->popped.first().has_value());
+        QTRY_COMPARE(
+            feed.changes, QList<Change>({ Change { ChangeKind::contact, contactId, ChangeWhat::deleted } }));
     }
 
     // A failed load of a contact or a list says what happened in a sentence
@@ -832,22 +857,24 @@ private Q_SLOTS:
         QTRY_COMPARE(_f->pushed.size(), 1);
         QTest::qWait(50);
         QCOMPARE(api().count("GET", "/contact-lists/:id/members"), 1);
-        _f->pushResult = RecordDeleted { QStringLiteral("c1") };
-        vm.openMember(vm.visibleMembers().first());
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c1"), ChangeWhat::deleted);
         QTRY_COMPARE(api().count("GET", "/contact-lists/:id/members"), 2);
         QTRY_COMPARE(api().count("GET", "/contact-lists/:id"), 2);
     }
 
-    void detailEditReloadsOnlyOnTrue()
+    // The detail reads its contact again when that contact is saved
+    // elsewhere, not for another's save, and not once it is deleted.
+    void detailReloadsWhenItsContactIsSaved()
     {
         api().onJson("GET", "/contacts/:id", 200, storedContact());
         ContactDetailViewModel vm(QStringLiteral("c 1"), _f->services());
-        _f->pushResult = false;
         vm.edit();
         QTRY_COMPARE(_f->pushed, QStringList({ "/contacts/c%201/edit" }));
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c2"), ChangeWhat::updated);
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c 1"), ChangeWhat::deleted);
+        QTest::qWait(50);
         QCOMPARE(api().count(), 0);
-        _f->pushResult = true;
-        vm.edit();
+        ChangeFeed::current().publish(ChangeKind::contact, QStringLiteral("c 1"), ChangeWhat::updated);
         QTRY_COMPARE(api().count("GET", "/contacts/:id"), 1);
     }
 

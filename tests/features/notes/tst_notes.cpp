@@ -1,3 +1,4 @@
+#include "account_state/change_feed.h"
 #include "account_state/team_context_view_model.h"
 #include "features/notes/memory_view_model.h"
 #include "features/notes/note_detail_view_model.h"
@@ -242,11 +243,16 @@ private Q_SLOTS:
             _f->api.lastRequest().json() == (Json { { "noteIds", { "b", "a" } }, { "action", "delete" } }));
         QVERIFY(!vm.state().selectionMode);
         QCOMPARE(vm.listKey(), QStringLiteral("1|q="));
-        vm.onEntityChanged(); // back to the bus's counter, 0
-        QCOMPARE(vm.listKey(), QStringLiteral("0|q="));
+        // Its own deletion is not heard again from the change feed; a note
+        // written on another page keys the list anew, once per turn.
         QSignalSpy changes(&vm, &NotesListViewModel::changed);
-        vm.onEntityChanged(); // 0 stays 0: nothing reloads
+        ChangeFeed::current().flush();
         QCOMPARE(changes.count(), 0);
+        ChangeFeed::current().publish(ChangeKind::note, QStringLiteral("c"), ChangeWhat::updated);
+        ChangeFeed::current().publish(ChangeKind::note, QStringLiteral("d"), ChangeWhat::created);
+        ChangeFeed::current().flush();
+        QCOMPARE(vm.listKey(), QStringLiteral("2|q="));
+        QCOMPARE(changes.count(), 1);
 
         _f->api.onJson(
             "POST", "/notes/bulk", 200, Json { { "status", "success" }, { "message", "2 notes deleted" } });

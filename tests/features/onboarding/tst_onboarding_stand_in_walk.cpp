@@ -1,6 +1,8 @@
+#include "data/dashboard/dashboard_config.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/planning/goal_service.h"
 #include "data/planning/strategy_service.h"
+#include "features/dashboard/dashboard_services.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/module_picker_page.h"
@@ -159,6 +161,13 @@ private Q_SLOTS:
         invites.send();
         QTRY_COMPARE(saved, 1);
 
+        // The dashboard, visited before the walk ends, read a layout of
+        // every area.
+        DashboardConfigViewModel& layout = DashboardServices::applicationConfiguration();
+        runTask(layout.load());
+        QVERIFY(layout.loaded());
+        const qsizetype everyArea = layout.customizations().size();
+
         model = std::make_unique<WalkerViewModel>(recorder.context(), recorder.services());
         model->start();
         QTRY_COMPARE(recorder.navigations.size(), 4);
@@ -167,6 +176,11 @@ private Q_SLOTS:
         QVERIFY(completion);
         // What was ticked, and a morning report at 8:00 in the leader's zone.
         QCOMPARE(completion->modulesActivated, QStringList { u"marketing"_qs });
+        // The layout in memory follows the areas the completion set: read
+        // again, as the server now has it.
+        QTRY_VERIFY(!layout.isLoading() && layout.customizations().size() < everyArea);
+        const DashboardConfig now = runTask(DashboardConfigService(&DioClient::instance()).getConfig());
+        QCOMPARE(layout.customizations(), now.customizations);
         QVERIFY(completion->firstBriefingAt.has_value());
         const QDateTime briefing = QDateTime::fromString(*completion->firstBriefingAt, Qt::ISODateWithMs)
                                        .toTimeZone(QTimeZone("Asia/Kolkata"));

@@ -1,9 +1,11 @@
+#include "fake_wait.h"
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
 #include "features/planning/planning_libraries.h"
 #include "features/planning/projects_view_model.h"
 #include "features/planning/work_list_page.h"
 #include "features/planning/work_row_card.h"
+#include "feed_recorder.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
@@ -281,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(byPath.stopLine(), QStringLiteral("Stops automatically for anyone who replies."));
 
         // Opened from its card: the card's title and category, one add at a
-        // time, and the back control carries whether it was added.
+        // time, told to the change feed; the back control carries nothing.
         FollowUpPlanLibraryEntry entry;
         entry.tag = QStringLiteral("win-back");
         entry.title = QStringLiteral("Win-back");
@@ -296,14 +298,17 @@ private Q_SLOTS:
         QCOMPARE(f.host.count("GET", "/sequences/library"), 1); // only the path-alone view asked
         f.host.onJson(
             "POST", "/sequences/library/:tag/import", 200, PlanningFixture::success({ { "created", true } }));
+        FeedRecorder feed({ ChangeKind::followUpPlan });
         fromCard.add();
         QVERIFY(fromCard.isBusy());
         QVERIFY(!runTask(fromCard.addNow()));
         QTRY_VERIFY(fromCard.isAdded());
         QCOMPARE(f.host.count("POST", "/sequences/library/:tag/import"), 1);
         QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Added to your follow-up plans.|") });
+        QTRY_COMPARE(feed.changes,
+            QList<Change>({ Change { ChangeKind::followUpPlan, entry.tag, ChangeWhat::created } }));
         fromCard.back();
-        QVERIFY(closedWith && std::any_cast<bool>(*closedWith));
+        QVERIFY(closedWith && !closedWith->has_value());
 
         // A plan that cannot be read.
         f.host.onJson("GET", "/sequences/library/:tag", 404, Json { { "status", "error" } });
@@ -312,31 +317,34 @@ private Q_SLOTS:
         QCOMPARE(missing.error(), QStringLiteral("Couldn't load this plan. Try again."));
     }
 
+    // The read view's add reaches the open library once, through the change
+    // feed; leaving the read view adds nothing.
     void planLibraryReloadsWhenTheReadViewAdded()
     {
         f.host.onJson("GET", "/sequences/library", 200,
             PlanningFixture::success(
                 { { "items", Json::array({ { { "tag", "a/b" }, { "title", "A" } } }) } }));
-        std::deque<std::any> results { std::any(false), std::any(true) };
+        f.host.onJson(
+            "POST", "/sequences/library/:tag/import", 200, PlanningFixture::success({ { "created", true } }));
         QStringList pushed;
         PlanningServices services = f.services();
-        services.pushForResult = [&](QString location, RouteExtra extra) -> QCoro::Task<std::any> {
+        services.pushForResult = [&](QString location, RouteExtra) -> QCoro::Task<std::any> {
             pushed << location;
-            if (!extra.get<FollowUpPlanLibraryEntry>())
-                co_return std::any {};
-            std::any result = results.front();
-            results.pop_front();
-            co_return result;
+            co_return std::any {};
         };
         PlanLibraryViewModel vm(services);
         runTask(vm.library().loadNow());
         f.host.clearRecord();
         const FollowUpPlanLibraryEntry entry = vm.library().entries().first();
         runTask(vm.openNow(entry));
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count(), 0); // back without adding: no reload
-        runTask(vm.openNow(entry));
+        PlanReadViewModel read(f.services(), entry.tag, entry);
+        QVERIFY(runTask(read.addNow()));
+        QTRY_COMPARE(f.host.count("GET", "/sequences/library"), 1);
+        QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("GET", "/sequences/library"), 1);
-        QCOMPARE(pushed, QStringList({ "/sequences/library/a%2Fb", "/sequences/library/a%2Fb" }));
+        QCOMPARE(pushed, QStringList({ "/sequences/library/a%2Fb" }));
     }
 
     void projectWordingAndActions()

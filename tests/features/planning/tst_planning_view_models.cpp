@@ -1,7 +1,8 @@
-#include "buses/entity_refresh_bus.h"
+#include "account_state/change_feed.h"
 #include "features/planning/goal_library_view_model.h"
 #include "features/planning/goals_view_model.h"
 #include "features/planning/strategies_view_model.h"
+#include "feed_recorder.h"
 #include "navigation/route_location.h"
 #include "planning_fixture.h"
 #include "test_environment.h"
@@ -218,8 +219,8 @@ private Q_SLOTS:
 
     void deletingAGoal()
     {
-        EntityRefreshBus& bus = EntityRefreshBus::instance();
         GoalsViewModel vm(f.services());
+        FeedRecorder feed({ ChangeKind::goal });
         QSignalSpy reload(&vm, &GoalsViewModel::listKeyChanged);
         const Goal goal = goalOf(PlanningFixture::goal("g1", "Grow"));
 
@@ -253,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(vm.state().busy.isEmpty());
         QCOMPARE(f.toasts, QStringList { QStringLiteral("success|Deleted|") });
         QCOMPARE(f.host.count("DELETE", "/goals/:id"), 3);
-        QCOMPARE(vm.listKey(), bus.goalsVersion());
+        QCOMPARE(feed.changes,
+            QList<Change>({ Change { ChangeKind::goal, QStringLiteral("g1"), ChangeWhat::deleted } }));
     }
 
     void goalLibrary()

@@ -1,7 +1,8 @@
-#include "buses/entity_refresh_bus.h"
+#include "account_state/change_feed.h"
 #include "features/playbooks/playbook_presentation.h"
 #include "features/playbooks/playbooks_pages.h"
 #include "features/playbooks/playbooks_view_models.h"
+#include "feed_recorder.h"
 
 #include "fake_wait.h"
 #include "net/net_fixture.h"
@@ -243,14 +244,14 @@ private Q_SLOTS:
         vm.start();
         QTRY_VERIFY(vm.state().sections.isSettled());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
-        EntityRefreshBus::instance().notifySubjectsChanged();
-        EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::subject, QString(), ChangeWhat::updated);
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, QString(), ChangeWhat::updated);
         QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes"), 1);
         bool sawLoading = false;
         connect(&vm, &ViewModel::changed, this,
             [&] { sawLoading = sawLoading || vm.state().sections.isLoading(); });
-        EntityRefreshBus::instance().notifyGoalsChanged();
+        ChangeFeed::current().publish(ChangeKind::goal, QString(), ChangeWhat::updated);
         QTRY_COMPARE(_f->api.count("GET", "/notes"), 2);
         QVERIFY(fakeSettle());
         QVERIFY(!sawLoading);
@@ -387,18 +388,29 @@ private Q_SLOTS:
         PlaybookLibraryViewModel vm(services());
         vm.load();
         QTRY_VERIFY(vm.state().entries.isSettled());
-        _pushResult = false;
         vm.openRead(vm.entries().first());
         QVERIFY(fakeSettle());
         QCOMPARE(_f->api.count("GET", "/notes/library"), 1);
-        _pushResult = true;
-        vm.openRead(vm.entries().first());
-        QTRY_COMPARE(_f->api.count("GET", "/notes/library"), 2);
         QCOMPARE(_pushed.first(), u"/profile/playbooks/library/a%20b"_s);
+        // Imported on the read page: the library and the setup page, both
+        // open, each read once.
+        _f->api.onJson("GET", "/notes", 200, notesReply({}));
+        PlaybooksSetupViewModel setup(services());
+        setup.start();
+        QTRY_VERIFY(setup.state().sections.isSettled());
+        _f->api.onJson("POST", "/notes/library/:tag/import", 200,
+            Json { { "status", "success" }, { "data", Json::object() } });
+        PlaybookReadViewModel read(u"a b"_s, vm.entries().first(), services());
+        read.importPlaybook();
+        QTRY_COMPARE(_f->api.count("GET", "/notes/library"), 2);
+        QTRY_COMPARE(_f->api.count("GET", "/notes"), 2);
         QVERIFY(!vm.state().entries.isLoading());
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->api.count("GET", "/notes/library"), 2);
+        QCOMPARE(_f->api.count("GET", "/notes"), 2);
     }
 
-    void theReadPageImportsAndPopsWithTheFlag()
+    void theReadPageImportsAndTellsTheFeed()
     {
         _f->api.onJson("GET", "/notes/library/:tag", 200,
             Json { { "status", "success" }, { "data", { { "title", "  " }, { "content", "# Hi" } } } });
@@ -412,13 +424,16 @@ private Q_SLOTS:
         QTRY_VERIFY(vm.state().detail.isSettled());
         QCOMPARE(vm.title(), u"From list"_s); // blank detail title falls back to the entry
         QCOMPARE(vm.verticalLabel(), u"Real Estate"_s);
+        FeedRecorder feed({ ChangeKind::playbook });
         vm.importPlaybook();
         vm.importPlaybook();
         QTRY_VERIFY(vm.state().imported);
         QCOMPARE(_f->api.count("POST", "/notes/library/:tag/import"), 1);
+        QTRY_COMPARE(
+            feed.changes, QList<Change>({ Change { ChangeKind::playbook, u"t"_s, ChangeWhat::created } }));
         vm.leave();
         QCOMPARE(_popped.size(), 1);
-        QCOMPARE(std::any_cast<bool>(_popped.first()), true);
+        QVERIFY(!_popped.first().has_value());
 
         given.imported = true;
         PlaybookReadViewModel already("t", given, services());

@@ -1,3 +1,4 @@
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "data/artifacts/brand_kit_repository.h"
 #include "fake_wait.h"
@@ -327,18 +328,18 @@ private Q_SLOTS:
             status == 500 ? QStringList { u"Failed to update|Please try again."_s } : QStringList {});
     }
 
-    // Only a form that says a tracker was added reloads the hub.
-    void addTrackerReloadsOnlyOnTrue_data()
+    // Only a tracker added (told by the change feed) reloads the hub;
+    // coming back from the form does not.
+    void addTrackerReloadsOnlyOnAnAdd_data()
     {
-        QTest::addColumn<int>("answer"); // 1 true, 0 false, -1 nothing
+        QTest::addColumn<bool>("added");
         QTest::addColumn<int>("loads");
-        QTest::newRow("added") << 1 << 2;
-        QTest::newRow("false") << 0 << 1;
-        QTest::newRow("nothing") << -1 << 1;
+        QTest::newRow("added") << true << 2;
+        QTest::newRow("nothing") << false << 1;
     }
-    void addTrackerReloadsOnlyOnTrue()
+    void addTrackerReloadsOnlyOnAnAdd()
     {
-        QFETCH(int, answer);
+        QFETCH(bool, added);
         QFETCH(int, loads);
         ProfileServices s = services();
         int fetched = 0;
@@ -349,16 +350,18 @@ private Q_SLOTS:
         };
         s.fetchPrompts = []() -> QCoro::Task<Json> { co_return Json::object(); };
         s.listDecisions = []() -> QCoro::Task<QList<Decision>> { co_return QList<Decision> {}; };
-        s.push = [&opened, answer](QString location) -> QCoro::Task<std::any> {
+        s.push = [&opened, added](QString location) -> QCoro::Task<std::any> {
             opened << location;
-            if (answer < 0)
-                co_return std::any();
-            co_return std::any(answer == 1);
+            if (added)
+                ChangeFeed::current().publish(ChangeKind::tracker, u"news"_s, ChangeWhat::created);
+            co_return std::any();
         };
         ProfileHubViewModel model(s);
         runTask(model.load());
         runTask(model.addTracker(u"news"_s));
         QCOMPARE(opened, QStringList { u"/profile/track/news/add"_s });
+        QTRY_COMPARE(fetched, loads);
+        QVERIFY(fakeSettle());
         QCOMPARE(fetched, loads);
     }
 

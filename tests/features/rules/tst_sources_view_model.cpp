@@ -1,7 +1,8 @@
-#include "buses/entity_refresh_bus.h"
+#include "account_state/change_feed.h"
 #include "fake_wait.h"
 #include "features/rules/sources_page.h"
 #include "features/rules/sources_view_model.h"
+#include "feed_recorder.h"
 #include "rules_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/centered_list_view.h"
@@ -102,8 +103,8 @@ private Q_SLOTS:
         QCOMPARE(content.summary.value(), QStringLiteral("1 active, 1 paused"));
     }
 
-    // A change raises the bus counter; the list reloads through it.
-    void changesReloadThroughTheBus()
+    // A change goes to the change feed; the list reloads through it.
+    void changesReloadThroughTheFeed()
     {
         f.host.onJson(
             "GET", QStringLiteral("/bios/input-streams"), 200, listOf({ stream("a", "news", "ACTIVE") }));
@@ -111,10 +112,12 @@ private Q_SLOTS:
             { FakeReply::json(200, Json { { "status", "ok" } }), FakeReply::json(500, Json::object()) });
         SourcesViewModel vm(std::nullopt, std::nullopt, f.services());
         runTask(vm.reload());
-        const int before = EntityRefreshBus::instance().sourceAdaptersVersion();
+        FeedRecorder feed({ ChangeKind::sourceAdapter });
         vm.pause(vm.rows().first());
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2);
-        QCOMPARE(EntityRefreshBus::instance().sourceAdaptersVersion(), before + 1);
+        QCOMPARE(feed.changes,
+            QList<Change>(
+                { Change { ChangeKind::sourceAdapter, QStringLiteral("a"), ChangeWhat::updated } }));
         QCOMPARE(f.toasts.last(), QStringLiteral("info|Paused — I'll stop checking until you resume.|"));
         QVERIFY(f.host.requests("PATCH", QStringLiteral("/bios/input-streams/a")).first().json()
             == (Json { { "status", "PAUSED" } }));
@@ -126,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 2); // nothing reloaded
 
         // A change made elsewhere reloads too.
-        EntityRefreshBus::instance().notifySourceAdaptersChanged();
+        ChangeFeed::current().publish(ChangeKind::sourceAdapter, QString(), ChangeWhat::updated);
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/bios/input-streams")), 3);
     }
 

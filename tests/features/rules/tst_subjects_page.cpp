@@ -1,4 +1,4 @@
-#include "buses/entity_refresh_bus.h"
+#include "account_state/change_feed.h"
 #include "fake_wait.h"
 #include "features/rules/subjects_page.h"
 #include "rules_fixture.h"
@@ -45,10 +45,10 @@ private Q_SLOTS:
         QCOMPARE(vm.snapshotContent().summary.value(), QStringLiteral("3 subjects"));
         QCOMPARE(vm.snapshotContent().items[0].value("category", std::string()), std::string("Topic"));
 
-        EntityRefreshBus::instance().notifyGoalsChanged();
+        ChangeFeed::current().publish(ChangeKind::goal, QString(), ChangeWhat::updated);
         QVERIFY(fakeSettle());
         QCOMPARE(f.host.count("GET", QStringLiteral("/subjects")), 1);
-        EntityRefreshBus::instance().notifySubjectsChanged();
+        ChangeFeed::current().publish(ChangeKind::subject, QString(), ChangeWhat::updated);
         QTRY_COMPARE(f.host.count("GET", QStringLiteral("/subjects")), 2);
     }
 

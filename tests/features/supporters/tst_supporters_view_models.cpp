@@ -6,6 +6,7 @@
 #include "features/supporters/qr_image.h"
 #include "features/supporters/support_link_view_models.h"
 #include "features/supporters/supporters_texts.h"
+#include "feed_recorder.h"
 #include "platform/platform_folders.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
@@ -547,13 +548,16 @@ private Q_SLOTS:
         QCOMPARE(_f->edits.constFirst().category, QStringLiteral("II"));
         QVERIFY(fakeSettle());
         QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 1);
-        _f->editResult = std::any(QStringLiteral("withdrawn"));
-        vm.edit(leader);
+        // Withdrawn on the edit page: read again, once.
+        ChangeFeed::current().publish(
+            ChangeKind::supportedLeader, QStringLiteral("user-owner"), ChangeWhat::deleted);
         QTRY_COMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 2);
         QTRY_COMPARE(vm.state().leaders.valueOr().size(), 1);
-        _f->editResult = std::any(true);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 2);
         _f->net.api.onJson("GET", "/supporters/my-leaders", 500, Json::object());
-        vm.edit(leader);
+        ChangeFeed::current().publish(
+            ChangeKind::supportedLeader, QStringLiteral("user-owner"), ChangeWhat::updated);
         QTRY_COMPARE(vm.state().leaders.error(), QStringLiteral("Failed to load leaders"));
         vm.scanQrCode();
         QVERIFY(_f->shown.contains(QStringLiteral("info:QR Scanner coming soon|")));
@@ -563,6 +567,7 @@ private Q_SLOTS:
     {
         EditSupportViewModel vm(
             { QStringLiteral("lead/1"), QStringLiteral("Olivia"), QStringLiteral("i") }, _f->services());
+        FeedRecorder feed({ ChangeKind::supportedLeader });
         QCOMPARE(vm.state().level, SupportLevel::full);
         _f->net.api.onJson("PUT", "/supporters/:id/relationship", 500, Json::object());
         vm.choose(SupportLevel::sensitive);
@@ -581,7 +586,10 @@ private Q_SLOTS:
             success(Json { { "id", "r" }, { "supportLevel", "SENSITIVE" } }));
         vm.save();
         QTRY_COMPARE(_f->popped.size(), 1);
-        QCOMPARE(std::any_cast<bool>(_f->popped.constFirst()), true);
+        QVERIFY(!_f->popped.constFirst().has_value());
+        QTRY_COMPARE(feed.changes,
+            QList<Change>(
+                { Change { ChangeKind::supportedLeader, QStringLiteral("lead/1"), ChangeWhat::updated } }));
         QCOMPARE(_f->net.api.lastRequest("PUT", "/supporters/:id/relationship").json(),
             (Json { { "supportLevel", "SENSITIVE" } }));
         QCOMPARE(_f->net.api.lastRequest("PUT", "/supporters/:id/relationship").rawPath,
@@ -607,7 +615,9 @@ private Q_SLOTS:
         _f->net.api.onJson("DELETE", "/supporters/:id/relationship", 200, success(Json { { "id", "r" } }));
         vm.withdraw();
         QTRY_COMPARE(_f->popped.size(), 3);
-        QCOMPARE(std::any_cast<QString>(_f->popped.constLast()), QStringLiteral("withdrawn"));
+        QVERIFY(!_f->popped.constLast().has_value());
+        QTRY_COMPARE(feed.changes.last(),
+            (Change { ChangeKind::supportedLeader, QStringLiteral("lead/1"), ChangeWhat::deleted }));
         QVERIFY(_f->shown.contains(QStringLiteral("info:Support withdrawn|")));
     }
 

@@ -4,6 +4,7 @@
 #include "features/tasks/task_history_wording.h"
 #include "features/tasks/task_photos.h"
 #include "features/tasks/task_voice_player.h"
+#include "feed_recorder.h"
 #include "net/net_fixture.h"
 #include "platform/audio/fake_audio_stream_player.h"
 #include "recording_presenter.h"
@@ -146,13 +147,16 @@ private Q_SLOTS:
         vm.deleteTask();
         QTRY_COMPARE(_shown.last(), QStringLiteral("Could not delete the task"));
         QVERIFY(_closed.isEmpty());
+        FeedRecorder feed({ ChangeKind::task });
         vm.deleteTask();
         QTRY_COMPARE(_closed.size(), 1);
         QCOMPARE(_closed.first(), (std::pair<bool, QString> { false, "/tasks" }));
+        QTRY_COMPARE(
+            feed.changes.last(), (Change { ChangeKind::task, QStringLiteral("t1"), ChangeWhat::deleted }));
 
-        // Back hands the task as last loaded.
+        // Back hands nothing: the changes went to the change feed.
         vm.back();
-        QCOMPARE(_closed.last(), (std::pair<bool, QString> { true, "/tasks" }));
+        QCOMPARE(_closed.last(), (std::pair<bool, QString> { false, "/tasks" }));
     }
 
     void linksAndSteps()

@@ -9,6 +9,7 @@
 #include "features/tasks/tasks_page.h"
 #include "features/tasks/tasks_page_view_model.h"
 #include "features/tasks/tasks_services.h"
+#include "feed_recorder.h"
 #include "file_dialog_probe.h"
 #include "focus_ring_probe.h"
 #include "net/net_fixture.h"
@@ -1283,16 +1284,23 @@ private Q_SLOTS:
         TasksPageViewModel vm(services());
         vm.load();
         QTRY_VERIFY(vm.state().loaded.isSettled());
-        _pushAnswer = task("t 1", "BLOCKED");
         vm.openTask("t 1");
-        QTRY_COMPARE(vm.tasks().first().status, QStringLiteral("BLOCKED"));
         QCOMPARE(_pushed, QStringList({ "/tasks/t%201" }));
-        // Nothing back (a deletion): the list reloads.
-        _pushAnswer = {};
+        QVERIFY(fakeSettle());
         const int before = _f->api.count("GET", "/tasks");
-        vm.openTask("t 1");
-        QTRY_VERIFY(_f->api.count("GET", "/tasks") > before);
+        // Changed on its page: that task is read into the row, the list
+        // stays.
+        _f->api.onJson("GET", "/tasks/:id", 200, dataOf(taskJson("t 1", "BLOCKED")));
+        ChangeFeed::current().publish(ChangeKind::task, QStringLiteral("t 1"), ChangeWhat::updated);
+        QTRY_COMPARE(vm.tasks().first().status, QStringLiteral("BLOCKED"));
+        QCOMPARE(_f->api.count("GET", "/tasks/:id"), 1);
+        QCOMPARE(_f->api.count("GET", "/tasks"), before);
+        // Deleted there: the list reloads, once.
+        ChangeFeed::current().publish(ChangeKind::task, QStringLiteral("t 1"), ChangeWhat::deleted);
+        QTRY_COMPARE(_f->api.count("GET", "/tasks"), before + 1);
         QTRY_VERIFY(vm.state().loaded.isSettled());
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->api.count("GET", "/tasks"), before + 1);
         // A changed task unknown to the list changes only the row cache.
         vm.applyChangedTask(task("elsewhere"));
         QCOMPARE(vm.tasks().size(), 1);

@@ -1,5 +1,6 @@
 #include "features/trackers/trackers_pages.h"
 #include "features/trackers/trackers_view_models.h"
+#include "feed_recorder.h"
 
 #include "ui/content/paginated_list_view.h"
 #include "ui/content/tracked_source_cards.h"
@@ -245,19 +246,21 @@ private Q_SLOTS:
         QCOMPARE(_f->api.count("GET", endpoint), 2);
     }
 
+    // Only an add of its own type, told by the change feed, reloads the
+    // list; coming back from the form does not.
     void onlyAnAddReloads()
     {
         TrackerListViewModel vm("twitter", services());
-        for (const std::any& result : { std::any(), std::any(false) }) {
-            _pushResult = result;
-            vm.add();
-            QVERIFY(fakeSettle());
-        }
-        QCOMPARE(vm.state().refresh, 0);
-        _pushResult = true;
         vm.add();
-        QTRY_COMPARE(vm.state().refresh, 1);
+        QVERIFY(fakeSettle());
         QCOMPARE(_pushed.last(), u"/profile/track/twitter/add"_s);
+        ChangeFeed::current().publish(ChangeKind::tracker, u"news"_s, ChangeWhat::created);
+        QVERIFY(fakeSettle());
+        QCOMPARE(vm.state().refresh, 0);
+        ChangeFeed::current().publish(ChangeKind::tracker, u"twitter"_s, ChangeWhat::created);
+        QTRY_COMPARE(vm.state().refresh, 1);
+        QVERIFY(fakeSettle());
+        QCOMPARE(vm.state().refresh, 1);
     }
 
     void theFormChecksItsFields_data()
@@ -328,9 +331,12 @@ private Q_SLOTS:
         vm.setName("My page");
         vm.setUrl("  https://www.facebook.com/acme  ");
         vm.setDescription("about");
+        FeedRecorder feed({ ChangeKind::tracker });
         vm.submitAndLeave();
         QTRY_COMPARE(_left.size(), 1);
-        QCOMPARE(std::any_cast<bool>(_left.first()), true);
+        QVERIFY(!_left.first().has_value());
+        QTRY_COMPARE(feed.changes,
+            QList<Change>({ Change { ChangeKind::tracker, u"facebook"_s, ChangeWhat::created } }));
         QCOMPARE(_f->api.count("POST", "/tracking/facebook"), 1); // the fake API host, not a fixed port
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()),
             (Json { { "pageUrl", "https://www.facebook.com/acme" } }));
