@@ -2,6 +2,7 @@
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+#include "stand_in_world.h"
 #include "strategist_interrupts.h"
 #include "test_environment.h"
 
@@ -1534,8 +1535,18 @@ private Q_SLOTS:
         QTest::newRow("campaign")
             << u"planner@vesk.local"_qs << u"ward|canvass|resident|council|volunteer|polling"_qs
             << u"bak|bread|pastr|crumb|loaf|coffee|menu|olivia|customer|till|shop|orders|invoice"_qs;
-        QTest::newRow("a shop") << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
-                                << u"\\bward|canvass|resident|council|polling"_qs;
+        QTest::newRow("bakery")
+            << u"owner@vesk.local"_qs << u"bak|pastr|City Beans"_qs
+            << u"\\bward\\b|canvass|salon|\\beggs?\\b|flock|crumb|loaf lab|rise bakehouse|rivera"_qs;
+        QTest::newRow("poultry farm")
+            << u"farm@vesk.local"_qs << u"egg|flock|hen|shed|feed|poultry"_qs
+            << u"bak|bread|pastr|crumb|loaf|coffee|\\bward\\b|canvass|salon|olivia|pune food|customer"_qs;
+        QTest::newRow("consultancy")
+            << u"admin@vesk.local"_qs << u"client|pricing|logistic|retainer"_qs
+            << u"bak|bread|pastr|crumb|loaf|coffee|\\bward\\b|canvass|salon|olivia|\\beggs?\\b|till|shop"_qs;
+        QTest::newRow("a shop")
+            << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
+            << u"\\bward\\b|canvass|resident|council|polling|olivia|city beans|harbour"_qs;
     }
     void onboardingFindsAreTheWorlds()
     {
@@ -1577,8 +1588,124 @@ private Q_SLOTS:
         const QRegularExpression ownWords(own, QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression foreignWords(foreign, QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!texts.filter(ownWords).isEmpty(), qPrintable(texts.join(u" | ")));
+        // The closest rival research proposes is the one the competitors
+        // pages follow first.
+        const Reply research = call(who, "GET", u"/onboarding/walker/beat/research"_qs);
+        const Reply competitors = call(who, "GET", u"/competitors"_qs);
+        const Json followed = competitors.status == 200
+            ? listedRecords(competitors.body.value("data", Json()))
+            : Json::array();
+        if (research.status == 200 && !followed.empty()) {
+            const Json config = research.body.value("substep", Json()).value("config", Json());
+            QCOMPARE(text(array(config, "competitorProposals")[0], "name"), text(followed[0], "name"));
+        }
         const QStringList wrong = texts.filter(foreignWords);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u" | ")));
+    }
+
+    // What research finds of each kind of business, walked or not (no
+    // account walks the salon's), is of that kind's world alone: its own
+    // words, none of another world's, no text left blank where a person
+    // reads one, and the closest rival the one the world's competitors
+    // pages follow first, with the accounts they follow it on.
+    void findingsAreOfTheirWorld_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("email"); // who reads the world's competitors
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("foreign");
+        // Each world's own words; a kind's foreign words are the others'.
+        const QList<std::pair<const char*, QString>> words {
+            { "bakery", u"bak|bread|pastr|coffee|olivia|city beans|harbour roasters"_qs },
+            { "salon", u"salon|\\bhair|stylist|bridal|colour|noor|islington|london"_qs },
+            { "poultry_farm", u"\\beggs?\\b|flock|\\bhens?\\b|\\bsheds?\\b|poultry|\\bfeed\\b|farm"_qs },
+            { "campaign", u"\\bward\\b|canvass|resident|council|voter|polling|candidate"_qs },
+            { "consultancy", u"consult|advis|logistic|freight|retainer|pricing"_qs },
+        };
+        const QHash<QString, std::pair<QString, QString>> readers {
+            { u"bakery"_qs, { u"owner@vesk.local"_qs, QString() } },
+            { u"salon"_qs, { u"member@vesk.local"_qs, u"leader-noor"_qs } },
+            { u"poultry_farm"_qs, { u"farm@vesk.local"_qs, QString() } },
+            { u"campaign"_qs, { u"planner@vesk.local"_qs, QString() } },
+            { u"consultancy"_qs, { u"admin@vesk.local"_qs, QString() } },
+        };
+        for (const auto& [kind, own] : words) {
+            QStringList foreign;
+            for (const auto& [other, theirs] : words) {
+                if (QLatin1String(other) != QLatin1String(kind))
+                    foreign << theirs;
+            }
+            const auto reader = readers.value(QString::fromLatin1(kind));
+            QTest::newRow(kind) << QString::fromLatin1(kind) << reader.first << reader.second << own
+                                << foreign.join(u'|');
+        }
+    }
+    void findingsAreOfTheirWorld()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QString, own);
+        QFETCH(QString, foreign);
+        const StandInWorld::Findings f = StandInWorld::findingsFor(kind);
+        QStringList texts; // what a person reads
+        QStringList blank; // which of those is empty
+        const auto read = [&](const char* what, const std::string& value) {
+            if (value.empty())
+                blank << QString::fromLatin1(what);
+            texts << QString::fromStdString(value);
+        };
+        for (const std::string& place : f.places)
+            read("place", place);
+        for (const std::string& place : f.footprint)
+            read("footprint", place);
+        for (const StandInWorld::Findings::Rival& r : f.rivals) {
+            read("rival", r.name);
+            read("angle", r.angle);
+            for (const auto& [platform, handle] : r.platforms)
+                texts << QString::fromStdString(handle);
+        }
+        for (const auto& [title, why] : f.achievements) {
+            read("achievement", title);
+            read("achievement's why", why);
+        }
+        for (const StandInWorld::Findings::Watch* w :
+            { &f.news, &f.openings, &f.xAccount, &f.rivalAccount, &f.channel }) {
+            texts << QString::fromStdString(w->label);
+            read("watch", w->identifier);
+            texts << QString::fromStdString(w->rationale);
+        }
+        for (const std::string* value : { &f.footprintDescription, &f.foundedTitle, &f.foundedDate,
+                 &f.ownHandle, &f.messagesTitle, &f.messagesLine, &f.messagesWhy, &f.anniversaryTitle,
+                 &f.anniversaryDate, &f.tillTitle, &f.tillLine, &f.reviewsLabel, &f.reviewsDescription,
+                 &f.salesLabel, &f.salesDescription, &f.newsLabel, &f.newsNote, &f.blogLabel, &f.blogSite,
+                 &f.pageLabel, &f.reviewsRow, &f.reviewsLine, &f.weakness, &f.mailWhy, &f.appWhy, &f.booksWhy,
+                 &f.paymentsWhy, &f.tillName, &f.tillWhy, &f.listingWhy })
+            read("text", *value);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(u", ")));
+        QVERIFY2(!texts.filter(QRegularExpression(own, QRegularExpression::CaseInsensitiveOption)).isEmpty(),
+            qPrintable(texts.join(u" | ")));
+        const QStringList wrong
+            = texts.filter(QRegularExpression(foreign, QRegularExpression::CaseInsensitiveOption));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u" | ")));
+        // The anniversary is of the founding (a campaign's date ahead is polling day).
+        if (kind != u"campaign")
+            QCOMPARE(QString::fromStdString(f.anniversaryDate).mid(4),
+                QString::fromStdString(f.foundedDate).mid(4));
+
+        const Who reader { email, actingFor };
+        const Json followed
+            = listedRecords(call(reader, "GET", u"/competitors"_qs).body.value("data", Json()));
+        QVERIFY(!followed.empty());
+        QCOMPARE(QString::fromStdString(f.rivals.front().name), text(followed[0], "name"));
+        QSet<QString> handles;
+        for (const Json& a : array(followed[0], "accounts"))
+            handles << text(a, "platformHandle").toLower();
+        for (const auto& [platform, handle] : f.rivals.front().platforms) {
+            if (!handle.empty())
+                QVERIFY2(handles.contains(QString::fromStdString(handle)), handle.c_str());
+        }
     }
 
     // The goals a leader picked are the ones the strategize beat plans, the

@@ -582,17 +582,18 @@ Json substepFor(const Walk& walk, int index)
     return substep;
 }
 
-// What tracking each confirmed competitor came to: Crumb & Co on every
-// platform; Rise Bakehouse on Instagram only; Loaf Lab by name only; any
-// other id could not be started.
+// What tracking each confirmed competitor came to: the closest rival
+// ("cp-crumb") on every platform research found a handle on; "cp-rise" on
+// its first platform only, no public account found on the others;
+// "cp-loaf" by name only; any other id could not be started.
 Json competitorOutcomes(const Json& body, const StandInWorld::Findings& found)
 {
-    const auto nameOf = [&found](const std::string& id) {
+    const auto rivalOf = [&found](const std::string& id) -> const StandInWorld::Findings::Rival* {
         for (const StandInWorld::Findings::Rival& r : found.rivals) {
             if (r.id == id)
-                return r.name;
+                return &r;
         }
-        return id;
+        return nullptr;
     };
     const Json* outputs = json::find(body, "editedOutputs");
     const Json* confirmed = outputs ? json::find(*outputs, "confirmed") : nullptr;
@@ -601,20 +602,32 @@ Json competitorOutcomes(const Json& body, const StandInWorld::Findings& found)
         return outcomes;
     for (const Json& id : *confirmed) {
         const std::string key = id.is_string() ? id.get<std::string>() : std::string();
-        if (key == "cp-crumb")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "tracked" },
-                { "platformsResolved", Json::array({ "instagram" }) } });
-        else if (key == "cp-rise")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "partial" },
-                { "platformsResolved", Json::array({ "instagram" }) },
-                { "platformsFailed",
-                    Json::array(
-                        { Json { { "platform", "tiktok" }, { "reason", "No public account found." } } }) } });
-        else if (key == "cp-loaf")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "no-handles" } });
-        else
+        const StandInWorld::Findings::Rival* rival = rivalOf(key);
+        if (!rival) {
             outcomes.push_back(Json { { "id", key }, { "name", key }, { "status", "failed" },
                 { "platformsFailed", Json::array({ Json { { "reason", "Unknown competitor." } } }) } });
+            continue;
+        }
+        Json resolved = Json::array();
+        Json failed = Json::array();
+        for (const auto& [platform, handle] : rival->platforms) {
+            if (handle.empty())
+                continue;
+            if (key == "cp-rise" && !resolved.empty())
+                failed.push_back(Json { { "platform", platform }, { "reason", "No public account found." } });
+            else
+                resolved.push_back(platform);
+        }
+        Json outcome { { "id", key }, { "name", rival->name } };
+        if (resolved.empty()) {
+            outcome["status"] = "no-handles";
+        } else {
+            outcome["status"] = failed.empty() ? "tracked" : "partial";
+            outcome["platformsResolved"] = resolved;
+            if (!failed.empty())
+                outcome["platformsFailed"] = failed;
+        }
+        outcomes.push_back(outcome);
     }
     return outcomes;
 }
