@@ -1566,14 +1566,15 @@ private Q_SLOTS:
             if (json.is_object()) {
                 for (auto it = json.begin(); it != json.end(); ++it) {
                     const QString key = QString::fromStdString(it.key());
-                    if (key != u"key" && !key.endsWith(u"Id") && !key.endsWith(u"Ids") && key != u"id")
+                    if (key != u"key" && !key.endsWith(u"Id") && !key.endsWith(u"Ids")
+                        && !key.endsWith(u"_id") && key != u"id")
                         strings(it.value(), out);
                 }
             }
         };
         QStringList texts;
         for (const char* beat : { "research", "footprint", "subjects", "competitors", "important-dates",
-                 "achievement-proposal" }) {
+                 "achievement-proposal", "goal-proposal" }) {
             // The beats the walk has passed, or can be revisited.
             const Reply reply = call(who, "GET", u"/onboarding/walker/beat/"_qs + QLatin1String(beat));
             if (reply.status == 200)

@@ -448,36 +448,99 @@ Json goalProposalConfig(const Walk& walk)
             config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
         return config;
     }
-    Json shop = Json::array({
-        goal("Grow weekly orders", "Get more orders every week", "Weekly orders", 0.86,
-            "Orders are what your research found you talk about most.", "subj-shop"),
-        goal("Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered",
-            0.72, "Two of your last ten reviews went unanswered for a week.", "subj-shop"),
-    });
+    // Every other business's goals are about its own trade: two of the
+    // business (a third once personalised), two of its Instagram, one of a
+    // subject of its own once personalised, and one not tied to a subject.
+    struct Proposal {
+        const char* title;
+        const char* intent;
+        const char* metric;
+        double confidence;
+        const char* rationale;
+    };
+    struct Goals {
+        Proposal first, second, personal;
+        const char* ownSubject;
+        Proposal own, ungrouped;
+    };
+    static const Goals shopGoals { { "Grow weekly orders", "Get more orders every week", "Weekly orders",
+                                       0.86, "Orders are what your research found you talk about most." },
+        { "Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered", 0.72,
+            "Two of your last ten reviews went unanswered for a week." },
+        { "Bring regulars back more often", "Get regulars to visit twice a month", "Repeat visits", 0.64,
+            "Your loyalty card came up in three of your posts." },
+        "Saturday market",
+        { "Sell out at the Saturday market", "Bring home nothing unsold on Saturdays", "Unsold loaves", 0.52,
+            "You mentioned the market stall in your introduction." },
+        { "Answer every message within a day", "Reply to customers the same day", "Reply time", 0.67,
+            "Customers wrote in on three channels last week." } };
+    static const Goals salonGoals { { "Fill the midweek chairs",
+                                        "Book every chair on Tuesdays and Wednesdays", "Midweek bookings",
+                                        0.83, "Weekend chairs go in an hour while midweek ones stay empty." },
+        { "Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered", 0.72,
+            "Two clients' reviews waited a week for a reply." },
+        { "Get clients to rebook every six weeks", "Rebook each colour client before they leave",
+            "Rebooked clients", 0.64, "Most of your regulars rebook; the others drift away." },
+        "Bridal season",
+        { "Book more bridal parties", "Fill the Saturdays of the wedding season", "Bridal bookings", 0.55,
+            "Your bridal posts draw the most saves." },
+        { "Answer every message within a day", "Reply to clients the same day", "Reply time", 0.67,
+            "Clients wrote in on three channels last week." } };
+    static const Goals farmGoals { { "Sell more trays to hotels", "Win another hotel's weekly order",
+                                       "Trays sold", 0.84,
+                                       "Two hotels asked for trays after your last post." },
+        { "Keep feed costs in check", "Know the day feed prices move", "Feed cost per tray", 0.7,
+            "Feed prices rose after a dry month." },
+        { "Keep the flock laying well", "Hold laying steady through the hot months", "Eggs per hen", 0.61,
+            "The district vet warned about heat stress." },
+        "Local shops",
+        { "Supply more local grocers", "Get the farm's eggs into two more shops", "Shops supplied", 0.5,
+            "No post speaks to local grocers yet." },
+        { "Answer every buyer within a day", "Reply to buyers the same day", "Reply time", 0.67,
+            "Orders go to whoever replies first." } };
+    static const Goals practiceGoals { { "Win another retainer client",
+                                           "Turn a proposal into a retainer this quarter", "Retainer clients",
+                                           0.8, "One retainer carries the practice today." },
+        { "Send proposals within two days", "Answer every request for a proposal quickly", "Days to proposal",
+            0.7, "Prospects cool within a week." },
+        { "Publish a case study a quarter", "Write up each finished engagement", "Case studies", 0.58,
+            "No finished engagement has been written up yet." },
+        "LinkedIn",
+        { "Be read by more logistics leads", "Grow the readers of your pricing posts", "Readers", 0.5,
+            "Your pricing posts draw readers on LinkedIn." },
+        { "Answer every client within a day", "Reply to clients the same day", "Reply time", 0.67,
+            "Clients wrote in by mail and LinkedIn last week." } };
+    const QString kind = walk.world ? walk.world->business.kind : QString();
+    const Goals& texts = kind == u"salon" ? salonGoals
+        : kind == u"poultry_farm"         ? farmGoals
+        : kind == u"consultancy"          ? practiceGoals
+                                          : shopGoals;
+    const auto proposal = [&goal](const Proposal& p, const char* subject) {
+        return goal(p.title, p.intent, p.metric, p.confidence, p.rationale, subject);
+    };
+    // A workspace without a business yet: the neighbourhood bakery research found.
+    const std::string business = walk.world && !walk.world->business.name.isEmpty()
+        ? json::toStd(walk.world->business.name)
+        : std::string("Rivera Bakery");
+    Json shop = Json::array({ proposal(texts.first, "subj-shop"), proposal(texts.second, "subj-shop") });
     if (personalised)
-        shop.push_back(goal("Bring regulars back more often", "Get regulars to visit twice a month",
-            "Repeat visits", 0.64, "Your loyalty card came up in three of your posts.", "subj-shop"));
+        shop.push_back(proposal(texts.personal, "subj-shop"));
     Json groups = Json::array({
-        Json { { "subjectId", "subj-shop" }, { "subjectLabel", "Rivera Bakery" }, { "proposals", shop } },
+        Json { { "subjectId", "subj-shop" }, { "subjectLabel", business }, { "proposals", shop } },
         Json { { "subjectId", "subj-instagram" }, { "subjectLabel", "Instagram" },
             { "proposals",
-                Json::array({ goal("Reach more people on Instagram",
-                                  "Grow the audience of the shop's account", "Followers", 0.58,
-                                  "Your posts get most of their likes from regulars.", "subj-instagram"),
-                    goal("Post three times a week", "Keep a steady posting rhythm", "Posts per week", 0.41,
-                        "You posted in bursts last month.", "subj-instagram") }) } },
+                Json::array(
+                    { goal("Reach more people on Instagram", "Grow the audience of your account", "Followers",
+                          0.58, "Your posts get most of their likes from people you know.", "subj-instagram"),
+                        goal("Post three times a week", "Keep a steady posting rhythm", "Posts per week",
+                            0.41, "You posted in bursts last month.", "subj-instagram") }) } },
     });
     if (personalised)
-        groups.push_back(Json { { "subjectId", "subj-market" }, { "subjectLabel", "Saturday market" },
-            { "proposals",
-                Json::array({ goal("Sell out at the Saturday market",
-                    "Bring home nothing unsold on Saturdays", "Unsold loaves", 0.52,
-                    "You mentioned the market stall in your introduction.", "subj-market") }) } });
+        groups.push_back(Json { { "subjectId", "subj-market" }, { "subjectLabel", texts.ownSubject },
+            { "proposals", Json::array({ proposal(texts.own, "subj-market") }) } });
     Json config { { "title", "Pick the goals to work on" }, { "allowCustom", true },
         { "personalizing", !personalised }, { "goalGroups", groups },
-        { "ungrouped",
-            Json::array({ goal("Answer every message within a day", "Reply to customers the same day",
-                "Reply time", 0.67, "Customers wrote in on three channels last week.", nullptr) }) } };
+        { "ungrouped", Json::array({ proposal(texts.ungrouped, nullptr) }) } };
     if (walk.goalProposalsSince.isValid())
         config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
     return config;
