@@ -1979,6 +1979,69 @@ private Q_SLOTS:
         QVERIFY(!taskIds(forOwner).contains(id));
     }
 
+    // A teammate's role and permissions are one record: what its session's
+    // membership grants (what its team picker counts) is what the leader's
+    // team pages list and open, and a change or a removal there is what the
+    // session says next.
+    void teamMembershipIsOneRecord()
+    {
+        restart();
+        const Who member { u"member@vesk.local"_qs, QString() };
+        const auto membership = [&](const QString& leader) {
+            for (const Json& m :
+                array(call(member, "GET", u"/auth/me"_qs).body.value("data", Json()), "teamMemberships")) {
+                if (text(m, "leaderId") == leader)
+                    return m;
+            }
+            return Json();
+        };
+        const auto granted = [](const Json& permissions) {
+            QSet<QString> keys;
+            for (auto it = permissions.begin(); permissions.is_object() && it != permissions.end(); ++it) {
+                if (it.value() == true)
+                    keys << QString::fromStdString(it.key());
+            }
+            return keys;
+        };
+        const auto listed = [&](const Who& who) {
+            for (const Json& m : listedRecords(call(who, "GET", u"/teams/members?page=1&limit=50"_qs).body)) {
+                if (text(m, "userId") == u"user-member")
+                    return m;
+            }
+            return Json();
+        };
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        for (const Who& who :
+            { owner, Who { member.email, u"user-owner"_qs }, Who { member.email, u"leader-noor"_qs } }) {
+            const QString leader = who.actingFor.isEmpty() ? u"user-owner"_qs : who.actingFor;
+            const Json session = membership(leader);
+            QVERIFY2(session.is_object(), qPrintable(leader));
+            const Json detail = call(who, "GET", u"/teams/members/user-member"_qs).body.value("data", Json());
+            const Json row = listed(who);
+            for (const Json& record : { detail, row }) {
+                QCOMPARE(text(record, "role"), text(session, "role"));
+                QCOMPARE(granted(record.value("permissions", Json())), granted(session["permissions"]));
+            }
+        }
+        // The owner grants one more and takes one away: the session reads it.
+        Json permissions = membership(u"user-owner"_qs)["permissions"];
+        permissions["task_management"] = true;
+        permissions["goals_view"] = false;
+        QCOMPARE(call(owner, "PATCH", u"/teams/members/user-member/permissions"_qs,
+                     Json { { "permissions", permissions } })
+                     .status,
+            200);
+        QCOMPARE(granted(membership(u"user-owner"_qs)["permissions"]), granted(permissions));
+        QCOMPARE(call(owner, "PATCH", u"/teams/members/user-member"_qs, Json { { "role", "MEMBER" } }).status,
+            200);
+        QCOMPARE(text(membership(u"user-owner"_qs), "role"), u"MEMBER"_qs);
+        QCOMPARE(text(listed(owner), "role"), u"MEMBER"_qs);
+        // Removed from the owner's team, the member is offered Noor's alone.
+        QCOMPARE(call(owner, "DELETE", u"/teams/members/user-member"_qs).status, 200);
+        QVERIFY(membership(u"user-owner"_qs).is_null());
+        QVERIFY(membership(u"leader-noor"_qs).is_object());
+    }
+
     // The interview a research gap opens asks about that gap, a connection
     // it asks for is one the client connects in place, and a gap told about
     // leaves the list.
