@@ -1331,6 +1331,12 @@ private Q_SLOTS:
         if (!held)
             memberships.push_back(Json {
                 { "leaderId", json::toStd(leader) }, { "leaderName", "A leader" }, { "role", "ADMIN" } });
+        // Granted every page the dashboard's tiles open, it reads them as the leader does.
+        for (Json& m : memberships) {
+            if (text(m, "leaderId") == leader)
+                for (const char* key : { "analytics_access", "contacts_view" })
+                    m["permissions"][key] = true;
+        }
         const Who actingFor { u"member@vesk.local"_qs, leader };
         static const char* const routes[] = { "/goals?limit=100", "/decisions?limit=500", "/tasks",
             "/strategies", "/projects", "/sequences", "/routines", "/notes?limit=100", "/subjects",
@@ -1977,6 +1983,57 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
         QVERIFY(taskIds(forNoor).contains(id));
         QVERIFY(!taskIds(forOwner).contains(id));
+    }
+
+    // A teammate's dashboard shows no tile of a page its membership keeps
+    // it from: the money tiles need analytics, the customers and pipeline
+    // tiles the contacts, as the menu gates those pages.
+    void dashboardTilesFollowTheMembership_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("owner") << u"owner@vesk.local"_qs << QString()
+                               << QStringList { "invoices", "cash_position", "customers", "leads_funnel" }
+                               << QStringList();
+        QTest::newRow("member for the owner")
+            << u"member@vesk.local"_qs << u"user-owner"_qs
+            << QStringList { "tasks", "customers", "leads_funnel" }
+            << QStringList { "invoices", "cash_position", "restaurant_revenue", "retail_bills" };
+        QTest::newRow("member for Noor") << u"member@vesk.local"_qs << u"leader-noor"_qs
+                                         << QStringList { "tasks", "invoices", "cash_position", "bookings" }
+                                         << QStringList { "customers", "leads_funnel" };
+    }
+    void dashboardTilesFollowTheMembership()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        const Who who { email, actingFor };
+        QStringList streamed;
+        for (const auto& [name, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            if (name == u"module-update")
+                streamed << text(data, "module");
+        }
+        QStringList configured;
+        for (const Json& tile : array(call(who, "GET", u"/dashboard/config"_qs).body, "customizations"))
+            configured << text(tile, "shapeId").section(u'.', 0, 0);
+        QStringList laidOut;
+        for (const Json& m : array(call(who, "GET", u"/dashboard/layout/area.money"_qs).body, "modules"))
+            laidOut << text(m, "module");
+        for (const QString& module : shown) {
+            QVERIFY2(streamed.contains(module), qPrintable(module + u": " + streamed.join(u", ")));
+            QVERIFY2(configured.contains(module), qPrintable(module + u": " + configured.join(u", ")));
+        }
+        for (const QString& module : hidden) {
+            QVERIFY2(!streamed.contains(module), qPrintable(module));
+            QVERIFY2(!configured.contains(module), qPrintable(module));
+            QVERIFY2(!laidOut.contains(module), qPrintable(module));
+            const QByteArray refreshed = call(who, "GET", u"/dashboard/refresh/"_qs + module).raw;
+            QVERIFY2(!refreshed.contains("module-update"), qPrintable(module));
+        }
     }
 
     // A teammate's role and permissions are one record: what its session's

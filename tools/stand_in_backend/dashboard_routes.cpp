@@ -466,6 +466,31 @@ bool readsWorkspace(const StandInBackend::Caller& caller, const StandInRequest& 
     return isOwner(*caller.account) || StandInBackend::leaderFor(caller, request) != caller.account->id;
 }
 
+// Whether the caller may read a module's tile: its own workspace's, or one
+// its membership of the leader it acts for grants, as the menu gates the
+// pages the tile opens (money and bookings need analytics, customers and
+// the pipeline the contacts).
+bool mayRead(const std::string& module, const StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    const QString leader = StandInBackend::leaderFor(caller, request);
+    if (leader == caller.account->id)
+        return true;
+    const char* needs = module == "bookings" || areaOf(module) == u"money" ? "analytics_access"
+        : module == "customers" || areaOf(module) == u"sales"              ? "contacts_view"
+                                                                           : nullptr;
+    if (!needs)
+        return true;
+    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
+    for (const Json& m : memberships && memberships->is_array() ? *memberships : Json::array()) {
+        if (!m.is_object() || m.value("leaderId", std::string()) != leader.toStdString())
+            continue;
+        const Json* granted = json::find(m, "permissions");
+        const Json* flag = granted && granted->is_object() ? json::find(*granted, needs) : nullptr;
+        return flag && flag->is_boolean() && flag->get<bool>();
+    }
+    return false;
+}
+
 // Whether a module fits the business of a world: a farm has no restaurant
 // or campaign tiles, a campaign no invoices.
 bool fitsBusiness(const std::string& module, const QString& kind)
@@ -544,7 +569,8 @@ void registerDashboardRoutes(StandInBackend& backend)
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             const StandInWorld& world = backend.worldFor(caller, request);
             for (const char* module : modulesOf(areasOf(backend, caller, request), world)) {
-                if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
+                if ((wanted.isEmpty() || wanted.contains(QLatin1String(module)))
+                    && mayRead(module, caller, request))
                     body += moduleEvent(module, world);
             }
             body += sseEvent("module-error",
@@ -563,7 +589,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         bool known = false;
         for (const char* m : kModules)
             known = known || module == m;
-        if (!known || !readsWorkspace(caller, request))
+        if (!known || !readsWorkspace(caller, request) || !mayRead(module, caller, request))
             return eventStream(
                 sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
         return eventStream(
@@ -617,8 +643,16 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const Json customizations = state->customizations.value(StandInBackend::leaderFor(caller, request),
+        const Json saved = state->customizations.value(StandInBackend::leaderFor(caller, request),
             defaultCustomizations(areasOf(backend, caller, request), backend.worldFor(caller, request)));
+        // A teammate's dashboard leaves out the tiles its membership does not grant.
+        Json customizations = Json::array();
+        for (const Json& tile : saved) {
+            std::string module = tile.is_object() ? tile.value("shapeId", std::string()) : std::string();
+            module = module.substr(0, module.find('.'));
+            if (mayRead(module, caller, request))
+                customizations.push_back(tile);
+        }
         return StandInReply::json(200,
             Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
                 { "canEdit", isOwner(*caller.account) } });
@@ -694,6 +728,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         }
         Json sections = Json::array();
         for (const std::string& module : modules) {
+            if (!mayRead(module, caller, request))
+                continue;
             Json data = moduleData(module, backend.worldFor(caller, request));
             data.erase("drillTarget");
             sections.push_back(
