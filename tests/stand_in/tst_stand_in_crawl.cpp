@@ -1023,6 +1023,21 @@ private Q_SLOTS:
             } else if (text(data, "module") == u"customers") {
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            } else if (text(data, "module") == u"invoices") {
+                // The invoices tile's rows and its queue of reminders are the
+                // open invoices, the reminders the overdue ones', named as billed.
+                const Json queue = array(tile.value("actionQueue", Json::object()), "items");
+                const int shown = int(array(tile, "previewItems").size()) + tile.value("previewRemainder", 0);
+                QCOMPARE(shown + int(queue.size()), int(array(invoices, "rows").size()));
+                QCOMPARE(int(queue.size()), std::min(overdueCount, 2));
+                QStringList overdueNames;
+                for (const Json& row : array(invoices, "rows")) {
+                    if (text(row, "state") == u"overdue")
+                        overdueNames << text(row, "customerName");
+                }
+                for (const Json& reminder : queue)
+                    QVERIFY2(overdueNames.contains(text(reminder, "source")),
+                        qPrintable(text(reminder, "source")));
             }
         }
     }

@@ -169,8 +169,10 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
         for (const Json& t : openTasks(world))
             rows.push_back(t.value("title", std::string()));
     } else if (module == "invoices") {
+        // The open invoices not yet due; the overdue ones are the tile's
+        // queue of reminders (invoiceQueue()).
         for (const StandInWorld::Invoice& invoice : world.invoices) {
-            if (!invoice.paid)
+            if (world.upcoming(invoice))
                 rows.push_back(invoice.customerName);
         }
     } else {
@@ -218,6 +220,35 @@ Json actionQueue(const std::string& module, int n, const StandInWorld& world)
             Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", n },
                 { "appliesTo", "sufficient-context" } } }) },
         { "synthesisOnEmpty", "Nothing waiting on you here." } };
+}
+
+// The reminders of the world's overdue invoices, the first two, to the
+// people billed; with the tile's rows of the invoices not yet due, the
+// tile counts what the invoices page lists as open.
+Json invoiceQueue(const StandInWorld& world)
+{
+    Json items = Json::array();
+    for (const StandInWorld::Invoice& invoice : world.invoices) {
+        if (!world.overdue(invoice) || items.size() == 2)
+            continue;
+        const std::string amount = world.money(invoice.amount).toStdString();
+        const std::string number = invoice.number.empty() ? "An invoice" : "Invoice " + invoice.number;
+        const int days = -invoice.dueInDays;
+        const std::string late = std::to_string(days) + (days == 1 ? " day" : " days");
+        items.push_back(Json { { "id", "pa-invoices-" + std::to_string(items.size() + 1) },
+            { "source", invoice.customerName }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "context", number + " for " + amount + " is " + late + " overdue" },
+            { "draft",
+                "Hello, a friendly reminder that " + (invoice.number.empty() ? "our invoice" : number)
+                    + " for " + amount + " was due " + late
+                    + " ago. Could you let me know when to expect the payment?" },
+            { "contextStatus", "sufficient" } });
+    }
+    return Json { { "items", items },
+        { "bulkOperators",
+            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", items.size() },
+                { "appliesTo", "sufficient-context" } } }) },
+        { "synthesisOnEmpty", "No invoice is overdue." } };
 }
 
 // A queue of the three kinds the card draws: an older action approved as it
@@ -409,9 +440,10 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         }
         data.update(
             Json { { "renewalCount", renewal }, { "atRiskCount", atRisk }, { "activeCount", active } });
-    } else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue"
-        || module == "invoices")
+    } else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue")
         data["actionQueue"] = actionQueue(module, 2, world);
+    else if (module == "invoices")
+        data["actionQueue"] = invoiceQueue(world);
     else if (module == "cash_position" || module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
             { "stats",
