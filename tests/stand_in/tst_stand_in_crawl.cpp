@@ -367,6 +367,26 @@ class TestStandInCrawl : public QObject {
             for (const Json& a : array(detail, "activity"))
                 out[u"competitors"_qs] << text(a, "title");
         }
+        // What the dashboard's tiles say: their rows, headlines and queues.
+        std::function<void(const Json&)> tileTexts = [&](const Json& json) {
+            if (json.is_object()) {
+                for (auto it = json.begin(); it != json.end(); ++it) {
+                    static const QStringList read { u"title"_qs, u"subtitle"_qs, u"headline"_qs,
+                        u"bullets"_qs, u"context"_qs, u"draft"_qs, u"situation"_qs, u"source"_qs };
+                    if (read.contains(QString::fromStdString(it.key())) && it->is_string())
+                        out[u"dashboard"_qs] << QString::fromStdString(it->get<std::string>());
+                    else
+                        tileTexts(*it);
+                }
+            } else if (json.is_array()) {
+                for (const Json& inner : json)
+                    tileTexts(inner.is_string() ? Json { { "title", inner } } : inner);
+            }
+        };
+        for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            if (event == u"module-update")
+                tileTexts(data.value("data", Json()));
+        }
         // The profile the leader reads about itself, on both routes.
         const Json profile = call(who, "GET", u"/user/profile"_qs).body;
         const Json told = call(who, "GET", u"/user/context-for-llm"_qs).body["data"].value("profile", Json());

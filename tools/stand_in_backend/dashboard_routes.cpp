@@ -108,7 +108,7 @@ const ModuleWords& wordsOf(const std::string& module)
         { "poultry_mortality", "Flock losses", { "Shed A", "Shed B", "Shed C" } },
         { "poultry_inventory", "Feed and stock", { "Layer feed", "Vaccines", "Egg trays" } },
         { "restaurant_staff", "Staff on shift", { "Kitchen", "Front of house", "Deliveries" } },
-        { "restaurant_inventory", "Kitchen stock", { "Flour", "Butter", "Eggs" } },
+        { "restaurant_inventory", "Kitchen stock", { "Flour", "Butter", "Sugar" } },
         { "restaurant_revenue", "Restaurant revenue", { "Lunch", "Dinner", "Takeaway" } },
         { "retail_bills", "Bills", { "Rent", "Electricity", "Card fees" } },
         { "retail_inventory", "Shop stock", { "Bread", "Pastries", "Coffee beans" } },
@@ -125,6 +125,65 @@ const ModuleWords& wordsOf(const std::string& module)
     }
     static const ModuleWords other { "", "Overview", { "What changed", "What to watch", "What is next" } };
     return other;
+}
+
+// The rows of a tile every kind of business shows, in the words of that
+// kind (the bakery's are the table's above); nothing where the table's words
+// fit any business.
+const char* const* kindRows(const std::string& module, const QString& kind)
+{
+    struct KindWords {
+        const char* kind;
+        const char* module;
+        const char* rows[3];
+    };
+    static const KindWords table[] = {
+        { "salon", "calendar", { "Colour supplier visit", "Stylists' meeting", "Bridal trial" } },
+        { "salon", "conversations",
+            { "A post about the bridal suite", "A thread about weekend bookings", "A video of a balayage" } },
+        { "salon", "marketing_signal",
+            { "Balayage searches up", "Bridal posts trending", "A wedding fair in Islington" } },
+        { "salon", "news_watch", { "Morning briefing", "High street parking", "Colour prices" } },
+        { "salon", "messaging_queue", { "Booking request", "Colour question", "Opening hours" } },
+        { "salon", "inbox_queue", { "Supplier invoice", "Bridal party quote", "Product offer" } },
+        { "salon", "vendor_health", { "Colour supplier", "Towel service", "Card payments" } },
+        { "salon", "mentions_dossier", { "Islington Gazette", "A bride's post", "Neighbourhood forum" } },
+        { "poultry_farm", "calendar", { "Vet visit", "Feed delivery", "Hotel buyers' tasting" } },
+        { "poultry_farm", "conversations",
+            { "A post about the sheds", "A thread about egg prices", "A video of the morning collection" } },
+        { "poultry_farm", "marketing_signal",
+            { "Free-range searches up", "Hotel breakfast posts trending", "A farmers' market in Pune" } },
+        { "poultry_farm", "news_watch", { "Morning briefing", "Feed prices", "Egg labelling rules" } },
+        { "poultry_farm", "messaging_queue", { "Tray order", "Delivery question", "Price enquiry" } },
+        { "poultry_farm", "inbox_queue", { "Feed invoice", "Hotel order", "Packaging offer" } },
+        { "poultry_farm", "vendor_health", { "Feed mill", "Vet practice", "Egg trays" } },
+        { "poultry_farm", "mentions_dossier", { "Farmers Weekly", "A chef's post", "District forum" } },
+        { "campaign", "calendar", { "Ward office hours", "Volunteers' meeting", "Residents' meeting" } },
+        { "campaign", "conversations",
+            { "A story about the drains", "A thread about the bus timetable", "A video of the canvass" } },
+        { "campaign", "marketing_signal",
+            { "Street light posts up", "Canvass photos trending", "A residents' meeting" } },
+        { "campaign", "news_watch", { "Morning briefing", "Council agenda", "Monsoon repairs" } },
+        { "campaign", "messaging_queue", { "Resident's question", "Volunteer sign-up", "Meeting request" } },
+        { "campaign", "inbox_queue", { "Council letter", "Printing quote", "Hall booking" } },
+        { "campaign", "vendor_health", { "Printer", "Hall booking", "Phone bank" } },
+        { "campaign", "mentions_dossier", { "Pune Mirror", "Residents' group", "Ward forum" } },
+        { "consultancy", "calendar", { "Client call", "Proposal review", "Workshop with Becker" } },
+        { "consultancy", "conversations",
+            { "A post about freight pricing", "A thread about retainers", "A talk on supply chains" } },
+        { "consultancy", "marketing_signal",
+            { "Pricing review searches up", "Freight cost posts trending", "A logistics conference" } },
+        { "consultancy", "news_watch", { "Morning briefing", "Freight rates", "Pricing study" } },
+        { "consultancy", "messaging_queue", { "Client question", "Proposal request", "Meeting request" } },
+        { "consultancy", "inbox_queue", { "Client invoice", "Proposal request", "Conference offer" } },
+        { "consultancy", "vendor_health", { "Accounting software", "Video calls", "Cloud storage" } },
+        { "consultancy", "mentions_dossier", { "Logistics Today", "A client's post", "Trade forum" } },
+    };
+    for (const KindWords& words : table) {
+        if (kind == QLatin1String(words.kind) && module == words.module)
+            return words.rows;
+    }
+    return nullptr;
 }
 
 std::string titleOf(const std::string& module)
@@ -175,6 +234,15 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
             if (world.upcoming(invoice))
                 rows.push_back(invoice.customerName);
         }
+    } else if (module == "competitors") {
+        // The rivals the competitors pages follow.
+        for (const Json& rival : world.competitors)
+            rows.push_back(rival.value("name", std::string()));
+    } else if (module == "goals") {
+        for (const Json& goal : world.goals)
+            rows.push_back(goal.value("name", std::string()));
+    } else if (const char* const* own = kindRows(module, world.business.kind)) {
+        rows.assign(own, own + 3);
     } else {
         for (const char* row : wordsOf(module).rows)
             rows.push_back(row);
@@ -203,21 +271,86 @@ Json previewItems(const std::string& module, const std::vector<std::string>& row
     return items;
 }
 
-// A queue of `n` replies to people of the world's book.
+// A queue of `n` (at most two) replies to people of the world's book, in
+// the words of the business: comments, messages or reviews.
 Json actionQueue(const std::string& module, int n, const StandInWorld& world)
 {
+    struct Reply {
+        const char* context;
+        const char* draft;
+    };
+    struct Replies {
+        const char* kind;
+        const char* module;
+        Reply replies[2];
+    };
+    static const Replies table[] = {
+        { "bakery", "engagement_queue",
+            { { "Asked about the opening hours", "Thanks for asking! We open at 9." },
+                { "Asked whether the croissants are vegan", "Not yet, but the sourdough is!" } } },
+        { "bakery", "messaging_queue",
+            { { "Wants a cake for Saturday", "Happy to! What size and flavour would you like?" },
+                { "Asked about a wholesale order", "Yes, we deliver trays every morning. How many?" } } },
+        { "bakery", "reviews_queue",
+            { { "Four stars: loved the pastries, not the queue", "Thank you! We're adding a second till." },
+                { "Five stars for the sourdough", "Thank you, we'll tell the bakers!" } } },
+        { "salon", "engagement_queue",
+            { { "Asked whether Saturday has a free chair", "Saturday is full, but Tuesday has two." },
+                { "Loved the balayage post", "Thank you! Lina will be thrilled." } } },
+        { "salon", "messaging_queue",
+            { { "Wants to move her colour appointment", "Of course. Would Thursday at 3 suit you?" },
+                { "Asked about a bridal trial", "We'd love to. Shall we book the trial for next week?" } } },
+        { "salon", "reviews_queue",
+            { { "Four stars: great colour, hard to book", "Thank you! We've opened more midweek slots." },
+                { "Five stars for the bridal party", "Thank you, it was a joy to do your hair!" } } },
+        { "poultry_farm", "engagement_queue",
+            { { "Asked where the farm sells its eggs", "At Fresh Mart, and by the tray from the farm." },
+                { "Asked whether the hens are free-range",
+                    "They are: out on the pasture every morning." } } },
+        { "poultry_farm", "messaging_queue",
+            { { "Wants ten trays for Friday", "Yes, ten trays for Friday. Shall we deliver by 8?" },
+                { "Asked for this week's tray price", "This week's price is on its way to you." } } },
+        { "poultry_farm", "reviews_queue",
+            { { "Four stars: fresh eggs, late delivery", "Thank you! The van now leaves earlier." },
+                { "Five stars for the yolks", "Thank you, we'll tell the team at the sheds!" } } },
+        { "campaign", "engagement_queue",
+            { { "Asked when the drains will be cleared", "We've raised it with the council this week." },
+                { "Offered to help on Saturday", "Thank you! We meet at the ward office at 9." } } },
+        { "campaign", "messaging_queue",
+            { { "Asked about the street lights", "They're on the council's list; I'll follow up." },
+                { "Wants to host a residents' meeting", "Gladly. Which evening suits your street?" } } },
+        { "campaign", "reviews_queue",
+            { { "Praised the canvass on Station Road", "Thank you for talking to us!" },
+                { "Asked for more about the bus plan", "The plan is on the campaign page; more soon." } } },
+        { "consultancy", "engagement_queue",
+            { { "Asked for the pricing checklist", "Happy to share it. I'll send it over today." },
+                { "Disagreed about shorter retainers", "Fair point; short retainers suit some firms." } } },
+        { "consultancy", "messaging_queue",
+            { { "Asked for a call about pricing", "Glad to. Would Wednesday morning work?" },
+                { "Wants the proposal by Friday", "You'll have it by Thursday evening." } } },
+        { "consultancy", "reviews_queue",
+            { { "Recommended the pricing review", "Thank you, it was good work to do together." },
+                { "Asked for a case study", "One is on its way this quarter." } } },
+    };
+    const QString& kind = world.business.kind;
+    const Replies* replies = nullptr;
+    for (const Replies& r : table) {
+        if (module == r.module
+            && (kind == QLatin1String(r.kind) || (!replies && qstrcmp(r.kind, "bakery") == 0)))
+            replies = &r;
+    }
     Json items = Json::array();
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= std::min(n, 2); ++i)
         items.push_back(Json { { "id", "pa-" + module + "-" + std::to_string(i) },
             { "source",
                 std::size_t(i) <= world.contacts.size()
                     ? world.contacts[std::size_t(world.contacts.size() - i)].value("name", std::string())
                     : std::string("A neighbour") },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", "Asked about the opening hours" },
-            { "draft", "Thanks for asking! We open at 9." }, { "contextStatus", "sufficient" } });
+            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", replies->replies[i - 1].context },
+            { "draft", replies->replies[i - 1].draft }, { "contextStatus", "sufficient" } });
     return Json { { "items", items },
         { "bulkOperators",
-            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", n },
+            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", items.size() },
                 { "appliesTo", "sufficient-context" } } }) },
         { "synthesisOnEmpty", "Nothing waiting on you here." } };
 }
@@ -300,17 +433,21 @@ Json memoryCaptures()
                     { "subjectName", "Northwind" } } } } });
 }
 
-// Two of the owner's input streams that need a look: one failing, one gone
-// quiet.
-Json trackers()
+// Two of the leader's input streams that need a look: the local news
+// failing, the business's own Instagram gone quiet; none for a workspace
+// without a business.
+Json trackers(const StandInWorld& world)
 {
+    if (world.business.name.isEmpty())
+        return Json::array();
+    const std::string own = StandInWorld::findingsFor(world.business.kind).ownHandle;
     return Json::array(
         { Json { { "id", "str-1" }, { "title", "Local news" }, { "subtitle", "Failing since yesterday" },
               { "meta",
                   { { "severity", "broken" },
                       { "lastError", "The feed answered 403 Forbidden on the last three reads." } } } },
-            Json { { "id", "str-2" }, { "title", "@olivias_bakery" },
-                { "subtitle", "No posts received for 6 days" }, { "meta", { { "severity", "quiet" } } } } });
+            Json { { "id", "str-2" }, { "title", own }, { "subtitle", "No posts received for 6 days" },
+                { "meta", { { "severity", "quiet" } } } } });
 }
 
 bool isDashboardTracker(const QString& id)
@@ -410,9 +547,9 @@ Json moduleData(const std::string& module, const StandInWorld& world)
             { "recent",
                 Json::array({ Json { { "title", "A story about the street" }, { "source", "news" } } }) } });
     else if (module == "goals")
-        data["activeCount"] = 3;
+        data["activeCount"] = int(world.goals.size());
     else if (module == "competitors")
-        data["competitorsCount"] = 4;
+        data["competitorsCount"] = int(world.competitors.size());
     else if (module == "mentions_dossier")
         data.update(Json { { "hasReport", true },
             { "latestReport",
@@ -458,8 +595,8 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         data["playbar"]
             = Json { { "digestId", "digest-news-watch" }, { "title", "News Watch" }, { "audioReady", true } };
     else if (module == "analytics") {
-        data["trackingHealth"] = trackers();
-        data["trackingHealthCount"] = 2;
+        data["trackingHealth"] = trackers(world);
+        data["trackingHealthCount"] = int(data["trackingHealth"].size());
     }
     return data;
 }
