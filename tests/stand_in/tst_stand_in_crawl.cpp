@@ -1909,9 +1909,11 @@ private Q_SLOTS:
                     200);
                 continue;
             }
+            // Where to start: the newsletter and the reviews.
             const Json outputs = module == u"module-picker"_qs
                 ? Json { { "areas", Json::array({ "marketing" }) } }
-                : Json { { "skipped", true } };
+                : module == u"focus"_qs ? Json { { "picked", Json::array({ "Reviews", "Newsletter" }) } }
+                                        : Json { { "skipped", true } };
             QCOMPARE(
                 call(leader, "POST", QStringLiteral("/onboarding/substep/%1/%2/commit").arg(module, substep),
                     Json { { "editedOutputs", outputs }, { "status", "SKIPPED" } })
@@ -1929,8 +1931,9 @@ private Q_SLOTS:
         QCOMPARE(done.body.value("subjectsCount", -1), 0);
         QCOMPARE(done.body.value("streamsCount", -1), 0);
 
-        // The goals the focus step inferred are the leader's: Goals lists
-        // them, the menu counts them, and a change to one reads back.
+        // The goals the focus step inferred of the places picked are the
+        // leader's: Goals lists them, the menu counts them, and a change to
+        // one reads back.
         QStringList goalIds;
         for (const Json& goal : array(call(leader, "GET", u"/goals"_qs).body.value("data", Json()), "items"))
             goalIds << text(goal, "id");

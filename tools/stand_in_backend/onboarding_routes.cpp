@@ -1187,13 +1187,33 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 }
                 Json reply { { "committed", true } };
                 if (module == QLatin1String("focus")) {
-                    reply["categoryInferences"] = Json::array({
-                        Json { { "goalId", "g-newsletter" }, { "goalName", "Grow the newsletter" },
-                            { "category", "GROWTH" }, { "confidence", 0.58 }, { "needsConfirmation", true } },
-                        Json { { "goalId", "g-reviews" }, { "goalName", "Answer every review" },
-                            { "category", "RESPONSE" }, { "confidence", 0.93 },
-                            { "needsConfirmation", false } },
-                    });
+                    // A goal for each place picked to start from, its category
+                    // inferred; the less sure ones are asked about.
+                    struct Inference {
+                        const char* picked;
+                        const char* goalId;
+                        const char* goalName;
+                        const char* category;
+                        double confidence;
+                    };
+                    static const Inference inferences[] = {
+                        { "Newsletter", "g-newsletter", "Grow the newsletter", "GROWTH", 0.58 },
+                        { "Instagram", "g-instagram", "Reach more people on Instagram", "GROWTH", 0.64 },
+                        { "Reviews", "g-reviews", "Answer every review", "RESPONSE", 0.93 },
+                        { "Local press", "g-press", "Be in the local press", "INTEL", 0.55 },
+                    };
+                    const Json* picked = json::find(*outputs, "picked");
+                    reply["categoryInferences"] = Json::array();
+                    for (const Inference& inference : inferences) {
+                        bool chosen = false;
+                        for (const Json& p : picked && picked->is_array() ? *picked : Json::array())
+                            chosen = chosen || (p.is_string() && p.get<std::string>() == inference.picked);
+                        if (chosen)
+                            reply["categoryInferences"].push_back(Json { { "goalId", inference.goalId },
+                                { "goalName", inference.goalName }, { "category", inference.category },
+                                { "confidence", inference.confidence },
+                                { "needsConfirmation", inference.confidence < 0.9 } });
+                    }
                     // The goals inferred are the leader's from now on: the goals
                     // page lists them and their category is changed on them.
                     for (const Json& inference : reply["categoryInferences"]) {
