@@ -116,7 +116,8 @@ const ModuleWords& wordsOf(const std::string& module)
         { "hospital_census", "Bed census", { "Ward A", "Ward B", "Intensive care" } },
         { "hospital_pharmacy_inventory", "Pharmacy stock", { "Antibiotics", "Saline", "Bandages" } },
         { "salon_retail_shelf", "Salon shelf", { "Shampoo", "Conditioner", "Hair oil" } },
-        { "bookings", "Bookings", { "Today", "Tomorrow", "This weekend" } },
+        { "bookings", "Bookings",
+            { "Today's appointments", "Tomorrow's appointments", "This weekend's appointments" } },
         { "floor_pulse", "Floor pulse", { "Counter", "Seating", "Kitchen" } },
     };
     for (const ModuleWords& words : table) {
