@@ -1630,6 +1630,14 @@ private Q_SLOTS:
         const QRegularExpression ownWords(own, QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression foreignWords(foreign, QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!texts.filter(ownWords).isEmpty(), qPrintable(texts.join(u" | ")));
+        // What the server guessed of the leader's own accounts and site is
+        // what research went on to watch.
+        const Json hint = call(who, "GET", u"/onboarding/identity-hint"_qs).body.value("data", Json());
+        for (const Json& handle : array(hint, "handles"))
+            QVERIFY2(texts.contains(text(handle, "handle")), qPrintable(text(handle, "handle")));
+        if (const QString site = QUrl(text(hint, "website")).host(); !site.isEmpty())
+            QVERIFY2(!texts.filter(QRegularExpression(u"^"_qs + QRegularExpression::escape(site))).isEmpty(),
+                qPrintable(site));
         // The closest rival research proposes is the one the competitors
         // pages follow first.
         const Reply research = call(who, "GET", u"/onboarding/walker/beat/research"_qs);
