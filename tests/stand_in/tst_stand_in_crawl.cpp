@@ -1043,6 +1043,10 @@ private Q_SLOTS:
             } else if (text(data, "module") == u"customers") {
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            } else if (text(data, "module") == u"cash_position") {
+                // Its figures are money in the business's currency.
+                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats"))
+                    QVERIFY2(text(stat, "value").startsWith(symbol), qPrintable(text(stat, "value")));
             } else if (text(data, "module") == u"invoices") {
                 // The invoices tile's rows and its queue of reminders are the
                 // open invoices, the reminders the overdue ones', named as billed.

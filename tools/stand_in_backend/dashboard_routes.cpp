@@ -582,11 +582,29 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         data["actionQueue"] = actionQueue(module, 2, world);
     else if (module == "invoices")
         data["actionQueue"] = invoiceQueue(world);
-    else if (module == "cash_position" || module == "vendor_health")
+    else if (module == "cash_position") {
+        // What the cash position page states: the receivables are the open
+        // invoices; the bank balance and payables are known of the owner's
+        // books alone (see business_routes.cpp).
+        qint64 receivables = 0, overdue = 0;
+        for (const StandInWorld::Invoice& invoice : world.invoices) {
+            receivables += invoice.paid ? 0 : invoice.amount;
+            overdue += world.overdue(invoice) ? invoice.amount : 0;
+        }
+        Json stats = Json::array();
+        if (world.leader == u"user-owner")
+            stats.push_back(Json { { "label", "Net position" },
+                { "value", world.shortMoney(qint64(1234567.6) + receivables - 312500).toStdString() } });
+        stats.push_back(
+            Json { { "label", "Owed to you" }, { "value", world.shortMoney(receivables).toStdString() } });
+        stats.push_back(
+            Json { { "label", "Overdue" }, { "value", world.shortMoney(overdue).toStdString() } });
+        data["previewVisual"] = Json { { "kind", "statGrid" }, { "stats", stats } };
+    } else if (module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
             { "stats",
-                Json::array({ Json { { "label", "Net position" }, { "value", "4,200" } },
-                    Json { { "label", "Healthy" }, { "value", "5" } },
+                Json::array({ Json { { "label", "Suppliers" }, { "value", "3" } },
+                    Json { { "label", "Healthy" }, { "value", "2" } },
                     Json { { "label", "Attention" }, { "value", "1" } } }) } };
     if (module == "inbox_queue")
         data["actionQueue"] = decisionQueue(world);
