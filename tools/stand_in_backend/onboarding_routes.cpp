@@ -1462,15 +1462,24 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
     // Learning from the connected sources: queued, learning, then done.
     on("GET", QStringLiteral("/onboarding/ingestion-status"),
-        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            // What the assistant learns from is what the leader connected:
+            // the posts of an Instagram account, the mail of a mailbox.
             const int reads = walk.ingestionReads++;
             const char* instagram = reads == 0 ? "queued" : reads == 1 ? "learning" : "done";
-            const char* gmail = reads < 2 ? "learning" : "done";
-            return ok(Json { { "connectors",
-                Json::array({ Json { { "connector", "instagram" }, { "state", instagram },
-                                  { "label", "Reading your posts" }, { "count", reads * 20 } },
-                    Json { { "connector", "gmail" }, { "state", gmail },
-                        { "label", "Reading your mail" } } }) } });
+            const char* mail = reads < 2 ? "learning" : "done";
+            Json connectors = Json::array();
+            if (backend.hasConnection(account.id, QStringLiteral("instagram")))
+                connectors.push_back(Json { { "connector", "instagram" }, { "state", instagram },
+                    { "label", "Reading your posts" }, { "count", reads * 20 } });
+            for (const char* provider : { "gmail", "google_workspace", "outlook", "microsoft" }) {
+                if (backend.hasConnection(account.id, QString::fromLatin1(provider))) {
+                    connectors.push_back(Json {
+                        { "connector", "gmail" }, { "state", mail }, { "label", "Reading your mail" } });
+                    break;
+                }
+            }
+            return ok(Json { { "connectors", connectors } });
         });
     on("GET", QStringLiteral("/onboarding/identity-hint"),
         [](StandInAccount& account, Walk&, const StandInRequest&) {
