@@ -2,6 +2,7 @@
 #include "features/onboarding_discovery/qa_interview.h"
 #include "stand_in_backend.h"
 #include "stand_in_routes.h"
+#include "stand_in_world.h"
 #include "strategist_interrupts.h"
 #include "test_environment.h"
 
@@ -365,6 +366,26 @@ class TestStandInCrawl : public QObject {
                       .body.value("data", Json());
             for (const Json& a : array(detail, "activity"))
                 out[u"competitors"_qs] << text(a, "title");
+        }
+        // What the dashboard's tiles say: their rows, headlines and queues.
+        std::function<void(const Json&)> tileTexts = [&](const Json& json) {
+            if (json.is_object()) {
+                for (auto it = json.begin(); it != json.end(); ++it) {
+                    static const QStringList read { u"title"_qs, u"subtitle"_qs, u"headline"_qs,
+                        u"bullets"_qs, u"context"_qs, u"draft"_qs, u"situation"_qs, u"source"_qs };
+                    if (read.contains(QString::fromStdString(it.key())) && it->is_string())
+                        out[u"dashboard"_qs] << QString::fromStdString(it->get<std::string>());
+                    else
+                        tileTexts(*it);
+                }
+            } else if (json.is_array()) {
+                for (const Json& inner : json)
+                    tileTexts(inner.is_string() ? Json { { "title", inner } } : inner);
+            }
+        };
+        for (const auto& [event, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            if (event == u"module-update")
+                tileTexts(data.value("data", Json()));
         }
         // The profile the leader reads about itself, on both routes.
         const Json profile = call(who, "GET", u"/user/profile"_qs).body;
@@ -1022,6 +1043,25 @@ private Q_SLOTS:
             } else if (text(data, "module") == u"customers") {
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            } else if (text(data, "module") == u"cash_position") {
+                // Its figures are money in the business's currency.
+                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats"))
+                    QVERIFY2(text(stat, "value").startsWith(symbol), qPrintable(text(stat, "value")));
+            } else if (text(data, "module") == u"invoices") {
+                // The invoices tile's rows and its queue of reminders are the
+                // open invoices, the reminders the overdue ones', named as billed.
+                const Json queue = array(tile.value("actionQueue", Json::object()), "items");
+                const int shown = int(array(tile, "previewItems").size()) + tile.value("previewRemainder", 0);
+                QCOMPARE(shown + int(queue.size()), int(array(invoices, "rows").size()));
+                QCOMPARE(int(queue.size()), std::min(overdueCount, 2));
+                QStringList overdueNames;
+                for (const Json& row : array(invoices, "rows")) {
+                    if (text(row, "state") == u"overdue")
+                        overdueNames << text(row, "customerName");
+                }
+                for (const Json& reminder : queue)
+                    QVERIFY2(overdueNames.contains(text(reminder, "source")),
+                        qPrintable(text(reminder, "source")));
             }
         }
     }
@@ -1330,6 +1370,12 @@ private Q_SLOTS:
         if (!held)
             memberships.push_back(Json {
                 { "leaderId", json::toStd(leader) }, { "leaderName", "A leader" }, { "role", "ADMIN" } });
+        // Granted every page the dashboard's tiles open, it reads them as the leader does.
+        for (Json& m : memberships) {
+            if (text(m, "leaderId") == leader)
+                for (const char* key : { "analytics_access", "contacts_view" })
+                    m["permissions"][key] = true;
+        }
         const Who actingFor { u"member@vesk.local"_qs, leader };
         static const char* const routes[] = { "/goals?limit=100", "/decisions?limit=500", "/tasks",
             "/strategies", "/projects", "/sequences", "/routines", "/notes?limit=100", "/subjects",
@@ -1534,8 +1580,18 @@ private Q_SLOTS:
         QTest::newRow("campaign")
             << u"planner@vesk.local"_qs << u"ward|canvass|resident|council|volunteer|polling"_qs
             << u"bak|bread|pastr|crumb|loaf|coffee|menu|olivia|customer|till|shop|orders|invoice"_qs;
-        QTest::newRow("a shop") << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
-                                << u"\\bward|canvass|resident|council|polling"_qs;
+        QTest::newRow("bakery")
+            << u"owner@vesk.local"_qs << u"bak|pastr|City Beans"_qs
+            << u"\\bward\\b|canvass|salon|\\beggs?\\b|flock|crumb|loaf lab|rise bakehouse|rivera"_qs;
+        QTest::newRow("poultry farm")
+            << u"farm@vesk.local"_qs << u"egg|flock|hen|shed|feed|poultry"_qs
+            << u"bak|bread|pastr|crumb|loaf|coffee|\\bward\\b|canvass|salon|olivia|pune food|customer"_qs;
+        QTest::newRow("consultancy")
+            << u"admin@vesk.local"_qs << u"client|pricing|logistic|retainer"_qs
+            << u"bak|bread|pastr|crumb|loaf|coffee|\\bward\\b|canvass|salon|olivia|\\beggs?\\b|till|shop"_qs;
+        QTest::newRow("a shop")
+            << u"newleader@vesk.local"_qs << u"bak|pastr|menu"_qs
+            << u"\\bward\\b|canvass|resident|council|polling|olivia|city beans|harbour"_qs;
     }
     void onboardingFindsAreTheWorlds()
     {
@@ -1555,14 +1611,15 @@ private Q_SLOTS:
             if (json.is_object()) {
                 for (auto it = json.begin(); it != json.end(); ++it) {
                     const QString key = QString::fromStdString(it.key());
-                    if (key != u"key" && !key.endsWith(u"Id") && !key.endsWith(u"Ids") && key != u"id")
+                    if (key != u"key" && !key.endsWith(u"Id") && !key.endsWith(u"Ids")
+                        && !key.endsWith(u"_id") && key != u"id")
                         strings(it.value(), out);
                 }
             }
         };
         QStringList texts;
         for (const char* beat : { "research", "footprint", "subjects", "competitors", "important-dates",
-                 "achievement-proposal" }) {
+                 "achievement-proposal", "goal-proposal" }) {
             // The beats the walk has passed, or can be revisited.
             const Reply reply = call(who, "GET", u"/onboarding/walker/beat/"_qs + QLatin1String(beat));
             if (reply.status == 200)
@@ -1577,8 +1634,132 @@ private Q_SLOTS:
         const QRegularExpression ownWords(own, QRegularExpression::CaseInsensitiveOption);
         const QRegularExpression foreignWords(foreign, QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!texts.filter(ownWords).isEmpty(), qPrintable(texts.join(u" | ")));
+        // What the server guessed of the leader's own accounts and site is
+        // what research went on to watch.
+        const Json hint = call(who, "GET", u"/onboarding/identity-hint"_qs).body.value("data", Json());
+        for (const Json& handle : array(hint, "handles"))
+            QVERIFY2(texts.contains(text(handle, "handle")), qPrintable(text(handle, "handle")));
+        if (const QString site = QUrl(text(hint, "website")).host(); !site.isEmpty())
+            QVERIFY2(!texts.filter(QRegularExpression(u"^"_qs + QRegularExpression::escape(site))).isEmpty(),
+                qPrintable(site));
+        // The closest rival research proposes is the one the competitors
+        // pages follow first.
+        const Reply research = call(who, "GET", u"/onboarding/walker/beat/research"_qs);
+        const Reply competitors = call(who, "GET", u"/competitors"_qs);
+        const Json followed = competitors.status == 200
+            ? listedRecords(competitors.body.value("data", Json()))
+            : Json::array();
+        if (research.status == 200 && !followed.empty()) {
+            const Json config = research.body.value("substep", Json()).value("config", Json());
+            QCOMPARE(text(array(config, "competitorProposals")[0], "name"), text(followed[0], "name"));
+        }
         const QStringList wrong = texts.filter(foreignWords);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u" | ")));
+    }
+
+    // What research finds of each kind of business, walked or not (no
+    // account walks the salon's), is of that kind's world alone: its own
+    // words, none of another world's, no text left blank where a person
+    // reads one, and the closest rival the one the world's competitors
+    // pages follow first, with the accounts they follow it on.
+    void findingsAreOfTheirWorld_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("email"); // who reads the world's competitors
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("foreign");
+        // Each world's own words; a kind's foreign words are the others'.
+        const QList<std::pair<const char*, QString>> words {
+            { "bakery", u"bak|bread|pastr|coffee|olivia|city beans|harbour roasters"_qs },
+            { "salon", u"salon|\\bhair|stylist|bridal|colour|noor|islington|london"_qs },
+            { "poultry_farm", u"\\beggs?\\b|flock|\\bhens?\\b|\\bsheds?\\b|poultry|\\bfeed\\b|farm"_qs },
+            { "campaign", u"\\bward\\b|canvass|resident|council|voter|polling|candidate"_qs },
+            { "consultancy", u"consult|advis|logistic|freight|retainer|pricing"_qs },
+        };
+        const QHash<QString, std::pair<QString, QString>> readers {
+            { u"bakery"_qs, { u"owner@vesk.local"_qs, QString() } },
+            { u"salon"_qs, { u"member@vesk.local"_qs, u"leader-noor"_qs } },
+            { u"poultry_farm"_qs, { u"farm@vesk.local"_qs, QString() } },
+            { u"campaign"_qs, { u"planner@vesk.local"_qs, QString() } },
+            { u"consultancy"_qs, { u"admin@vesk.local"_qs, QString() } },
+        };
+        for (const auto& [kind, own] : words) {
+            QStringList foreign;
+            for (const auto& [other, theirs] : words) {
+                if (QLatin1String(other) != QLatin1String(kind))
+                    foreign << theirs;
+            }
+            const auto reader = readers.value(QString::fromLatin1(kind));
+            QTest::newRow(kind) << QString::fromLatin1(kind) << reader.first << reader.second << own
+                                << foreign.join(u'|');
+        }
+    }
+    void findingsAreOfTheirWorld()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QString, own);
+        QFETCH(QString, foreign);
+        const StandInWorld::Findings f = StandInWorld::findingsFor(kind);
+        QStringList texts; // what a person reads
+        QStringList blank; // which of those is empty
+        const auto read = [&](const char* what, const std::string& value) {
+            if (value.empty())
+                blank << QString::fromLatin1(what);
+            texts << QString::fromStdString(value);
+        };
+        for (const std::string& place : f.places)
+            read("place", place);
+        for (const std::string& place : f.footprint)
+            read("footprint", place);
+        for (const StandInWorld::Findings::Rival& r : f.rivals) {
+            read("rival", r.name);
+            read("angle", r.angle);
+            for (const auto& [platform, handle] : r.platforms)
+                texts << QString::fromStdString(handle);
+        }
+        for (const auto& [title, why] : f.achievements) {
+            read("achievement", title);
+            read("achievement's why", why);
+        }
+        for (const StandInWorld::Findings::Watch* w :
+            { &f.news, &f.openings, &f.xAccount, &f.rivalAccount, &f.channel }) {
+            texts << QString::fromStdString(w->label);
+            read("watch", w->identifier);
+            texts << QString::fromStdString(w->rationale);
+        }
+        for (const std::string* value : { &f.footprintDescription, &f.foundedTitle, &f.foundedDate,
+                 &f.ownHandle, &f.messagesTitle, &f.messagesLine, &f.messagesWhy, &f.anniversaryTitle,
+                 &f.anniversaryDate, &f.tillTitle, &f.tillLine, &f.reviewsLabel, &f.reviewsDescription,
+                 &f.salesLabel, &f.salesDescription, &f.newsLabel, &f.newsNote, &f.blogLabel, &f.blogSite,
+                 &f.pageLabel, &f.reviewsRow, &f.reviewsLine, &f.weakness, &f.mailWhy, &f.appWhy, &f.booksWhy,
+                 &f.paymentsWhy, &f.tillName, &f.tillWhy, &f.listingWhy })
+            read("text", *value);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank.join(u", ")));
+        QVERIFY2(!texts.filter(QRegularExpression(own, QRegularExpression::CaseInsensitiveOption)).isEmpty(),
+            qPrintable(texts.join(u" | ")));
+        const QStringList wrong
+            = texts.filter(QRegularExpression(foreign, QRegularExpression::CaseInsensitiveOption));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u" | ")));
+        // The anniversary is of the founding (a campaign's date ahead is polling day).
+        if (kind != u"campaign")
+            QCOMPARE(QString::fromStdString(f.anniversaryDate).mid(4),
+                QString::fromStdString(f.foundedDate).mid(4));
+
+        const Who reader { email, actingFor };
+        const Json followed
+            = listedRecords(call(reader, "GET", u"/competitors"_qs).body.value("data", Json()));
+        QVERIFY(!followed.empty());
+        QCOMPARE(QString::fromStdString(f.rivals.front().name), text(followed[0], "name"));
+        QSet<QString> handles;
+        for (const Json& a : array(followed[0], "accounts"))
+            handles << text(a, "platformHandle").toLower();
+        for (const auto& [platform, handle] : f.rivals.front().platforms) {
+            if (!handle.empty())
+                QVERIFY2(handles.contains(QString::fromStdString(handle)), handle.c_str());
+        }
     }
 
     // The goals a leader picked are the ones the strategize beat plans, the
@@ -1740,9 +1921,11 @@ private Q_SLOTS:
                     200);
                 continue;
             }
+            // Where to start: the newsletter and the reviews.
             const Json outputs = module == u"module-picker"_qs
                 ? Json { { "areas", Json::array({ "marketing" }) } }
-                : Json { { "skipped", true } };
+                : module == u"focus"_qs ? Json { { "picked", Json::array({ "Reviews", "Newsletter" }) } }
+                                        : Json { { "skipped", true } };
             QCOMPARE(
                 call(leader, "POST", QStringLiteral("/onboarding/substep/%1/%2/commit").arg(module, substep),
                     Json { { "editedOutputs", outputs }, { "status", "SKIPPED" } })
@@ -1760,8 +1943,9 @@ private Q_SLOTS:
         QCOMPARE(done.body.value("subjectsCount", -1), 0);
         QCOMPARE(done.body.value("streamsCount", -1), 0);
 
-        // The goals the focus step inferred are the leader's: Goals lists
-        // them, the menu counts them, and a change to one reads back.
+        // The goals the focus step inferred of the places picked are the
+        // leader's: Goals lists them, the menu counts them, and a change to
+        // one reads back.
         QStringList goalIds;
         for (const Json& goal : array(call(leader, "GET", u"/goals"_qs).body.value("data", Json()), "items"))
             goalIds << text(goal, "id");
@@ -1849,6 +2033,120 @@ private Q_SLOTS:
         QVERIFY(!id.isEmpty());
         QVERIFY(taskIds(forNoor).contains(id));
         QVERIFY(!taskIds(forOwner).contains(id));
+    }
+
+    // A teammate's dashboard shows no tile of a page its membership keeps
+    // it from: the money tiles need analytics, the customers and pipeline
+    // tiles the contacts, as the menu gates those pages.
+    void dashboardTilesFollowTheMembership_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("actingFor");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("owner") << u"owner@vesk.local"_qs << QString()
+                               << QStringList { "invoices", "cash_position", "customers", "leads_funnel" }
+                               << QStringList();
+        QTest::newRow("member for the owner")
+            << u"member@vesk.local"_qs << u"user-owner"_qs
+            << QStringList { "tasks", "customers", "leads_funnel" }
+            << QStringList { "invoices", "cash_position", "restaurant_revenue", "retail_bills" };
+        QTest::newRow("member for Noor") << u"member@vesk.local"_qs << u"leader-noor"_qs
+                                         << QStringList { "tasks", "invoices", "cash_position", "bookings" }
+                                         << QStringList { "customers", "leads_funnel" };
+    }
+    void dashboardTilesFollowTheMembership()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        const Who who { email, actingFor };
+        QStringList streamed;
+        for (const auto& [name, data] : events(call(who, "GET", u"/dashboard/stream"_qs).raw)) {
+            if (name == u"module-update")
+                streamed << text(data, "module");
+        }
+        QStringList configured;
+        for (const Json& tile : array(call(who, "GET", u"/dashboard/config"_qs).body, "customizations"))
+            configured << text(tile, "shapeId").section(u'.', 0, 0);
+        QStringList laidOut;
+        for (const Json& m : array(call(who, "GET", u"/dashboard/layout/area.money"_qs).body, "modules"))
+            laidOut << text(m, "module");
+        for (const QString& module : shown) {
+            QVERIFY2(streamed.contains(module), qPrintable(module + u": " + streamed.join(u", ")));
+            QVERIFY2(configured.contains(module), qPrintable(module + u": " + configured.join(u", ")));
+        }
+        for (const QString& module : hidden) {
+            QVERIFY2(!streamed.contains(module), qPrintable(module));
+            QVERIFY2(!configured.contains(module), qPrintable(module));
+            QVERIFY2(!laidOut.contains(module), qPrintable(module));
+            const QByteArray refreshed = call(who, "GET", u"/dashboard/refresh/"_qs + module).raw;
+            QVERIFY2(!refreshed.contains("module-update"), qPrintable(module));
+        }
+    }
+
+    // A teammate's role and permissions are one record: what its session's
+    // membership grants (what its team picker counts) is what the leader's
+    // team pages list and open, and a change or a removal there is what the
+    // session says next.
+    void teamMembershipIsOneRecord()
+    {
+        restart();
+        const Who member { u"member@vesk.local"_qs, QString() };
+        const auto membership = [&](const QString& leader) {
+            for (const Json& m :
+                array(call(member, "GET", u"/auth/me"_qs).body.value("data", Json()), "teamMemberships")) {
+                if (text(m, "leaderId") == leader)
+                    return m;
+            }
+            return Json();
+        };
+        const auto granted = [](const Json& permissions) {
+            QSet<QString> keys;
+            for (auto it = permissions.begin(); permissions.is_object() && it != permissions.end(); ++it) {
+                if (it.value() == true)
+                    keys << QString::fromStdString(it.key());
+            }
+            return keys;
+        };
+        const auto listed = [&](const Who& who) {
+            for (const Json& m : listedRecords(call(who, "GET", u"/teams/members?page=1&limit=50"_qs).body)) {
+                if (text(m, "userId") == u"user-member")
+                    return m;
+            }
+            return Json();
+        };
+        const Who owner { u"owner@vesk.local"_qs, QString() };
+        for (const Who& who :
+            { owner, Who { member.email, u"user-owner"_qs }, Who { member.email, u"leader-noor"_qs } }) {
+            const QString leader = who.actingFor.isEmpty() ? u"user-owner"_qs : who.actingFor;
+            const Json session = membership(leader);
+            QVERIFY2(session.is_object(), qPrintable(leader));
+            const Json detail = call(who, "GET", u"/teams/members/user-member"_qs).body.value("data", Json());
+            const Json row = listed(who);
+            for (const Json& record : { detail, row }) {
+                QCOMPARE(text(record, "role"), text(session, "role"));
+                QCOMPARE(granted(record.value("permissions", Json())), granted(session["permissions"]));
+            }
+        }
+        // The owner grants one more and takes one away: the session reads it.
+        Json permissions = membership(u"user-owner"_qs)["permissions"];
+        permissions["task_management"] = true;
+        permissions["goals_view"] = false;
+        QCOMPARE(call(owner, "PATCH", u"/teams/members/user-member/permissions"_qs,
+                     Json { { "permissions", permissions } })
+                     .status,
+            200);
+        QCOMPARE(granted(membership(u"user-owner"_qs)["permissions"]), granted(permissions));
+        QCOMPARE(call(owner, "PATCH", u"/teams/members/user-member"_qs, Json { { "role", "MEMBER" } }).status,
+            200);
+        QCOMPARE(text(membership(u"user-owner"_qs), "role"), u"MEMBER"_qs);
+        QCOMPARE(text(listed(owner), "role"), u"MEMBER"_qs);
+        // Removed from the owner's team, the member is offered Noor's alone.
+        QCOMPARE(call(owner, "DELETE", u"/teams/members/user-member"_qs).status, 200);
+        QVERIFY(membership(u"user-owner"_qs).is_null());
+        QVERIFY(membership(u"leader-noor"_qs).is_object());
     }
 
     // The interview a research gap opens asks about that gap, a connection

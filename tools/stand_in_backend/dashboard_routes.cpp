@@ -108,7 +108,7 @@ const ModuleWords& wordsOf(const std::string& module)
         { "poultry_mortality", "Flock losses", { "Shed A", "Shed B", "Shed C" } },
         { "poultry_inventory", "Feed and stock", { "Layer feed", "Vaccines", "Egg trays" } },
         { "restaurant_staff", "Staff on shift", { "Kitchen", "Front of house", "Deliveries" } },
-        { "restaurant_inventory", "Kitchen stock", { "Flour", "Butter", "Eggs" } },
+        { "restaurant_inventory", "Kitchen stock", { "Flour", "Butter", "Sugar" } },
         { "restaurant_revenue", "Restaurant revenue", { "Lunch", "Dinner", "Takeaway" } },
         { "retail_bills", "Bills", { "Rent", "Electricity", "Card fees" } },
         { "retail_inventory", "Shop stock", { "Bread", "Pastries", "Coffee beans" } },
@@ -116,7 +116,8 @@ const ModuleWords& wordsOf(const std::string& module)
         { "hospital_census", "Bed census", { "Ward A", "Ward B", "Intensive care" } },
         { "hospital_pharmacy_inventory", "Pharmacy stock", { "Antibiotics", "Saline", "Bandages" } },
         { "salon_retail_shelf", "Salon shelf", { "Shampoo", "Conditioner", "Hair oil" } },
-        { "bookings", "Bookings", { "Today", "Tomorrow", "This weekend" } },
+        { "bookings", "Bookings",
+            { "Today's appointments", "Tomorrow's appointments", "This weekend's appointments" } },
         { "floor_pulse", "Floor pulse", { "Counter", "Seating", "Kitchen" } },
     };
     for (const ModuleWords& words : table) {
@@ -125,6 +126,65 @@ const ModuleWords& wordsOf(const std::string& module)
     }
     static const ModuleWords other { "", "Overview", { "What changed", "What to watch", "What is next" } };
     return other;
+}
+
+// The rows of a tile every kind of business shows, in the words of that
+// kind (the bakery's are the table's above); nothing where the table's words
+// fit any business.
+const char* const* kindRows(const std::string& module, const QString& kind)
+{
+    struct KindWords {
+        const char* kind;
+        const char* module;
+        const char* rows[3];
+    };
+    static const KindWords table[] = {
+        { "salon", "calendar", { "Colour supplier visit", "Stylists' meeting", "Bridal trial" } },
+        { "salon", "conversations",
+            { "A post about the bridal suite", "A thread about weekend bookings", "A video of a balayage" } },
+        { "salon", "marketing_signal",
+            { "Balayage searches up", "Bridal posts trending", "A wedding fair in Islington" } },
+        { "salon", "news_watch", { "Morning briefing", "High street parking", "Colour prices" } },
+        { "salon", "messaging_queue", { "Booking request", "Colour question", "Opening hours" } },
+        { "salon", "inbox_queue", { "Supplier invoice", "Bridal party quote", "Product offer" } },
+        { "salon", "vendor_health", { "Colour supplier", "Towel service", "Card payments" } },
+        { "salon", "mentions_dossier", { "Islington Gazette", "A bride's post", "Neighbourhood forum" } },
+        { "poultry_farm", "calendar", { "Vet visit", "Feed delivery", "Hotel buyers' tasting" } },
+        { "poultry_farm", "conversations",
+            { "A post about the sheds", "A thread about egg prices", "A video of the morning collection" } },
+        { "poultry_farm", "marketing_signal",
+            { "Free-range searches up", "Hotel breakfast posts trending", "A farmers' market in Pune" } },
+        { "poultry_farm", "news_watch", { "Morning briefing", "Feed prices", "Egg labelling rules" } },
+        { "poultry_farm", "messaging_queue", { "Tray order", "Delivery question", "Price enquiry" } },
+        { "poultry_farm", "inbox_queue", { "Feed invoice", "Hotel order", "Packaging offer" } },
+        { "poultry_farm", "vendor_health", { "Feed mill", "Vet practice", "Egg trays" } },
+        { "poultry_farm", "mentions_dossier", { "Farmers Weekly", "A chef's post", "District forum" } },
+        { "campaign", "calendar", { "Ward office hours", "Volunteers' meeting", "Residents' meeting" } },
+        { "campaign", "conversations",
+            { "A story about the drains", "A thread about the bus timetable", "A video of the canvass" } },
+        { "campaign", "marketing_signal",
+            { "Street light posts up", "Canvass photos trending", "A residents' meeting" } },
+        { "campaign", "news_watch", { "Morning briefing", "Council agenda", "Monsoon repairs" } },
+        { "campaign", "messaging_queue", { "Resident's question", "Volunteer sign-up", "Meeting request" } },
+        { "campaign", "inbox_queue", { "Council letter", "Printing quote", "Hall booking" } },
+        { "campaign", "vendor_health", { "Printer", "Hall booking", "Phone bank" } },
+        { "campaign", "mentions_dossier", { "Pune Mirror", "Residents' group", "Ward forum" } },
+        { "consultancy", "calendar", { "Client call", "Proposal review", "Workshop with Becker" } },
+        { "consultancy", "conversations",
+            { "A post about freight pricing", "A thread about retainers", "A talk on supply chains" } },
+        { "consultancy", "marketing_signal",
+            { "Pricing review searches up", "Freight cost posts trending", "A logistics conference" } },
+        { "consultancy", "news_watch", { "Morning briefing", "Freight rates", "Pricing study" } },
+        { "consultancy", "messaging_queue", { "Client question", "Proposal request", "Meeting request" } },
+        { "consultancy", "inbox_queue", { "Client invoice", "Proposal request", "Conference offer" } },
+        { "consultancy", "vendor_health", { "Accounting software", "Video calls", "Cloud storage" } },
+        { "consultancy", "mentions_dossier", { "Logistics Today", "A client's post", "Trade forum" } },
+    };
+    for (const KindWords& words : table) {
+        if (kind == QLatin1String(words.kind) && module == words.module)
+            return words.rows;
+    }
+    return nullptr;
 }
 
 std::string titleOf(const std::string& module)
@@ -169,10 +229,21 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
         for (const Json& t : openTasks(world))
             rows.push_back(t.value("title", std::string()));
     } else if (module == "invoices") {
+        // The open invoices not yet due; the overdue ones are the tile's
+        // queue of reminders (invoiceQueue()).
         for (const StandInWorld::Invoice& invoice : world.invoices) {
-            if (!invoice.paid)
+            if (world.upcoming(invoice))
                 rows.push_back(invoice.customerName);
         }
+    } else if (module == "competitors") {
+        // The rivals the competitors pages follow.
+        for (const Json& rival : world.competitors)
+            rows.push_back(rival.value("name", std::string()));
+    } else if (module == "goals") {
+        for (const Json& goal : world.goals)
+            rows.push_back(goal.value("name", std::string()));
+    } else if (const char* const* own = kindRows(module, world.business.kind)) {
+        rows.assign(own, own + 3);
     } else {
         for (const char* row : wordsOf(module).rows)
             rows.push_back(row);
@@ -201,23 +272,117 @@ Json previewItems(const std::string& module, const std::vector<std::string>& row
     return items;
 }
 
-// A queue of `n` replies to people of the world's book.
+// A queue of `n` (at most two) replies to people of the world's book, in
+// the words of the business: comments, messages or reviews.
 Json actionQueue(const std::string& module, int n, const StandInWorld& world)
 {
+    struct Reply {
+        const char* context;
+        const char* draft;
+    };
+    struct Replies {
+        const char* kind;
+        const char* module;
+        Reply replies[2];
+    };
+    static const Replies table[] = {
+        { "bakery", "engagement_queue",
+            { { "Asked about the opening hours", "Thanks for asking! We open at 9." },
+                { "Asked whether the croissants are vegan", "Not yet, but the sourdough is!" } } },
+        { "bakery", "messaging_queue",
+            { { "Wants a cake for Saturday", "Happy to! What size and flavour would you like?" },
+                { "Asked about a wholesale order", "Yes, we deliver trays every morning. How many?" } } },
+        { "bakery", "reviews_queue",
+            { { "Four stars: loved the pastries, not the queue", "Thank you! We're adding a second till." },
+                { "Five stars for the sourdough", "Thank you, we'll tell the bakers!" } } },
+        { "salon", "engagement_queue",
+            { { "Asked whether Saturday has a free chair", "Saturday is full, but Tuesday has two." },
+                { "Loved the balayage post", "Thank you! Lina will be thrilled." } } },
+        { "salon", "messaging_queue",
+            { { "Wants to move her colour appointment", "Of course. Would Thursday at 3 suit you?" },
+                { "Asked about a bridal trial", "We'd love to. Shall we book the trial for next week?" } } },
+        { "salon", "reviews_queue",
+            { { "Four stars: great colour, hard to book", "Thank you! We've opened more midweek slots." },
+                { "Five stars for the bridal party", "Thank you, it was a joy to do your hair!" } } },
+        { "poultry_farm", "engagement_queue",
+            { { "Asked where the farm sells its eggs", "At Fresh Mart, and by the tray from the farm." },
+                { "Asked whether the hens are free-range",
+                    "They are: out on the pasture every morning." } } },
+        { "poultry_farm", "messaging_queue",
+            { { "Wants ten trays for Friday", "Yes, ten trays for Friday. Shall we deliver by 8?" },
+                { "Asked for this week's tray price", "This week's price is on its way to you." } } },
+        { "poultry_farm", "reviews_queue",
+            { { "Four stars: fresh eggs, late delivery", "Thank you! The van now leaves earlier." },
+                { "Five stars for the yolks", "Thank you, we'll tell the team at the sheds!" } } },
+        { "campaign", "engagement_queue",
+            { { "Asked when the drains will be cleared", "We've raised it with the council this week." },
+                { "Offered to help on Saturday", "Thank you! We meet at the ward office at 9." } } },
+        { "campaign", "messaging_queue",
+            { { "Asked about the street lights", "They're on the council's list; I'll follow up." },
+                { "Wants to host a residents' meeting", "Gladly. Which evening suits your street?" } } },
+        { "campaign", "reviews_queue",
+            { { "Praised the canvass on Station Road", "Thank you for talking to us!" },
+                { "Asked for more about the bus plan", "The plan is on the campaign page; more soon." } } },
+        { "consultancy", "engagement_queue",
+            { { "Asked for the pricing checklist", "Happy to share it. I'll send it over today." },
+                { "Disagreed about shorter retainers", "Fair point; short retainers suit some firms." } } },
+        { "consultancy", "messaging_queue",
+            { { "Asked for a call about pricing", "Glad to. Would Wednesday morning work?" },
+                { "Wants the proposal by Friday", "You'll have it by Thursday evening." } } },
+        { "consultancy", "reviews_queue",
+            { { "Recommended the pricing review", "Thank you, it was good work to do together." },
+                { "Asked for a case study", "One is on its way this quarter." } } },
+    };
+    const QString& kind = world.business.kind;
+    const Replies* replies = nullptr;
+    for (const Replies& r : table) {
+        if (module == r.module
+            && (kind == QLatin1String(r.kind) || (!replies && qstrcmp(r.kind, "bakery") == 0)))
+            replies = &r;
+    }
     Json items = Json::array();
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= std::min(n, 2); ++i)
         items.push_back(Json { { "id", "pa-" + module + "-" + std::to_string(i) },
             { "source",
                 std::size_t(i) <= world.contacts.size()
                     ? world.contacts[std::size_t(world.contacts.size() - i)].value("name", std::string())
                     : std::string("A neighbour") },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", "Asked about the opening hours" },
-            { "draft", "Thanks for asking! We open at 9." }, { "contextStatus", "sufficient" } });
+            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", replies->replies[i - 1].context },
+            { "draft", replies->replies[i - 1].draft }, { "contextStatus", "sufficient" } });
     return Json { { "items", items },
         { "bulkOperators",
-            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", n },
+            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", items.size() },
                 { "appliesTo", "sufficient-context" } } }) },
         { "synthesisOnEmpty", "Nothing waiting on you here." } };
+}
+
+// The reminders of the world's overdue invoices, the first two, to the
+// people billed; with the tile's rows of the invoices not yet due, the
+// tile counts what the invoices page lists as open.
+Json invoiceQueue(const StandInWorld& world)
+{
+    Json items = Json::array();
+    for (const StandInWorld::Invoice& invoice : world.invoices) {
+        if (!world.overdue(invoice) || items.size() == 2)
+            continue;
+        const std::string amount = world.money(invoice.amount).toStdString();
+        const std::string number = invoice.number.empty() ? "An invoice" : "Invoice " + invoice.number;
+        const int days = -invoice.dueInDays;
+        const std::string late = std::to_string(days) + (days == 1 ? " day" : " days");
+        items.push_back(Json { { "id", "pa-invoices-" + std::to_string(items.size() + 1) },
+            { "source", invoice.customerName }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "context", number + " for " + amount + " is " + late + " overdue" },
+            { "draft",
+                "Hello, a friendly reminder that " + (invoice.number.empty() ? "our invoice" : number)
+                    + " for " + amount + " was due " + late
+                    + " ago. Could you let me know when to expect the payment?" },
+            { "contextStatus", "sufficient" } });
+    }
+    return Json { { "items", items },
+        { "bulkOperators",
+            Json::array({ Json { { "id", "send-all" }, { "label", "Send all" }, { "count", items.size() },
+                { "appliesTo", "sufficient-context" } } }) },
+        { "synthesisOnEmpty", "No invoice is overdue." } };
 }
 
 // A queue of the three kinds the card draws: an older action approved as it
@@ -269,17 +434,21 @@ Json memoryCaptures()
                     { "subjectName", "Northwind" } } } } });
 }
 
-// Two of the owner's input streams that need a look: one failing, one gone
-// quiet.
-Json trackers()
+// Two of the leader's input streams that need a look: the local news
+// failing, the business's own Instagram gone quiet; none for a workspace
+// without a business.
+Json trackers(const StandInWorld& world)
 {
+    if (world.business.name.isEmpty())
+        return Json::array();
+    const std::string own = StandInWorld::findingsFor(world.business.kind).ownHandle;
     return Json::array(
         { Json { { "id", "str-1" }, { "title", "Local news" }, { "subtitle", "Failing since yesterday" },
               { "meta",
                   { { "severity", "broken" },
                       { "lastError", "The feed answered 403 Forbidden on the last three reads." } } } },
-            Json { { "id", "str-2" }, { "title", "@olivias_bakery" },
-                { "subtitle", "No posts received for 6 days" }, { "meta", { { "severity", "quiet" } } } } });
+            Json { { "id", "str-2" }, { "title", own }, { "subtitle", "No posts received for 6 days" },
+                { "meta", { { "severity", "quiet" } } } } });
 }
 
 bool isDashboardTracker(const QString& id)
@@ -379,9 +548,9 @@ Json moduleData(const std::string& module, const StandInWorld& world)
             { "recent",
                 Json::array({ Json { { "title", "A story about the street" }, { "source", "news" } } }) } });
     else if (module == "goals")
-        data["activeCount"] = 3;
+        data["activeCount"] = int(world.goals.size());
     else if (module == "competitors")
-        data["competitorsCount"] = 4;
+        data["competitorsCount"] = int(world.competitors.size());
     else if (module == "mentions_dossier")
         data.update(Json { { "hasReport", true },
             { "latestReport",
@@ -409,14 +578,33 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         }
         data.update(
             Json { { "renewalCount", renewal }, { "atRiskCount", atRisk }, { "activeCount", active } });
-    } else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue"
-        || module == "invoices")
+    } else if (module == "engagement_queue" || module == "messaging_queue" || module == "reviews_queue")
         data["actionQueue"] = actionQueue(module, 2, world);
-    else if (module == "cash_position" || module == "vendor_health")
+    else if (module == "invoices")
+        data["actionQueue"] = invoiceQueue(world);
+    else if (module == "cash_position") {
+        // What the cash position page states: the receivables are the open
+        // invoices; the bank balance and payables are known of the owner's
+        // books alone (see business_routes.cpp).
+        qint64 receivables = 0, overdue = 0;
+        for (const StandInWorld::Invoice& invoice : world.invoices) {
+            receivables += invoice.paid ? 0 : invoice.amount;
+            overdue += world.overdue(invoice) ? invoice.amount : 0;
+        }
+        Json stats = Json::array();
+        if (world.leader == u"user-owner")
+            stats.push_back(Json { { "label", "Net position" },
+                { "value", world.shortMoney(qint64(1234567.6) + receivables - 312500).toStdString() } });
+        stats.push_back(
+            Json { { "label", "Owed to you" }, { "value", world.shortMoney(receivables).toStdString() } });
+        stats.push_back(
+            Json { { "label", "Overdue" }, { "value", world.shortMoney(overdue).toStdString() } });
+        data["previewVisual"] = Json { { "kind", "statGrid" }, { "stats", stats } };
+    } else if (module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
             { "stats",
-                Json::array({ Json { { "label", "Net position" }, { "value", "4,200" } },
-                    Json { { "label", "Healthy" }, { "value", "5" } },
+                Json::array({ Json { { "label", "Suppliers" }, { "value", "3" } },
+                    Json { { "label", "Healthy" }, { "value", "2" } },
                     Json { { "label", "Attention" }, { "value", "1" } } }) } };
     if (module == "inbox_queue")
         data["actionQueue"] = decisionQueue(world);
@@ -426,8 +614,8 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         data["playbar"]
             = Json { { "digestId", "digest-news-watch" }, { "title", "News Watch" }, { "audioReady", true } };
     else if (module == "analytics") {
-        data["trackingHealth"] = trackers();
-        data["trackingHealthCount"] = 2;
+        data["trackingHealth"] = trackers(world);
+        data["trackingHealthCount"] = int(data["trackingHealth"].size());
     }
     return data;
 }
@@ -464,6 +652,31 @@ bool isOwner(const StandInAccount& account)
 bool readsWorkspace(const StandInBackend::Caller& caller, const StandInRequest& request)
 {
     return isOwner(*caller.account) || StandInBackend::leaderFor(caller, request) != caller.account->id;
+}
+
+// Whether the caller may read a module's tile: its own workspace's, or one
+// its membership of the leader it acts for grants, as the menu gates the
+// pages the tile opens (money and bookings need analytics, customers and
+// the pipeline the contacts).
+bool mayRead(const std::string& module, const StandInBackend::Caller& caller, const StandInRequest& request)
+{
+    const QString leader = StandInBackend::leaderFor(caller, request);
+    if (leader == caller.account->id)
+        return true;
+    const char* needs = module == "bookings" || areaOf(module) == u"money" ? "analytics_access"
+        : module == "customers" || areaOf(module) == u"sales"              ? "contacts_view"
+                                                                           : nullptr;
+    if (!needs)
+        return true;
+    const Json* memberships = json::find(caller.account->sessionContext, "teamMemberships");
+    for (const Json& m : memberships && memberships->is_array() ? *memberships : Json::array()) {
+        if (!m.is_object() || m.value("leaderId", std::string()) != leader.toStdString())
+            continue;
+        const Json* granted = json::find(m, "permissions");
+        const Json* flag = granted && granted->is_object() ? json::find(*granted, needs) : nullptr;
+        return flag && flag->is_boolean() && flag->get<bool>();
+    }
+    return false;
 }
 
 // Whether a module fits the business of a world: a farm has no restaurant
@@ -544,7 +757,8 @@ void registerDashboardRoutes(StandInBackend& backend)
                 = request.queryValue(QStringLiteral("modules")).split(QLatin1Char(','), Qt::SkipEmptyParts);
             const StandInWorld& world = backend.worldFor(caller, request);
             for (const char* module : modulesOf(areasOf(backend, caller, request), world)) {
-                if (wanted.isEmpty() || wanted.contains(QLatin1String(module)))
+                if ((wanted.isEmpty() || wanted.contains(QLatin1String(module)))
+                    && mayRead(module, caller, request))
                     body += moduleEvent(module, world);
             }
             body += sseEvent("module-error",
@@ -563,7 +777,7 @@ void registerDashboardRoutes(StandInBackend& backend)
         bool known = false;
         for (const char* m : kModules)
             known = known || module == m;
-        if (!known || !readsWorkspace(caller, request))
+        if (!known || !readsWorkspace(caller, request) || !mayRead(module, caller, request))
             return eventStream(
                 sseEvent("module-error", Json { { "module", module }, { "error", "Unknown module" } }));
         return eventStream(
@@ -617,8 +831,16 @@ void registerDashboardRoutes(StandInBackend& backend)
         StandInBackend::Caller caller = backend.authenticate(request);
         if (caller.refusal)
             return *caller.refusal;
-        const Json customizations = state->customizations.value(StandInBackend::leaderFor(caller, request),
+        const Json saved = state->customizations.value(StandInBackend::leaderFor(caller, request),
             defaultCustomizations(areasOf(backend, caller, request), backend.worldFor(caller, request)));
+        // A teammate's dashboard leaves out the tiles its membership does not grant.
+        Json customizations = Json::array();
+        for (const Json& tile : saved) {
+            std::string module = tile.is_object() ? tile.value("shapeId", std::string()) : std::string();
+            module = module.substr(0, module.find('.'));
+            if (mayRead(module, caller, request))
+                customizations.push_back(tile);
+        }
         return StandInReply::json(200,
             Json { { "seedLayoutId", "business_owner" }, { "customizations", customizations },
                 { "canEdit", isOwner(*caller.account) } });
@@ -694,6 +916,8 @@ void registerDashboardRoutes(StandInBackend& backend)
         }
         Json sections = Json::array();
         for (const std::string& module : modules) {
+            if (!mayRead(module, caller, request))
+                continue;
             Json data = moduleData(module, backend.worldFor(caller, request));
             data.erase("drillTarget");
             sections.push_back(

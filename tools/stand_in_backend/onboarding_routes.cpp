@@ -448,36 +448,99 @@ Json goalProposalConfig(const Walk& walk)
             config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
         return config;
     }
-    Json shop = Json::array({
-        goal("Grow weekly orders", "Get more orders every week", "Weekly orders", 0.86,
-            "Orders are what your research found you talk about most.", "subj-shop"),
-        goal("Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered",
-            0.72, "Two of your last ten reviews went unanswered for a week.", "subj-shop"),
-    });
+    // Every other business's goals are about its own trade: two of the
+    // business (a third once personalised), two of its Instagram, one of a
+    // subject of its own once personalised, and one not tied to a subject.
+    struct Proposal {
+        const char* title;
+        const char* intent;
+        const char* metric;
+        double confidence;
+        const char* rationale;
+    };
+    struct Goals {
+        Proposal first, second, personal;
+        const char* ownSubject;
+        Proposal own, ungrouped;
+    };
+    static const Goals shopGoals { { "Grow weekly orders", "Get more orders every week", "Weekly orders",
+                                       0.86, "Orders are what your research found you talk about most." },
+        { "Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered", 0.72,
+            "Two of your last ten reviews went unanswered for a week." },
+        { "Bring regulars back more often", "Get regulars to visit twice a month", "Repeat visits", 0.64,
+            "Your loyalty card came up in three of your posts." },
+        "Saturday market",
+        { "Sell out at the Saturday market", "Bring home nothing unsold on Saturdays", "Unsold loaves", 0.52,
+            "You mentioned the market stall in your introduction." },
+        { "Answer every message within a day", "Reply to customers the same day", "Reply time", 0.67,
+            "Customers wrote in on three channels last week." } };
+    static const Goals salonGoals { { "Fill the midweek chairs",
+                                        "Book every chair on Tuesdays and Wednesdays", "Midweek bookings",
+                                        0.83, "Weekend chairs go in an hour while midweek ones stay empty." },
+        { "Keep an eye on reviews", "Know about every new review the day it lands", "Reviews answered", 0.72,
+            "Two clients' reviews waited a week for a reply." },
+        { "Get clients to rebook every six weeks", "Rebook each colour client before they leave",
+            "Rebooked clients", 0.64, "Most of your regulars rebook; the others drift away." },
+        "Bridal season",
+        { "Book more bridal parties", "Fill the Saturdays of the wedding season", "Bridal bookings", 0.55,
+            "Your bridal posts draw the most saves." },
+        { "Answer every message within a day", "Reply to clients the same day", "Reply time", 0.67,
+            "Clients wrote in on three channels last week." } };
+    static const Goals farmGoals { { "Sell more trays to hotels", "Win another hotel's weekly order",
+                                       "Trays sold", 0.84,
+                                       "Two hotels asked for trays after your last post." },
+        { "Keep feed costs in check", "Know the day feed prices move", "Feed cost per tray", 0.7,
+            "Feed prices rose after a dry month." },
+        { "Keep the flock laying well", "Hold laying steady through the hot months", "Eggs per hen", 0.61,
+            "The district vet warned about heat stress." },
+        "Local shops",
+        { "Supply more local grocers", "Get the farm's eggs into two more shops", "Shops supplied", 0.5,
+            "No post speaks to local grocers yet." },
+        { "Answer every buyer within a day", "Reply to buyers the same day", "Reply time", 0.67,
+            "Orders go to whoever replies first." } };
+    static const Goals practiceGoals { { "Win another retainer client",
+                                           "Turn a proposal into a retainer this quarter", "Retainer clients",
+                                           0.8, "One retainer carries the practice today." },
+        { "Send proposals within two days", "Answer every request for a proposal quickly", "Days to proposal",
+            0.7, "Prospects cool within a week." },
+        { "Publish a case study a quarter", "Write up each finished engagement", "Case studies", 0.58,
+            "No finished engagement has been written up yet." },
+        "LinkedIn",
+        { "Be read by more logistics leads", "Grow the readers of your pricing posts", "Readers", 0.5,
+            "Your pricing posts draw readers on LinkedIn." },
+        { "Answer every client within a day", "Reply to clients the same day", "Reply time", 0.67,
+            "Clients wrote in by mail and LinkedIn last week." } };
+    const QString kind = walk.world ? walk.world->business.kind : QString();
+    const Goals& texts = kind == u"salon" ? salonGoals
+        : kind == u"poultry_farm"         ? farmGoals
+        : kind == u"consultancy"          ? practiceGoals
+                                          : shopGoals;
+    const auto proposal = [&goal](const Proposal& p, const char* subject) {
+        return goal(p.title, p.intent, p.metric, p.confidence, p.rationale, subject);
+    };
+    // A workspace without a business yet: the neighbourhood bakery research found.
+    const std::string business = walk.world && !walk.world->business.name.isEmpty()
+        ? json::toStd(walk.world->business.name)
+        : std::string("Rivera Bakery");
+    Json shop = Json::array({ proposal(texts.first, "subj-shop"), proposal(texts.second, "subj-shop") });
     if (personalised)
-        shop.push_back(goal("Bring regulars back more often", "Get regulars to visit twice a month",
-            "Repeat visits", 0.64, "Your loyalty card came up in three of your posts.", "subj-shop"));
+        shop.push_back(proposal(texts.personal, "subj-shop"));
     Json groups = Json::array({
-        Json { { "subjectId", "subj-shop" }, { "subjectLabel", "Rivera Bakery" }, { "proposals", shop } },
+        Json { { "subjectId", "subj-shop" }, { "subjectLabel", business }, { "proposals", shop } },
         Json { { "subjectId", "subj-instagram" }, { "subjectLabel", "Instagram" },
             { "proposals",
-                Json::array({ goal("Reach more people on Instagram",
-                                  "Grow the audience of the shop's account", "Followers", 0.58,
-                                  "Your posts get most of their likes from regulars.", "subj-instagram"),
-                    goal("Post three times a week", "Keep a steady posting rhythm", "Posts per week", 0.41,
-                        "You posted in bursts last month.", "subj-instagram") }) } },
+                Json::array(
+                    { goal("Reach more people on Instagram", "Grow the audience of your account", "Followers",
+                          0.58, "Your posts get most of their likes from people you know.", "subj-instagram"),
+                        goal("Post three times a week", "Keep a steady posting rhythm", "Posts per week",
+                            0.41, "You posted in bursts last month.", "subj-instagram") }) } },
     });
     if (personalised)
-        groups.push_back(Json { { "subjectId", "subj-market" }, { "subjectLabel", "Saturday market" },
-            { "proposals",
-                Json::array({ goal("Sell out at the Saturday market",
-                    "Bring home nothing unsold on Saturdays", "Unsold loaves", 0.52,
-                    "You mentioned the market stall in your introduction.", "subj-market") }) } });
+        groups.push_back(Json { { "subjectId", "subj-market" }, { "subjectLabel", texts.ownSubject },
+            { "proposals", Json::array({ proposal(texts.own, "subj-market") }) } });
     Json config { { "title", "Pick the goals to work on" }, { "allowCustom", true },
         { "personalizing", !personalised }, { "goalGroups", groups },
-        { "ungrouped",
-            Json::array({ goal("Answer every message within a day", "Reply to customers the same day",
-                "Reply time", 0.67, "Customers wrote in on three channels last week.", nullptr) }) } };
+        { "ungrouped", Json::array({ proposal(texts.ungrouped, nullptr) }) } };
     if (walk.goalProposalsSince.isValid())
         config["generationStartedAt"] = json::toStd(walk.goalProposalsSince.toString(Qt::ISODateWithMs));
     return config;
@@ -582,17 +645,18 @@ Json substepFor(const Walk& walk, int index)
     return substep;
 }
 
-// What tracking each confirmed competitor came to: Crumb & Co on every
-// platform; Rise Bakehouse on Instagram only; Loaf Lab by name only; any
-// other id could not be started.
+// What tracking each confirmed competitor came to: the closest rival
+// ("cp-crumb") on every platform research found a handle on; "cp-rise" on
+// its first platform only, no public account found on the others;
+// "cp-loaf" by name only; any other id could not be started.
 Json competitorOutcomes(const Json& body, const StandInWorld::Findings& found)
 {
-    const auto nameOf = [&found](const std::string& id) {
+    const auto rivalOf = [&found](const std::string& id) -> const StandInWorld::Findings::Rival* {
         for (const StandInWorld::Findings::Rival& r : found.rivals) {
             if (r.id == id)
-                return r.name;
+                return &r;
         }
-        return id;
+        return nullptr;
     };
     const Json* outputs = json::find(body, "editedOutputs");
     const Json* confirmed = outputs ? json::find(*outputs, "confirmed") : nullptr;
@@ -601,20 +665,32 @@ Json competitorOutcomes(const Json& body, const StandInWorld::Findings& found)
         return outcomes;
     for (const Json& id : *confirmed) {
         const std::string key = id.is_string() ? id.get<std::string>() : std::string();
-        if (key == "cp-crumb")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "tracked" },
-                { "platformsResolved", Json::array({ "instagram" }) } });
-        else if (key == "cp-rise")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "partial" },
-                { "platformsResolved", Json::array({ "instagram" }) },
-                { "platformsFailed",
-                    Json::array(
-                        { Json { { "platform", "tiktok" }, { "reason", "No public account found." } } }) } });
-        else if (key == "cp-loaf")
-            outcomes.push_back(Json { { "id", key }, { "name", nameOf(key) }, { "status", "no-handles" } });
-        else
+        const StandInWorld::Findings::Rival* rival = rivalOf(key);
+        if (!rival) {
             outcomes.push_back(Json { { "id", key }, { "name", key }, { "status", "failed" },
                 { "platformsFailed", Json::array({ Json { { "reason", "Unknown competitor." } } }) } });
+            continue;
+        }
+        Json resolved = Json::array();
+        Json failed = Json::array();
+        for (const auto& [platform, handle] : rival->platforms) {
+            if (handle.empty())
+                continue;
+            if (key == "cp-rise" && !resolved.empty())
+                failed.push_back(Json { { "platform", platform }, { "reason", "No public account found." } });
+            else
+                resolved.push_back(platform);
+        }
+        Json outcome { { "id", key }, { "name", rival->name } };
+        if (resolved.empty()) {
+            outcome["status"] = "no-handles";
+        } else {
+            outcome["status"] = failed.empty() ? "tracked" : "partial";
+            outcome["platformsResolved"] = resolved;
+            if (!failed.empty())
+                outcome["platformsFailed"] = failed;
+        }
+        outcomes.push_back(outcome);
     }
     return outcomes;
 }
@@ -1111,13 +1187,33 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 }
                 Json reply { { "committed", true } };
                 if (module == QLatin1String("focus")) {
-                    reply["categoryInferences"] = Json::array({
-                        Json { { "goalId", "g-newsletter" }, { "goalName", "Grow the newsletter" },
-                            { "category", "GROWTH" }, { "confidence", 0.58 }, { "needsConfirmation", true } },
-                        Json { { "goalId", "g-reviews" }, { "goalName", "Answer every review" },
-                            { "category", "RESPONSE" }, { "confidence", 0.93 },
-                            { "needsConfirmation", false } },
-                    });
+                    // A goal for each place picked to start from, its category
+                    // inferred; the less sure ones are asked about.
+                    struct Inference {
+                        const char* picked;
+                        const char* goalId;
+                        const char* goalName;
+                        const char* category;
+                        double confidence;
+                    };
+                    static const Inference inferences[] = {
+                        { "Newsletter", "g-newsletter", "Grow the newsletter", "GROWTH", 0.58 },
+                        { "Instagram", "g-instagram", "Reach more people on Instagram", "GROWTH", 0.64 },
+                        { "Reviews", "g-reviews", "Answer every review", "RESPONSE", 0.93 },
+                        { "Local press", "g-press", "Be in the local press", "INTEL", 0.55 },
+                    };
+                    const Json* picked = json::find(*outputs, "picked");
+                    reply["categoryInferences"] = Json::array();
+                    for (const Inference& inference : inferences) {
+                        bool chosen = false;
+                        for (const Json& p : picked && picked->is_array() ? *picked : Json::array())
+                            chosen = chosen || (p.is_string() && p.get<std::string>() == inference.picked);
+                        if (chosen)
+                            reply["categoryInferences"].push_back(Json { { "goalId", inference.goalId },
+                                { "goalName", inference.goalName }, { "category", inference.category },
+                                { "confidence", inference.confidence },
+                                { "needsConfirmation", inference.confidence < 0.9 } });
+                    }
                     // The goals inferred are the leader's from now on: the goals
                     // page lists them and their category is changed on them.
                     for (const Json& inference : reply["categoryInferences"]) {
@@ -1366,15 +1462,24 @@ void registerOnboardingRoutes(StandInBackend& backend)
         });
     // Learning from the connected sources: queued, learning, then done.
     on("GET", QStringLiteral("/onboarding/ingestion-status"),
-        [](StandInAccount&, Walk& walk, const StandInRequest&) {
+        [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
+            // What the assistant learns from is what the leader connected:
+            // the posts of an Instagram account, the mail of a mailbox.
             const int reads = walk.ingestionReads++;
             const char* instagram = reads == 0 ? "queued" : reads == 1 ? "learning" : "done";
-            const char* gmail = reads < 2 ? "learning" : "done";
-            return ok(Json { { "connectors",
-                Json::array({ Json { { "connector", "instagram" }, { "state", instagram },
-                                  { "label", "Reading your posts" }, { "count", reads * 20 } },
-                    Json { { "connector", "gmail" }, { "state", gmail },
-                        { "label", "Reading your mail" } } }) } });
+            const char* mail = reads < 2 ? "learning" : "done";
+            Json connectors = Json::array();
+            if (backend.hasConnection(account.id, QStringLiteral("instagram")))
+                connectors.push_back(Json { { "connector", "instagram" }, { "state", instagram },
+                    { "label", "Reading your posts" }, { "count", reads * 20 } });
+            for (const char* provider : { "gmail", "google_workspace", "outlook", "microsoft" }) {
+                if (backend.hasConnection(account.id, QString::fromLatin1(provider))) {
+                    connectors.push_back(Json {
+                        { "connector", "gmail" }, { "state", mail }, { "label", "Reading your mail" } });
+                    break;
+                }
+            }
+            return ok(Json { { "connectors", connectors } });
         });
     on("GET", QStringLiteral("/onboarding/identity-hint"),
         [](StandInAccount& account, Walk&, const StandInRequest&) {

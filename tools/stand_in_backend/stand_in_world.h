@@ -251,7 +251,9 @@ public:
     // What the onboarding walk's research finds of a business of `kind`
     // and proposes to watch: its places, rivals, dates and milestones, the
     // watch plan's and tracking plan's rows and the subjects to keep an eye
-    // on. A campaign's are of its ward; every other kind's the shop's.
+    // on, told of the business the world of that kind seeds (the first
+    // rival is the one its competitors pages follow as "cp-1"); a workspace
+    // without a business walks a neighbourhood bakery's, of no seeded world.
     struct Findings {
         struct Rival {
             std::string id, name, angle, website;

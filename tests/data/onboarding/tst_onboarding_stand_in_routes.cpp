@@ -496,7 +496,12 @@ private Q_SLOTS:
                      .body.at("requested"),
             Json(true));
 
-        // Learning from the connected sources settles.
+        // Learning from the connected sources settles: nothing is read
+        // before an account is connected.
+        JCOMPARE(
+            call("GET", QStringLiteral("/onboarding/ingestion-status")).body.at("connectors"), Json::array());
+        _session->backend->fileConnection(
+            QStringLiteral("user-new-chef"), { u"conn-chef-ig"_qs, u"instagram"_qs, u"chef.new"_qs });
         QCOMPARE(call("POST", QStringLiteral("/onboarding/scrape/trigger")).status, 202);
         QStringList seen;
         for (int read = 0; read < 4; ++read) {

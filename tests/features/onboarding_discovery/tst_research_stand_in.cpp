@@ -116,7 +116,7 @@ private Q_SLOTS:
             if (!outcome.isClean())
                 unclean << outcome.name + QLatin1Char('/') + outcome.status;
         }
-        QCOMPARE(unclean, QStringList({ u"Loaf Lab/no-handles"_qs, u"Rise Bakehouse/partial"_qs }));
+        QCOMPARE(unclean, QStringList({ u"Dana Whitfield/no-handles"_qs, u"Harbour Roasters/partial"_qs }));
         runDetached(model.onContinue());
         QTRY_COMPARE_WITH_TIMEOUT(routes, QStringList { u"/onboarding/walker"_qs }, 5000);
 
