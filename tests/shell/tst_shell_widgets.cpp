@@ -369,6 +369,46 @@ private slots:
         UpdateSource::setOverride(nullptr);
     }
 
+    // The toast is the process's, not one shell's: a shell built anew (a
+    // sign-in, leaving a full-window page) toasts no version toasted
+    // before, and none comes while the update downloads or waits to be
+    // installed.
+    void updateToastOncePerVersionAcrossShells()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        const auto shell = [] {
+            auto host = std::make_unique<QWidget>();
+            host->resize(800, 600);
+            auto* observer = new UpdateToastObserver(host.get());
+            host->show();
+            return std::pair(std::move(host), observer);
+        };
+        {
+            auto [host, observer] = shell();
+            source.announce(QStringLiteral("1.0.1"), true);
+            QCOMPARE(observer->toastCount(), 1);
+        }
+        {
+            auto [host, observer] = shell();
+            QTest::qWait(20); // the observer looks once after the frame
+            source.announce(QStringLiteral("1.0.1"), true);
+            QCOMPARE(observer->toastCount(), 0);
+            QCOMPARE(observer->lastToastedVersion(), std::optional<QString>(QStringLiteral("1.0.1")));
+        }
+        // Another version, already being fetched: the progress card speaks.
+        UpdateProgress ready;
+        ready.phase = UpdatePhase::readyToInstall;
+        for (const UpdateProgress& progress : { UpdateProgress::downloading(0.4), ready }) {
+            source.setProgress(progress);
+            auto [host, observer] = shell();
+            source.announce(QStringLiteral("1.0.2"), true);
+            QTest::qWait(20);
+            QCOMPARE(observer->toastCount(), 0);
+        }
+        UpdateSource::setOverride(nullptr);
+    }
+
     void updateToastFace()
     {
         BrandConfig::initialize();
