@@ -2,12 +2,26 @@
 // stand-in: what a page's bar says after the page did something.
 
 #include "config/env_config.h"
+#include "features/business/business_pages.h"
+#include "features/business/business_widgets.h"
+#include "features/business/pipeline_page.h"
+#include "features/documents/documents_page.h"
+#include "features/documents/documents_services.h"
 #include "features/settings/settings_parts.h"
+#include "ui/content/paginated_list_view.h"
+#include "ui/kit/elegant_command_deck.h"
+#include "workspace/artifact_panel/artifact_panel_controller.h"
+
+#include "ui/kit/centered_list_view.h"
+#include "ui/kit/elegant_card.h"
+#include <QListView>
+
 #include "navigation/page_chrome.h"
 #include "navigation/router.h"
 #include "support/signed_in_window.h"
 #include "test_environment.h"
 #include "ui/kit/elegant_card.h"
+#include <QScrollBar>
 
 #include <QApplication>
 #include <QTest>
@@ -53,6 +67,69 @@ private Q_SLOTS:
             QCOMPARE(barTitle(), QStringLiteral("Copy IDs"));
         }
         QVERIFY(tapped > 0);
+    }
+
+    // Opening and closing a row's panel leaves the rows where they were: the
+    // composer hidden under the panel keeps its room, so the list's view
+    // keeps its height and its scroll.
+    void closingAPipelinePanelLeavesTheRowsInPlace()
+    {
+        _app.window->resize(QSize(1280, 800));
+        visit(QStringLiteral("/pipeline"));
+        PipelinePage* page = nullptr;
+        QTRY_VERIFY((page = _app.window->findChild<PipelinePage*>()) && page->isVisible());
+        CenteredListView* list = page->frame()->list();
+        QTRY_VERIFY(list->isVisible());
+        QList<ElegantCard*> rows;
+        QTRY_VERIFY([&] {
+            rows.clear();
+            for (ElegantCard* card : list->findChildren<ElegantCard*>())
+                if (card->isVisible() && card->isTappable())
+                    rows << card;
+            return rows.size() >= 2;
+        }());
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QTest::qWait(50);
+        ElegantCard* row = rows.at(rows.size() - 2);
+        const auto at = [&] { return row->mapTo(_app.window.get(), QPoint(0, 0)); };
+        const QPoint before = at();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        QTest::qWait(600);
+        QCOMPARE(at(), before);
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : _app.window.get(), Qt::Key_Escape);
+        QTest::qWait(600);
+        QCOMPARE(at(), before);
+    }
+
+    // Opening a document from the list leaves the clicked row where it was,
+    // although the page narrows beside the document and the command deck
+    // above the list takes two lines; closing it leaves the row there too.
+    void openingADocumentLeavesItsRowInPlace()
+    {
+        _app.window->resize(QSize(1280, 800));
+        visit(QStringLiteral("/documents"));
+        DocumentsPage* page = nullptr;
+        QTRY_VERIFY((page = _app.window->findChild<DocumentsPage*>()) && page->isVisible());
+        QListView* view = page->list()->listView();
+        QTRY_VERIFY(view->isVisible() && view->model() && view->model()->rowCount() >= 2);
+        QTest::qWait(200);
+        const QModelIndex index = view->model()->index(1, 0);
+        const QRect rect = view->visualRect(index);
+        const auto at = [&] {
+            return view->viewport()->mapTo(_app.window.get(), view->visualRect(index).topLeft()).y();
+        };
+        const int before = at();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 40, rect.center().y()));
+        ArtifactPanelController* panel = DocumentsServices().panel();
+        QTRY_VERIFY(panel->isShown());
+        QTest::qWait(600);
+        QCOMPARE(at(), before);
+        // And closing it leaves the row there too.
+        panel->close();
+        QTRY_VERIFY(!panel->isShown());
+        QTest::qWait(600);
+        QCOMPARE(at(), before);
     }
 };
 

@@ -790,6 +790,52 @@ private slots:
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
     }
 
+    // A modal over the window (a row's panel, a sheet) hides the composer
+    // but not its room: the page under it keeps its size, wide (the
+    // composer under the page) and narrow (over it), so its rows stay put.
+    void aModalKeepsThePagesRoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 790);
+        QTest::newRow("narrow") << QSize(700, 700);
+    }
+    void aModalKeepsThePagesRoom()
+    {
+        QFETCH(QSize, size);
+        SignedInShell signedIn(size);
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
+        QVERIFY(shell && host);
+        signedIn.built.router->go(QStringLiteral("/tasks"));
+        QTRY_VERIFY(host->showsSurface() && host->isVisible() && host->height() > 0);
+        RouterNavigator* navigator = shell->navigator();
+        QVERIFY(navigator);
+        const auto settle = [] {
+            QTest::qWait(100);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        const QRect page(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size());
+        // Left again whatever the checks find, for the tests after this one.
+        struct Modal {
+            Modal() { ModalPresence::instance().enter(); }
+            ~Modal() { leave(); }
+            void leave()
+            {
+                if (std::exchange(on, false))
+                    ModalPresence::instance().exit();
+            }
+            bool on = true;
+        } modal;
+        QTRY_VERIFY(!host->isVisible());
+        settle();
+        QCOMPARE(QRect(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size()), page);
+        modal.leave();
+        QTRY_VERIFY(host->isVisible() && host->showsSurface());
+        settle();
+        QCOMPARE(QRect(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size()), page);
+    }
+
     // Wide, the page reaches down to the composer under it, or to the pane's
     // bottom on a route without the composer: no strip is kept between them,
     // also when the window was narrow (the composer over the page) before.
