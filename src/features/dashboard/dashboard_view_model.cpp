@@ -337,9 +337,9 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     // The footer opens what a tap on the tile opens; a suggestion what its
     // route resolves to.
     inputs.set(TileFlag::footerOpens, tileRoute(widget).has_value());
-    inputs.followsLink = [matcher = _services.matcher()](const QString& route) {
-        return dashboard_links::resolve(route, matcher).kind != DashboardLinkTarget::Kind::none;
-    };
+    inputs.followsLink
+        = [matcher = _services.matcher(), rights = _services.hasPermission](
+              const QString& route) { return dashboard_links::leadsSomewhere(route, matcher, rights); };
     if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
         queue && queue->suppressed) {
         const DashboardState::Reopen reopen = _state.reopens.value(queue->suppressed->pendingActionId);

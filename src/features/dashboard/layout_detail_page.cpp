@@ -313,9 +313,9 @@ bool LayoutDetailPage::followsLink(const QString& route) const
     const dashboard_links::RouteMatcher matcher
         = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
     const DashboardLinkTarget target = dashboard_links::resolve(route, matcher);
-    if (target.kind == DashboardLinkTarget::Kind::inApp)
-        return !leadsHere(target.location);
-    return target.kind == DashboardLinkTarget::Kind::external;
+    if (target.kind == DashboardLinkTarget::Kind::inApp && leadsHere(target.location))
+        return false;
+    return dashboard_links::leadsSomewhere(route, matcher, _services.hasPermission);
 }
 
 bool LayoutDetailPage::activateSuggestion(int index, int suggestion)

@@ -60,8 +60,8 @@ private:
     // The tile's drill route, none when it has none or it is this page.
     std::optional<QString> drillRoute(const HomeWidget& widget) const;
     bool leadsHere(const QString& location) const;
-    // A link this page opens: an in-app page other than this one, or a web
-    // address.
+    // A link this page opens: an in-app page other than this one that the
+    // acting member may open, or a web address.
     bool followsLink(const QString& route) const;
 
     LayoutDetailServices _services;

@@ -430,9 +430,18 @@ private Q_SLOTS:
     }
 
     // A page's tiles show the suggestions it can follow, and a click on one
-    // opens it; one that leads back to this page, or to no page, is not shown.
+    // opens it; one that leads back to this page, to no page, or to a page
+    // the acting member may not open (a member acting for a leader without
+    // the tasks right) is not shown.
+    void aSuggestionOnTheDetailPageOpensItsRoute_data()
+    {
+        QTest::addColumn<bool>("mayViewTasks");
+        QTest::newRow("the owner") << true;
+        QTest::newRow("a member without the tasks right") << false;
+    }
     void aSuggestionOnTheDetailPageOpensItsRoute()
     {
+        QFETCH(bool, mayViewTasks);
         const Json data { { "previewItems",
                               Json::array({ Json { { "id", "r1" }, { "title", "Storage" } } }) },
             { "previewRemainder", 2 },
@@ -456,6 +465,11 @@ private Q_SLOTS:
                 return QStringLiteral("/insight/:layoutId");
             return std::nullopt;
         };
+        QStringList asked;
+        services.hasPermission = [&asked, mayViewTasks](const QString& key) {
+            asked << key;
+            return key != u"task_view" || mayViewTasks;
+        };
         LayoutDetailPage page(
             QStringLiteral("cloud.detail"), std::nullopt, QStringLiteral("Cloud Spend"), services);
         page.resize(1280, 800);
@@ -463,6 +477,13 @@ private Q_SLOTS:
         QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 1 && page.tiles().at(0)->width() > 0; }));
         LayoutTileView* tile = page.tiles().at(0);
         const QList<SuggestedAction>& shown = tile->tileLayout().suggestions();
+        QVERIFY(asked.contains(QStringLiteral("task_view")));
+        if (!mayViewTasks) {
+            QVERIFY(shown.isEmpty());
+            for (const WidgetTileFocusTarget& place : tile->places())
+                QVERIFY(place.hit.kind != WidgetTileHit::Kind::suggestion);
+            return;
+        }
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).title, QStringLiteral("Take a look"));
         // Nothing to open and no more rows held: no footer either.
