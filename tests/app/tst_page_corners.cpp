@@ -5,6 +5,7 @@
 #include "features/business/business_pages.h"
 #include "features/business/business_widgets.h"
 #include "features/business/pipeline_page.h"
+#include "features/dashboard/layout_tile_view.h"
 #include "features/documents/documents_page.h"
 #include "features/documents/documents_services.h"
 #include "features/settings/settings_parts.h"
@@ -130,6 +131,44 @@ private Q_SLOTS:
         QTRY_VERIFY(!panel->isShown());
         QTest::qWait(600);
         QCOMPARE(at(), before);
+    }
+
+    // An area's page ("with every row") shows every row of each tile and no
+    // "and N more"; its suggestion opens where it says.
+    void anAreaPageShowsEveryRowAndItsSuggestionsOpen()
+    {
+        _app.window->resize(QSize(1280, 800));
+        visit(QStringLiteral("/insight/area.money"));
+        QList<LayoutTileView*> tiles;
+        QTRY_VERIFY([&] {
+            tiles.clear();
+            for (LayoutTileView* tile : _app.window->findChildren<LayoutTileView*>())
+                if (tile->isVisible() && tile->width() > 0)
+                    tiles << tile;
+            return tiles.size() >= 2;
+        }());
+        QTest::qWait(300); // the live updates of the sections
+        LayoutTileView* withSuggestion = nullptr;
+        for (LayoutTileView* tile : tiles) {
+            const WidgetTileLayout& layout = tile->tileLayout();
+            const QString title = tile->inputs().widget.title;
+            QVERIFY2(
+                layout.shownRows().size() == widget_tile::rows(tile->inputs().widget, INT_MAX).shown.size(),
+                qPrintable(title));
+            for (const WidgetTileFocusTarget& place : tile->places())
+                QVERIFY2(place.hit.kind != WidgetTileHit::Kind::footer, qPrintable(title));
+            if (!withSuggestion && !layout.suggestions().isEmpty())
+                withSuggestion = tile;
+        }
+        QVERIFY(withSuggestion);
+        const QString route = withSuggestion->tileLayout().suggestions().first().route;
+        for (const WidgetTileFocusTarget& place : withSuggestion->places()) {
+            if (place.hit.kind == WidgetTileHit::Kind::suggestion) {
+                QTest::mouseClick(withSuggestion, Qt::LeftButton, {}, place.rect.center().toPoint());
+                break;
+            }
+        }
+        QTRY_COMPARE(here(), route);
     }
 };
 
