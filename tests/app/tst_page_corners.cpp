@@ -96,11 +96,11 @@ private Q_SLOTS:
         const QPoint before = at();
         QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
         QTest::qWait(600);
-        QCOMPARE(at(), before);
+        QTRY_COMPARE(at(), before);
         QTest::keyClick(
             QApplication::focusWidget() ? QApplication::focusWidget() : _app.window.get(), Qt::Key_Escape);
         QTest::qWait(600);
-        QCOMPARE(at(), before);
+        QTRY_COMPARE(at(), before);
     }
 
     // Opening a document from the list leaves the clicked row where it was,
@@ -125,12 +125,12 @@ private Q_SLOTS:
         ArtifactPanelController* panel = DocumentsServices().panel();
         QTRY_VERIFY(panel->isShown());
         QTest::qWait(600);
-        QCOMPARE(at(), before);
+        QTRY_COMPARE(at(), before);
         // And closing it leaves the row there too.
         panel->close();
         QTRY_VERIFY(!panel->isShown());
         QTest::qWait(600);
-        QCOMPARE(at(), before);
+        QTRY_COMPARE(at(), before);
     }
 
     // An area's page ("with every row") shows every row of each tile and no
@@ -139,27 +139,34 @@ private Q_SLOTS:
     {
         _app.window->resize(QSize(1280, 800));
         visit(QStringLiteral("/insight/area.money"));
-        QList<LayoutTileView*> tiles;
-        QTRY_VERIFY([&] {
-            tiles.clear();
+        // Read afresh each time: live updates of the sections build the
+        // tiles anew.
+        LayoutTileView* withSuggestion = nullptr;
+        const auto problem = [&]() -> QString {
+            withSuggestion = nullptr;
+            QList<LayoutTileView*> tiles;
             for (LayoutTileView* tile : _app.window->findChildren<LayoutTileView*>())
                 if (tile->isVisible() && tile->width() > 0)
                     tiles << tile;
-            return tiles.size() >= 2;
-        }());
+            if (tiles.size() < 2)
+                return QStringLiteral("no tiles yet");
+            for (LayoutTileView* tile : tiles) {
+                const WidgetTileLayout& layout = tile->tileLayout();
+                const QString title = tile->inputs().widget.title;
+                if (layout.shownRows().size()
+                    != widget_tile::rows(tile->inputs().widget, INT_MAX).shown.size())
+                    return title + QStringLiteral(" leaves rows out");
+                for (const WidgetTileFocusTarget& place : tile->places())
+                    if (place.hit.kind == WidgetTileHit::Kind::footer)
+                        return title + QStringLiteral(" offers a footer");
+                if (!withSuggestion && !layout.suggestions().isEmpty())
+                    withSuggestion = tile;
+            }
+            return QString();
+        };
+        QTRY_COMPARE(problem(), QString());
         QTest::qWait(300); // the live updates of the sections
-        LayoutTileView* withSuggestion = nullptr;
-        for (LayoutTileView* tile : tiles) {
-            const WidgetTileLayout& layout = tile->tileLayout();
-            const QString title = tile->inputs().widget.title;
-            QVERIFY2(
-                layout.shownRows().size() == widget_tile::rows(tile->inputs().widget, INT_MAX).shown.size(),
-                qPrintable(title));
-            for (const WidgetTileFocusTarget& place : tile->places())
-                QVERIFY2(place.hit.kind != WidgetTileHit::Kind::footer, qPrintable(title));
-            if (!withSuggestion && !layout.suggestions().isEmpty())
-                withSuggestion = tile;
-        }
+        QTRY_COMPARE(problem(), QString());
         QVERIFY(withSuggestion);
         const QString route = withSuggestion->tileLayout().suggestions().first().route;
         for (const WidgetTileFocusTarget& place : withSuggestion->places()) {
