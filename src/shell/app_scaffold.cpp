@@ -495,9 +495,11 @@ void AppScaffold::applyLayout()
     if (_builtShellBar == shellBar && _builtWide == wide)
         return;
     // A page kept hidden under a pushed one in a shown window takes its form
-    // when it shows again: its chrome, pushed now, would go on top of the
-    // pushed page's.
-    if (_builtShellBar && !isVisible() && window()->isVisible())
+    // when it shows (again): its chrome, pushed now, would go on top of the
+    // pushed page's. So does a page built under the one a location opened,
+    // not shown yet, when something lays it out meanwhile (a snapshot of the
+    // window for a toast's effect sends it its pending resize).
+    if ((_builtShellBar || shellBar) && !isVisible() && window()->isVisible())
         return;
     if (!_frame)
         buildFrame();

@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,7 +125,25 @@ SearchField::SearchField(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(_editor, &QLineEdit::returnPressed, this, [this] { Q_EMIT submitted(_editor->text()); });
     connect(_clear, &HeaderButton::activated, this, &SearchField::clearRequested);
+    _editor->installEventFilter(this);
     applyLook();
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape in a field with text asks what the clear icon asks (before any
+    // shortcut of the window), as every search field does; an empty field
+    // leaves it to the page.
+    const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (watched == _editor && escape && !_editor->text().isEmpty()) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            Q_EMIT clearRequested();
+        return true;
+    }
+    return KitWidget::eventFilter(watched, event);
 }
 
 QString SearchField::text() const

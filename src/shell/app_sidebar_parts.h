@@ -120,7 +120,8 @@ private:
 };
 
 // The 32-pixel search field: a search icon, a one-line editor with the hint
-// and a clear icon. Enter submits the typed text.
+// and a clear icon. Enter submits the typed text; Escape with text typed asks
+// to clear, as the clear icon does.
 class SearchField : public KitWidget {
     Q_OBJECT
 public:
@@ -140,6 +141,7 @@ Q_SIGNALS:
     void clearRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void themeChanged() override;

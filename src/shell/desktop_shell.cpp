@@ -148,8 +148,10 @@ double DesktopShellV2::artifactPanelWidth(double windowWidth, std::optional<doub
 
 int DesktopShellV2::bottomClearance() const
 {
-    // Wide, the composer sits under the page rather than over it.
-    if (!_composer || _chrome || ModalPresence::instance().count() > 0)
+    // Wide, the composer sits under the page rather than over it. A modal
+    // hides the composer but not its room: the page under the modal keeps
+    // its size, and its rows their places.
+    if (!_composer || _chrome)
         return 0;
     if (!_composerHeight)
         return 88;
@@ -209,7 +211,13 @@ void DesktopShellV2::placeComposer()
         return;
     auto* host = qobject_cast<FloatingComposerHost*>(_composer);
     if (_chrome && _paneStack) {
-        // Wide: under the page in the main pane.
+        // Wide: under the page in the main pane, keeping its room while a
+        // modal hides it.
+        if (!_composer->sizePolicy().retainSizeWhenHidden()) {
+            QSizePolicy policy = _composer->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            _composer->setSizePolicy(policy);
+        }
         if (_composer->parentWidget() != _zoom) {
             _composer->setParent(_zoom);
             _paneStack->addWidget(_composer);

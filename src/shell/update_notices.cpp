@@ -267,12 +267,17 @@ QString UpdateToastObserver::messageFor(const std::optional<QString>& notes)
 
 void UpdateToastObserver::onAvailableChanged()
 {
-    const auto update = UpdateSource::current().availableUpdate();
+    UpdateSource& source = UpdateSource::current();
+    const auto update = source.availableUpdate();
     if (!_context || !_context->isVisible() || !update || !update->descriptor)
         return;
-    if (_last == update->version)
+    if (source.toastedVersion() == update->version)
         return;
-    _last = update->version;
+    const UpdatePhase phase = source.progress().phase;
+    if (phase == UpdatePhase::downloading || phase == UpdatePhase::readyToInstall
+        || phase == UpdatePhase::installing)
+        return;
+    source.setToastedVersion(update->version);
     ++_count;
     ToastOptions options;
     options.message = messageFor(update->notes);

@@ -26,6 +26,12 @@ public:
     virtual void startDownloadAndPrepare() = 0;
     virtual void restartToUpdate() = 0;
 
+    // The version the "ready" toast was shown for: kept with the source,
+    // above any shell, so a shell built anew (sign-in, leaving a
+    // full-window page) does not toast it again.
+    const std::optional<QString>& toastedVersion() const { return _toastedVersion; }
+    void setToastedVersion(const QString& version) { _toastedVersion = version; }
+
     static UpdateSource& application();
     // Replaces the source the notices use (tests); null restores the application's.
     static void setOverride(UpdateSource* source);
@@ -35,6 +41,9 @@ Q_SIGNALS:
     void availableUpdateChanged();
     void updateRequiredChanged();
     void progressChanged();
+
+private:
+    std::optional<QString> _toastedVersion;
 };
 
 // The rail's button, shown while a newer version is known; a click starts the download.
@@ -56,8 +65,11 @@ private:
 };
 
 // Shows the "ready" toast once per new version that has a download for this
-// platform, only while `context` is shown (the wide shell's chrome): a
-// version that came while it was hidden is toasted when it shows.
+// platform (once for the process, whatever shells come and go: the source
+// remembers it), only while `context` is shown (the wide shell's chrome): a
+// version that came while it was hidden is toasted when it shows. None
+// while the update downloads, waits to be installed or installs: the
+// progress card speaks for it then.
 class UpdateToastObserver : public QObject {
     Q_OBJECT
 public:
@@ -67,7 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
-    std::optional<QString> lastToastedVersion() const { return _last; }
+    std::optional<QString> lastToastedVersion() const { return UpdateSource::current().toastedVersion(); }
     int toastCount() const { return _count; }
     // The toast's message for release notes (trimmed; cut at 117 characters plus "...").
     static QString messageFor(const std::optional<QString>& notes);
@@ -75,7 +87,6 @@ public:
 private:
     void onAvailableChanged();
     QPointer<QWidget> _context;
-    std::optional<QString> _last;
     int _count = 0;
 };
 

@@ -265,12 +265,28 @@ private Q_SLOTS:
         run(SessionContextCache::getSessionContext(*_f->service));
         QVERIFY(_f->debugLines.contains(QStringLiteral("[SessionCache] Fetching fresh session context")));
         QVERIFY(_f->debugLines.contains(QStringLiteral("[ServiceLocator] Reset for team switch")));
-        // The draft is the user's, not the team's.
-        QCOMPARE(AppState::composerSession().draft(), QStringLiteral("Summarise the week for "));
-        // Back to the first leader: the focus chosen for that team returns.
+        // The draft was typed for the first leader: it stays with them, and
+        // nothing typed for them is sent on Noor's behalf.
+        QVERIFY(AppState::composerSession().draft().isEmpty());
+        AppState::composerSession().setDraft(QStringLiteral("Ask Noor's team about "));
+        // Back to the first leader: the focus chosen for that team returns,
+        // and so does the draft typed for them.
         const TeamSwitch::Outcome back = run(TeamSwitch::run(page(), olivia, *_f->service));
         QVERIFY(back.succeeded);
         QCOMPARE(scope().scopeId(), std::optional<QString>(QStringLiteral("s1")));
+        QCOMPARE(AppState::composerSession().draft(), QStringLiteral("Summarise the week for "));
+        // And Noor's again on the way back to Noor.
+        QVERIFY(run(TeamSwitch::run(page(), noor, *_f->service)).succeeded);
+        QCOMPARE(AppState::composerSession().draft(), QStringLiteral("Ask Noor's team about "));
+        // Sign-out forgets every leader's draft: none comes back for the next
+        // person, whoever they act for.
+        run(_f->service->signOut(QStringLiteral("user_manual_drawer")));
+        QVERIFY(AppState::composerSession().draft().isEmpty());
+        signIn(QStringLiteral("member@vesk.local"));
+        team().setCurrentTeam(olivia.leaderId, olivia);
+        QVERIFY(AppState::composerSession().draft().isEmpty());
+        team().setCurrentTeam(noor.leaderId, noor);
+        QVERIFY(AppState::composerSession().draft().isEmpty());
     }
 
     void lateAnswersOfAnEndedScopeAreDropped()

@@ -1,5 +1,7 @@
 #include "account_state/auth_state.h"
+#include "account_state/leader_drafts.h"
 #include "account_state/service_locator.h"
+#include "account_state/team_context_view_model.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "test_environment.h"
@@ -38,6 +40,48 @@ class TstCore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { ServiceLocator::instance().resetForTesting(); }
+
+    // The composer's text goes with the leader it was typed for and comes
+    // back with them; the person's own account counts as one more; a
+    // return to the same leader changes nothing; forget() drops them all.
+    void aDraftStaysWithTheLeaderItWasTypedFor()
+    {
+        TeamContextViewModel team;
+        QString composer;
+        int writes = 0;
+        LeaderDrafts drafts(
+            team, [&composer] { return composer; },
+            [&](const QString& text) {
+                composer = text;
+                ++writes;
+            });
+        const auto membership = [](const char* leader) {
+            SessionTeamMembership m;
+            m.leaderId = QString::fromLatin1(leader);
+            return m;
+        };
+        composer = QStringLiteral("for me");
+        team.setCurrentTeam(QStringLiteral("L1"), membership("L1"));
+        QCOMPARE(composer, QString());
+        composer = QStringLiteral("for L1");
+        team.setCurrentTeam(QStringLiteral("L2"), membership("L2"));
+        QCOMPARE(composer, QString());
+        team.setCurrentTeam(QStringLiteral("L2"), membership("L2")); // the same leader again
+        QCOMPARE(composer, QString());
+        const int before = writes;
+        team.setAvailableTeams({ membership("L1"), membership("L2") }); // no change of leader
+        QCOMPARE(writes, before);
+        team.setCurrentTeam(QStringLiteral("L1"), membership("L1"));
+        QCOMPARE(composer, QStringLiteral("for L1"));
+        team.clearAndNavigateToPersonal();
+        QCOMPARE(composer, QStringLiteral("for me"));
+        QCOMPARE(drafts.keptCount(), 1); // L1's (L2 typed nothing)
+        drafts.forget();
+        QCOMPARE(drafts.keptCount(), 0);
+        composer.clear();
+        team.setCurrentTeam(QStringLiteral("L1"), membership("L1"));
+        QCOMPARE(composer, QString());
+    }
 
     void authStateNotifiesOnlyOnChange()
     {

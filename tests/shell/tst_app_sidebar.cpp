@@ -496,6 +496,29 @@ private slots:
         QTest::mouseClick(sidebar->searchClearButton(), Qt::LeftButton); // nothing applied: only hides
         QVERIFY(!sidebar->isSearchVisible());
         QVERIFY(noRequestAfter(6));
+
+        // Escape in the field with text does what the clear icon does, as in
+        // the pages' searches: the text and the query go.
+        QTest::mouseClick(sidebar->searchToggle(), Qt::LeftButton);
+        QVERIFY(fakeWaitFor([&] { return sidebar->searchEditor()->hasFocus(); }));
+        QTest::keyClicks(sidebar->searchEditor(), QStringLiteral("plan"));
+        QTest::keyClick(sidebar->searchEditor(), Qt::Key_Return);
+        QVERIFY(waitForRequests(7));
+        settle(sidebar, 7);
+        QTest::keyClick(sidebar->searchEditor(), Qt::Key_Escape);
+        QVERIFY(sidebar->searchEditor()->text().isEmpty());
+        QVERIFY(sidebar->appliedQuery().isEmpty());
+        QVERIFY(waitForRequests(8));
+        QVERIFY(!lastList().hasQueryItem(QStringLiteral("search")));
+        QVERIFY(!sidebar->isSearchVisible());
+        settle(sidebar, 8);
+        // Typed and never sent: only the text goes.
+        QTest::mouseClick(sidebar->searchToggle(), Qt::LeftButton);
+        QVERIFY(fakeWaitFor([&] { return sidebar->searchEditor()->hasFocus(); }));
+        QTest::keyClicks(sidebar->searchEditor(), QStringLiteral("draft"));
+        QTest::keyClick(sidebar->searchEditor(), Qt::Key_Escape);
+        QVERIFY(sidebar->searchEditor()->text().isEmpty());
+        QVERIFY(noRequestAfter(8));
     }
 
     void sourceFilterKeepsSelectionOrder()

@@ -369,6 +369,46 @@ private slots:
         UpdateSource::setOverride(nullptr);
     }
 
+    // The toast is the process's, not one shell's: a shell built anew (a
+    // sign-in, leaving a full-window page) toasts no version toasted
+    // before, and none comes while the update downloads or waits to be
+    // installed.
+    void updateToastOncePerVersionAcrossShells()
+    {
+        FakeUpdateSource source;
+        UpdateSource::setOverride(&source);
+        const auto shell = [] {
+            auto host = std::make_unique<QWidget>();
+            host->resize(800, 600);
+            auto* observer = new UpdateToastObserver(host.get());
+            host->show();
+            return std::pair(std::move(host), observer);
+        };
+        {
+            auto [host, observer] = shell();
+            source.announce(QStringLiteral("1.0.1"), true);
+            QCOMPARE(observer->toastCount(), 1);
+        }
+        {
+            auto [host, observer] = shell();
+            QTest::qWait(20); // the observer looks once after the frame
+            source.announce(QStringLiteral("1.0.1"), true);
+            QCOMPARE(observer->toastCount(), 0);
+            QCOMPARE(observer->lastToastedVersion(), std::optional<QString>(QStringLiteral("1.0.1")));
+        }
+        // Another version, already being fetched: the progress card speaks.
+        UpdateProgress ready;
+        ready.phase = UpdatePhase::readyToInstall;
+        for (const UpdateProgress& progress : { UpdateProgress::downloading(0.4), ready }) {
+            source.setProgress(progress);
+            auto [host, observer] = shell();
+            source.announce(QStringLiteral("1.0.2"), true);
+            QTest::qWait(20);
+            QCOMPARE(observer->toastCount(), 0);
+        }
+        UpdateSource::setOverride(nullptr);
+    }
+
     void updateToastFace()
     {
         BrandConfig::initialize();
@@ -748,6 +788,52 @@ private slots:
         // Text with nothing bound opens a new conversation with it.
         QVERIFY(openNewConversationFromComposer(QStringLiteral("plan my week"), std::nullopt));
         QCOMPARE(built.router->currentLocation(), QStringLiteral("/conversation/new?query=plan+my+week"));
+    }
+
+    // A modal over the window (a row's panel, a sheet) hides the composer
+    // but not its room: the page under it keeps its size, wide (the
+    // composer under the page) and narrow (over it), so its rows stay put.
+    void aModalKeepsThePagesRoom_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide") << QSize(1280, 790);
+        QTest::newRow("narrow") << QSize(700, 700);
+    }
+    void aModalKeepsThePagesRoom()
+    {
+        QFETCH(QSize, size);
+        SignedInShell signedIn(size);
+        auto [frame, shell, host] = std::tie(signedIn.frame, signedIn.shell, signedIn.host);
+        QVERIFY(shell && host);
+        signedIn.built.router->go(QStringLiteral("/tasks"));
+        QTRY_VERIFY(host->showsSurface() && host->isVisible() && host->height() > 0);
+        RouterNavigator* navigator = shell->navigator();
+        QVERIFY(navigator);
+        const auto settle = [] {
+            QTest::qWait(100);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        };
+        settle();
+        const QRect page(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size());
+        // Left again whatever the checks find, for the tests after this one.
+        struct Modal {
+            Modal() { ModalPresence::instance().enter(); }
+            ~Modal() { leave(); }
+            void leave()
+            {
+                if (std::exchange(on, false))
+                    ModalPresence::instance().exit();
+            }
+            bool on = true;
+        } modal;
+        QTRY_VERIFY(!host->isVisible());
+        settle();
+        QCOMPARE(QRect(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size()), page);
+        modal.leave();
+        QTRY_VERIFY(host->isVisible() && host->showsSurface());
+        settle();
+        QCOMPARE(QRect(navigator->mapTo(frame.get(), QPoint(0, 0)), navigator->size()), page);
     }
 
     // Wide, the page reaches down to the composer under it, or to the pane's

@@ -251,10 +251,13 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
     return rows;
 }
 
+// Every row up to 50 (what a layout page shows): the dashboard's tiles show
+// their first few and an "and N more" that leads to the page with them all,
+// so the remainder counts only rows beyond the ones sent.
 Json previewItems(const std::string& module, const std::vector<std::string>& rows)
 {
     Json items = Json::array();
-    const int n = int(std::min<std::size_t>(rows.size(), 3));
+    const int n = int(std::min<std::size_t>(rows.size(), 50));
     for (int i = 1; i <= n; ++i) {
         const std::string id = module + "-item-" + std::to_string(i);
         items.push_back(Json { { "id", id }, { "title", rows[std::size_t(i - 1)] },
@@ -496,7 +499,7 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     std::string headline = titleOf(module);
     // The headline is the first row's news, the bullets the others'.
     Json bullets = Json::array();
-    for (std::size_t i = 1; i < items.size(); ++i)
+    for (std::size_t i = 1; i < std::min<std::size_t>(items.size(), 3); ++i)
         bullets.push_back(
             items[i].value("title", std::string()) + ": " + items[i].value("subtitle", std::string()));
     if (!items.empty())

@@ -1384,7 +1384,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "mandatesCount", walk.decisionsLockedIn }, { "subjectsCount", walk.subjectsPicked.size() },
                 { "streamsCount", walk.watchStreams + walk.trackingStreams },
                 { "connectionsCount", backend.connectionCount(account.id) },
-                { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) } });
+                { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) },
+                { "timezone", json::toStd(walk.timezone) },
+                { "timezoneRegionLabel", json::toStd(zoneLabel(walk.timezone)) } });
         });
     on("POST", QStringLiteral("/onboarding/reset"),
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {

@@ -42,6 +42,8 @@ WalkerCompletion WalkerCompletion::fromJson(const Json& object)
     c.streamsCount = r.truncatedInteger("streamsCount");
     c.connectionsCount = r.truncatedInteger("connectionsCount");
     c.firstBriefingAt = r.optString("firstBriefingAt");
+    c.timezone = r.optString("timezone");
+    c.timezoneRegionLabel = r.optString("timezoneRegionLabel");
     return c;
 }
 

@@ -24,6 +24,10 @@ struct WalkerCompletion {
     qint64 streamsCount = 0;
     qint64 connectionsCount = 0;
     std::optional<QString> firstBriefingAt;
+    // The leader's time zone (IANA) and its name as the plan pages show it
+    // ("India (IST)"), when the reply gives them.
+    std::optional<QString> timezone;
+    std::optional<QString> timezoneRegionLabel;
 
     static WalkerCompletion fromJson(const Json& object);
 };

@@ -755,13 +755,15 @@ void ContactListPage::render()
     const ContactListPageState& s = _vm->state();
     _faces->show(s.load, false);
     _scaffold->setTitle(_vm->title());
+    // Through the scaffold: the bar (the shell's too) shows whatever action
+    // it holds, so a hidden widget would come back at its next rebuild.
     for (ElegantIconButton* action : _normalActions) {
-        action->setVisible(!s.selecting);
+        _scaffold->setActionShown(action, !s.selecting);
         action->setEnabled(s.load.isSettled());
     }
     for (ElegantIconButton* action : _selectionActions)
-        action->setVisible(s.selecting && !s.removing);
-    _removingSpinner->setVisible(s.selecting && s.removing);
+        _scaffold->setActionShown(action, s.selecting && !s.removing);
+    _scaffold->setActionShown(_removingSpinner, s.selecting && s.removing);
     _add->setVisible(!s.selecting);
     _add->setEnabled(s.load.isSettled());
 

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_links.h"
 
+#include "auth/permission_utils.h"
 #include "base/async.h"
 #include "base/debug_print.h"
 #include "navigation/router.h"
@@ -73,6 +74,18 @@ DashboardLinkTarget resolve(const QString& text, const RouteMatcher& matcher)
         return target;
     }
     return DashboardLinkTarget::none();
+}
+
+bool leadsSomewhere(const QString& text, const RouteMatcher& matcher,
+    const std::function<bool(const QString& key)>& hasPermission)
+{
+    const DashboardLinkTarget target = resolve(text, matcher);
+    if (target.kind != DashboardLinkTarget::Kind::inApp)
+        return target.kind == DashboardLinkTarget::Kind::external;
+    const std::optional<QString> key = PermissionUtils::getRequiredPermission(target.location);
+    if (!key)
+        return true;
+    return hasPermission ? hasPermission(*key) : PermissionUtils::hasPermission(*key);
 }
 
 RouteMatcher appRouteMatcher()

@@ -33,6 +33,14 @@ bool isNavigationOnlyPage(const QString& fullPattern, const QString& location);
 
 DashboardLinkTarget resolve(const QString& text, const RouteMatcher& matcher);
 
+// Whether a tile's link (a suggestion's route) leads somewhere for the
+// acting member: a web link it opens, or an in-app page the route table has
+// and the member's rights open (`hasPermission` by wire key; null: the
+// acting member's). A page the member may not open would only say "Access
+// denied", so it is no place to offer.
+bool leadsSomewhere(const QString& text, const RouteMatcher& matcher,
+    const std::function<bool(const QString& key)>& hasPermission = {});
+
 // The matcher of the application's router (none before it exists).
 RouteMatcher appRouteMatcher();
 

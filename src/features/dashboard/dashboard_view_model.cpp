@@ -334,6 +334,12 @@ WidgetTileInputs DashboardViewModel::tileInputs(const HomeWidget& widget) const
     inputs.hiddenTrackerIds = _state.answeredTrackers.value(widget.id);
     inputs.set(TileFlag::canOpenSettings);
     inputs.set(TileFlag::canOpenDigest);
+    // The footer opens what a tap on the tile opens; a suggestion what its
+    // route resolves to.
+    inputs.set(TileFlag::footerOpens, tileRoute(widget).has_value());
+    inputs.followsLink
+        = [matcher = _services.matcher(), rights = _services.hasPermission](
+              const QString& route) { return dashboard_links::leadsSomewhere(route, matcher, rights); };
     if (const std::optional<ActionQueue> queue = HomeWidgetPreview::actionQueue(widget);
         queue && queue->suppressed) {
         const DashboardState::Reopen reopen = _state.reopens.value(queue->suppressed->pendingActionId);
@@ -389,15 +395,21 @@ bool DashboardViewModel::openTile(const QString& widgetId)
         return false;
     if (_orchestrator)
         runDetached(_orchestrator->handleWidgetTap(widgetId));
+    const std::optional<QString> route = tileRoute(*tile);
+    return route && openRoute(*route);
+}
+
+std::optional<QString> DashboardViewModel::tileRoute(const HomeWidget& tile) const
+{
     const dashboard_links::RouteMatcher matcher = _services.matcher();
     const auto resolves = [&matcher](const QString& route) {
         return dashboard_links::resolve(route, matcher).kind == DashboardLinkTarget::Kind::inApp;
     };
-    std::optional<QString> route = drillRouteFor(
-        DrillTile { tile->id, tile->title, tile->metadata.value_or(Json::object()) }, resolves);
-    if (!route && tile->actionRoute)
-        route = tile->actionRoute;
-    return route && openRoute(*route);
+    std::optional<QString> route
+        = drillRouteFor(DrillTile { tile.id, tile.title, tile.metadata.value_or(Json::object()) }, resolves);
+    if (!route && tile.actionRoute)
+        route = tile.actionRoute;
+    return route;
 }
 
 bool DashboardViewModel::openRow(const QString& widgetId, int row)

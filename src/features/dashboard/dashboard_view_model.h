@@ -91,6 +91,8 @@ public:
     // A tile tap: its declared destination when the route table has it,
     // else its layout page; false when it leads nowhere.
     bool openTile(const QString& widgetId);
+    // Where a tap on the tile (or on its footer) leads; none: nowhere.
+    std::optional<QString> tileRoute(const HomeWidget& tile) const;
     bool openRow(const QString& widgetId, int row);
     bool openRoute(const QString& text);
     // A web address opened outside (a stream poster's embed link): only

@@ -223,11 +223,14 @@ void LayoutDetailPage::rebuildTiles()
         inputs.maxItems = _allRowsShown.contains(widget.id) ? std::max(held, rowCap) : rowCap;
         const bool tappable = drillRoute(widget).has_value();
         inputs.set(TileFlag::footerOpens, tappable || held > *inputs.maxItems);
+        inputs.followsLink = [this](const QString& route) { return followsLink(route); };
         auto* view = new LayoutTileView(inputs);
         const int index = int(_tiles.size());
         view->setTappable(tappable);
         connect(view, &LayoutTileView::activated, this, [this, index] { activateTile(index); });
         connect(view, &LayoutTileView::footerActivated, this, [this, index] { activateFooter(index); });
+        connect(view, &LayoutTileView::suggestionActivated, this,
+            [this, index](int suggestion) { activateSuggestion(index, suggestion); });
         _tiles << view;
         _widgets << widget;
         (wide && named != WidgetTileSize::large ? right : left)->addWidget(view);
@@ -305,6 +308,27 @@ std::optional<QString> LayoutDetailPage::drillRoute(const HomeWidget& widget) co
     if (route && leadsHere(*route))
         return std::nullopt;
     return route;
+}
+
+bool LayoutDetailPage::followsLink(const QString& route) const
+{
+    const dashboard_links::RouteMatcher matcher
+        = _services.routeMatcher ? _services.routeMatcher : dashboard_links::appRouteMatcher();
+    const DashboardLinkTarget target = dashboard_links::resolve(route, matcher);
+    if (target.kind == DashboardLinkTarget::Kind::inApp && leadsHere(target.location))
+        return false;
+    return dashboard_links::leadsSomewhere(route, matcher, _services.hasPermission);
+}
+
+bool LayoutDetailPage::activateSuggestion(int index, int suggestion)
+{
+    if (index < 0 || index >= _tiles.size())
+        return false;
+    const QList<SuggestedAction>& shown = _tiles.at(index)->tileLayout().suggestions();
+    if (suggestion < 0 || suggestion >= shown.size())
+        return false;
+    const QString& route = shown.at(suggestion).route;
+    return _services.openLink ? _services.openLink(route) : dashboard_links::open(route);
 }
 
 bool LayoutDetailPage::leadsHere(const QString& location) const

@@ -41,6 +41,9 @@ public:
     // (or it leads back here), lists the rows it holds beyond the cap;
     // false when it does neither.
     bool activateFooter(int index);
+    // A suggestion the tile shows: opens its route (the tile shows only
+    // those followsLink accepts).
+    bool activateSuggestion(int index, int suggestion);
 
 protected:
     std::optional<ScreenSnapshot> buildScreenSnapshot() const override;
@@ -56,6 +59,9 @@ private:
     // The tile's drill route, none when it has none or it is this page.
     std::optional<QString> drillRoute(const HomeWidget& widget) const;
     bool leadsHere(const QString& location) const;
+    // A link this page opens: an in-app page other than this one that the
+    // acting member may open, or a web address.
+    bool followsLink(const QString& route) const;
 
     LayoutDetailServices _services;
     LayoutDetailViewModel* _viewModel;

@@ -33,6 +33,8 @@ struct LayoutDetailServices {
     std::function<void(const QString& area)> markAreaSeen;
     std::function<bool(const QString& location)> openLink; // a tile's drill route (default: the router)
     dashboard_links::RouteMatcher routeMatcher; // default: the route table
+    // The acting member's rights by wire key (default: PermissionUtils).
+    std::function<bool(const QString& key)> hasPermission;
     int beaconIntervalMs = 75'000;
 };
 

@@ -31,8 +31,9 @@ LayoutTileView::LayoutTileView(WidgetTileInputs inputs, QWidget* parent)
 
 void LayoutTileView::mouseMoveEvent(QMouseEvent* event)
 {
-    const bool footer = layoutAt(width()).hitTest(event->position()).kind == WidgetTileHit::Kind::footer;
-    setCursor(_tappable || footer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const WidgetTileHit::Kind kind = layoutAt(width()).hitTest(event->position()).kind;
+    const bool leads = kind == WidgetTileHit::Kind::footer || kind == WidgetTileHit::Kind::suggestion;
+    setCursor(_tappable || leads ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QWidget::mouseMoveEvent(event);
 }
 
@@ -64,9 +65,10 @@ QList<WidgetTileFocusTarget> LayoutTileView::places() const
 {
     QList<WidgetTileFocusTarget> targets = layoutAt(width()).focusTargets();
     if (!_everyPlace) {
-        // The layout offers a footer only where it leads somewhere.
+        // The layout offers a footer and suggestions only where they lead somewhere.
         targets.removeIf([this](const WidgetTileFocusTarget& target) {
             return !(target.hit.kind == WidgetTileHit::Kind::footer
+                || target.hit.kind == WidgetTileHit::Kind::suggestion
                 || (target.hit.kind == WidgetTileHit::Kind::tile && _tappable));
         });
     }
@@ -101,6 +103,8 @@ void LayoutTileView::activatePlace(const WidgetTileHit& hit, const QPoint& globa
         return;
     if (hit.kind == WidgetTileHit::Kind::footer)
         Q_EMIT footerActivated();
+    else if (hit.kind == WidgetTileHit::Kind::suggestion)
+        Q_EMIT suggestionActivated(hit.index);
     else if (_tappable)
         Q_EMIT activated();
     Q_EMIT placeActivated(hit, globalPos);

@@ -7,14 +7,16 @@
 // One painted tile as a plain widget, its height following its width, for
 // pages that stack tiles in columns rather than in the dashboard grid. A tap
 // on its "and N more" footer says footerActivated() (when the footer leads
-// somewhere), a tap anywhere else activated() when it is tappable.
+// somewhere), on a suggestion suggestionActivated() (the tile shows only the
+// suggestions the page follows), a tap anywhere else activated() when it is
+// tappable.
 //
 // From the keyboard it is one Tab stop walked as a grid tile is: its places
 // are the layout's focus targets, Up and Down go from one to the next, the
 // kit's ring marks the one focused, and Enter or Space does what a click
-// there does. Which places it offers: the tile itself when tappable and the
-// footer when it leads somewhere; with every place active (a page that acts
-// on each of them, told by placeActivated()) all the layout's targets.
+// there does. Which places it offers: the tile itself when tappable, the
+// footer and the suggestions the layout shows (each leads somewhere); with every place active (a page that
+// acts on each of them, told by placeActivated()) all the layout's targets.
 class LayoutTileView : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ public:
 Q_SIGNALS:
     void activated();
     void footerActivated();
+    void suggestionActivated(int index);
     // A click or a key on any place of the tile (also said where the signals
     // above are), at the place's lower left corner for a menu.
     void placeActivated(const WidgetTileHit& hit, const QPoint& globalPos);

@@ -446,7 +446,14 @@ void MobileCarouselCard::rebuild()
         TileFlag::canSendActions, inputs.has(TileFlag::canSendActions) && bool(_carousel.onDecideAction));
     inputs.set(TileFlag::offersBulk, false);
     const std::optional<HomeWidgetAnalysis> analysis = HomeWidgetPreview::analysis(_widget);
-    const QList<SuggestedAction> suggestions = HomeWidgetPreview::suggestedActions(_widget);
+    // Suggestions lead through the page's route handler: none, none shown;
+    // without the page's word on which links it follows, the handler judges.
+    if (!_carousel.onOpenRoute)
+        inputs.followsLink = {};
+    else if (!inputs.followsLink)
+        inputs.followsLink = [](const QString&) { return true; };
+    const QList<SuggestedAction> suggestions
+        = widget_tile::offeredSuggestions(inputs, HomeWidgetPreview::suggestedActions(_widget));
     _cap = mobile_carousel::capForHeight(
         logicalHeight(), HomeWidgetPreview::previewVisual(_widget).has_value(), !suggestions.isEmpty());
     inputs.maxItems = _cap;

@@ -131,7 +131,7 @@ void WidgetTileLayout::layoutRich(bool gather)
         } else {
             _queue.reset();
             if (!sectioned)
-                _suggestions = _content->suggestions;
+                _suggestions = widget_tile::offeredSuggestions(*_inputs, _content->suggestions);
         }
     }
     if (_playbar)
@@ -179,7 +179,7 @@ void WidgetTileLayout::layoutRich(bool gather)
     }
     for (int i = 0; i < _rows.shown.size(); ++i)
         add(Block::Kind::row, rowHeight(_rows.shown.at(i)), i);
-    if (_rows.hidden > 0)
+    if (widget_tile::showsFooter(*_inputs, _rows.hidden))
         add(Block::Kind::footer, s.footerHeight);
     if (!_captures.isEmpty()) {
         y += s.blockGap;

@@ -375,13 +375,8 @@ void WidgetTileLayout::paintRowBlock(
 void WidgetTileLayout::paintFooter(QPainter& painter, const QRectF& r, const QWidget* context) const
 {
     const TileStyle& s = *_style;
+    // Laid out only when it leads somewhere (widget_tile::showsFooter).
     const QString text = QStringLiteral("and ") + QString::number(_rows.hidden) + QStringLiteral(" more");
-    if (!_inputs->has(TileFlag::footerOpens)) {
-        painter.setFont(s.footer);
-        painter.setPen(AppTheme::txtTertiary(context));
-        painter.drawText(r, Qt::AlignCenter, text);
-        return;
-    }
     painter.setFont(s.footerLink);
     painter.setPen(accent(context));
     painter.drawText(r, Qt::AlignCenter, text + QStringLiteral(" ›"));

@@ -200,6 +200,24 @@ QList<int> statGridRows(int statCount)
     return out;
 }
 
+bool showsFooter(const WidgetTileInputs& inputs, int hiddenRows)
+{
+    return hiddenRows > 0 && inputs.has(TileFlag::footerOpens);
+}
+
+QList<SuggestedAction> offeredSuggestions(
+    const WidgetTileInputs& inputs, const QList<SuggestedAction>& suggestions)
+{
+    QList<SuggestedAction> out;
+    if (!inputs.followsLink)
+        return out;
+    for (const SuggestedAction& action : suggestions) {
+        if (!action.route.trimmed().isEmpty() && inputs.followsLink(action.route))
+            out << action;
+    }
+    return out;
+}
+
 bool hasMenu(const WidgetTileInputs& inputs)
 {
     return !menuEntries(inputs).isEmpty() || inputs.has(TileFlag::canResizeAndPin);

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,8 @@ enum class BriefingTimeWindow;
 
 // What a page may do for a tile and how the tile stands, one bit each.
 enum class TileFlag : quint32 {
-    // The "and N more" footer leads somewhere (accent, with its glyph);
-    // unset: a quiet line that does nothing.
+    // The "and N more" footer leads somewhere; unset: the tile shows no
+    // footer (a line that does nothing is no control).
     footerOpens = 1u << 0,
     isRefreshing = 1u << 1,
     periodTabsVisible = 1u << 2,
@@ -66,6 +67,9 @@ struct WidgetTileInputs {
     // audio controls.
     std::optional<WidgetTileAudioState> audio {};
     QSet<QString> hiddenTrackerIds {}; // trackers answered here, gone until the next update
+    // Whether the page follows a link of the tile (a suggestion's route): a
+    // suggestion it cannot follow is not shown. None: it follows no link.
+    std::function<bool(const QString& route)> followsLink {};
 
     bool has(TileFlag flag) const { return flags.testFlag(flag); }
     void set(TileFlag flag, bool on = true) { flags.setFlag(flag, on); }
@@ -146,6 +150,14 @@ QList<StageBreakdownEntry> stageBreakdown(const HomeWidget& widget);
 QColor stageColour(const StageBreakdownEntry& entry, int index, const QWidget* context);
 // Stats per row of the stat grid (at most 4 stats: 1, 2, 2+1, 2+2).
 QList<int> statGridRows(int statCount);
+
+// What a tile offers to press besides its rows and menu, decided here for
+// every page that shows tiles from what that page says it can do: the
+// "and N more" footer only when rows are left out and the footer leads
+// somewhere, a suggestion only when the page follows its route.
+bool showsFooter(const WidgetTileInputs& inputs, int hiddenRows);
+QList<SuggestedAction> offeredSuggestions(
+    const WidgetTileInputs& inputs, const QList<SuggestedAction>& suggestions);
 
 QList<TileMenuEntry> menuEntries(const WidgetTileInputs& inputs);
 bool hasMenu(const WidgetTileInputs& inputs);

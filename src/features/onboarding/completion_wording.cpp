@@ -33,15 +33,18 @@ QString month(const QDate& date)
 
 } // namespace
 
-std::optional<QString> briefingWording(const QString& iso, const QDateTime& now)
+std::optional<QString> briefingWording(
+    const QString& iso, const QDateTime& now, const std::optional<QTimeZone>& zone)
 {
     const std::optional<QDateTime> parsed = json::parseDateTime(iso);
     if (!parsed || !parsed->isValid())
         return std::nullopt;
-    const QDateTime local = parsed->toLocalTime();
+    const auto inZone
+        = [&zone](const QDateTime& moment) { return zone ? moment.toTimeZone(*zone) : moment.toLocalTime(); };
+    const QDateTime local = inZone(*parsed);
     if (local < now)
         return std::nullopt; // a report time already gone is no promise to make
-    const QDate today = now.toLocalTime().date();
+    const QDate today = inZone(now).date();
     const QDate day = local.date();
     const qint64 days = today.daysTo(day);
     const QString at = QStringLiteral(" at ") + timeText(local.time());
@@ -64,8 +67,22 @@ QString heroLine(const std::optional<WalkerCompletion>& completion, const QDateT
         return QStringLiteral("Here's what we'll be doing for you. Numbers will firm up as the engine "
                               "finishes setting things up.");
     if (completion->firstBriefingAt) {
-        if (const std::optional<QString> wording = briefingWording(*completion->firstBriefingAt, now))
-            return QStringLiteral("Your first morning report is set for ") + *wording + QLatin1Char('.');
+        // The leader's zone, named as the plan pages name it (its region's
+        // label, else its id); without one, the computer's by its id.
+        std::optional<QTimeZone> zone;
+        QString zoneName;
+        if (completion->timezone) {
+            const QTimeZone leaders(completion->timezone->toUtf8());
+            if (leaders.isValid()) {
+                zone = leaders;
+                zoneName = completion->timezoneRegionLabel.value_or(*completion->timezone);
+            }
+        }
+        if (!zone)
+            zoneName = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        if (const std::optional<QString> wording = briefingWording(*completion->firstBriefingAt, now, zone))
+            return QStringLiteral("Your first morning report is set for ") + *wording + QStringLiteral(", ")
+                + zoneName + QStringLiteral(" time.");
     }
     if (completion->streamsCount > 0 || completion->connectionsCount > 0)
         return QStringLiteral("First signals usually land within a day.");

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -13,13 +14,17 @@ namespace completion_wording {
 
 // "7:30 AM", "12:05 PM" (no leading zero on the hour).
 QString timeText(const QTime& time);
-// The first briefing's wording relative to `now`, by local calendar days:
-// "today at ...", "tomorrow at ..." (the next calendar day, whatever its
-// length), "<Weekday> at ..." within the coming week, "<Weekday>, <day>
-// <Month> at ..." further out. None when `iso` does not parse or names a
-// time before `now`.
-std::optional<QString> briefingWording(const QString& iso, const QDateTime& now);
-// The hero's line, by the first rule that applies.
+// The first briefing's wording relative to `now`, by calendar days of
+// `zone` (none: the computer's): "today at ...", "tomorrow at ..." (the next
+// calendar day, whatever its length), "<Weekday> at ..." within the coming
+// week, "<Weekday>, <day> <Month> at ..." further out, the time that zone's.
+// None when `iso` does not parse or names a time before `now`.
+std::optional<QString> briefingWording(
+    const QString& iso, const QDateTime& now, const std::optional<QTimeZone>& zone = std::nullopt);
+// The hero's line, by the first rule that applies. The first report's time
+// is the leader's zone's, said with the zone's name as the plan pages say it
+// ("..., India (IST) time"); without a zone in the reply, the computer's,
+// named by its id.
 QString heroLine(const std::optional<WalkerCompletion>& completion, const QDateTime& now);
 // content-calendar -> Content Calendar, social_media -> Social Media.
 QString humanModule(const QString& moduleId);

@@ -7,6 +7,7 @@
 #include "ui/kit/elegant_card.h"
 #include "ui/kit/elegant_empty_state.h"
 #include "ui/kit/elegant_icon_button.h"
+#include "ui/kit/kit_flow_layout.h"
 #include "ui/kit/kit_label.h"
 #include "ui/kit/load_faces.h"
 #include "ui/kit/primary_button.h"
@@ -49,16 +50,19 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     _qr = new QrView;
     p->addWidget(_qr, 0, Qt::AlignHCenter);
     p->addSpacing(px(this, 8));
-    QHBoxLayout* actions = row(px(this, 24));
+    // Side by side, centred; one above the other where the page is narrow
+    // (beside an open document), so that neither label is ever cut.
+    auto* actionsHolder = new QWidget;
+    auto* actions = new KitFlowLayout(actionsHolder, px(this, 24), px(this, 4));
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setBlockCentred(true);
     auto* copy = new TextActionButton(QStringLiteral("Copy Link"));
     copy->setIcon(KitIcon::copy);
     auto* download = new TextActionButton(QStringLiteral("Download"));
     download->setIcon(KitIcon::download);
-    actions->addStretch();
     actions->addWidget(copy);
     actions->addWidget(download);
-    actions->addStretch();
-    p->addLayout(actions);
+    p->addWidget(actionsHolder);
     p->addWidget(secondary(QStringLiteral("Share this link to recruit supporters")), 0, Qt::AlignHCenter);
     TextSpec mono = KitText::small;
     mono.mono = true;
@@ -86,7 +90,7 @@ MyVeskCardPage::MyVeskCardPage(SupportersServices services, QWidget* parent)
     options.scrollable = true;
     _regenerate = new ElegantIconButton(KitIcon::refresh, QStringLiteral("Regenerate Card"));
     options.actions = { _regenerate };
-    AppScaffold::fill(this, QStringLiteral("My Vesk Card"), body, options);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("My Vesk Card"), body, options);
     connect(_regenerate, &ElegantIconButton::activated, _vm, &CardController::regenerate);
     connect(_generate, &PrimaryButton::activated, _vm, &CardController::generate);
     connect(copy, &TextActionButton::activated, this,
@@ -102,7 +106,8 @@ void MyVeskCardPage::render()
 {
     const CardState& s = _vm->state();
     const std::optional<supporters::TarvenixCard>& card = _vm->card();
-    _regenerate->setVisible(card.has_value() && s.card.isSettled());
+    // Through the scaffold: the shell's bar shows every action it holds.
+    _scaffold->setActionShown(_regenerate, card.has_value() && s.card.isSettled());
     _generate->setText(s.generating ? QStringLiteral("Generating…") : QStringLiteral("Generate card"));
     _generate->setEnabled(!s.generating);
     if (s.card.isLoaded() && card) {

@@ -6,6 +6,7 @@
 
 class ElegantIconButton;
 class KitLabel;
+class AppScaffold;
 class LoadFaces;
 class MyVeskCardViewModel;
 class PrimaryButton;
@@ -24,6 +25,7 @@ private:
 
     MyVeskCardViewModel* _vm;
     ElegantIconButton* _regenerate;
+    AppScaffold* _scaffold;
     LoadFaces* _faces;
     PrimaryButton* _generate;
     SupportersAvatar* _avatar;

@@ -313,8 +313,10 @@ void FloatingComposerHost::sync()
     _lastPath = path;
     // A prefill made on another route does not follow the person here.
     session().followRoute(path);
-    const bool show = policyForRoute(path) == FloatingComposerPolicy::always
-        && ModalPresence::instance().count() == 0 && !session().isHeldBack();
+    // A modal over the window hides the whole host (the shell's business),
+    // the surface keeping its size meanwhile, so that the page under the
+    // modal keeps its room and its rows stay where they were.
+    const bool show = policyForRoute(path) == FloatingComposerPolicy::always && !session().isHeldBack();
     _surface->setVisible(show);
     applyMask();
     placeFade();

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -252,6 +253,12 @@ PaginatedListBase::PaginatedListBase(const PaginatedListSettings& settings, QWid
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(_faces);
     connect(_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaginatedListBase::onScroll);
+    connect(_list->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        // A scroll of the person's (wheel, bar) picks the row kept in place.
+        QTimer::singleShot(0, this, &PaginatedListBase::recordAnchor);
+    });
+    // So do the keys that move through the rows.
+    _list->installEventFilter(this);
     connect(_list, &QListView::clicked, this, [this](const QModelIndex& index) { activateRow(index.row()); });
     KitKeys::installRefreshKeys(this, [this] { reload(); });
     applyInsets();
@@ -267,6 +274,12 @@ void PaginatedListBase::activateRow(int row)
 {
     if (row < 0)
         return;
+    // Before the row opens anything that may move the list (a panel beside it).
+    _anchorRow = -1;
+    if (row < _model->rowCount()) {
+        _anchorRow = row;
+        _anchorY = _list->viewport()->mapTo(window(), _list->visualRect(_model->index(row, 0)).topLeft()).y();
+    }
     if (row < itemCount())
         Q_EMIT rowActivated(row);
     else if (hasMoreFailed())
@@ -393,6 +406,8 @@ void PaginatedListBase::clearRowWidgets()
 
 bool PaginatedListBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == _list && event->type() == QEvent::KeyPress)
+        QTimer::singleShot(0, this, &PaginatedListBase::recordAnchor);
     // A row widget whose layout changed (a folded text opened) or whose
     // height hint changed may change its height; rows shown as the list
     // scrolls ask too, and only a new height lays the list out again.
@@ -643,4 +658,58 @@ void PaginatedListBase::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // Row heights may follow the band width.
     _list->doItemsLayout();
+    keepAnchorSoon();
+}
+
+void PaginatedListBase::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    keepAnchorSoon();
+}
+
+void PaginatedListBase::recordAnchor()
+{
+    if (_keepingAnchor || state() != PaginationState::loaded || _model->rowCount() == 0)
+        return;
+    // The current row while it is in view, else the first row in view.
+    const QRect view = _list->viewport()->rect();
+    QModelIndex index = _list->currentIndex();
+    if (!index.isValid() || !_list->visualRect(index).intersects(view))
+        index = _list->indexAt(QPoint(view.width() / 2, 1));
+    if (!index.isValid()) {
+        _anchorRow = -1;
+        return;
+    }
+    _anchorRow = index.row();
+    _anchorY = _list->viewport()->mapTo(window(), _list->visualRect(index).topLeft()).y();
+}
+
+void PaginatedListBase::keepAnchorSoon()
+{
+    if (_anchorRow < 0 || _anchorQueued)
+        return;
+    _anchorQueued = true;
+    // Once the layouts above the list settled (the list moves as they do).
+    QTimer::singleShot(0, this, [self = QPointer<PaginatedListBase>(this)] {
+        if (!self)
+            return;
+        self->_anchorQueued = false;
+        self->keepAnchor();
+    });
+}
+
+void PaginatedListBase::keepAnchor()
+{
+    if (_anchorRow < 0 || _anchorRow >= _model->rowCount() || state() != PaginationState::loaded
+        || !isVisible())
+        return;
+    const QModelIndex index = _model->index(_anchorRow, 0);
+    const int now = _list->viewport()->mapTo(window(), _list->visualRect(index).topLeft()).y();
+    if (now != _anchorY) {
+        const QScopedValueRollback<bool> keeping(_keepingAnchor, true);
+        QScrollBar* bar = _list->verticalScrollBar();
+        bar->setValue(bar->value() + (now - _anchorY));
+    }
+    // Where it ended up (the list may not scroll that far): kept from here.
+    _anchorY = _list->viewport()->mapTo(window(), _list->visualRect(index).topLeft()).y();
 }

@@ -129,6 +129,7 @@ protected:
     bool isCurrentLoad(LoadState::Ticket ticket) const { return _firstPage.isCurrent(ticket); }
 
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -147,6 +148,13 @@ private:
     void placeRowWidgets();
     void clearRowWidgets();
     void onScroll(int value);
+    // The row a person last clicked or scrolled to stays where it is in the
+    // window when the list moves or changes size under it (a panel opening
+    // or closing beside it reflows what stands above the list, or narrows
+    // its rows): the list scrolls by what the row moved.
+    void recordAnchor();
+    void keepAnchorSoon();
+    void keepAnchor();
     void showFace();
     void rebuildSkeleton();
     void applyInsets();
@@ -162,6 +170,10 @@ private:
     std::optional<PaginationMeta> _pagination;
     bool _reachedEnd = false;
     int _bottomClearance = 0;
+    int _anchorRow = -1; // none: nothing clicked or scrolled to yet
+    int _anchorY = 0; // the anchor row's top in the window
+    bool _keepingAnchor = false;
+    bool _anchorQueued = false;
 
     LoadFaces* _faces;
     QWidget* _skeletonFace;

@@ -576,13 +576,33 @@ private Q_SLOTS:
                 ? PageChromeRegistry::instance().current().title.value_or(QString())
                 : scaffold->appBar()->findChild<KitLabel*>()->text();
         };
+        // The actions the bar shows (the shell's bar shows what the chrome holds).
+        const auto actions = [scaffold] {
+            QStringList names;
+            for (const QPointer<QWidget>& action : scaffold->options().actions) {
+                const bool inBar = scaffold->isExpandedLayout()
+                    ? PageChromeRegistry::instance().current().actions.contains(action)
+                    : action->isVisibleTo(scaffold->appBar());
+                if (inBar)
+                    names << (action->toolTip().isEmpty() ? QStringLiteral("spinner") : action->toolTip());
+            }
+            return names.join(QStringLiteral(", "));
+        };
+        const QString normal = QStringLiteral("Reload, Delete list");
         QCOMPARE(shown(), QStringLiteral("List"));
+        QTRY_COMPARE(actions(), normal);
         page.viewModel()->startSelection(QStringLiteral("c1"));
         QTRY_COMPARE(shown(), QStringLiteral("1 selected"));
+        QTRY_COMPARE(actions(), QStringLiteral("Select all, Clear selection, Remove selected"));
         page.viewModel()->toggleSelection(QStringLiteral("c2"));
         QTRY_COMPARE(shown(), QStringLiteral("2 selected"));
-        page.viewModel()->exitSelection();
+        // Escape ends the selection: its actions leave the bar, and no
+        // spinner turns while nothing is being removed.
+        QTest::keyClick(&page, Qt::Key_Escape);
         QTRY_COMPARE(shown(), QStringLiteral("List"));
+        QTRY_COMPARE(actions(), normal);
+        QTest::qWait(50);
+        QCOMPARE(actions(), normal);
     }
 
     // Escape in the search field empties it (the search starts over) and

@@ -165,6 +165,16 @@ private Q_SLOTS:
         QVERIFY(page.viewModel()->openRow(QStringLiteral("tasks"), 0));
         QCOMPARE(_opened.last(), QStringLiteral("/tasks/1"));
         QVERIFY(!page.viewModel()->openRow(QStringLiteral("tasks"), 5));
+        // The footer opens what the tile opens, a suggestion what its route
+        // resolves to: a tile leading nowhere offers no footer, and a route
+        // the route table does not have is no suggestion.
+        const WidgetTileInputs drilled = page.grid()->tileAt(0);
+        QVERIFY(drilled.has(TileFlag::footerOpens));
+        QVERIFY(drilled.followsLink && drilled.followsLink(QStringLiteral("/insight/area.money")));
+        QVERIFY(!drilled.followsLink(QStringLiteral("/no-such-page")));
+        HomeWidget bare = drilled.widget;
+        bare.metadata = Json { { "previewItems", rows }, { "previewRemainder", 4 } };
+        QVERIFY(!page.viewModel()->tileInputs(bare).has(TileFlag::footerOpens));
         std::unique_ptr<QMenu> menu(page.buildTileMenu(0));
         QVERIFY(menu);
         QStringList labels;

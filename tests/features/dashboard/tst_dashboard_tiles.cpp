@@ -222,6 +222,89 @@ private Q_SLOTS:
         QVERIFY(widget_tile::menuEntries(inputs).last().destructive);
     }
 
+    // Whatever the tile holds, it offers to press only what the page hosting
+    // it can do: an "and N more" footer only when rows are left out and it
+    // leads somewhere, a suggestion only when the page follows its route
+    // (the server's text is no promise that the page has it).
+    void aTileOffersOnlyWhatItsPageCanDo_data()
+    {
+        QTest::addColumn<QByteArray>("metadata");
+        QTest::addColumn<int>("maxItems");
+        QTest::addColumn<bool>("footerOpens");
+        QTest::addColumn<bool>("followsLinks"); // the page follows "/tasks" (and no other)
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<QStringList>("suggestions");
+        const QByteArray remainder = R"({"previewItems":[{"id":"a","title":"A"}],"previewRemainder":2})";
+        const QByteArray cut
+            = R"({"previewItems":[{"id":"a","title":"A"},{"id":"b","title":"B"},{"id":"c","title":"C"}]})";
+        const QByteArray ideas = R"({"previewItems":[{"id":"a","title":"A"}],"suggestedActions":[
+            {"title":"Take a look","route":"/tasks"},{"title":"Elsewhere","route":"/nowhere"},
+            {"title":"No route","route":" "}]})";
+        const QByteArray queued = R"({"previewItems":[{"id":"a","title":"A"}],
+            "suggestedActions":[{"title":"Take a look","route":"/tasks"}],
+            "actionQueue":{"items":[{"id":"p1","title":"Reply to Dana"}]}})";
+        const QStringList none;
+        QTest::newRow("remainder, footer leads") << remainder << 3 << true << false << true << none;
+        QTest::newRow("remainder, footer leads nowhere") << remainder << 3 << false << false << false << none;
+        QTest::newRow("rows cut, footer leads") << cut << 2 << true << false << true << none;
+        QTest::newRow("rows cut, footer leads nowhere") << cut << 2 << false << false << false << none;
+        QTest::newRow("every row shown") << cut << 3 << true << false << false << none;
+        QTest::newRow("suggestions, page follows /tasks")
+            << ideas << 3 << true << true << false << QStringList { "Take a look" };
+        QTest::newRow("suggestions, page follows no link") << ideas << 3 << true << false << false << none;
+        QTest::newRow("a queue instead of suggestions") << queued << 3 << true << true << false << none;
+    }
+    void aTileOffersOnlyWhatItsPageCanDo()
+    {
+        QFETCH(QByteArray, metadata);
+        QFETCH(int, maxItems);
+        QFETCH(bool, footerOpens);
+        QFETCH(bool, followsLinks);
+        QFETCH(bool, footer);
+        QFETCH(QStringList, suggestions);
+        WidgetTileInputs inputs { tileWith(*json::parse(metadata)) };
+        inputs.size = WidgetTileSize::large;
+        inputs.maxItems = maxItems;
+        inputs.set(TileFlag::footerOpens, footerOpens);
+        if (followsLinks)
+            inputs.followsLink = [](const QString& route) { return route == u"/tasks"; };
+        QWidget context;
+        const WidgetTileLayout layout(inputs, 420, &context);
+        QStringList shown;
+        for (const SuggestedAction& action : layout.suggestions())
+            shown << action.title;
+        QCOMPARE(shown, suggestions);
+        bool footerPlace = false;
+        int suggestionPlaces = 0;
+        for (const WidgetTileFocusTarget& target : layout.focusTargets()) {
+            footerPlace |= target.hit.kind == WidgetTileHit::Kind::footer;
+            suggestionPlaces += target.hit.kind == WidgetTileHit::Kind::suggestion;
+        }
+        QCOMPARE(footerPlace, footer);
+        QCOMPARE(suggestionPlaces, int(suggestions.size()));
+        // Nothing else on the tile is drawn where a footer would be.
+        bool footerHit = false;
+        for (int y = 0; y < layout.height(); ++y)
+            footerHit |= layout.hitTest(QPointF(layout.width() / 2.0, y)).kind == WidgetTileHit::Kind::footer;
+        QCOMPARE(footerHit, footer);
+
+        // A tile standing alone on a page offers the same places, and a click
+        // on a suggestion says which one.
+        LayoutTileView view(inputs);
+        view.resize(420, view.heightForWidth(420));
+        QSignalSpy said(&view, &LayoutTileView::suggestionActivated);
+        QList<WidgetTileHit::Kind> kinds;
+        for (const WidgetTileFocusTarget& target : view.places())
+            kinds << target.hit.kind;
+        QCOMPARE(kinds.contains(WidgetTileHit::Kind::footer), footer);
+        QCOMPARE(int(kinds.count(WidgetTileHit::Kind::suggestion)), int(suggestions.size()));
+        for (const WidgetTileFocusTarget& target : view.places()) {
+            if (target.hit.kind == WidgetTileHit::Kind::suggestion)
+                QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, target.rect.center().toPoint());
+        }
+        QCOMPARE(int(said.size()), int(suggestions.size()));
+    }
+
     void sparklineRange_data()
     {
         QTest::addColumn<QList<double>>("values");

@@ -429,6 +429,77 @@ private Q_SLOTS:
         QVERIFY(page->tiles().at(3)->showsFocusRing());
     }
 
+    // A page's tiles show the suggestions it can follow, and a click on one
+    // opens it; one that leads back to this page, to no page, or to a page
+    // the acting member may not open (a member acting for a leader without
+    // the tasks right) is not shown.
+    void aSuggestionOnTheDetailPageOpensItsRoute_data()
+    {
+        QTest::addColumn<bool>("mayViewTasks");
+        QTest::newRow("the owner") << true;
+        QTest::newRow("a member without the tasks right") << false;
+    }
+    void aSuggestionOnTheDetailPageOpensItsRoute()
+    {
+        QFETCH(bool, mayViewTasks);
+        const Json data { { "previewItems",
+                              Json::array({ Json { { "id", "r1" }, { "title", "Storage" } } }) },
+            { "previewRemainder", 2 },
+            { "suggestedActions",
+                Json::array({ Json { { "title", "Take a look" }, { "route", "/tasks" } },
+                    Json { { "title", "Here again" }, { "route", "/insight/cloud.detail" } },
+                    Json { { "title", "Nowhere" }, { "route", "/no-such-page" } } }) } };
+        FakeLayoutBackend backend;
+        backend.layouts
+            = { layoutOf(Json::array({ section("cloud_spend", "a", "large", data) }), "cloud.detail") };
+        LayoutDetailServices services = backend.services();
+        QStringList opened;
+        services.openLink = [&opened](const QString& location) {
+            opened << location;
+            return true;
+        };
+        services.routeMatcher = [](const QString& location) -> std::optional<QString> {
+            if (location.startsWith(u"/tasks"))
+                return QStringLiteral("/tasks");
+            if (location.startsWith(u"/insight/"))
+                return QStringLiteral("/insight/:layoutId");
+            return std::nullopt;
+        };
+        QStringList asked;
+        services.hasPermission = [&asked, mayViewTasks](const QString& key) {
+            asked << key;
+            return key != u"task_view" || mayViewTasks;
+        };
+        LayoutDetailPage page(
+            QStringLiteral("cloud.detail"), std::nullopt, QStringLiteral("Cloud Spend"), services);
+        page.resize(1280, 800);
+        page.show();
+        QVERIFY(fakeWaitFor([&] { return page.tiles().size() == 1 && page.tiles().at(0)->width() > 0; }));
+        LayoutTileView* tile = page.tiles().at(0);
+        const QList<SuggestedAction>& shown = tile->tileLayout().suggestions();
+        QVERIFY(asked.contains(QStringLiteral("task_view")));
+        if (!mayViewTasks) {
+            QVERIFY(shown.isEmpty());
+            for (const WidgetTileFocusTarget& place : tile->places())
+                QVERIFY(place.hit.kind != WidgetTileHit::Kind::suggestion);
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).title, QStringLiteral("Take a look"));
+        // Nothing to open and no more rows held: no footer either.
+        QVERIFY(!tile->isTappable());
+        bool clicked = false;
+        for (const WidgetTileFocusTarget& place : tile->places()) {
+            QVERIFY(place.hit.kind != WidgetTileHit::Kind::footer);
+            if (place.hit.kind == WidgetTileHit::Kind::suggestion) {
+                QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, place.rect.center().toPoint());
+                clicked = true;
+            }
+        }
+        QVERIFY(clicked);
+        QCOMPARE(opened, QStringList { QStringLiteral("/tasks") });
+    }
+
     void theFailureRetriesIntoTheTiles()
     {
         FakeLayoutBackend backend;
@@ -526,7 +597,7 @@ private Q_SLOTS:
         QVERIFY(tapFooter());
         QVERIFY(fakeWaitFor([&] { return page.tiles().at(0)->tileLayout().shownRows().size() == 60; }));
         QVERIFY(opened.isEmpty());
-        // Only the server's five are left: a quiet line that does nothing.
+        // Only the server's five are left: the footer, leading nowhere, is gone.
         QVERIFY(!page.tiles().at(0)->inputs().has(TileFlag::footerOpens));
         QVERIFY(!tapFooter());
         QVERIFY(!page.activateFooter(0));

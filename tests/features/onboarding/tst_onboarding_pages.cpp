@@ -156,6 +156,34 @@ private Q_SLOTS:
         tzset();
     }
 
+    // On a computer set to UTC, the first report of a leader in India reads
+    // in India's time and says so, as the plan pages do ("Times shown in
+    // India (IST) time"); an unknown zone falls back to the computer's.
+    void theFirstReportIsSaidInTheLeadersZone()
+    {
+        if (!QTimeZone("Asia/Kolkata").isValid())
+            QSKIP("no time zone data");
+        qputenv("TZ", "UTC");
+        tzset();
+        const QDateTime now(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC); // Monday, in India and in UTC
+        WalkerCompletion completion;
+        // 8:00 on Tuesday in India is 2:30 in UTC.
+        completion.firstBriefingAt = u"2026-03-03T02:30:00.000Z"_qs;
+        completion.timezone = u"Asia/Kolkata"_qs;
+        completion.timezoneRegionLabel = u"India (IST)"_qs;
+        const QString india = completion_wording::heroLine(completion, now);
+        completion.timezoneRegionLabel.reset();
+        const QString byId = completion_wording::heroLine(completion, now);
+        completion.timezone = u"Nowhere/Else"_qs;
+        const QString unknown = completion_wording::heroLine(completion, now);
+        qunsetenv("TZ");
+        tzset();
+        QCOMPARE(india, u"Your first morning report is set for tomorrow at 8:00 AM, India (IST) time."_qs);
+        QCOMPARE(byId, u"Your first morning report is set for tomorrow at 8:00 AM, Asia/Kolkata time."_qs);
+        QVERIFY2(unknown.startsWith(u"Your first morning report is set for tomorrow at 2:30 AM, "_qs),
+            qPrintable(unknown));
+    }
+
     void heroLineAndRows()
     {
         const QDateTime now = local(2026, 3, 3, 8, 0);
@@ -170,8 +198,10 @@ private Q_SLOTS:
         QCOMPARE(completion_wording::heroLine(completion, now),
             u"I'll get to work as soon as you connect an account."_qs);
         completion.firstBriefingAt = iso(local(2026, 3, 4, 7, 30));
+        // Without the leader's zone: the computer's, named by its id.
         QCOMPARE(completion_wording::heroLine(completion, now),
-            u"Your first morning report is set for tomorrow at 7:30 AM."_qs);
+            u"Your first morning report is set for tomorrow at 7:30 AM, "_qs
+                + QString::fromUtf8(QTimeZone::systemTimeZoneId()) + u" time."_qs);
 
         const QList<completion_wording::SummaryRow> empty = completion_wording::summaryRows(std::nullopt);
         QCOMPARE(empty.size(), 4);

@@ -5,6 +5,7 @@
 #include "features/dashboard/dashboard_services.h"
 #include "features/onboarding/areas_picker.h"
 #include "features/onboarding/category_review_panel.h"
+#include "features/onboarding/completion_wording.h"
 #include "features/onboarding/module_picker_page.h"
 #include "features/onboarding/team_invites.h"
 #include "features/onboarding/walker_view_model.h"
@@ -186,6 +187,10 @@ private Q_SLOTS:
                                        .toTimeZone(QTimeZone("Asia/Kolkata"));
         QCOMPARE(briefing.time(), QTime(8, 0));
         QVERIFY(briefing > QDateTime::currentDateTimeUtc());
+        // Said in that zone by the name the plan pages give it.
+        QCOMPARE(completion->timezone, std::optional<QString>(u"Asia/Kolkata"_qs));
+        QVERIFY(completion_wording::heroLine(*completion, QDateTime::currentDateTime())
+                    .endsWith(u" at 8:00 AM, India (IST) time."_qs));
     }
 
     // The key and the file can wait: the walker's skipped commit passes over

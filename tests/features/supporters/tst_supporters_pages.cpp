@@ -10,6 +10,7 @@
 #include "features/supporters/support_link_view_models.h"
 #include "features/supporters/support_url_entry_page.h"
 #include "hide_keyboard_probe.h"
+#include "shell/app_scaffold.h"
 #include "supporters_fixture.h"
 #include "test_environment.h"
 #include "ui/content/leader_card.h"
@@ -19,6 +20,7 @@
 #include "ui/kit/kit_text_controller.h"
 #include "ui/kit/overlays/overlay_host.h"
 #include "ui/kit/page_search_field.h"
+#include "ui/kit/text_action_button.h"
 #include "ui/style/app_theme.h"
 
 #include <QApplication>
@@ -347,6 +349,50 @@ private Q_SLOTS:
         QVERIFY(fakeSettle()); // a local picture would be decoded meanwhile
         QVERIFY(!cards[1]->showsAvatarImage());
         QVERIFY(!cards[2]->showsAvatarImage());
+    }
+
+    // Beside an open document the page is narrow: the card's buttons keep
+    // their whole labels, on two lines when one does not hold them, and the
+    // page asks for no more width than the wider of them needs.
+    void theCardsButtonsKeepTheirLabelsWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 900;
+        QTest::newRow("beside a document") << 240;
+    }
+    void theCardsButtonsKeepTheirLabelsWhenNarrow()
+    {
+        QFETCH(int, width);
+        const Json card { { "id", "card-1" }, { "cardId", "VESK-1" },
+            { "supportLink", "https://vesk.app/support/o" }, { "qrCode", json::toStd(png()) } };
+        _f->net.api.onJson("GET", "/supporters/card", 200, success(card));
+        // Placed as the shell's pane places it: at the pane's width, whatever
+        // the page would ask for.
+        QWidget pane;
+        pane.resize(width, 800);
+        MyVeskCardPage& page = *new MyVeskCardPage(_f->services(), &pane);
+        page.setGeometry(0, 0, width, 800);
+        pane.show();
+        QTRY_VERIFY(showsText(&page, QStringLiteral("https://vesk.app/support/o")));
+        // The body asks for no more than the wider button (the narrow app
+        // bar of a page outside the shell is not what is measured here).
+        auto* scaffold = page.findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QVERIFY2(scaffold->body()->minimumSizeHint().width() <= width,
+            qPrintable(QString::number(scaffold->body()->minimumSizeHint().width())));
+        QList<TextActionButton*> buttons;
+        for (TextActionButton* button : page.findChildren<TextActionButton*>()) {
+            if (button->isVisible())
+                buttons << button;
+        }
+        QCOMPARE(buttons.size(), 2);
+        for (TextActionButton* button : buttons) {
+            QTRY_VERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            QVERIFY(button->mapTo(&page, QPoint(button->width(), 0)).x() <= width);
+        }
+        // Side by side when there is room, else one above the other.
+        const bool oneLine = buttons.at(0)->y() == buttons.at(1)->y();
+        QCOMPARE(oneLine, width > 400);
     }
 
     void cardPageHidesRegenerateWithoutACard()

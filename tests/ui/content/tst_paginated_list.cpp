@@ -173,6 +173,57 @@ private slots:
         }
     }
 
+    // A row clicked, or scrolled to, stays where it is in the window when
+    // what stands above the list grows or shrinks (a panel opening beside
+    // the page reflows it) and the list moves under it.
+    void theRowClickedStaysInPlaceWhenTheListMoves()
+    {
+        FakeServer server;
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* above = new QWidget;
+        above->setFixedHeight(60);
+        column->addWidget(above);
+        auto* list = new PaginatedListView<int>(
+            server.fetch(), [](QPainter&, const QRect&, const int&, int, const PagedRowState&) {},
+            [](const int&, int, int) { return kRowHeight; }, PaginatedListSettings {});
+        column->addWidget(list, 1);
+        page.resize(400, 400);
+        page.show();
+        QTRY_VERIFY(server.last());
+        server.last()->respond(25, false, 25);
+        QTRY_VERIFY(bar(*list)->maximum() > 200);
+        QListView* view = list->listView();
+        const auto topOf = [&](int row) {
+            return view->viewport()
+                ->mapTo(&page, view->visualRect(view->model()->index(row, 0)).topLeft())
+                .y();
+        };
+        bar(*list)->setValue(100);
+        QTest::qWait(10);
+        const QRect clicked = view->visualRect(view->model()->index(5, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, clicked.center());
+        const int before = topOf(5);
+        above->setFixedHeight(112); // grows
+        QTest::qWait(50);
+        QCOMPARE(topOf(5), before);
+        QCOMPARE(bar(*list)->value(), 152);
+        above->setFixedHeight(60); // and back
+        QTest::qWait(50);
+        QCOMPARE(topOf(5), before);
+        QCOMPARE(bar(*list)->value(), 100);
+        // A scroll of the person's picks the row kept in place anew.
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QTest::qWait(10);
+        const int topRow = view->indexAt(QPoint(10, 1)).row();
+        const int scrolledTo = topOf(topRow);
+        above->setFixedHeight(90);
+        QTest::qWait(50);
+        QCOMPARE(topOf(topRow), scrolledTo);
+    }
+
     void emptyFirstPageShowsTheEmptyState()
     {
         FakeServer server;
