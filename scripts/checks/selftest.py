@@ -14,6 +14,7 @@ import check_awaited_temporaries  # noqa: E402
 import check_colours  # noqa: E402
 import check_image_decode  # noqa: E402
 import check_zoom_forms  # noqa: E402
+import check_bar_actions  # noqa: E402
 import check_layering  # noqa: E402
 import check_unique_classes  # noqa: E402
 import check_zoom_lengths  # noqa: E402
@@ -550,6 +551,24 @@ class ZoomForms(unittest.TestCase):
                 "src/ui/tile.cpp": "void Tile::resizeEvent(QResizeEvent* e) { layout_breakpoint::of(this); }",
             })
             self.assertEqual(check_zoom_forms.check(root), [f"src/ui/tile.cpp: {check_zoom_forms.FAULT}"])
+
+
+class BarActions(unittest.TestCase):
+    def test_a_page_leaves_its_bar_actions_to_the_scaffold(self):
+        page = ("AppScaffoldOptions options;\n"
+                "options.actions = { _save, QPointer<QWidget>(_spinner) };\n")
+        cases = [
+            ("hidden by the page", page + "_save->setVisible(false);", [(3, "_save")]),
+            ("shown by the page", page + "_spinner->show();", [(3, "_spinner")]),
+            ("through the scaffold", page + "_scaffold->setActionShown(_save, false);", []),
+            ("enabled, not hidden", page + "_save->setEnabled(false);", []),
+            ("another widget", page + "_body->hide();", []),
+            ("the studio's parts", "StudioScaffoldParts parts;\nparts.actions = { _chip };\n_chip->hide();", []),
+            ("a comment", page + "// _save->setVisible(false);", []),
+        ]
+        for label, text, expected in cases:
+            with self.subTest(label):
+                self.assertEqual(check_bar_actions.toggles(text), expected)
 
 
 if __name__ == "__main__":

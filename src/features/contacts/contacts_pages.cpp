@@ -417,7 +417,7 @@ ContactDetailPage::ContactDetailPage(QString contactId, ContactsServices service
     auto* remove = new ElegantIconButton(KitIcon::trash, QStringLiteral("Delete"));
     _actions = { edit, addToList, remove };
     options.actions = { _spinner, edit, addToList, remove };
-    AppScaffold::fill(this, QStringLiteral("Contact"), _faces, options);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("Contact"), _faces, options);
     connect(edit, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::edit);
     connect(addToList, &ElegantIconButton::activated, this, &ContactDetailPage::openAddToLists);
     connect(remove, &ElegantIconButton::activated, _vm, &ContactDetailViewModel::confirmDelete);
@@ -441,9 +441,9 @@ Json ContactDetailPage::serialize(const Contact& contact) const
 void ContactDetailPage::render()
 {
     const ContactDetailState& s = _vm->state();
-    _spinner->setVisible(!s.contact.isSettled());
+    _scaffold->setActionShown(_spinner, !s.contact.isSettled());
     for (ElegantIconButton* action : _actions)
-        action->setVisible(_vm->showsActions());
+        _scaffold->setActionShown(action, _vm->showsActions());
     if (!s.contact.isLoaded()) {
         _faces->show(s.contact, false);
         return;
@@ -578,7 +578,7 @@ ContactEditorPage::ContactEditorPage(QString contactId, ContactsServices service
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save contact"));
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
-    AppScaffold::fill(this, _vm->pageTitle(), _faces, options);
+    _scaffold = AppScaffold::fill(this, _vm->pageTitle(), _faces, options);
 
     const QList<void (ContactEditorViewModel::*)(const QString&)> setters { &ContactEditorViewModel::setName,
         &ContactEditorViewModel::setDescription, &ContactEditorViewModel::setEmail,
@@ -603,8 +603,8 @@ void ContactEditorPage::render()
     else
         _faces->showContent();
     const bool editable = _vm->formOpen();
-    _saveAction->setVisible(editable && !s.saving);
-    _savingSpinner->setVisible(editable && s.saving);
+    _scaffold->setActionShown(_saveAction, editable && !s.saving);
+    _scaffold->setActionShown(_savingSpinner, editable && s.saving);
     const ContactEditorFields& f = s.fields;
     const QStringList texts { f.name, f.description, f.email, f.phone, f.organization, f.title, f.tags };
     for (int i = 0; i < _fields.size(); ++i) {
@@ -886,7 +886,7 @@ NewListPage::NewListPage(ContactsServices services, QWidget* parent)
     _saveAction = new ElegantIconButton(KitIcon::check, QStringLiteral("Save list"));
     _savingSpinner = spinner(nullptr);
     options.actions = { _savingSpinner, _saveAction };
-    AppScaffold::fill(this, QStringLiteral("New List"), scrolling(form), options);
+    _scaffold = AppScaffold::fill(this, QStringLiteral("New List"), scrolling(form), options);
     connect(_name, &ElegantTextField::textChanged, _vm, &NewListViewModel::setName);
     connect(description, &ElegantTextField::textChanged, _vm, &NewListViewModel::setDescription);
     connect(tags, &ElegantTextField::textChanged, _vm, &NewListViewModel::setTags);
@@ -903,8 +903,8 @@ void NewListPage::render()
     const NewListState& s = _vm->state();
     _type->setSelectedValue(int(s.type));
     _name->setErrorText(s.nameError);
-    _saveAction->setVisible(!s.saving);
-    _savingSpinner->setVisible(s.saving);
+    _scaffold->setActionShown(_saveAction, !s.saving);
+    _scaffold->setActionShown(_savingSpinner, s.saving);
     _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save List"));
     _save->setEnabled(!s.saving);
 }

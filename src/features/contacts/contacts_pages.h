@@ -94,6 +94,7 @@ private:
     ContactDetailViewModel* _vm;
     LoadFaces* _faces;
     QWidget* _spinner;
+    AppScaffold* _scaffold = nullptr;
     QList<ElegantIconButton*> _actions;
     QVBoxLayout* _content;
     QPointer<QWidget> _shown;
@@ -127,6 +128,7 @@ private:
     PrimaryButton* _save;
     ElegantIconButton* _saveAction;
     QWidget* _savingSpinner;
+    AppScaffold* _scaffold = nullptr;
 };
 
 // "/contact-lists/:id".
@@ -188,4 +190,5 @@ private:
     PrimaryButton* _save;
     ElegantIconButton* _saveAction;
     QWidget* _savingSpinner;
+    AppScaffold* _scaffold = nullptr;
 };

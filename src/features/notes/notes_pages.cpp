@@ -465,26 +465,15 @@ void NotesPage::render()
     }
     _scaffold->setTitle(_model->title());
     applyActions();
-    // A new title re-places the actions in the shell's bar, which shows
-    // them all: their visibility is set again once that has run.
-    QTimer::singleShot(0, this, &NotesPage::applyActions);
     if (auto* clear = findChild<ElegantIconButton*>(QStringLiteral("clearSearch")))
         clear->setVisible(!state.searchText.isEmpty());
-}
-
-void NotesPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // A width change may move the actions between the shell's bar and the
-    // narrow app bar, which shows them all.
-    QTimer::singleShot(0, this, &NotesPage::applyActions);
 }
 
 void NotesPage::applyActions()
 {
     const NotesListState& state = _model->state();
-    _newNote->setVisible(!state.selectionMode);
-    _delete->setVisible(state.selectionMode);
+    _scaffold->setActionShown(_newNote, !state.selectionMode);
+    _scaffold->setActionShown(_delete, state.selectionMode);
     _delete->setEnabled(!state.deleting);
 }
 
@@ -547,19 +536,14 @@ Json NoteDetailPage::serialize(const Note&) const
     return _model->snapshotContent().value_or(Json::object());
 }
 
-void NoteDetailPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    QTimer::singleShot(0, this, &NoteDetailPage::applyActions);
-}
-
 void NoteDetailPage::applyActions()
 {
     const NoteDetailState& state = _model->state();
-    _save->setVisible(state.editing);
+    const bool readCard = !state.editing && !_model->isNew() && state.note.has_value();
+    _scaffold->setActionShown(_save, state.editing);
     _save->setEnabled(!state.saving());
-    _edit->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
-    _deleteButton->setVisible(!state.editing && !_model->isNew() && state.note.has_value());
+    _scaffold->setActionShown(_edit, readCard);
+    _scaffold->setActionShown(_deleteButton, readCard);
 }
 
 NoteDetailPage::~NoteDetailPage() = default;
@@ -582,7 +566,6 @@ void NoteDetailPage::render()
     const NoteDetailState& state = _model->state();
     _scaffold->setTitle(_model->pageTitle());
     applyActions();
-    QTimer::singleShot(0, this, &NoteDetailPage::applyActions);
     if (state.loading()) {
         _faces->setCurrentIndex(0);
         return;

@@ -37,7 +37,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
@@ -74,7 +73,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // The stored note, not the text being edited.
     QString moduleId() const override { return QStringLiteral("notes.detail"); }
     const Note* entity() const override;

@@ -20,6 +20,8 @@
 #include "ui/style/bundled_fonts.h"
 #include "ui/style/zoom_scope.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QFloat16>
 #include <QLineEdit>
@@ -30,6 +32,22 @@
 
 #include <cmath>
 #include <functional>
+
+// The actions the page's bar shows, by their tooltips ("spinner" for one
+// without): the shell's bar shows what the page's chrome holds, the narrow
+// app bar what it shows.
+QString barActions(AppScaffold* scaffold)
+{
+    QStringList names;
+    for (const QPointer<QWidget>& action : scaffold->options().actions) {
+        const bool inBar = scaffold->isExpandedLayout()
+            ? PageChromeRegistry::instance().current().actions.contains(action)
+            : action->isVisibleTo(scaffold->appBar());
+        if (inBar)
+            names << (action->toolTip().isEmpty() ? QStringLiteral("spinner") : action->toolTip());
+    }
+    return names.join(QStringLiteral(", "));
+}
 
 class TstContactsPages : public QObject {
     Q_OBJECT
@@ -576,18 +594,7 @@ private Q_SLOTS:
                 ? PageChromeRegistry::instance().current().title.value_or(QString())
                 : scaffold->appBar()->findChild<KitLabel*>()->text();
         };
-        // The actions the bar shows (the shell's bar shows what the chrome holds).
-        const auto actions = [scaffold] {
-            QStringList names;
-            for (const QPointer<QWidget>& action : scaffold->options().actions) {
-                const bool inBar = scaffold->isExpandedLayout()
-                    ? PageChromeRegistry::instance().current().actions.contains(action)
-                    : action->isVisibleTo(scaffold->appBar());
-                if (inBar)
-                    names << (action->toolTip().isEmpty() ? QStringLiteral("spinner") : action->toolTip());
-            }
-            return names.join(QStringLiteral(", "));
-        };
+        const auto actions = [scaffold] { return barActions(scaffold); };
         const QString normal = QStringLiteral("Reload, Delete list");
         QCOMPARE(shown(), QStringLiteral("List"));
         QTRY_COMPARE(actions(), normal);
@@ -650,6 +657,40 @@ private Q_SLOTS:
         QTest::keyClick(page.field(0)->editor(), Qt::Key_Left, Qt::AltModifier);
         QTRY_COMPARE(_f->shown.filter(QStringLiteral("unsaved:")).size(), 1);
         QVERIFY(_f->popped.isEmpty());
+    }
+
+    // A form's bar shows its Save action and no spinner while nothing is
+    // being saved, in either form of the bar.
+    void formBarsShowSaveAndNoIdleSpinner_data()
+    {
+        QTest::addColumn<bool>("newList");
+        QTest::addColumn<int>("width");
+        QTest::newRow("contact form, narrow") << false << 700;
+        QTest::newRow("contact form, expanded") << false << 1280;
+        QTest::newRow("new list, narrow") << true << 700;
+        QTest::newRow("new list, expanded") << true << 1280;
+    }
+    void formBarsShowSaveAndNoIdleSpinner()
+    {
+        QFETCH(bool, newList);
+        QFETCH(int, width);
+        PageChromeRegistry::instance().resetForTesting();
+        std::unique_ptr<QWidget> page;
+        if (newList)
+            page = std::make_unique<NewListPage>(_f->services());
+        else
+            page = std::make_unique<ContactEditorPage>(QString(), _f->services());
+        page->resize(width, 800);
+        page->show();
+        auto* scaffold = page->findChild<AppScaffold*>();
+        QVERIFY(scaffold);
+        QTRY_COMPARE(scaffold->isExpandedLayout(), width >= 840);
+        const QString save = newList ? QStringLiteral("Save list") : QStringLiteral("Save contact");
+        QTRY_COMPARE(barActions(scaffold), save);
+        // The bar built again (the narrow and the wide form) keeps it so.
+        page->resize(width >= 840 ? 700 : 1280, 800);
+        QTRY_COMPARE(scaffold->isExpandedLayout(), width < 840);
+        QTRY_COMPARE(barActions(scaffold), save);
     }
 
     void formPagesOfferNoHideKeyboard_data()
