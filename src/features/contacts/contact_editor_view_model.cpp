@@ -43,7 +43,7 @@ QString ContactEditorViewModel::pageTitle() const
 
 QString ContactEditorViewModel::saveLabel() const
 {
-    if (_state.saving)
+    if (_state.saving())
         return QStringLiteral("Saving...");
     return _state.editing ? QStringLiteral("Save Changes") : QStringLiteral("Save Contact");
 }
@@ -156,11 +156,11 @@ bool ContactEditorViewModel::validate()
 
 QCoro::Task<bool> ContactEditorViewModel::save()
 {
-    if (_state.saving || !formOpen())
+    if (_state.saving() || !formOpen())
         co_return false;
     if (!validate())
         co_return false;
-    _state.saving = true;
+    _state.submission.begin();
     Q_EMIT changed();
     QPointer<ContactEditorViewModel> self(this);
     const ContactEditorFields f = _state.fields;
@@ -205,7 +205,7 @@ QCoro::Task<bool> ContactEditorViewModel::save()
         _services.presenter.error(_state.editing ? QStringLiteral("Failed to update contact")
                                                  : QStringLiteral("Failed to create contact"),
             friendlyErrorMessage(failure));
-        _state.saving = false;
+        _state.submission.fail(friendlyErrorMessage(failure));
         Q_EMIT changed();
         co_return false;
     }

@@ -25,7 +25,8 @@ struct ContactEditorFields {
 struct ContactEditorState {
     bool editing = false;
     LoadOnly load; // editing: the contact's load, which fills the fields
-    bool saving = false;
+    LoadOnly submission; // the save on its way
+    bool saving() const { return submission.isLoading(); }
     bool fieldFocused = false;
     ContactEditorFields fields;
     QString nameError;

@@ -280,7 +280,7 @@ QCoro::Task<> ContactListViewModel::doRemoveMember(QString contactId)
 
 QCoro::Task<> ContactListViewModel::doRemoveSelected()
 {
-    if (_state.selected.isEmpty() || _state.removing)
+    if (_state.selected.isEmpty() || _state.removing())
         co_return;
     QPointer<ContactListViewModel> self(this);
     const int count = int(_state.selected.size());
@@ -293,7 +293,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
     const std::optional<bool> answer = co_await _services.presenter.ask(question);
     if (!self || answer != true)
         co_return;
-    _state.removing = true;
+    _state.removal.begin();
     Q_EMIT changed();
     const QStringList ids = _state.selected;
     bool ok = true;
@@ -308,7 +308,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
         co_return;
     if (!ok) {
         _services.presenter.error(QStringLiteral("Failed to remove selected members"));
-        _state.removing = false;
+        _state.removal.fail(QStringLiteral("Failed to remove selected members"));
         Q_EMIT changed();
         co_return;
     }
@@ -323,7 +323,7 @@ QCoro::Task<> ContactListViewModel::doRemoveSelected()
         co_return;
     _services.presenter.success(
         QStringLiteral("Removed ") + QString::number(ids.size()) + QStringLiteral(" member(s)"));
-    _state.removing = false;
+    _state.removal.set({});
     Q_EMIT changed();
 }
 

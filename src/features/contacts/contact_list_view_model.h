@@ -18,7 +18,8 @@ struct ContactListPageState {
     LoadOnly load;
     QStringList selected; // contact ids in the order they were selected
     bool selecting = false;
-    bool removing = false;
+    LoadOnly removal; // the removal of the selected members on its way
+    bool removing() const { return removal.isLoading(); }
 };
 
 // "/contact-lists/:id": the list, its members in numbered pages of 25 with

@@ -603,8 +603,8 @@ void ContactEditorPage::render()
     else
         _faces->showContent();
     const bool editable = _vm->formOpen();
-    _scaffold->setActionShown(_saveAction, editable && !s.saving);
-    _scaffold->setActionShown(_savingSpinner, editable && s.saving);
+    _scaffold->setActionShown(_saveAction, editable && !s.saving());
+    _scaffold->setActionShown(_savingSpinner, editable && s.saving());
     const ContactEditorFields& f = s.fields;
     const QStringList texts { f.name, f.description, f.email, f.phone, f.organization, f.title, f.tags };
     for (int i = 0; i < _fields.size(); ++i) {
@@ -630,7 +630,7 @@ void ContactEditorPage::render()
         }));
     }
     _save->setText(_vm->saveLabel());
-    _save->setEnabled(!s.saving);
+    _save->setEnabled(!s.saving());
 }
 
 void ContactEditorPage::addSpecialDay()
@@ -762,8 +762,8 @@ void ContactListPage::render()
         action->setEnabled(s.load.isSettled());
     }
     for (ElegantIconButton* action : _selectionActions)
-        _scaffold->setActionShown(action, s.selecting && !s.removing);
-    _scaffold->setActionShown(_removingSpinner, s.selecting && s.removing);
+        _scaffold->setActionShown(action, s.selecting && !s.removing());
+    _scaffold->setActionShown(_removingSpinner, s.selecting && s.removing());
     _add->setVisible(!s.selecting);
     _add->setEnabled(s.load.isSettled());
 
@@ -903,10 +903,10 @@ void NewListPage::render()
     const NewListState& s = _vm->state();
     _type->setSelectedValue(int(s.type));
     _name->setErrorText(s.nameError);
-    _scaffold->setActionShown(_saveAction, !s.saving);
-    _scaffold->setActionShown(_savingSpinner, s.saving);
-    _save->setText(s.saving ? QStringLiteral("Saving...") : QStringLiteral("Save List"));
-    _save->setEnabled(!s.saving);
+    _scaffold->setActionShown(_saveAction, !s.saving());
+    _scaffold->setActionShown(_savingSpinner, s.saving());
+    _save->setText(s.saving() ? QStringLiteral("Saving...") : QStringLiteral("Save List"));
+    _save->setEnabled(!s.saving());
 }
 
 void ContactsPage::showEvent(QShowEvent* event)

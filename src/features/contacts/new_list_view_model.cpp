@@ -25,9 +25,10 @@ bool NewListViewModel::validate()
 
 QCoro::Task<bool> NewListViewModel::save()
 {
-    if (_state.saving || !validate())
+    if (_state.saving() || !validate())
         co_return false;
-    update(&NewListState::saving, true);
+    _state.submission.begin();
+    Q_EMIT changed();
     QPointer<NewListViewModel> self(this);
     NewContactList list;
     list.name = _state.name.trimmed();
@@ -47,14 +48,16 @@ QCoro::Task<bool> NewListViewModel::save()
     }
     if (!self)
         co_return false;
-    if (failure)
+    if (failure) {
         _services.presenter.error(QStringLiteral("Failed to create list"), friendlyErrorMessage(failure));
-    else {
+        _state.submission.fail(friendlyErrorMessage(failure));
+    } else {
+        _state.submission.set({});
         ChangeFeed::current().publish(ChangeKind::contactList, createdId, ChangeWhat::created, this);
         // Closed, not stacked again: Back never reopens the saved form.
         _services.leave(std::any(), QStringLiteral("/contacts"));
     }
-    update(&NewListState::saving, false);
+    Q_EMIT changed();
     co_return !failure;
 }
 

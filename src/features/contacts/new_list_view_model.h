@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/loadable.h"
 #include "base/view_model.h"
 #include "data/contacts/contact_records.h"
 #include "features/contacts/contacts_services.h"
@@ -9,7 +10,8 @@ struct NewListState {
     QString description;
     QString tags;
     ContactListType type = ContactListType::PRIVATE;
-    bool saving = false;
+    LoadOnly submission; // the save on its way
+    bool saving() const { return submission.isLoading(); }
     bool fieldFocused = false;
     QString nameError;
 

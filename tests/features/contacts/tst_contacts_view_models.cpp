@@ -471,7 +471,7 @@ private Q_SLOTS:
         QTRY_VERIFY(vm.state().load.isSettled());
         vm.setPhone(QStringLiteral("x"));
         runTask(vm.back());
-        QVERIFY(!vm.state().saving);
+        QVERIFY(!vm.state().saving());
         QCOMPARE(vm.state().fields.phone, QStringLiteral("x"));
         QVERIFY(_f->popped.isEmpty());
         QCOMPARE(_f->shown.filter(QStringLiteral("error:Failed to update contact|")).size(), 1);
@@ -509,7 +509,7 @@ private Q_SLOTS:
         vm.setDescription(QStringLiteral("  "));
         vm.setTags(QStringLiteral(", north ,, north ,"));
         QVERIFY(!runTask(vm.save()));
-        QVERIFY(!vm.state().saving);
+        QVERIFY(!vm.state().saving());
         QCOMPARE(_f->shown.filter(QStringLiteral("error:Failed to create list|")).size(), 1);
         QVERIFY(runTask(vm.save()));
         const Json body = api().lastRequest("POST", "/contact-lists").json();
@@ -656,7 +656,7 @@ private Q_SLOTS:
         QCOMPARE(api().count("POST", "/contact-lists/:id/members/bulk/remove"), 0);
         vm.removeSelected();
         QTRY_VERIFY(_f->shown.contains(QStringLiteral("error:Failed to remove selected members|")));
-        QTRY_VERIFY(!vm.state().removing);
+        QTRY_VERIFY(!vm.state().removing());
         QVERIFY(vm.state().selecting); // the selection stays
         vm.removeSelected();
         QTRY_VERIFY(_f->shown.contains(QStringLiteral("success:Removed 2 member(s)|")));
