@@ -12,6 +12,7 @@
 #include "features/contacts/contact_editor_view_model.h"
 #include "features/contacts/contact_list_view_model.h"
 #include "features/contacts/contacts_page_view_model.h"
+#include "features/dashboard/action_queue_card_state.h"
 #include "test_environment.h"
 
 #include <QApplication>
@@ -93,7 +94,8 @@ void serve(FakeHost& api, People& people)
     });
     api.on("PUT", "/contacts/:id", [&people](const FakeRequest& request, FakeResponder& r) {
         const QString id = request.param(QStringLiteral("id"));
-        people.rename(id, QString::fromStdString(request.json().value("name", std::string())));
+        if (request.json().contains("name"))
+            people.rename(id, QString::fromStdString(request.json().value("name", std::string())));
         answer(r, 200, Json { { "data", contactItem(id, people.nameOf(id)) } });
     });
     api.on("POST", "/contacts", [&people](const FakeRequest& request, FakeResponder& r) {
@@ -143,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("renamed on its form") << "rename" << QStringList { "Ada Lovelace", "Bob" } << 1;
         QTest::newRow("created on the form") << "create" << QStringList { "Ada", "Bob", "Cy" } << 0;
         QTest::newRow("deleted on its page") << "delete" << QStringList { "Bob" } << 0;
+        // Written from another feature: the e-mail a reply waited for,
+        // given on the dashboard's action queue.
+        QTest::newRow("e-mail given on the action queue") << "queue" << QStringList { "Ada", "Bob" } << 1;
     }
     void aContactWriteReachesEveryOpenPageOnce()
     {
@@ -206,6 +211,17 @@ private Q_SLOTS:
         const int detailBefore = people.reads.value(QStringLiteral("c1"));
         if (form) {
             QVERIFY(runTask(form->save()));
+        } else if (writer == u"queue") {
+            ActionQueueCardServices s = ActionQueueCardServices::live(net.client.get());
+            s.hasPermission = [](const QString&) { return true; };
+            ActionQueueCardState queue(
+                ActionQueue::fromJson(Json { { "items",
+                    Json::array({ Json { { "id", "a1" }, { "source", "Ada" }, { "draft", "Thanks Ada" },
+                        { "recipientContactId", "c1" } } }) } }),
+                s);
+            runTask(queue.supplyRecipient(
+                queue.visibleItems().at(0), QStringLiteral("ada@x.org"), std::nullopt, std::nullopt));
+            QCOMPARE(api.count("PUT", "/contacts/:id"), 1);
         } else {
             detail.confirmDelete();
             QTRY_COMPARE(contactsSide.popped.size(), 1);
