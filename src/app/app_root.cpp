@@ -1,6 +1,5 @@
 #include "app/app_root.h"
 
-#include "account_state/change_feed.h"
 #include "account_state/scope_context_view_model.h"
 #include "account_state/service_locator.h"
 #include "account_state/team_context_view_model.h"
@@ -9,6 +8,7 @@
 #include "app/app_registration.h"
 #include "app/app_window.h"
 #include "app/artifact_panel_install.h"
+#include "app/chat_changes_to_feed.h"
 #include "app/feature_ports.h"
 #include "auth/navigation_context.h"
 #include "base/async.h"
@@ -47,25 +47,6 @@
 namespace {
 bool g_deferredScheduled = false;
 }
-
-namespace {
-
-// The chat stream's "entities changed" told as changes of their kind (the
-// stream names no single record the pages need).
-class ChatChangesToFeed : public ChatEntityRefreshTarget {
-public:
-    void notifyGoalsChanged() override { publish(ChangeKind::goal); }
-    void notifySourceAdaptersChanged() override { publish(ChangeKind::sourceAdapter); }
-    void notifySubjectsChanged() override { publish(ChangeKind::subject); }
-
-private:
-    static void publish(ChangeKind kind)
-    {
-        ChangeFeed::current().publish(kind, QString(), ChangeWhat::updated);
-    }
-};
-
-} // namespace
 
 MyApp::MyApp(AppWindow* window, QObject* parent, std::function<void()> beforeFirstPage)
     : QObject(parent)

@@ -7,8 +7,10 @@
 #include "app/app_links.h"
 #include "app/app_root.h"
 #include "app/app_window.h"
+#include "app/chat_changes_to_feed.h"
 #include "base/debug_print.h"
 #include "fake_wait.h"
+#include "feed_recorder.h"
 #include "navigation/router.h"
 #include "paint_regions.h"
 #include "platform/memory_preferences_store.h"
@@ -76,6 +78,25 @@ private Q_SLOTS:
     // The wrong-app dialog is answered, never brushed away: a click beside
     // it and Esc leave it open, "OK" closes it; its title has the warning
     // triangle in the warning colour.
+    // The chat stream's entity changes reach the change feed with the ids it
+    // named, one change each; a notice naming no record is a change of any
+    // record of its kind.
+    void chatEntityChangesReachTheFeedWithTheirIds()
+    {
+        FeedRecorder recorder;
+        ChatChangesToFeed target;
+        target.notifyGoalsChanged({ QStringLiteral("g1"), QStringLiteral("g2") });
+        target.notifySubjectsChanged({});
+        target.notifySourceAdaptersChanged({ QStringLiteral("a1") });
+        ChangeFeed::current().flush();
+        QCOMPARE(recorder.deliveries, 1);
+        const QList<Change> expected { { ChangeKind::goal, QStringLiteral("g1"), ChangeWhat::updated },
+            { ChangeKind::goal, QStringLiteral("g2"), ChangeWhat::updated },
+            { ChangeKind::subject, QString(), ChangeWhat::updated },
+            { ChangeKind::sourceAdapter, QStringLiteral("a1"), ChangeWhat::updated } };
+        QCOMPARE(recorder.changes, expected);
+    }
+
     void wrongAppDialogWaitsForItsAnswer()
     {
         QWidget window;

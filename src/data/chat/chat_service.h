@@ -58,15 +58,16 @@ Q_SIGNALS:
     void replyEnded(const QString& conversationId);
 };
 
-// Told when the stream says that entities changed on the server (the
-// application passes it on to the account scope's change feed). Installed
-// once at start-up.
+// Told when the stream says that entities changed on the server, with the
+// ids of the records it names (none: any of the kind); the application
+// passes it on to the account scope's change feed. Installed once at
+// start-up.
 class ChatEntityRefreshTarget {
 public:
     virtual ~ChatEntityRefreshTarget() = default;
-    virtual void notifyGoalsChanged() = 0;
-    virtual void notifySourceAdaptersChanged() = 0;
-    virtual void notifySubjectsChanged() = 0;
+    virtual void notifyGoalsChanged(const QStringList& ids) = 0;
+    virtual void notifySourceAdaptersChanged(const QStringList& ids) = 0;
+    virtual void notifySubjectsChanged(const QStringList& ids) = 0;
 };
 
 // A turn whose send failed, kept so that retry() can send it again.

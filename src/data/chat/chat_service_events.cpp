@@ -188,13 +188,13 @@ void ChatService::handleEntityChanged(const Json& event)
         + change->entityIds.join(QLatin1Char(',')));
     if (change->entityKind == QLatin1String("goal")) {
         if (entityRefreshTargetSlot())
-            entityRefreshTargetSlot()->notifyGoalsChanged();
+            entityRefreshTargetSlot()->notifyGoalsChanged(change->entityIds);
     } else if (change->entityKind == QLatin1String("source-adapter")) {
         if (entityRefreshTargetSlot())
-            entityRefreshTargetSlot()->notifySourceAdaptersChanged();
+            entityRefreshTargetSlot()->notifySourceAdaptersChanged(change->entityIds);
     } else if (change->entityKind == QLatin1String("subject")) {
         if (entityRefreshTargetSlot())
-            entityRefreshTargetSlot()->notifySubjectsChanged();
+            entityRefreshTargetSlot()->notifySubjectsChanged(change->entityIds);
     } else {
         debugPrint(QStringLiteral("[ChatService] Ignoring entity_changed of kind ") + change->entityKind);
         return;

@@ -1,5 +1,6 @@
 #include "features/dashboard/action_queue_card_state.h"
 
+#include "account_state/change_feed.h"
 #include "base/debug_print.h"
 #include "base/url_utils.h"
 #include "data/chat_payloads/decision_draft_action_api.h"
@@ -746,6 +747,8 @@ QCoro::Task<> ActionQueueCardState::supplyRecipient(ActionItem item, std::option
         Q_EMIT changed();
         co_return;
     }
+    // The contact's pages, Customers and Pipeline show the new detail.
+    ChangeFeed::current().publish(ChangeKind::contact, contactId, ChangeWhat::updated, this);
     Q_EMIT decided();
     if (const std::optional<ActionOption> option = item.chosenOption()) {
         // Composed again on the same channel with the new detail; nothing

@@ -1,5 +1,6 @@
 #include "features/notes/memory_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 
 #include <QLocale>
@@ -159,6 +160,17 @@ void MemoryViewModel::openHistory(const MemoryNote& item)
         runDetached(_services.showHistory(item));
 }
 
+namespace {
+
+// A rule is a playbook note: the notes and the playbooks pages show it.
+void publishRule(const QString& id, ChangeWhat what, const QObject* origin)
+{
+    ChangeFeed::current().publish(ChangeKind::note, id, what, origin);
+    ChangeFeed::current().publish(ChangeKind::playbook, id, what, origin);
+}
+
+} // namespace
+
 RuleSheetViewModel::RuleSheetViewModel(
     MemoryNote item, NotesServices services, std::function<void()> done, QObject* parent)
     : StateViewModel(parent)
@@ -188,6 +200,7 @@ QCoro::Task<> RuleSheetViewModel::doSave()
     const QString title = _state.title.trimmed();
     try {
         co_await api.updatePlaybook(id, content, title);
+        publishRule(id, ChangeWhat::updated, self);
         if (self && self->_done)
             self->_done();
     } catch (...) {
@@ -226,6 +239,7 @@ QCoro::Task<> RuleSheetViewModel::doForget()
     const QString id = self->_item.id;
     try {
         co_await api.deleteNote(id);
+        publishRule(id, ChangeWhat::deleted, self);
         if (self && self->_done)
             self->_done();
     } catch (...) {

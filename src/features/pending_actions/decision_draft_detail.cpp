@@ -1,5 +1,6 @@
 #include "features/pending_actions/decision_draft_detail.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/chat_payloads/decision_draft_action_api.h"
@@ -557,6 +558,9 @@ QCoro::Task<> DecisionDraftDetail::supplyRecipient(
         rebuild();
         co_return;
     }
+    // The contact's pages, Customers and Pipeline show the new detail.
+    ChangeFeed::current().publish(
+        ChangeKind::contact, _options.view.recipientContactId, ChangeWhat::updated, this);
     rebuild();
     const QString channel = _options.view.resolvedChannel();
     if (channel.isEmpty())

@@ -1,5 +1,6 @@
 #include "features/planning/follow_up_plans_view_model.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "base/url_utils.h"
 #include "data/planning/planning_client.h"
@@ -26,6 +27,9 @@ FollowUpPlansViewModel::FollowUpPlansViewModel(PlanningServices services, QObjec
         menus.insert(sequence_enums::wire(status), planning_actions::labels(actionsFor(status)));
     _list->setMenuTable([](const Sequence& s) { return sequence_enums::wire(s.status); }, menus,
         planning_actions::labels(actionsFor(SequenceStatus::unknown)));
+    // A plan added from the library above this page, or written elsewhere.
+    ChangeFeed::current().subscribe(
+        this, { ChangeKind::followUpPlan }, [this](const ChangeBatch&) { _list->reload(); });
 }
 
 QList<PlanningAction> FollowUpPlansViewModel::actionsFor(SequenceStatus status)
@@ -177,7 +181,11 @@ QCoro::Task<bool> FollowUpPlansViewModel::runAction(Sequence plan, PlanningActio
     QCoro::Task<> sending = sendPlanChange(service, plan.id, action);
     ChangeToasts toasts = planChangeToasts(action, planning_texts::quoted(plan.name));
     std::function<QCoro::Task<>()> reload = [this] { return _list->reloadNow(); };
+    const QString id = plan.id;
     const ChangeOutcome outcome = co_await tellChange(
         this, std::move(sending), _services.presenter, std::move(toasts), std::move(reload));
+    // The library and the menu's counts; this page read its list already.
+    if (outcome.sent)
+        ChangeFeed::current().publish(ChangeKind::followUpPlan, id, ChangeWhat::updated, self);
     co_return outcome.sentAndTold();
 }

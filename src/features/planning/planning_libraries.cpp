@@ -97,11 +97,14 @@ PlanLibraryViewModel::PlanLibraryViewModel(PlanningServices services, QObject* p
         },
         [](const FollowUpPlanLibraryEntry& e) { return e.tag; },
         [](const FollowUpPlanLibraryEntry& e) { return e.imported; }, this);
-    connect(
-        _library, &LibraryControllerBase::imported, this, [this](const QString&, bool added, const QString&) {
-            if (added)
+    connect(_library, &LibraryControllerBase::imported, this,
+        [this](const QString& tag, bool added, const QString&) {
+            if (added) {
+                // The plans page under the library and the menu's counts;
+                // the library marks the entry itself.
+                ChangeFeed::current().publish(ChangeKind::followUpPlan, tag, ChangeWhat::created, this);
                 _services.presenter.success(QStringLiteral("Added to your follow-up plans."));
-            else
+            } else
                 _services.presenter.error(QStringLiteral("Couldn't add this plan. Please try again."));
         });
     // A plan added from its read page: the library shows it as added.

@@ -180,6 +180,8 @@ QCoro::Task<> PlaybooksSetupViewModel::doDelete(PlaybookNoteEntry entry)
         }
         ++self->_state.version;
         Q_EMIT self->changed();
+        // The library shows it as not taken again; the menu's counts follow.
+        ChangeFeed::current().publish(ChangeKind::playbook, id, ChangeWhat::deleted, self);
         services.presenter.success(u"Playbook removed."_s);
     } catch (const std::exception&) {
         if (self)
@@ -215,6 +217,7 @@ QCoro::Task<> PlaybooksSetupViewModel::doEdit(PlaybookNoteEntry entry)
     }
     ++self->_state.version;
     Q_EMIT self->changed();
+    ChangeFeed::current().publish(ChangeKind::playbook, saved->id, ChangeWhat::updated, self);
     services.presenter.success(u"Playbook updated."_s);
 }
 
@@ -294,6 +297,8 @@ QCoro::Task<> PlaybookReaderViewModel::doEdit()
     updated.note = *saved;
     self->_state.entry = updated;
     Q_EMIT self->changed();
+    // The playbooks page under this one shows the new text.
+    ChangeFeed::current().publish(ChangeKind::playbook, saved->id, ChangeWhat::updated, self);
     services.presenter.success(u"Playbook updated."_s);
 }
 

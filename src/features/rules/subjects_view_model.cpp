@@ -92,6 +92,9 @@ QCoro::Task<> SubjectsViewModel::doStop(Subject subject)
     if (std::optional<QList<Subject>>& subjects = _state.subjects.value())
         subjects->removeIf([&id](const Subject& s) { return s.id == id; });
     Q_EMIT changed();
+    // The menu's counts and the other pages that show subjects; this page
+    // reads its own list once, here.
+    ChangeFeed::current().publish(ChangeKind::subject, id, ChangeWhat::deleted, this);
     load();
 }
 

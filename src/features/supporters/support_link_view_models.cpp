@@ -1,5 +1,6 @@
 #include "features/supporters/support_link_view_models.h"
 
+#include "account_state/change_feed.h"
 #include "base/async.h"
 #include "features/supporters/qr_image.h"
 #include "features/supporters/supporters_texts.h"
@@ -204,6 +205,13 @@ QCoro::Task<> SupportJoinViewModel::doPledge()
     else
         _state.pledged = true;
     Q_EMIT changed();
+    // The leaders list follows (the support is given now).
+    if (!failed) {
+        const supporters::TarvenixCard* shown = card() ? &*card() : nullptr;
+        const QString leaderId
+            = shown ? shown->leaderId.value_or(shown->leader ? shown->leader->id : QString()) : QString();
+        ChangeFeed::current().publish(ChangeKind::supportedLeader, leaderId, ChangeWhat::created, this);
+    }
 }
 
 QCoro::Task<> SupportJoinViewModel::doUpgrade()
@@ -236,6 +244,7 @@ QCoro::Task<> SupportJoinViewModel::doUpgrade()
         Q_EMIT changed();
         co_return;
     }
+    ChangeFeed::current().publish(ChangeKind::supportedLeader, leaderId, ChangeWhat::updated, this);
     _services.presenter.success(QStringLiteral("Upgraded to Office Bot"));
     _services.replaceWith(QStringLiteral("/supporter-home"));
 }

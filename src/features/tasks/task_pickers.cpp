@@ -1,11 +1,26 @@
 #include "features/tasks/task_pickers.h"
 
+#include "account_state/change_feed.h"
 #include "data/core/task_status.h"
 #include "data/core/task_vocabulary.h"
 
 #include <QTimeZone>
 
 const QString TaskPickers::unassignValue = QStringLiteral("__unassign__");
+
+namespace {
+
+// A task written through a picker reaches the other pages that show it
+// (the tasks page under the task's page, the menu's counts); the page that
+// asked shows the answer itself.
+std::optional<Task> told(std::optional<Task> updated, const QString& id, const QObject* asker)
+{
+    if (updated)
+        ChangeFeed::current().publish(ChangeKind::task, id, ChangeWhat::updated, asker);
+    return updated;
+}
+
+} // namespace
 
 TaskPickers::TaskPickers(TasksServices services, QObject* owner, TaskChoiceOpener at)
     : _services(std::move(services))
@@ -102,7 +117,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickStatus(Task task) const
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(QStringLiteral("Could not change status"));
-    co_return updated;
+    co_return told(std::move(updated), id, _owner);
 }
 
 QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User> members) const
@@ -133,7 +148,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickAssignee(Task task, QList<User
     else
         _services.presenter.success(
             unassign ? QStringLiteral("Task unassigned") : QStringLiteral("Task reassigned"));
-    co_return updated;
+    co_return told(std::move(updated), id, _owner);
 }
 
 QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
@@ -158,7 +173,7 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDueDate(Task task) const
         _services.presenter.error(answer.kind == DueDateAnswer::Kind::cleared
                 ? QStringLiteral("Could not clear due date")
                 : QStringLiteral("Could not set due date"));
-    co_return updated;
+    co_return told(std::move(updated), id, _owner);
 }
 
 QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
@@ -198,5 +213,5 @@ QCoro::Task<std::optional<Task>> TaskPickers::pickDependency(Task task) const
         co_return std::nullopt;
     if (!updated)
         _services.presenter.error(QStringLiteral("Couldn't add the dependency"));
-    co_return updated;
+    co_return told(std::move(updated), id, _owner);
 }

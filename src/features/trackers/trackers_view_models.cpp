@@ -113,6 +113,8 @@ QCoro::Task<> TrackerListViewModel::doRemove(Json item)
         services.presenter.success(u"Removed "_s + quoted(name) + u" from tracking"_s);
         ++self->_state.refresh;
         Q_EMIT self->changed();
+        // The profile hub's counts under this page follow.
+        ChangeFeed::current().publish(ChangeKind::tracker, type, ChangeWhat::deleted, self);
     } catch (const std::exception& e) {
         if (self)
             services.presenter.error(u"Failed to remove "_s + quoted(name), friendlyErrorMessage(e));

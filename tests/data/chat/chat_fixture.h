@@ -26,10 +26,20 @@ public:
 
 class RecordingRefreshTarget : public ChatEntityRefreshTarget {
 public:
+    // Each call as its kind and the ids it named ("goals:g1,g2").
     QStringList calls;
-    void notifyGoalsChanged() override { calls << QStringLiteral("goals"); }
-    void notifySourceAdaptersChanged() override { calls << QStringLiteral("sourceAdapters"); }
-    void notifySubjectsChanged() override { calls << QStringLiteral("subjects"); }
+    void notifyGoalsChanged(const QStringList& ids) override { record(QStringLiteral("goals"), ids); }
+    void notifySourceAdaptersChanged(const QStringList& ids) override
+    {
+        record(QStringLiteral("sourceAdapters"), ids);
+    }
+    void notifySubjectsChanged(const QStringList& ids) override { record(QStringLiteral("subjects"), ids); }
+
+private:
+    void record(const QString& kind, const QStringList& ids)
+    {
+        calls << kind + QLatin1Char(':') + ids.join(QLatin1Char(','));
+    }
 };
 
 struct ChatFixture {

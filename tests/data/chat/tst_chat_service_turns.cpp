@@ -514,9 +514,12 @@ private Q_SLOTS:
                 + line(Json { { "type", "entity_changed" }, { "entityKind", "goal" } })
                 + line(Json {
                     { "type", "entity_changed" }, { "entityKind", "weather" }, { "entityIds", { "x" } } })
+                + line(Json { { "type", "entity_changed" }, { "entityKind", "source-adapter" },
+                    { "entityIds", { "a1", 7, "a2" } } })
                 + token("ok") + done());
-        QCOMPARE(_f->refreshTarget.calls, (QStringList { "goals", "subjects" }));
-        QCOMPARE(spy.count(), 2);
+        // The ids the stream names are passed on (the non-text ones dropped).
+        QCOMPARE(_f->refreshTarget.calls, (QStringList { "goals:", "subjects:s1", "sourceAdapters:a1,a2" }));
+        QCOMPARE(spy.count(), 3);
         QVERIFY(_f->logged(QStringLiteral("[ChatService] Skipping malformed entity_changed: ")));
         QCOMPARE(service.messages().last().content, QStringLiteral("ok"));
     }

@@ -253,11 +253,12 @@ private Q_SLOTS:
     void aChangeReachesThePagesUnderIt()
     {
         QFETCH(QString, change);
+        // The newest matching route answers: the ":id" ones come first.
+        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
+        api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
         api().onJson("GET", "/contacts/combined", 200, page(items({ { "c1", "Ada" } })));
         api().onJson("GET", "/contact-lists/combined", 200, page(items({ { "l1", "Ward" } })));
-        api().onJson("GET", "/contact-lists/:id", 200, Json { { "id", "l1" }, { "name", "Ward" } });
         api().onJson("GET", "/contact-lists/:id/members", 200, page(Json::array({ member("m1", "c1") })));
-        api().onJson("GET", "/contacts/:id", 200, Json { { "data", storedContact() } });
         api().onJson("POST", "/contacts", 201, Json { { "data", contactItem("c9", "Ada") } });
         api().onJson("PUT", "/contacts/:id", 200, Json { { "data", storedContact() } });
         api().onReply("DELETE", "/contacts/:id", FakeReply::empty(204));
@@ -266,6 +267,8 @@ private Q_SLOTS:
         ContactsPageViewModel contacts(_f->services());
         contacts.start();
         QTRY_VERIFY(!contacts.contacts().isLoading() && !contacts.lists().isLoading());
+        QCOMPARE(contacts.contacts().items().size(), 1);
+        QCOMPARE(contacts.lists().items().size(), 1);
         ContactListViewModel list(QStringLiteral("l1"), _f->services());
         list.load();
         QTRY_VERIFY(list.state().load.isSettled() && !list.members().isLoading());

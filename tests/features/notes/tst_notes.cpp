@@ -4,6 +4,7 @@
 #include "features/notes/note_detail_view_model.h"
 #include "features/notes/notes_list_view_model.h"
 #include "features/notes/notes_pages.h"
+#include "feed_recorder.h"
 #include "ui/composer/composer_clearance.h"
 #include "ui/composer/contextual_list_view.h"
 #include "ui/content/paginated_list_view.h"
@@ -694,6 +695,11 @@ private Q_SLOTS:
         QVERIFY(!vm.state().busy);
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/notes/r%2F1"));
         QVERIFY(_f->api.lastRequest().json()["title"] == "Egg rule 2");
+        // Forgotten and saved rules reach the notes and the playbooks pages;
+        // a failed save tells nothing.
+        FeedRecorder feed({ ChangeKind::note, ChangeKind::playbook });
+        ChangeFeed::current().flush();
+        QCOMPARE(feed.deliveries, 0);
 
         _confirmAnswer = false;
         vm.forget();
@@ -706,6 +712,20 @@ private Q_SLOTS:
         _confirmAnswer = true;
         vm.forget();
         QTRY_COMPARE(done, 1);
+        ChangeFeed::current().flush();
+        QCOMPARE(feed.changes,
+            QList<Change>({ { ChangeKind::note, "r/1", ChangeWhat::deleted },
+                { ChangeKind::playbook, "r/1", ChangeWhat::deleted } }));
+
+        feed.changes.clear();
+        RuleSheetViewModel saved(item, services(), [&done] { ++done; });
+        _f->api.onReply("PUT", "/notes/:id", FakeReply::empty(204));
+        saved.save();
+        QTRY_COMPARE(done, 2);
+        ChangeFeed::current().flush();
+        QCOMPARE(feed.changes,
+            QList<Change>({ { ChangeKind::note, "r/1", ChangeWhat::updated },
+                { ChangeKind::playbook, "r/1", ChangeWhat::updated } }));
     }
 
     void historyNamesTheUserOrTheLeaderActedFor()

@@ -2,6 +2,7 @@
 #include "fake_wait.h"
 #include "features/pending_actions/decision_draft_detail.h"
 #include "features/pending_actions/pending_action_detail_view_model.h"
+#include "feed_recorder.h"
 #include "pending_actions_fixture.h"
 #include "test_environment.h"
 #include "ui/kit/kit_label.h"
@@ -575,9 +576,15 @@ private Q_SLOTS:
         detail->show();
         QCOMPARE(detail->view().missingRecipientField().isEmpty(), false);
         const std::optional<QString> email = QStringLiteral("dana@example.com");
+        FeedRecorder feed({ ChangeKind::contact });
         runTask(detail->supplyRecipient(std::nullopt, email, std::nullopt));
         QCOMPARE(*calls, expected);
         QVERIFY(!detail->isBusy());
+        // A saved detail reaches the pages that show the contact.
+        ChangeFeed::current().flush();
+        const QList<Change> told { { ChangeKind::contact, QStringLiteral("contact-7"),
+            ChangeWhat::updated } };
+        QCOMPARE(feed.changes, updateFails ? QList<Change>() : told);
         QCOMPARE(detail->recipientError().value_or(QString()), recipientError);
         QCOMPARE(detail->error().has_value(), false);
         QCoreApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "buses/menu_counts_bus.h"
 #include "fake_wait.h"
 #include "features/planning/checkins_view_model.h"
 #include "features/planning/follow_up_plans_view_model.h"
@@ -61,6 +62,7 @@ class TstPlanningLists : public QObject {
 private Q_SLOTS:
     void initTestCase() { QVERIFY(f.start()); }
     void init() { f.reset(); }
+    void cleanup() { ChangeFeed::current().flush(); }
 
     void checkinRowsStatusesMenusAndSchedule()
     {
@@ -315,6 +317,64 @@ private Q_SLOTS:
         PlanReadViewModel missing(f.services(), QStringLiteral("gone"), entry);
         runTask(missing.loadNow());
         QCOMPARE(missing.error(), QStringLiteral("Couldn't load this plan. Try again."));
+    }
+
+    // One follow-up plan write: each other open page that shows plans (the
+    // plans page, the library above it) and the menu's counts read again
+    // once; the page that wrote does not read again from the feed.
+    void aPlanWriteReachesTheOpenPagesOnce_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("planReads"); // GET /sequences after the write
+        QTest::addColumn<int>("libraryReads"); // GET /sequences/library after the write
+        QTest::newRow("added on its read page") << "read" << 1 << 1;
+        QTest::newRow("added from the library") << "library" << 1 << 0;
+        QTest::newRow("paused on the plans page") << "pause" << 1 << 1; // its own reload
+    }
+    void aPlanWriteReachesTheOpenPagesOnce()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, planReads);
+        QFETCH(int, libraryReads);
+        f.host.onJson("GET", "/sequences", 200, rows({ plan("p1", "Prospects", "ACTIVE", 3) }));
+        f.host.onJson("GET", "/sequences/library", 200,
+            PlanningFixture::success({ { "items", Json::array({ { { "tag", "w" }, { "title", "W" } } }) } }));
+        f.host.onJson(
+            "POST", "/sequences/library/:tag/import", 200, PlanningFixture::success({ { "created", true } }));
+        f.host.onJson(
+            "PATCH", "/sequences/:id", 200, PlanningFixture::success(plan("p1", "Prospects", "PAUSED", 3)));
+        int menuFetches = 0;
+        MenuCountsBus::instance().setFetchForTesting([&menuFetches]() -> QCoro::Task<Json> {
+            ++menuFetches;
+            co_return Json { { "status", "ok" }, { "data", Json::object() } };
+        });
+        FollowUpPlansViewModel plans(f.services());
+        runTask(plans.list().reloadNow());
+        PlanLibraryViewModel library(f.services());
+        runTask(library.library().loadNow());
+        QVERIFY(fakeSettle());
+        const int plansBefore = f.host.count("GET", "/sequences");
+        const int libraryBefore = f.host.count("GET", "/sequences/library");
+        const int menuBefore = menuFetches;
+
+        std::unique_ptr<PlanReadViewModel> read;
+        const FollowUpPlanLibraryEntry entry = library.library().entries().first();
+        if (writer == u"read") {
+            read = std::make_unique<PlanReadViewModel>(f.services(), entry.tag, entry);
+            QVERIFY(runTask(read->addNow()));
+        } else if (writer == u"library") {
+            QVERIFY(runTask(library.library().import(entry.tag)));
+        } else {
+            QVERIFY(runTask(plans.runAction(plans.list().items().first(), PlanningAction::pause)));
+        }
+        QTRY_COMPARE(menuFetches, menuBefore + 1);
+        QTRY_COMPARE(f.host.count("GET", "/sequences"), plansBefore + planReads);
+        QTRY_COMPARE(f.host.count("GET", "/sequences/library"), libraryBefore + libraryReads);
+        QVERIFY(fakeSettle());
+        QCOMPARE(menuFetches, menuBefore + 1);
+        QCOMPARE(f.host.count("GET", "/sequences"), plansBefore + planReads);
+        QCOMPARE(f.host.count("GET", "/sequences/library"), libraryBefore + libraryReads);
+        MenuCountsBus::instance().setFetchForTesting({});
     }
 
     // The read view's add reaches the open library once, through the change

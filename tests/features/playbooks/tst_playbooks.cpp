@@ -1,4 +1,5 @@
 #include "account_state/change_feed.h"
+#include "buses/menu_counts_bus.h"
 #include "features/playbooks/playbook_presentation.h"
 #include "features/playbooks/playbooks_pages.h"
 #include "features/playbooks/playbooks_view_models.h"
@@ -113,7 +114,11 @@ private Q_SLOTS:
         _confirmAnswer.reset();
         _pushResult.reset();
     }
-    void cleanup() { _f.reset(); }
+    void cleanup()
+    {
+        ChangeFeed::current().flush();
+        _f.reset();
+    }
 
     void bucketsFollowTheFirstLineOfWork_data()
     {
@@ -290,6 +295,89 @@ private Q_SLOTS:
         vm.summonAdd();
         QCOMPARE(_pushed, (QStringList { "/profile/playbooks/a%2F1", "/profile/playbooks/library" }));
         QCOMPARE(_composer, QStringList { "I have a playbook: " });
+    }
+
+    // One playbook write on one page: each other open page that shows
+    // playbooks (the playbooks page, the library) and the menu's counts
+    // read again once; the page that wrote shows the answer itself.
+    void aPlaybookWriteReachesTheOpenPagesOnce_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<int>("setupReads"); // GET /notes after the write
+        QTest::addColumn<QString>("title"); // what the playbooks page shows of "a/1" afterwards
+        QTest::newRow("taken on its read page") << "read" << 1 << "A";
+        QTest::newRow("edited on its reader page") << "reader" << 1 << "A, edited";
+        QTest::newRow("edited on the playbooks page") << "setup edit" << 0 << "A, edited";
+        QTest::newRow("removed on the playbooks page") << "setup delete" << 0 << "";
+    }
+    void aPlaybookWriteReachesTheOpenPagesOnce()
+    {
+        QFETCH(QString, writer);
+        QFETCH(int, setupReads);
+        QFETCH(QString, title);
+        auto title1 = std::make_shared<QString>(u"A"_s);
+        _f->api.on("GET", "/notes", [title1](const FakeRequest&, FakeResponder& r) {
+            QList<Json> notes;
+            if (!title1->isEmpty())
+                notes << noteJson("a/1", *title1, { "playbook:business" }, { "retail" });
+            r.reply(200, { { "Content-Type", "application/json" } }, json::dump(notesReply(notes)));
+        });
+        _f->api.onJson("GET", "/notes/library", 200, libraryReply({ libraryEntry("t", "T", "retail") }));
+        _f->api.onJson("POST", "/notes/library/:tag/import", 200,
+            Json { { "status", "success" }, { "data", Json::object() } });
+        _f->api.on("DELETE", "/notes/:id", [title1](const FakeRequest&, FakeResponder& r) {
+            title1->clear();
+            r.reply(200, { { "Content-Type", "application/json" } }, R"({"status":"success"})");
+        });
+        int menuFetches = 0;
+        MenuCountsBus::instance().setFetchForTesting([&menuFetches]() -> QCoro::Task<Json> {
+            ++menuFetches;
+            co_return Json { { "status", "ok" }, { "data", Json::object() } };
+        });
+        PlaybooksServices s = services();
+        // The edit sheet saves "A, edited" as the server would.
+        s.editSheet = [title1](Note note, NoteRepository*) -> QCoro::Task<std::optional<Note>> {
+            *title1 = u"A, edited"_s;
+            note.title = *title1;
+            co_return note;
+        };
+        _confirmAnswer = true;
+
+        PlaybooksSetupViewModel setup(s);
+        setup.start();
+        PlaybookLibraryViewModel library(s);
+        library.load();
+        QTRY_VERIFY(setup.state().sections.isSettled() && library.state().entries.isSettled());
+        QVERIFY(fakeSettle());
+        const int setupBefore = _f->api.count("GET", "/notes");
+        const int libraryBefore = _f->api.count("GET", "/notes/library");
+        const int menuBefore = menuFetches;
+        const PlaybookNoteEntry shown = setup.visibleEntries("retail").first();
+
+        std::unique_ptr<QObject> page;
+        if (writer == u"read") {
+            auto* read = new PlaybookReadViewModel(u"t"_s, library.entries().first(), s);
+            page.reset(read);
+            read->importPlaybook();
+        } else if (writer == u"reader") {
+            auto* reader = new PlaybookReaderViewModel(u"a/1"_s, shown, s);
+            page.reset(reader);
+            reader->edit();
+        } else if (writer == u"setup edit") {
+            setup.editEntry(shown);
+        } else {
+            setup.deleteEntry(shown);
+        }
+        QTRY_COMPARE(menuFetches, menuBefore + 1);
+        QTRY_COMPARE(_f->api.count("GET", "/notes/library"), libraryBefore + 1);
+        QTRY_COMPARE(_f->api.count("GET", "/notes"), setupBefore + setupReads);
+        QVERIFY(fakeSettle());
+        QCOMPARE(menuFetches, menuBefore + 1);
+        QCOMPARE(_f->api.count("GET", "/notes/library"), libraryBefore + 1);
+        QCOMPARE(_f->api.count("GET", "/notes"), setupBefore + setupReads);
+        const QList<PlaybookNoteEntry> rows = setup.visibleEntries("retail");
+        QCOMPARE(rows.isEmpty() ? QString() : rows.first().note.title, title);
+        MenuCountsBus::instance().setFetchForTesting({});
     }
 
     void theReaderKeepsAHeldEntry_data()

@@ -507,9 +507,19 @@ private Q_SLOTS:
                 { "subcategory", "General Supporter" }, { "message", nullptr }, { "skills", nullptr },
                 { "availability", nullptr } }));
 
+        // An open leaders list reads itself again once per support given or
+        // changed here; a refused pledge leaves it alone.
+        _f->net.api.onJson("GET", "/supporters/my-leaders", 200, success(Json::array()));
+        MyLeadersViewModel leaders(_f->services());
+        leaders.load();
+        QTRY_VERIFY(leaders.state().leaders.isSettled());
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 1);
+        FeedRecorder feed({ ChangeKind::supportedLeader });
         _f->net.api.onJson("POST", "/supporters/confirm", 200, success(Json { { "id", "rel-1" } }));
         vm.pledge();
         QTRY_VERIFY(vm.state().pledged);
+        QTRY_COMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 2);
         QCOMPARE(vm.successText(), QStringLiteral("You are now supporting Olivia Owner as a Goal Supporter"));
 
         _f->net.api.onJson("PUT", "/supporters/:id/relationship", 200, success(Json { { "id", "rel-1" } }));
@@ -521,6 +531,13 @@ private Q_SLOTS:
         QCOMPARE(upgrade.json(), (Json { { "supportLevel", "SENSITIVE" }, { "subcategory", "Office" } }));
         QCOMPARE(_f->sessionReloads, 1);
         QVERIFY(_f->shown.contains(QStringLiteral("success:Upgraded to Office Bot|")));
+        QTRY_COMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 3);
+        QVERIFY(fakeSettle());
+        QCOMPARE(_f->net.api.count("GET", "/supporters/my-leaders"), 3);
+        QCOMPARE(feed.changes,
+            QList<Change>(
+                { { ChangeKind::supportedLeader, QStringLiteral("user-owner"), ChangeWhat::created },
+                    { ChangeKind::supportedLeader, QStringLiteral("user-owner"), ChangeWhat::updated } }));
 
         vm.goHome();
         QTRY_COMPARE(_f->sessionReloads, 2);

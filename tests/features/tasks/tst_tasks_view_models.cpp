@@ -140,7 +140,13 @@ private Q_SLOTS:
         _pushAnswer = {};
         _pushed.clear();
     }
-    void cleanup() { _f.reset(); }
+    void cleanup()
+    {
+        // What a test published and the feed has not told yet reaches no
+        // page of the next test.
+        ChangeFeed::current().flush();
+        _f.reset();
+    }
 
     void statusPicker()
     {
@@ -159,12 +165,19 @@ private Q_SLOTS:
             { FakeReply::json(200, dataOf(taskJson("t/1", "BLOCKED"))),
                 FakeReply::json(200, Json::object()) });
         _faces.listAnswer = QString("BLOCKED");
+        FeedRecorder feed({ ChangeKind::task });
         const std::optional<Task> changed = runTask(pickers.pickStatus(task("t/1")));
         QVERIFY(changed);
         QCOMPARE(changed->status, QStringLiteral("BLOCKED"));
         QCOMPARE(_f->api.lastRequest().rawPath, QStringLiteral("/tasks/t%2F1/status"));
         QVERIFY(!runTask(pickers.pickStatus(task("t/1"))));
         QCOMPARE(_shown, QStringList({ "error:Could not change status" }));
+        // The written task reaches the other pages that show it (the tasks
+        // page under the task's page, the menu's counts); a failed write
+        // tells nothing.
+        ChangeFeed::current().flush();
+        QCOMPARE(feed.changes,
+            QList<Change>({ { ChangeKind::task, QStringLiteral("t/1"), ChangeWhat::updated } }));
 
         // Dismissed: nothing sent.
         _faces.listAnswer.reset();
@@ -232,7 +245,11 @@ private Q_SLOTS:
                 FakeReply::json(200, Json { { "data", nullptr } }), FakeReply::json(200, Json::object()) });
         TaskPickers pickers(services(), nullptr);
         _faces.dueAnswer = { DueDateAnswer::Kind::picked, QDate(2026, 3, 3) };
+        FeedRecorder feed({ ChangeKind::task });
         QVERIFY(runTask(pickers.pickDueDate(task("t1"))));
+        ChangeFeed::current().flush();
+        QCOMPARE(
+            feed.changes, QList<Change>({ { ChangeKind::task, QStringLiteral("t1"), ChangeWhat::updated } }));
         QCOMPARE_JSON(_f->api.lastRequest().json(), (Json { { "dueDate", "2026-03-03T12:00:00.000Z" } }));
         QVERIFY(!_faces.lastDialog->offersClear);
         QCOMPARE(_faces.lastDialog->initial, QDate(2026, 3, 11));

@@ -142,9 +142,16 @@ private Q_SLOTS:
         QCOMPARE(_asked.first().body, u"Remove \"Daily\" from tracking?"_s);
         QCOMPARE(_asked.first().title, u"Remove tracker"_s);
         _confirmAnswer = true;
+        FeedRecorder feed({ ChangeKind::tracker });
         vm.remove(item);
         QTRY_COMPARE(vm.state().refresh, 1);
         QCOMPARE(_toasts, QStringList { "ok:Removed \"Daily\" from tracking" });
+        // The profile hub under the list hears of it; the list itself starts
+        // over once, not again from the feed.
+        QTRY_COMPARE(
+            feed.changes, QList<Change>({ Change { ChangeKind::tracker, u"news"_s, ChangeWhat::deleted } }));
+        QVERIFY(fakeSettle());
+        QCOMPARE(vm.state().refresh, 1);
         JSON_EQ(Json::parse(_f->api.lastRequest().body.toStdString()), (Json { { "id", "f1" } }));
 
         _f->api.onJson("DELETE", "/tracking/reddit/:id", 500, Json { { "message", "boom" } });
@@ -154,6 +161,8 @@ private Q_SLOTS:
         QVERIFY(_toasts.last().startsWith(u"error:Failed to remove \"this item\"|"_s));
         QCOMPARE(reddit.state().refresh, 0);
         QCOMPARE(_f->api.lastRequest().rawPath, u"/tracking/reddit/r%2F1"_s);
+        QVERIFY(fakeSettle());
+        QCOMPARE(feed.changes.size(), 1); // a failed removal tells nothing
     }
 
     // Each tracked item shows as its platform's card: news (and any type

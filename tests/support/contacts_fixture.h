@@ -14,7 +14,19 @@
 // The feature's seam over a fake host, with recorders for what the view
 // models show and where they go.
 struct ContactsFixture {
-    NetFixture net;
+    ContactsFixture() = default;
+    // Over the fake host of another feature's fixture, started by its owner
+    // (a write on a contacts page read by a page of that feature).
+    explicit ContactsFixture(NetFixture& shared)
+        : _ownNet()
+        , net(shared)
+    { }
+
+private:
+    std::unique_ptr<NetFixture> _ownNet = std::make_unique<NetFixture>();
+
+public:
+    NetFixture& net = *_ownNet;
     RecordingPresenter recorder;
     QStringList& shown
         = recorder
