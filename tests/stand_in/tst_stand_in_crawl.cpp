@@ -697,8 +697,9 @@ private Q_SLOTS:
 
         // The second-version strategy draft's streams take the cadence its
         // sheet picks, and read it back in the streams list.
-        const std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
-            QStringLiteral("strategy v2 please"), QStringLiteral("int-1"), QStringLiteral("conv-1"));
+        const std::optional<Json> draft
+            = strategist_interrupts::strategistInterruptFor(_backend->worldOf(u"user-owner"_qs),
+                QStringLiteral("strategy v2 please"), QStringLiteral("int-1"), QStringLiteral("conv-1"));
         QVERIFY(draft);
         for (const Json& stream : array(draft->value("payload", Json()), "streams")) {
             const QString id = text(stream, "id");
@@ -893,6 +894,9 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, actingFor);
         const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
         const Json menu = call(who, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
         const Json contacts = call(who, "GET", u"/contacts/combined?limit=1"_qs).body.value("data", Json());
         QCOMPARE(menu.value("contacts", -1), contacts["pagination"].value("total", -2));
@@ -937,7 +941,28 @@ private Q_SLOTS:
         QCOMPARE(totals.value("due", qint64(-1)), due);
         QCOMPARE(totals.value("overdueCount", -1), overdueCount);
         const QString currency = text(totals, "currency");
-        QCOMPARE(text(call(who, "GET", u"/dashboard/cash-position"_qs).body, "currency"), currency);
+        const Json cash = call(who, "GET", u"/dashboard/cash-position"_qs).body;
+        QCOMPARE(text(cash, "currency"), currency);
+        // The cash position's receivables are the open invoices; its net is
+        // the balance and receivables less the payables; each series ends at
+        // its level; books that hold no invoice state no position.
+        const Json& levels = cash.value("levels", Json::object());
+        QCOMPARE(cash.value("anyKnown", false), totals.value("invoiced", qint64(0)) > 0);
+        qint64 net = 0;
+        if (cash.value("anyKnown", false)) {
+            QCOMPARE(levels.value("receivables", qint64(-1)), due + overdue);
+            net = levels.value("balance", qint64(0)) + levels.value("receivables", qint64(0))
+                - levels.value("payables", qint64(0));
+            QCOMPARE(levels.value("net", qint64(-1)), net);
+            QVERIFY(levels.value("payables", qint64(0)) > 0);
+            for (const char* level : { "balance", "receivables", "payables" }) {
+                const Json points = array(cash.value("series", Json::object()), level);
+                QVERIFY2(!points.empty(), level);
+                QCOMPARE(qint64(points.back().value("value", -1.0)), levels.value(level, qint64(-2)));
+            }
+        } else {
+            QVERIFY(array(cash.value("series", Json::object()), "balance").empty());
+        }
         const QString symbol = currency == u"INR" ? u"₹"_qs : currency == u"GBP" ? u"£"_qs : u"$"_qs;
         QStringList labels;
         for (const Json& row : array(invoices, "rows"))
@@ -1044,9 +1069,17 @@ private Q_SLOTS:
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
             } else if (text(data, "module") == u"cash_position") {
-                // Its figures are money in the business's currency.
-                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats"))
+                // Its figures are money in the business's currency, the cash
+                // position's and the invoices' own.
+                QHash<QString, QString> stated;
+                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats")) {
                     QVERIFY2(text(stat, "value").startsWith(symbol), qPrintable(text(stat, "value")));
+                    stated.insert(text(stat, "label"), text(stat, "value"));
+                }
+                QCOMPARE(stated.value(u"Owed to you"_qs), world.shortMoney(due + overdue));
+                QCOMPARE(stated.value(u"Overdue"_qs), world.shortMoney(overdue));
+                QCOMPARE(stated.value(u"Net position"_qs),
+                    cash.value("anyKnown", false) ? world.shortMoney(net) : QString());
             } else if (text(data, "module") == u"invoices") {
                 // The invoices tile's rows and its queue of reminders are the
                 // open invoices, the reminders the overdue ones', named as billed.
@@ -1068,6 +1101,74 @@ private Q_SLOTS:
 
     // No text a person reads on these routes is markup, a numbered
     // placeholder or a refused value offered as a choice.
+    // A chat's strategy drafts tell of the caller's world: its business by
+    // name, none of another world's words (a workspace that has told of no
+    // business walks the neighbourhood bakery), and the streams a second
+    // version offers are the caller's own, each taking the cadence its
+    // sheet picks.
+    void strategyDraftsAreTheWorlds_data() { addAccounts(); }
+    void strategyDraftsAreTheWorlds()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const auto draft = [&](const char* command) {
+            const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+                Json { { "command", command }, { "conversationId", "" } }, Host::ai);
+            for (const auto& [name, data] : events(turn.raw)) {
+                const Json* payload = data.is_object() ? json::find(data, "payload") : nullptr;
+                if (payload && data.value("type", std::string()) == "interrupt")
+                    return *payload;
+                for (const char* key : { "metadata", "interrupt" }) {
+                    const Json* inner = data.is_object() ? json::find(data, key) : nullptr;
+                    if (inner && inner->is_object() && json::find(*inner, "payload"))
+                        return inner->value("payload", Json());
+                }
+            }
+            return Json();
+        };
+        const Json first = draft("Draft a strategy for the next month");
+        QVERIFY2(first.is_object(), qPrintable(QString::fromUtf8(json::dump(first))));
+        const QString named = text(array(first, "subjects")[0], "proposedName");
+        QCOMPARE(named, world.business.name.isEmpty() ? u"Rivera Bakery"_qs : world.business.name);
+        const Json second = draft("strategy v2 please");
+        QVERIFY(second.is_object());
+        const QString said = QString::fromUtf8(json::dump(first) + json::dump(second));
+        static const QRegularExpression otherWorlds(
+            u"brunch|rivera|diners|sourdough|olivia|\\bward\\b|supporter|salon|\\beggs?\\b|retainer"_qs,
+            QRegularExpression::CaseInsensitiveOption);
+        static const QHash<QString, QString> ownWords { { u"bakery"_qs, u"sourdough|olivia|regulars"_qs },
+            { u"salon"_qs, u"salon|clients|colour|noor"_qs },
+            { u"poultry_farm"_qs, u"egg|buyers|poultry"_qs },
+            { u"campaign"_qs, u"ward|supporter|residents"_qs },
+            { u"consultancy"_qs, u"retainer|proposal|ada"_qs },
+            { QString(), u"brunch|rivera|diners|sourdough"_qs } };
+        QStringList foreign;
+        for (const QRegularExpressionMatch& m : otherWorlds.globalMatch(said)) {
+            const QString word = m.captured();
+            if (!QRegularExpression(
+                    ownWords.value(world.business.kind), QRegularExpression::CaseInsensitiveOption)
+                     .match(word)
+                     .hasMatch())
+                foreign << word;
+        }
+        QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join(u", ") + u" in " + said));
+        for (const Json& stream : array(second, "streams")) {
+            const QString id = text(stream, "id");
+            QCOMPARE(call(who, "PATCH", QStringLiteral("/bios/input-streams/") + id,
+                         Json { { "cadenceMinutes", 240 } })
+                         .status,
+                200);
+        }
+        if (const Json attach = second.value("attachToStrategy", Json()); attach.is_object()) {
+            const Json strategy = call(who, "GET", u"/strategies/"_qs + text(attach, "id")).body;
+            QCOMPARE(text(strategy.value("data", Json()), "name"), text(attach, "name"));
+        }
+    }
+
     void noTestTextWherePeopleRead_data() { addAccounts(); }
     void noTestTextWherePeopleRead()
     {

@@ -566,13 +566,15 @@ void registerChatRoutes(StandInBackend& backend)
         std::optional<Json> interrupt;
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (planningChat) {
-            interrupt = strategist_interrupts::strategistInterruptFor(QStringLiteral("strategy"),
-                QStringLiteral("int-") + QString::number(store->nextId++), conversationId);
+            interrupt = strategist_interrupts::strategistInterruptFor(backend.worldFor(caller, request),
+                QStringLiteral("strategy"), QStringLiteral("int-") + QString::number(store->nextId++),
+                conversationId);
             interruptText = strategist_interrupts::interruptTextFor(*interrupt);
         } else if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
-        } else if (std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
-                       command, QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
+        } else if (std::optional<Json> draft
+            = strategist_interrupts::strategistInterruptFor(backend.worldFor(caller, request), command,
+                QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
             // "strategy" or "strategy v2": a strategy draft to ratify.
             interruptText = strategist_interrupts::interruptTextFor(*draft);
             interrupt = std::move(draft);

@@ -583,22 +583,17 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     else if (module == "invoices")
         data["actionQueue"] = invoiceQueue(world);
     else if (module == "cash_position") {
-        // What the cash position page states: the receivables are the open
-        // invoices; the bank balance and payables are known of the owner's
-        // books alone (see business_routes.cpp).
-        qint64 receivables = 0, overdue = 0;
-        for (const StandInWorld::Invoice& invoice : world.invoices) {
-            receivables += invoice.paid ? 0 : invoice.amount;
-            overdue += world.overdue(invoice) ? invoice.amount : 0;
-        }
+        // What the cash position page states, from the same books: the net
+        // position where books are connected, what is owed and overdue.
+        const StandInWorld::CashPosition position = world.cashPosition();
         Json stats = Json::array();
-        if (world.leader == u"user-owner")
-            stats.push_back(Json { { "label", "Net position" },
-                { "value", world.shortMoney(qint64(1234567.6) + receivables - 312500).toStdString() } });
+        if (world.hasBooks())
+            stats.push_back(Json {
+                { "label", "Net position" }, { "value", world.shortMoney(position.net()).toStdString() } });
+        stats.push_back(Json {
+            { "label", "Owed to you" }, { "value", world.shortMoney(position.receivables).toStdString() } });
         stats.push_back(
-            Json { { "label", "Owed to you" }, { "value", world.shortMoney(receivables).toStdString() } });
-        stats.push_back(
-            Json { { "label", "Overdue" }, { "value", world.shortMoney(overdue).toStdString() } });
+            Json { { "label", "Overdue" }, { "value", world.shortMoney(position.overdue).toStdString() } });
         data["previewVisual"] = Json { { "kind", "statGrid" }, { "stats", stats } };
     } else if (module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
