@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -1994,10 +1996,57 @@ private Q_SLOTS:
     // The completion's figures are what the walk set up: the accounts the
     // leader holds (one connected on the way counts) and no call it never
     // locked in.
+    // The walk states its times in the walker's business's time zone (a
+    // London business's in London's), until the leader picks another on
+    // the watch plan.
+    void walkStatesTheWorldsTimeZone_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("zone"); // the business's; empty: as seeded
+        QTest::addColumn<QString>("label");
+        QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString() << u"India (IST)"_qs;
+        QTest::newRow("poultry farm") << u"farm@vesk.local"_qs << QString() << u"India (IST)"_qs;
+        QTest::newRow("a London shop")
+            << u"newleader@vesk.local"_qs << u"Europe/London"_qs << u"UK (GMT/BST)"_qs;
+    }
+    void walkStatesTheWorldsTimeZone()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, zone);
+        QFETCH(QString, label);
+        restart();
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        StandInWorld& world = _backend->worldOf(account->id);
+        if (!zone.isEmpty())
+            world.business.timeZone = zone;
+        const Who who { email, QString() };
+        const auto stated = [&] {
+            QStringList out;
+            for (const char* plan : { "/onboarding/watch-plan", "/onboarding/tracking-plan" }) {
+                call(who, "GET", QString::fromLatin1(plan)); // the first read warms it
+                const Json data = call(who, "GET", QString::fromLatin1(plan)).body.value("data", Json());
+                const Json tz = data.value("timezone", Json());
+                out << (tz.is_object() ? text(tz, "iana") + u' ' + text(tz, "label")
+                                       : text(data, "timezone") + u' ' + text(data, "timezoneRegionLabel"));
+            }
+            return out;
+        };
+        const QString expected = world.business.timeZone + u' ' + label;
+        QCOMPARE(stated(), (QStringList { expected, expected }));
+        // A zone picked on the watch plan is the one stated from then on.
+        QCOMPARE(
+            call(who, "PUT", u"/user/profile"_qs, Json { { "timezone", "America/New_York" } }).status, 200);
+        const QString picked = u"America/New_York US Eastern (EST/EDT)"_qs;
+        QCOMPARE(stated(), (QStringList { picked, picked }));
+    }
+
     void completionCountsWhatWasSetUp()
     {
         restart();
         const Who leader { u"newleader@vesk.local"_qs, QString() };
+        // A business in London: the first morning report is at eight there.
+        _backend->worldOf(u"user-new-leader"_qs).business.timeZone = u"Europe/London"_qs;
         const auto connected = [&] {
             int n = 0;
             for (const Json& c :
@@ -2043,6 +2092,10 @@ private Q_SLOTS:
         // Every beat skipped: nothing picked to watch, no stream committed.
         QCOMPARE(done.body.value("subjectsCount", -1), 0);
         QCOMPARE(done.body.value("streamsCount", -1), 0);
+        const QDateTime briefing
+            = QDateTime::fromString(text(done.body, "firstBriefingAt"), Qt::ISODateWithMs);
+        QVERIFY2(briefing.isValid(), qPrintable(text(done.body, "firstBriefingAt")));
+        QCOMPARE(briefing.toTimeZone(QTimeZone("Europe/London")).time(), QTime(8, 0));
 
         // The goals the focus step inferred of the places picked are the
         // leader's: Goals lists them, the menu counts them, and a change to
