@@ -1171,6 +1171,54 @@ private Q_SLOTS:
         }
     }
 
+    // A chat turn's answer and the summary document it makes tell of the
+    // caller's week, the same rows in both, in no other world's words.
+    void chatAnswersAreTheWorlds_data() { addAccounts(); }
+    void chatAnswersAreTheWorlds()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+            Json { { "command", "Plan my week" }, { "conversationId", "" } }, Host::ai);
+        QString answer, steps, document;
+        for (const auto& [name, data] : events(turn.raw)) {
+            if (!data.is_object())
+                continue; // the closing "[DONE]"
+            const Json metadata = data.value("metadata", Json::object());
+            if (!metadata.is_object())
+                continue;
+            if (text(metadata, "type") == u"llm_token")
+                answer += text(data, "text");
+            steps += text(metadata, "message") + u' ' + text(metadata.value("data", Json()), "title") + u' ';
+            for (const Json& artifact : array(metadata, "artifacts")) {
+                if (text(artifact, "fileName") == u"weekly-summary.md")
+                    document = QString::fromUtf8(
+                        call(who, "GET", u"/stand-in/artifacts/"_qs + text(artifact, "artifactId")).raw);
+            }
+        }
+        QVERIFY2(!document.isEmpty(), qPrintable(answer));
+        // Each row of the document is a row of the answer's table.
+        static const QRegularExpression row(
+            u"^\\| ([^|]+) \\| (\\d+) \\|"_qs, QRegularExpression::MultilineOption);
+        QStringList documented, answered;
+        for (const QRegularExpressionMatch& m : row.globalMatch(document))
+            documented << m.captured(1) + u'=' + m.captured(2);
+        for (const QRegularExpressionMatch& m : row.globalMatch(answer))
+            answered << m.captured(1) + u'=' + m.captured(2);
+        QCOMPARE(documented.size(), 3);
+        QCOMPARE(answered, documented);
+        const bool campaign = world.business.kind == u"campaign";
+        const QRegularExpression foreign(
+            campaign ? u"\\border|wholesale|counter"_qs : u"supporter|resident|\\bward\\b"_qs,
+            QRegularExpression::CaseInsensitiveOption);
+        const QString said = answer + u' ' + steps + u' ' + document;
+        QVERIFY2(!foreign.match(said).hasMatch(), qPrintable(said));
+    }
+
     void noTestTextWherePeopleRead_data() { addAccounts(); }
     void noTestTextWherePeopleRead()
     {

@@ -786,6 +786,38 @@ void StandInWorld::seedUpdates()
     }
 }
 
+const StandInWorld* StandInWorlds::holding(const QString& documentId) const
+{
+    // A turn's files ("art-7-2") belong to the turn's document ("art-7").
+    const QStringList parts = documentId.split(u'-');
+    const QString turn = parts.size() > 2 ? parts.mid(0, 2).join(u'-') : documentId;
+    for (const std::shared_ptr<StandInWorld>& world : _worlds) {
+        if (world->documents.contains(documentId) || world->documents.contains(turn))
+            return world.get();
+    }
+    return nullptr;
+}
+
+StandInWorld::Week StandInWorld::week() const
+{
+    const QString& kind = business.kind;
+    if (kind == u"salon")
+        return { "weekly bookings", "Bookings", { { "Walk-ins", 18 }, { "Online", 41 }, { "Bridal", 3 } },
+            "Follow up with the clients due a colour" };
+    if (kind == u"poultry_farm")
+        return { "weekly egg orders", "Trays", { { "Shops", 420 }, { "Hotels", 260 }, { "Restaurants", 85 } },
+            "Follow up with the hotels' buyers" };
+    if (kind == u"campaign")
+        return { "weekly sign-ups", "Supporters",
+            { { "Door to door", 96 }, { "Online", 58 }, { "Events", 31 } },
+            "Follow up with the residents who raised a concern" };
+    if (kind == u"consultancy")
+        return { "weekly enquiries", "Enquiries", { { "Referrals", 4 }, { "Website", 3 }, { "LinkedIn", 2 } },
+            "Follow up on the open proposal" };
+    return { "weekly orders", "Orders", { { "Counter", 212 }, { "Online", 64 }, { "Wholesale", 34 } },
+        "Follow up with the wholesale buyers" };
+}
+
 StandInWorld& StandInWorlds::of(const QString& leader, const QString& ownerName)
 {
     std::shared_ptr<StandInWorld>& world = _worlds[leader];

@@ -212,6 +212,16 @@ public:
     // "₹4.1L", "₹85.5K", "£1.2K": an amount in a few characters.
     QString shortMoney(qint64 amount) const;
 
+    // The week the assistant's scripted answer tells of: what the business
+    // counts, by channel, and the next step it suggests.
+    struct Week {
+        std::string measure; // "weekly orders"
+        std::string column; // "Orders"
+        std::vector<std::pair<std::string, int>> channels; // channel, count
+        std::string nextStep;
+    };
+    Week week() const;
+
     // What the business took on `isoDate` ("2027-01-02"), in its currency;
     // the daily reports' list and each day's report state this one figure.
     qint64 dayRevenue(const QString& isoDate) const;
@@ -337,6 +347,9 @@ public:
     // `ownerName`: the leader's name, for a world made now.
     StandInWorld& of(const QString& leader, const QString& ownerName = QString());
     bool has(const QString& leader) const { return _worlds.contains(leader); }
+    // The world whose chat turns made the document `id` ("art-7", "art-7-2"):
+    // nothing when none did.
+    const StandInWorld* holding(const QString& documentId) const;
 
 private:
     QHash<QString, std::shared_ptr<StandInWorld>> _worlds;
