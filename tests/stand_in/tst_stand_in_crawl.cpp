@@ -134,10 +134,12 @@ void collectTestText(const Json& json, const QString& at, QStringList& out)
                        "playbook|note|project|strategy|plan|report|routine|sequence) \\d+$)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression filler(
-        QStringLiteral("^Try: |one thing moved|another stayed"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^Try: |one thing moved|another stayed|^Notes for:"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QStringList read { QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("label"),
         QStringLiteral("headline"), QStringLiteral("name"), QStringLiteral("customerName"),
-        QStringLiteral("source"), QStringLiteral("subtitle"), QStringLiteral("bullets") };
+        QStringLiteral("source"), QStringLiteral("subtitle"), QStringLiteral("bullets"),
+        QStringLiteral("description") };
     if (json.is_object()) {
         for (auto it = json.begin(); it != json.end(); ++it) {
             const QString key = QString::fromStdString(it.key());
@@ -1070,6 +1072,10 @@ private Q_SLOTS:
             } else if (text(data, "module") == u"customers") {
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            } else if (text(data, "module") == u"tasks" && tile.value("overdueCount", 0) > 0) {
+                // An "Overdue Tasks" tile lists as many as it counts.
+                const int shown = int(array(tile, "previewItems").size()) + tile.value("previewRemainder", 0);
+                QCOMPARE(shown, tile.value("overdueCount", -1));
             } else if (text(data, "module") == u"cash_position") {
                 // Its figures are money in the business's currency, the cash
                 // position's and the invoices' own.

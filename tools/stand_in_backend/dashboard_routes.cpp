@@ -225,9 +225,23 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
                 rows.push_back(world.billedName(*contact));
         }
     } else if (module == "tasks") {
-        // The open top-level tasks, the most pressing first.
-        for (const Json& t : openTasks(world))
-            rows.push_back(t.value("title", std::string()));
+        // The tasks the tile speaks of: the overdue ones while any is (the
+        // tile is "Overdue Tasks", counting them), else the blocked ones,
+        // else every open one, the most pressing first.
+        const std::string today
+            = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+        std::vector<std::string> overdue, blocked, open;
+        for (const Json& t : openTasks(world)) {
+            const std::string title = t.value("title", std::string());
+            const std::string due
+                = t.value("dueDate", Json()).is_string() ? t["dueDate"].get<std::string>() : "";
+            if (!due.empty() && due < today)
+                overdue.push_back(title);
+            if (t.value("status", std::string()) == "BLOCKED")
+                blocked.push_back(title);
+            open.push_back(title);
+        }
+        rows = !overdue.empty() ? overdue : !blocked.empty() ? blocked : open;
     } else if (module == "invoices") {
         // The open invoices not yet due; the overdue ones are the tile's
         // queue of reminders (invoiceQueue()).
