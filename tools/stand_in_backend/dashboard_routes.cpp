@@ -39,6 +39,12 @@ const char* const kModules[] = { "tasks", "calendar", "analytics", "conversation
     "restaurant_inventory", "restaurant_revenue", "retail_bills", "retail_inventory", "retail_attendance",
     "hospital_census", "hospital_pharmacy_inventory", "salon_retail_shelf", "bookings", "floor_pulse" };
 
+// A moment `hours` before now, as the stream states its times.
+std::string hoursBefore(int hours)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-3600LL * hours).toString(Qt::ISODate).toStdString();
+}
+
 QString areaOf(const std::string& module)
 {
     static const QHash<QString, QString> areas { { "invoices", "money" }, { "cash_position", "money" },
@@ -361,7 +367,7 @@ Json actionQueue(const std::string& module, int n, const StandInWorld& world)
                 std::size_t(i) <= world.contacts.size()
                     ? world.contacts[std::size_t(world.contacts.size() - i)].value("name", std::string())
                     : std::string("A neighbour") },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", replies->replies[i - 1].context },
+            { "sourceTimestamp", hoursBefore(2) }, { "context", replies->replies[i - 1].context },
             { "draft", replies->replies[i - 1].draft }, { "contextStatus", "sufficient" } });
     return Json { { "items", items },
         { "bulkOperators",
@@ -384,7 +390,7 @@ Json invoiceQueue(const StandInWorld& world)
         const int days = -invoice.dueInDays;
         const std::string late = std::to_string(days) + (days == 1 ? " day" : " days");
         items.push_back(Json { { "id", "pa-invoices-" + std::to_string(items.size() + 1) },
-            { "source", invoice.customerName }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "source", invoice.customerName }, { "sourceTimestamp", hoursBefore(2) },
             { "context", number + " for " + amount + " is " + late + " overdue" },
             { "draft",
                 "Hello, a friendly reminder that " + (invoice.number.empty() ? "our invoice" : number)
@@ -408,15 +414,14 @@ Json decisionQueue(const StandInWorld& world)
         Json { { "channel", "email" }, { "label", "Email" } },
         Json { { "channel", "voice" }, { "artifactKind", "call_note" }, { "label", "Call" } } });
     Json items = Json::array({
-        Json { { "id", "pa-dash-legacy" }, { "source", "Priya Shah" },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+        Json { { "id", "pa-dash-legacy" }, { "source", "Priya Shah" }, { "sourceTimestamp", hoursBefore(2) },
             { "context", "Asked whether Saturday is still on" },
             { "draft", "Yes, Saturday at 10 is still on." }, { "payload", { { "vip", true } } } },
         Json { { "id", "pa-dash-options" }, { "source", "Northwind Ltd" },
-            { "sourceTimestamp", "2026-01-05T08:00:00Z" }, { "phase", "options" },
+            { "sourceTimestamp", hoursBefore(3) }, { "phase", "options" },
             { "situation", "Invoice #88 is 30 days overdue" }, { "options", channels } },
         Json { { "id", "pa-dash-drafted" }, { "source", "Sam Okafor" },
-            { "sourceTimestamp", "2026-01-04T16:00:00Z" }, { "phase", "drafted" },
+            { "sourceTimestamp", hoursBefore(19) }, { "phase", "drafted" },
             { "situation", "Follow up on the catering quote" }, { "chosenChannel", "email" },
             { "options", channels }, { "draftSubject", "Your catering quote" },
             { "draft", "Hi Sam, just checking whether the quote works for you." },
@@ -568,7 +573,7 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     else if (module == "mentions_dossier")
         data.update(Json { { "hasReport", true },
             { "latestReport",
-                { { "completedAt", "2026-01-04T18:00:00Z" }, { "totalMentions", 12 },
+                { { "completedAt", hoursBefore(14) }, { "totalMentions", 12 },
                     { "counters",
                         { { "urgent", 2 },
                             { "bySentiment", { { "positive", 5 }, { "negative", 3 } } } } } } } });
@@ -639,7 +644,8 @@ QByteArray moduleEvent(const std::string& module, const StandInWorld& world)
     return sseEvent("module-update",
         Json { { "module", module }, { "shapeId", module + ".default" },
             { "data", moduleData(module, world) }, { "hash", "h-" + module + "-1" },
-            { "computedAt", "2026-01-05T09:00:00.000Z" }, { "fromCache", false } });
+            { "computedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() },
+            { "fromCache", false } });
 }
 
 StandInReply eventStream(const QByteArray& body)

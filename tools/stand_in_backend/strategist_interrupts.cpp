@@ -125,18 +125,18 @@ std::optional<Json> strategistInterruptFor(const StandInWorld& world, const QStr
     }
     const QString name
         = world.business.name.isEmpty() ? QStringLiteral("Rivera Bakery") : world.business.name;
-    std::string handle = StandInWorld::findingsFor(world.business.kind).ownHandle;
-    if (!handle.empty() && handle.front() == '@')
-        handle.erase(0, 1);
+    // The business's own site (the host of the blog research finds).
+    std::string site = StandInWorld::findingsFor(world.business.kind).blogSite;
+    site = site.substr(0, site.find('/'));
     interrupt["payloadKind"] = "strategy-draft-v1";
     interrupt["payload"] = Json { { "conversationId", json::toStd(conversationId) },
         { "goalSummary", goalSummary }, { "narrative", words.narrative },
         { "subjects",
             Json::array({ Json { { "proposalId", "s1" }, { "proposedName", json::toStd(name) },
                 { "category", "BUSINESS" },
-                { "reasoning", std::string("Your own accounts show what ") + words.people + " see first." },
+                { "reasoning", std::string("Your own site shows what ") + words.people + " see first." },
                 { "identifiers",
-                    { { "twitter", handle },
+                    { { "website", site },
                         { "keywords", Json::array({ words.keywords[0], words.keywords[1] }) } } } } }) },
         { "decisions",
             Json::array({ Json { { "proposalId", "d1" }, { "name", words.decision },
