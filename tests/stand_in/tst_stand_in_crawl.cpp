@@ -1088,6 +1088,15 @@ private Q_SLOTS:
                 QCOMPARE(stated.value(u"Overdue"_qs), world.shortMoney(overdue));
                 QCOMPARE(stated.value(u"Net position"_qs),
                     cash.value("anyKnown", false) ? world.shortMoney(net) : QString());
+                // Its rows state the page's levels.
+                if (cash.value("anyKnown", false)) {
+                    QStringList rowLevels, pageLevels;
+                    for (const Json& item : array(tile, "previewItems"))
+                        rowLevels << text(item.value("trailing", Json::object()), "value");
+                    for (const char* level : { "balance", "receivables", "payables" })
+                        pageLevels << world.shortMoney(levels.value(level, qint64(0)));
+                    QCOMPARE(rowLevels, pageLevels);
+                }
             } else if (text(data, "module") == u"invoices") {
                 // The invoices tile's rows and its queue of reminders are the
                 // open invoices, the reminders the overdue ones', named as billed.

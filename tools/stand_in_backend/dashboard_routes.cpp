@@ -613,6 +613,13 @@ Json moduleData(const std::string& module, const StandInWorld& world)
             { "label", "Owed to you" }, { "value", world.shortMoney(position.receivables).toStdString() } });
         stats.push_back(
             Json { { "label", "Overdue" }, { "value", world.shortMoney(position.overdue).toStdString() } });
+        // Its rows (the balance, what is owed to the business and what it
+        // owes) each state their level.
+        const qint64 levels[] = { position.balance, position.receivables, position.payables };
+        Json& rows = data["previewItems"];
+        for (std::size_t i = 0; world.hasBooks() && rows.is_array() && i < rows.size() && i < 3; ++i)
+            rows[i]["trailing"]
+                = Json { { "kind", "badge" }, { "value", world.shortMoney(levels[i]).toStdString() } };
         data["previewVisual"] = Json { { "kind", "statGrid" }, { "stats", stats } };
     } else if (module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
