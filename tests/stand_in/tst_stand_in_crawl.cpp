@@ -1234,6 +1234,31 @@ private Q_SLOTS:
         QVERIFY2(!foreign.match(said).hasMatch(), qPrintable(said));
     }
 
+    // A check-in the chat proposes keeps its times in the leader's zone.
+    void checkInsAreInTheLeadersZone_data() { addAccounts(); }
+    void checkInsAreInTheLeadersZone()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+            Json { { "command", "Add a check-in for the morning news" }, { "conversationId", "" } },
+            Host::ai);
+        QStringList zones;
+        for (const auto& [name, data] : events(turn.raw)) {
+            if (!data.is_object() || text(data, "type") != u"interrupt")
+                continue;
+            const Json spec = data.value("metadata", Json::object())
+                                  .value("payload", Json::object())
+                                  .value("spec", Json::object());
+            zones << text(spec, "timezone");
+        }
+        QCOMPARE(zones, QStringList { world.business.timeZone });
+    }
+
     void noTestTextWherePeopleRead_data() { addAccounts(); }
     void noTestTextWherePeopleRead()
     {

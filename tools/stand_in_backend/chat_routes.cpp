@@ -593,8 +593,9 @@ void registerChatRoutes(StandInBackend& backend)
             // "strategy" or "strategy v2": a strategy draft to ratify.
             interruptText = strategist_interrupts::interruptTextFor(*draft);
             interrupt = std::move(draft);
-        } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(
-                       command, QStringLiteral("int-") + QString::number(store->nextId++))) {
+        } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(command,
+                       QStringLiteral("int-") + QString::number(store->nextId++),
+                       backend.worldFor(caller, request).business.timeZone)) {
             // A proposal or approval card for a keyword of the text.
             interruptText = proposal_interrupts::interruptTextFor(*proposal);
             interrupt = std::move(proposal);
