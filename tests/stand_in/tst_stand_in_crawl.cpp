@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -132,10 +134,12 @@ void collectTestText(const Json& json, const QString& at, QStringList& out)
                        "playbook|note|project|strategy|plan|report|routine|sequence) \\d+$)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression filler(
-        QStringLiteral("^Try: |one thing moved|another stayed"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^Try: |one thing moved|another stayed|^Notes for:"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QStringList read { QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("label"),
         QStringLiteral("headline"), QStringLiteral("name"), QStringLiteral("customerName"),
-        QStringLiteral("source"), QStringLiteral("subtitle"), QStringLiteral("bullets") };
+        QStringLiteral("source"), QStringLiteral("subtitle"), QStringLiteral("bullets"),
+        QStringLiteral("description") };
     if (json.is_object()) {
         for (auto it = json.begin(); it != json.end(); ++it) {
             const QString key = QString::fromStdString(it.key());
@@ -697,8 +701,9 @@ private Q_SLOTS:
 
         // The second-version strategy draft's streams take the cadence its
         // sheet picks, and read it back in the streams list.
-        const std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
-            QStringLiteral("strategy v2 please"), QStringLiteral("int-1"), QStringLiteral("conv-1"));
+        const std::optional<Json> draft
+            = strategist_interrupts::strategistInterruptFor(_backend->worldOf(u"user-owner"_qs),
+                QStringLiteral("strategy v2 please"), QStringLiteral("int-1"), QStringLiteral("conv-1"));
         QVERIFY(draft);
         for (const Json& stream : array(draft->value("payload", Json()), "streams")) {
             const QString id = text(stream, "id");
@@ -893,6 +898,9 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, actingFor);
         const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
         const Json menu = call(who, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
         const Json contacts = call(who, "GET", u"/contacts/combined?limit=1"_qs).body.value("data", Json());
         QCOMPARE(menu.value("contacts", -1), contacts["pagination"].value("total", -2));
@@ -937,7 +945,28 @@ private Q_SLOTS:
         QCOMPARE(totals.value("due", qint64(-1)), due);
         QCOMPARE(totals.value("overdueCount", -1), overdueCount);
         const QString currency = text(totals, "currency");
-        QCOMPARE(text(call(who, "GET", u"/dashboard/cash-position"_qs).body, "currency"), currency);
+        const Json cash = call(who, "GET", u"/dashboard/cash-position"_qs).body;
+        QCOMPARE(text(cash, "currency"), currency);
+        // The cash position's receivables are the open invoices; its net is
+        // the balance and receivables less the payables; each series ends at
+        // its level; books that hold no invoice state no position.
+        const Json& levels = cash.value("levels", Json::object());
+        QCOMPARE(cash.value("anyKnown", false), totals.value("invoiced", qint64(0)) > 0);
+        qint64 net = 0;
+        if (cash.value("anyKnown", false)) {
+            QCOMPARE(levels.value("receivables", qint64(-1)), due + overdue);
+            net = levels.value("balance", qint64(0)) + levels.value("receivables", qint64(0))
+                - levels.value("payables", qint64(0));
+            QCOMPARE(levels.value("net", qint64(-1)), net);
+            QVERIFY(levels.value("payables", qint64(0)) > 0);
+            for (const char* level : { "balance", "receivables", "payables" }) {
+                const Json points = array(cash.value("series", Json::object()), level);
+                QVERIFY2(!points.empty(), level);
+                QCOMPARE(qint64(points.back().value("value", -1.0)), levels.value(level, qint64(-2)));
+            }
+        } else {
+            QVERIFY(array(cash.value("series", Json::object()), "balance").empty());
+        }
         const QString symbol = currency == u"INR" ? u"₹"_qs : currency == u"GBP" ? u"£"_qs : u"$"_qs;
         QStringList labels;
         for (const Json& row : array(invoices, "rows"))
@@ -1043,10 +1072,31 @@ private Q_SLOTS:
             } else if (text(data, "module") == u"customers") {
                 QCOMPARE(tile.value("activeCount", -1), active);
                 QCOMPARE(tile.value("atRiskCount", -1), atRisk);
+            } else if (text(data, "module") == u"tasks" && tile.value("overdueCount", 0) > 0) {
+                // An "Overdue Tasks" tile lists as many as it counts.
+                const int shown = int(array(tile, "previewItems").size()) + tile.value("previewRemainder", 0);
+                QCOMPARE(shown, tile.value("overdueCount", -1));
             } else if (text(data, "module") == u"cash_position") {
-                // Its figures are money in the business's currency.
-                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats"))
+                // Its figures are money in the business's currency, the cash
+                // position's and the invoices' own.
+                QHash<QString, QString> stated;
+                for (const Json& stat : array(tile.value("previewVisual", Json::object()), "stats")) {
                     QVERIFY2(text(stat, "value").startsWith(symbol), qPrintable(text(stat, "value")));
+                    stated.insert(text(stat, "label"), text(stat, "value"));
+                }
+                QCOMPARE(stated.value(u"Owed to you"_qs), world.shortMoney(due + overdue));
+                QCOMPARE(stated.value(u"Overdue"_qs), world.shortMoney(overdue));
+                QCOMPARE(stated.value(u"Net position"_qs),
+                    cash.value("anyKnown", false) ? world.shortMoney(net) : QString());
+                // Its rows state the page's levels.
+                if (cash.value("anyKnown", false)) {
+                    QStringList rowLevels, pageLevels;
+                    for (const Json& item : array(tile, "previewItems"))
+                        rowLevels << text(item.value("trailing", Json::object()), "value");
+                    for (const char* level : { "balance", "receivables", "payables" })
+                        pageLevels << world.shortMoney(levels.value(level, qint64(0)));
+                    QCOMPARE(rowLevels, pageLevels);
+                }
             } else if (text(data, "module") == u"invoices") {
                 // The invoices tile's rows and its queue of reminders are the
                 // open invoices, the reminders the overdue ones', named as billed.
@@ -1068,6 +1118,147 @@ private Q_SLOTS:
 
     // No text a person reads on these routes is markup, a numbered
     // placeholder or a refused value offered as a choice.
+    // A chat's strategy drafts tell of the caller's world: its business by
+    // name, none of another world's words (a workspace that has told of no
+    // business walks the neighbourhood bakery), and the streams a second
+    // version offers are the caller's own, each taking the cadence its
+    // sheet picks.
+    void strategyDraftsAreTheWorlds_data() { addAccounts(); }
+    void strategyDraftsAreTheWorlds()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const auto draft = [&](const char* command) {
+            const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+                Json { { "command", command }, { "conversationId", "" } }, Host::ai);
+            for (const auto& [name, data] : events(turn.raw)) {
+                const Json* payload = data.is_object() ? json::find(data, "payload") : nullptr;
+                if (payload && data.value("type", std::string()) == "interrupt")
+                    return *payload;
+                for (const char* key : { "metadata", "interrupt" }) {
+                    const Json* inner = data.is_object() ? json::find(data, key) : nullptr;
+                    if (inner && inner->is_object() && json::find(*inner, "payload"))
+                        return inner->value("payload", Json());
+                }
+            }
+            return Json();
+        };
+        const Json first = draft("Draft a strategy for the next month");
+        QVERIFY2(first.is_object(), qPrintable(QString::fromUtf8(json::dump(first))));
+        const QString named = text(array(first, "subjects")[0], "proposedName");
+        QCOMPARE(named, world.business.name.isEmpty() ? u"Rivera Bakery"_qs : world.business.name);
+        const Json second = draft("strategy v2 please");
+        QVERIFY(second.is_object());
+        const QString said = QString::fromUtf8(json::dump(first) + json::dump(second));
+        static const QRegularExpression otherWorlds(
+            u"brunch|rivera|diners|sourdough|olivia|\\bward\\b|supporter|salon|\\beggs?\\b|retainer"_qs,
+            QRegularExpression::CaseInsensitiveOption);
+        static const QHash<QString, QString> ownWords { { u"bakery"_qs, u"sourdough|olivia|regulars"_qs },
+            { u"salon"_qs, u"salon|clients|colour|noor"_qs },
+            { u"poultry_farm"_qs, u"egg|buyers|poultry"_qs },
+            { u"campaign"_qs, u"ward|supporter|residents"_qs },
+            { u"consultancy"_qs, u"retainer|proposal|ada"_qs },
+            { QString(), u"brunch|rivera|diners|sourdough"_qs } };
+        QStringList foreign;
+        for (const QRegularExpressionMatch& m : otherWorlds.globalMatch(said)) {
+            const QString word = m.captured();
+            if (!QRegularExpression(
+                    ownWords.value(world.business.kind), QRegularExpression::CaseInsensitiveOption)
+                     .match(word)
+                     .hasMatch())
+                foreign << word;
+        }
+        QVERIFY2(foreign.isEmpty(), qPrintable(foreign.join(u", ") + u" in " + said));
+        for (const Json& stream : array(second, "streams")) {
+            const QString id = text(stream, "id");
+            QCOMPARE(call(who, "PATCH", QStringLiteral("/bios/input-streams/") + id,
+                         Json { { "cadenceMinutes", 240 } })
+                         .status,
+                200);
+        }
+        if (const Json attach = second.value("attachToStrategy", Json()); attach.is_object()) {
+            const Json strategy = call(who, "GET", u"/strategies/"_qs + text(attach, "id")).body;
+            QCOMPARE(text(strategy.value("data", Json()), "name"), text(attach, "name"));
+        }
+    }
+
+    // A chat turn's answer and the summary document it makes tell of the
+    // caller's week, the same rows in both, in no other world's words.
+    void chatAnswersAreTheWorlds_data() { addAccounts(); }
+    void chatAnswersAreTheWorlds()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+            Json { { "command", "Plan my week" }, { "conversationId", "" } }, Host::ai);
+        QString answer, steps, document;
+        for (const auto& [name, data] : events(turn.raw)) {
+            if (!data.is_object())
+                continue; // the closing "[DONE]"
+            const Json metadata = data.value("metadata", Json::object());
+            if (!metadata.is_object())
+                continue;
+            if (text(metadata, "type") == u"llm_token")
+                answer += text(data, "text");
+            steps += text(metadata, "message") + u' ' + text(metadata.value("data", Json()), "title") + u' ';
+            for (const Json& artifact : array(metadata, "artifacts")) {
+                if (text(artifact, "fileName") == u"weekly-summary.md")
+                    document = QString::fromUtf8(
+                        call(who, "GET", u"/stand-in/artifacts/"_qs + text(artifact, "artifactId")).raw);
+            }
+        }
+        QVERIFY2(!document.isEmpty(), qPrintable(answer));
+        // Each row of the document is a row of the answer's table.
+        static const QRegularExpression row(
+            u"^\\| ([^|]+) \\| (\\d+) \\|"_qs, QRegularExpression::MultilineOption);
+        QStringList documented, answered;
+        for (const QRegularExpressionMatch& m : row.globalMatch(document))
+            documented << m.captured(1) + u'=' + m.captured(2);
+        for (const QRegularExpressionMatch& m : row.globalMatch(answer))
+            answered << m.captured(1) + u'=' + m.captured(2);
+        QCOMPARE(documented.size(), 3);
+        QCOMPARE(answered, documented);
+        const bool campaign = world.business.kind == u"campaign";
+        const QRegularExpression foreign(
+            campaign ? u"\\border|wholesale|counter"_qs : u"supporter|resident|\\bward\\b"_qs,
+            QRegularExpression::CaseInsensitiveOption);
+        const QString said = answer + u' ' + steps + u' ' + document;
+        QVERIFY2(!foreign.match(said).hasMatch(), qPrintable(said));
+    }
+
+    // A check-in the chat proposes keeps its times in the leader's zone.
+    void checkInsAreInTheLeadersZone_data() { addAccounts(); }
+    void checkInsAreInTheLeadersZone()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        const Who who { email, actingFor };
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
+            Json { { "command", "Add a check-in for the morning news" }, { "conversationId", "" } },
+            Host::ai);
+        QStringList zones;
+        for (const auto& [name, data] : events(turn.raw)) {
+            if (!data.is_object() || text(data, "type") != u"interrupt")
+                continue;
+            const Json spec = data.value("metadata", Json::object())
+                                  .value("payload", Json::object())
+                                  .value("spec", Json::object());
+            zones << text(spec, "timezone");
+        }
+        QCOMPARE(zones, QStringList { world.business.timeZone });
+    }
+
     void noTestTextWherePeopleRead_data() { addAccounts(); }
     void noTestTextWherePeopleRead()
     {
@@ -1893,10 +2084,57 @@ private Q_SLOTS:
     // The completion's figures are what the walk set up: the accounts the
     // leader holds (one connected on the way counts) and no call it never
     // locked in.
+    // The walk states its times in the walker's business's time zone (a
+    // London business's in London's), until the leader picks another on
+    // the watch plan.
+    void walkStatesTheWorldsTimeZone_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("zone"); // the business's; empty: as seeded
+        QTest::addColumn<QString>("label");
+        QTest::newRow("campaign") << u"planner@vesk.local"_qs << QString() << u"India (IST)"_qs;
+        QTest::newRow("poultry farm") << u"farm@vesk.local"_qs << QString() << u"India (IST)"_qs;
+        QTest::newRow("a London shop")
+            << u"newleader@vesk.local"_qs << u"Europe/London"_qs << u"UK (GMT/BST)"_qs;
+    }
+    void walkStatesTheWorldsTimeZone()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, zone);
+        QFETCH(QString, label);
+        restart();
+        const StandInAccount* account = _backend->accounts().byEmail(email);
+        QVERIFY(account);
+        StandInWorld& world = _backend->worldOf(account->id);
+        if (!zone.isEmpty())
+            world.business.timeZone = zone;
+        const Who who { email, QString() };
+        const auto stated = [&] {
+            QStringList out;
+            for (const char* plan : { "/onboarding/watch-plan", "/onboarding/tracking-plan" }) {
+                call(who, "GET", QString::fromLatin1(plan)); // the first read warms it
+                const Json data = call(who, "GET", QString::fromLatin1(plan)).body.value("data", Json());
+                const Json tz = data.value("timezone", Json());
+                out << (tz.is_object() ? text(tz, "iana") + u' ' + text(tz, "label")
+                                       : text(data, "timezone") + u' ' + text(data, "timezoneRegionLabel"));
+            }
+            return out;
+        };
+        const QString expected = world.business.timeZone + u' ' + label;
+        QCOMPARE(stated(), (QStringList { expected, expected }));
+        // A zone picked on the watch plan is the one stated from then on.
+        QCOMPARE(
+            call(who, "PUT", u"/user/profile"_qs, Json { { "timezone", "America/New_York" } }).status, 200);
+        const QString picked = u"America/New_York US Eastern (EST/EDT)"_qs;
+        QCOMPARE(stated(), (QStringList { picked, picked }));
+    }
+
     void completionCountsWhatWasSetUp()
     {
         restart();
         const Who leader { u"newleader@vesk.local"_qs, QString() };
+        // A business in London: the first morning report is at eight there.
+        _backend->worldOf(u"user-new-leader"_qs).business.timeZone = u"Europe/London"_qs;
         const auto connected = [&] {
             int n = 0;
             for (const Json& c :
@@ -1942,6 +2180,10 @@ private Q_SLOTS:
         // Every beat skipped: nothing picked to watch, no stream committed.
         QCOMPARE(done.body.value("subjectsCount", -1), 0);
         QCOMPARE(done.body.value("streamsCount", -1), 0);
+        const QDateTime briefing
+            = QDateTime::fromString(text(done.body, "firstBriefingAt"), Qt::ISODateWithMs);
+        QVERIFY2(briefing.isValid(), qPrintable(text(done.body, "firstBriefingAt")));
+        QCOMPARE(briefing.toTimeZone(QTimeZone("Europe/London")).time(), QTime(8, 0));
 
         // The goals the focus step inferred of the places picked are the
         // leader's: Goals lists them, the menu counts them, and a change to

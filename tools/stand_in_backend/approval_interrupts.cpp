@@ -54,12 +54,13 @@ Json playbookPayload()
     };
 }
 
-Json checkInPayload(const char* index, const char* name, const char* cron, const char* cadence)
+Json checkInPayload(
+    const char* index, const char* name, const char* cron, const char* cadence, const QString& timeZone)
 {
     return Json { { "spec",
                       { { "name", name }, { "intent", "So you start the day knowing what was said." },
                           { "action", "Pull the overnight mentions and send me a short summary" },
-                          { "clockCron", cron }, { "timezone", "Europe/London" },
+                          { "clockCron", cron }, { "timezone", json::toStd(timeZone) },
                           { "cadenceLabel", cadence } } },
         { "proposalIndexId", index }, { "disposition", "create" },
         { "ambiguities",
@@ -88,7 +89,8 @@ QByteArray sseEvent(const Json& event)
 
 } // namespace
 
-std::optional<Json> approvalInterruptFor(const QString& userText, const QString& interruptId)
+std::optional<Json> approvalInterruptFor(
+    const QString& userText, const QString& interruptId, const QString& timeZone)
 {
     Json interrupt = { { "type", "interrupt" }, { "interruptId", json::toStd(interruptId) } };
     if (userText.contains(QLatin1String("goal"), Qt::CaseInsensitive)) {
@@ -134,12 +136,13 @@ std::optional<Json> approvalInterruptFor(const QString& userText, const QString&
         return raise("playbook-proposal-v1", playbookPayload());
     if (userText.contains(QLatin1String("check-ins"), Qt::CaseInsensitive)) {
         return raise("routine-proposal-v1",
-            Json::array({ checkInPayload("r-1", "Insurance renewal", "0 0 1 1 *", "Every 1 January"),
-                checkInPayload("r-2", "Tax filing", "0 0 1 1 *", "Every 1 January") }));
+            Json::array(
+                { checkInPayload("r-1", "Insurance renewal", "0 0 1 1 *", "Every 1 January", timeZone),
+                    checkInPayload("r-2", "Tax filing", "0 0 1 1 *", "Every 1 January", timeZone) }));
     }
     if (userText.contains(QLatin1String("check-in"), Qt::CaseInsensitive))
         return raise("routine-proposal-v1",
-            checkInPayload("r-1", "Morning news round-up", "0 8 * * 1-5", "Weekdays at 8:00"));
+            checkInPayload("r-1", "Morning news round-up", "0 8 * * 1-5", "Weekdays at 8:00", timeZone));
     if (userText.contains(QLatin1String("follow-up"), Qt::CaseInsensitive))
         return raise("sequence-proposal-v1", followUpPayload());
     if (userText.contains(QLatin1String("plain"), Qt::CaseInsensitive)) {

@@ -19,8 +19,9 @@ namespace approval_interrupts {
 // three), "subject", "tile" (a dashboard tile), "playbook" (a rule that
 // contradicts one already kept), "check-ins" (a batch of two fixed dates),
 // "check-in", "follow-up" (a follow-up plan), "plain" (an interrupt without
-// a payload kind).
-std::optional<Json> approvalInterruptFor(const QString& userText, const QString& interruptId);
+// a payload kind). A check-in's times are in `timeZone` (the leader's).
+std::optional<Json> approvalInterruptFor(
+    const QString& userText, const QString& interruptId, const QString& timeZone = QStringLiteral("UTC"));
 // The line the interrupt message shows as its text.
 QString interruptTextFor(const Json& interrupt);
 

@@ -111,32 +111,47 @@ QByteArray event(const Json& value)
     return "data: " + json::dump(value) + "\n\n";
 }
 
-// The reply's markdown: a table, a code block and, for the owner's
-// bakery, a line that is only a link to one of her goals (the planning
-// routes' "goal-1"), which the transcript shows as an entity card.
-QString scriptedMarkdown(const QString& command, bool ownersBakery)
+// The reply's markdown: a table of the world's week, a code block and, for
+// the owner's bakery, a line that is only a link to one of her goals (the
+// planning routes' "goal-1"), which the transcript shows as an entity card.
+QString scriptedMarkdown(const QString& command, const StandInWorld& world)
 {
     // "my lists" brings links to the lists a reply can name.
     const QString lists = command.contains(QLatin1String("my lists"), Qt::CaseInsensitive)
         ? QStringLiteral("\n\n[Sources](/input-streams) · [Strategies](/strategies) · [Subjects](/subjects)")
         : QString();
-    const QString goal
-        = ownersBakery ? QStringLiteral("[Goal: Grow weekly orders](/goals/goal-1)\n\n") : QString();
-    return QStringLiteral("You said: ") + command + lists
-        + QStringLiteral("\n\nHere is where **weekly orders** stand this week:\n\n"
-                         "| Channel | Orders | Change |\n"
-                         "|---|--:|:-:|\n"
-                         "| Counter | 212 | +4 % |\n"
-                         "| Online | 64 | +2 % |\n"
-                         "| Wholesale | 34 | +9 % |\n\n"
-                         "The growth figure comes from this calculation:\n\n"
+    const QString goal = world.leader == u"user-owner"
+        ? QStringLiteral("[Goal: Grow weekly orders](/goals/goal-1)\n\n")
+        : QString();
+    const StandInWorld::Week week = world.week();
+    static const char* const changes[] = { "+4 %", "+2 %", "+9 %" };
+    QString table = QStringLiteral("| Channel | %1 | Change |\n|---|--:|:-:|\n")
+                        .arg(QString::fromStdString(week.column));
+    for (std::size_t i = 0; i < week.channels.size(); ++i)
+        table += QStringLiteral("| %1 | %2 | %3 |\n")
+                     .arg(QString::fromStdString(week.channels[i].first))
+                     .arg(week.channels[i].second)
+                     .arg(QLatin1String(changes[i % 3]));
+    return QStringLiteral("You said: ") + command + lists + QStringLiteral("\n\nHere is where **")
+        + QString::fromStdString(week.measure) + QStringLiteral("** stand this week:\n\n") + table
+        + QStringLiteral("\nThe growth figure comes from this calculation:\n\n"
                          "```python\n"
                          "def weekly_growth(current, previous):\n"
                          "    return (current - previous) / previous\n"
                          "```\n\n")
-        + goal
-        + QStringLiteral("- Follow up with the wholesale buyers\n"
-                         "- Share the summary with the team\n");
+        + goal + QStringLiteral("- ") + QString::fromStdString(week.nextStep)
+        + QStringLiteral("\n- Share the summary with the team\n");
+}
+
+// The summary document a turn makes: the world's week by channel.
+QByteArray weekDocument(const StandInWorld& world)
+{
+    const StandInWorld::Week week = world.week();
+    QByteArray body
+        = "# Weekly summary\n\n| Channel | " + QByteArray::fromStdString(week.column) + " |\n|---|--:|\n";
+    for (const auto& [channel, count] : week.channels)
+        body += "| " + QByteArray::fromStdString(channel) + " | " + QByteArray::number(count) + " |\n";
+    return body;
 }
 
 // Pieces of a few characters, cut anywhere (inside words and markup), the
@@ -158,7 +173,7 @@ Json artifactOf(const StandInBackend& backend, const QString& artifactId)
 {
     return Json { { "artifactId", json::toStd(artifactId) }, { "kind", "markdown" },
         { "fileName", "weekly-summary.md" }, { "role", "CREATED" },
-        { "summary", "The week's orders by channel" },
+        { "summary", "This week's figures by channel" },
         { "downloadUrl",
             json::toStd(backend.baseUrl(StandInBackend::Host::api).toString()
                 + QStringLiteral("/stand-in/artifacts/") + artifactId) },
@@ -191,13 +206,14 @@ Json storedTimeline()
 {
     const Json reading
         = { { "type", "status" }, { "message", "Reading your message" }, { "icon", "settings" } };
-    const Json tool = { { "type", "tool_execution" }, { "message", "Searching the supporter records" },
+    const Json tool = { { "type", "tool_execution" }, { "message", "Searching your records" },
         { "icon", "search" }, { "toolName", "search_records" }, { "toolCallId", "call-1" },
-        { "status", "ok" }, { "durationMs", 640 }, { "resultDigest", "3 channels, 22,470 reached" },
+        { "status", "ok" }, { "durationMs", 640 }, { "resultDigest", "3 channels read" },
         { "progressSources",
-            Json::array({ { { "key", "https://records.vesk.local/supporters" },
-                { "label", "records.vesk.local" }, { "state", "reading" },
-                { "url", "https://records.vesk.local/supporters" }, { "title", "Supporter records" } } }) } };
+            Json::array(
+                { { { "key", "https://records.vesk.local/this-week" }, { "label", "records.vesk.local" },
+                    { "state", "reading" }, { "url", "https://records.vesk.local/this-week" },
+                    { "title", "This week's records" } } }) } };
     const Json writing
         = { { "type", "status" }, { "message", "Writing the answer" }, { "icon", "settings" } };
     return Json::array({ { { "roundIndex", 0 }, { "reasoning", "" }, { "steps", Json::array({ reading }) } },
@@ -238,15 +254,15 @@ QByteArray streamFor(const QString& conversationId, const QString& userMessageId
         body += event(Json { { "text", piece }, { "metadata", { { "type", "reasoning_token" } } } });
     body += event(Json { { "metadata",
         { { "type", "tool_execution" }, { "toolName", "search_records" }, { "toolCallId", "call-1" },
-            { "message", "Searching the supporter records" }, { "data", { { "icon", "search" } } } } } });
+            { "message", "Searching your records" }, { "data", { { "icon", "search" } } } } } });
     body += event(Json { { "metadata",
         { { "type", "tool_progress" },
             { "data",
-                { { "stage", "reading" }, { "url", "https://records.vesk.local/supporters" },
-                    { "title", "Supporter records" }, { "toolCallId", "call-1" } } } } } });
+                { { "stage", "reading" }, { "url", "https://records.vesk.local/this-week" },
+                    { "title", "This week's records" }, { "toolCallId", "call-1" } } } } } });
     body += event(Json { { "metadata",
         { { "type", "tool_result" }, { "toolCallId", "call-1" }, { "status", "ok" }, { "durationMs", 640 },
-            { "resultDigest", "3 channels, 22,470 reached" } } } });
+            { "resultDigest", "3 channels read" } } } });
     body += event(Json { { "metadata",
         { { "type", "status" }, { "message", "Writing the answer" },
             { "data", { { "thinkingDuration", 2400 } } } } } });
@@ -381,10 +397,10 @@ void seedConversations(StandInBackend& backend, ChatStore& store)
         const char* answer;
         int hoursAgo;
     } seeds[] = {
-        { "Weekly supporter update", "How did the supporter base grow this week?",
-            "It grew by 4 % this week, mostly from the town-hall sign-ups.", 3 },
-        { "Plan for the site visit", "Draft an agenda for Thursday's site visit.",
-            "Here is a three-part agenda: arrival and tour, the team briefing, questions.", 30 },
+        { "Weekly orders update", "How did our weekly orders grow this week?",
+            "They grew by 4 % this week, mostly from the cafés' wholesale orders.", 3 },
+        { "Plan for the mill visit", "Draft an agenda for Thursday's visit to the flour mill.",
+            "Here is a three-part agenda: the tour, this season's flour, the delivery days.", 30 },
     };
     QList<StoredConversation>& list = store.byAccount[owner->id];
     for (const auto& seed : seeds) {
@@ -552,8 +568,7 @@ void registerChatRoutes(StandInBackend& backend)
             conversation->updatedAt = now();
             return sse(streamForReply(conversationId, question), conversationId);
         }
-        const QString markdown
-            = scriptedMarkdown(command, StandInBackend::leaderFor(caller, request) == u"user-owner");
+        const QString markdown = scriptedMarkdown(command, backend.worldFor(caller, request));
         const QString artifactId = QStringLiteral("art-") + QString::number(store->nextId++);
         backend.worldFor(caller, request).documents.insert(artifactId);
         const Json artifact = artifactOf(backend, artifactId);
@@ -566,18 +581,21 @@ void registerChatRoutes(StandInBackend& backend)
         std::optional<Json> interrupt;
         QString interruptText = QStringLiteral("Which channel should get next week's push?");
         if (planningChat) {
-            interrupt = strategist_interrupts::strategistInterruptFor(QStringLiteral("strategy"),
-                QStringLiteral("int-") + QString::number(store->nextId++), conversationId);
+            interrupt = strategist_interrupts::strategistInterruptFor(backend.worldFor(caller, request),
+                QStringLiteral("strategy"), QStringLiteral("int-") + QString::number(store->nextId++),
+                conversationId);
             interruptText = strategist_interrupts::interruptTextFor(*interrupt);
         } else if (command.contains(QLatin1String("decide"), Qt::CaseInsensitive)) {
             interrupt = questionInterrupt(QStringLiteral("int-") + QString::number(store->nextId++));
-        } else if (std::optional<Json> draft = strategist_interrupts::strategistInterruptFor(
-                       command, QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
+        } else if (std::optional<Json> draft
+            = strategist_interrupts::strategistInterruptFor(backend.worldFor(caller, request), command,
+                QStringLiteral("int-") + QString::number(store->nextId++), conversationId)) {
             // "strategy" or "strategy v2": a strategy draft to ratify.
             interruptText = strategist_interrupts::interruptTextFor(*draft);
             interrupt = std::move(draft);
-        } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(
-                       command, QStringLiteral("int-") + QString::number(store->nextId++))) {
+        } else if (std::optional<Json> proposal = proposal_interrupts::interruptFor(command,
+                       QStringLiteral("int-") + QString::number(store->nextId++),
+                       backend.worldFor(caller, request).business.timeZone)) {
             // A proposal or approval card for a keyword of the text.
             interruptText = proposal_interrupts::interruptTextFor(*proposal);
             interrupt = std::move(proposal);
@@ -751,13 +769,13 @@ void registerChatRoutes(StandInBackend& backend)
             }
             return StandInReply::json(200, Json { { "artifacts", artifacts } });
         });
-    // The content of a produced artifact (the same sample for each).
-    api.on("GET", QStringLiteral("/stand-in/artifacts/:id"), [](const StandInRequest&) {
+    // The content of a produced artifact: the week of the world whose turn
+    // made it (the owner's for another id).
+    api.on("GET", QStringLiteral("/stand-in/artifacts/:id"), [&backend](const StandInRequest& request) {
+        const StandInWorld* world = backend.worlds().holding(request.params.value(QStringLiteral("id")));
         StandInReply reply;
         reply.contentType = "text/markdown; charset=utf-8";
-        reply.body
-            = QByteArrayLiteral("# Weekly summary\n\n| Channel | Orders |\n|---|--:|\n| Counter | 212 |\n"
-                                "| Online | 64 |\n| Wholesale | 34 |\n");
+        reply.body = weekDocument(world ? *world : backend.worldOf(QStringLiteral("user-owner")));
         return reply;
     });
 }

@@ -39,6 +39,12 @@ const char* const kModules[] = { "tasks", "calendar", "analytics", "conversation
     "restaurant_inventory", "restaurant_revenue", "retail_bills", "retail_inventory", "retail_attendance",
     "hospital_census", "hospital_pharmacy_inventory", "salon_retail_shelf", "bookings", "floor_pulse" };
 
+// A moment `hours` before now, as the stream states its times.
+std::string hoursBefore(int hours)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-3600LL * hours).toString(Qt::ISODate).toStdString();
+}
+
 QString areaOf(const std::string& module)
 {
     static const QHash<QString, QString> areas { { "invoices", "money" }, { "cash_position", "money" },
@@ -225,9 +231,23 @@ std::vector<std::string> previewRows(const std::string& module, const StandInWor
                 rows.push_back(world.billedName(*contact));
         }
     } else if (module == "tasks") {
-        // The open top-level tasks, the most pressing first.
-        for (const Json& t : openTasks(world))
-            rows.push_back(t.value("title", std::string()));
+        // The tasks the tile speaks of: the overdue ones while any is (the
+        // tile is "Overdue Tasks", counting them), else the blocked ones,
+        // else every open one, the most pressing first.
+        const std::string today
+            = QDateTime(QDate::currentDate(), QTime(0, 0), Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
+        std::vector<std::string> overdue, blocked, open;
+        for (const Json& t : openTasks(world)) {
+            const std::string title = t.value("title", std::string());
+            const std::string due
+                = t.value("dueDate", Json()).is_string() ? t["dueDate"].get<std::string>() : "";
+            if (!due.empty() && due < today)
+                overdue.push_back(title);
+            if (t.value("status", std::string()) == "BLOCKED")
+                blocked.push_back(title);
+            open.push_back(title);
+        }
+        rows = !overdue.empty() ? overdue : !blocked.empty() ? blocked : open;
     } else if (module == "invoices") {
         // The open invoices not yet due; the overdue ones are the tile's
         // queue of reminders (invoiceQueue()).
@@ -350,7 +370,7 @@ Json actionQueue(const std::string& module, int n, const StandInWorld& world)
                 std::size_t(i) <= world.contacts.size()
                     ? world.contacts[std::size_t(world.contacts.size() - i)].value("name", std::string())
                     : std::string("A neighbour") },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" }, { "context", replies->replies[i - 1].context },
+            { "sourceTimestamp", hoursBefore(2) }, { "context", replies->replies[i - 1].context },
             { "draft", replies->replies[i - 1].draft }, { "contextStatus", "sufficient" } });
     return Json { { "items", items },
         { "bulkOperators",
@@ -373,7 +393,7 @@ Json invoiceQueue(const StandInWorld& world)
         const int days = -invoice.dueInDays;
         const std::string late = std::to_string(days) + (days == 1 ? " day" : " days");
         items.push_back(Json { { "id", "pa-invoices-" + std::to_string(items.size() + 1) },
-            { "source", invoice.customerName }, { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+            { "source", invoice.customerName }, { "sourceTimestamp", hoursBefore(2) },
             { "context", number + " for " + amount + " is " + late + " overdue" },
             { "draft",
                 "Hello, a friendly reminder that " + (invoice.number.empty() ? "our invoice" : number)
@@ -397,15 +417,14 @@ Json decisionQueue(const StandInWorld& world)
         Json { { "channel", "email" }, { "label", "Email" } },
         Json { { "channel", "voice" }, { "artifactKind", "call_note" }, { "label", "Call" } } });
     Json items = Json::array({
-        Json { { "id", "pa-dash-legacy" }, { "source", "Priya Shah" },
-            { "sourceTimestamp", "2026-01-05T09:00:00Z" },
+        Json { { "id", "pa-dash-legacy" }, { "source", "Priya Shah" }, { "sourceTimestamp", hoursBefore(2) },
             { "context", "Asked whether Saturday is still on" },
             { "draft", "Yes, Saturday at 10 is still on." }, { "payload", { { "vip", true } } } },
         Json { { "id", "pa-dash-options" }, { "source", "Northwind Ltd" },
-            { "sourceTimestamp", "2026-01-05T08:00:00Z" }, { "phase", "options" },
+            { "sourceTimestamp", hoursBefore(3) }, { "phase", "options" },
             { "situation", "Invoice #88 is 30 days overdue" }, { "options", channels } },
         Json { { "id", "pa-dash-drafted" }, { "source", "Sam Okafor" },
-            { "sourceTimestamp", "2026-01-04T16:00:00Z" }, { "phase", "drafted" },
+            { "sourceTimestamp", hoursBefore(19) }, { "phase", "drafted" },
             { "situation", "Follow up on the catering quote" }, { "chosenChannel", "email" },
             { "options", channels }, { "draftSubject", "Your catering quote" },
             { "draft", "Hi Sam, just checking whether the quote works for you." },
@@ -557,7 +576,7 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     else if (module == "mentions_dossier")
         data.update(Json { { "hasReport", true },
             { "latestReport",
-                { { "completedAt", "2026-01-04T18:00:00Z" }, { "totalMentions", 12 },
+                { { "completedAt", hoursBefore(14) }, { "totalMentions", 12 },
                     { "counters",
                         { { "urgent", 2 },
                             { "bySentiment", { { "positive", 5 }, { "negative", 3 } } } } } } } });
@@ -586,22 +605,24 @@ Json moduleData(const std::string& module, const StandInWorld& world)
     else if (module == "invoices")
         data["actionQueue"] = invoiceQueue(world);
     else if (module == "cash_position") {
-        // What the cash position page states: the receivables are the open
-        // invoices; the bank balance and payables are known of the owner's
-        // books alone (see business_routes.cpp).
-        qint64 receivables = 0, overdue = 0;
-        for (const StandInWorld::Invoice& invoice : world.invoices) {
-            receivables += invoice.paid ? 0 : invoice.amount;
-            overdue += world.overdue(invoice) ? invoice.amount : 0;
-        }
+        // What the cash position page states, from the same books: the net
+        // position where books are connected, what is owed and overdue.
+        const StandInWorld::CashPosition position = world.cashPosition();
         Json stats = Json::array();
-        if (world.leader == u"user-owner")
-            stats.push_back(Json { { "label", "Net position" },
-                { "value", world.shortMoney(qint64(1234567.6) + receivables - 312500).toStdString() } });
+        if (world.hasBooks())
+            stats.push_back(Json {
+                { "label", "Net position" }, { "value", world.shortMoney(position.net()).toStdString() } });
+        stats.push_back(Json {
+            { "label", "Owed to you" }, { "value", world.shortMoney(position.receivables).toStdString() } });
         stats.push_back(
-            Json { { "label", "Owed to you" }, { "value", world.shortMoney(receivables).toStdString() } });
-        stats.push_back(
-            Json { { "label", "Overdue" }, { "value", world.shortMoney(overdue).toStdString() } });
+            Json { { "label", "Overdue" }, { "value", world.shortMoney(position.overdue).toStdString() } });
+        // Its rows (the balance, what is owed to the business and what it
+        // owes) each state their level.
+        const qint64 levels[] = { position.balance, position.receivables, position.payables };
+        Json& rows = data["previewItems"];
+        for (std::size_t i = 0; world.hasBooks() && rows.is_array() && i < rows.size() && i < 3; ++i)
+            rows[i]["trailing"]
+                = Json { { "kind", "badge" }, { "value", world.shortMoney(levels[i]).toStdString() } };
         data["previewVisual"] = Json { { "kind", "statGrid" }, { "stats", stats } };
     } else if (module == "vendor_health")
         data["previewVisual"] = Json { { "kind", "statGrid" },
@@ -633,7 +654,8 @@ QByteArray moduleEvent(const std::string& module, const StandInWorld& world)
     return sseEvent("module-update",
         Json { { "module", module }, { "shapeId", module + ".default" },
             { "data", moduleData(module, world) }, { "hash", "h-" + module + "-1" },
-            { "computedAt", "2026-01-05T09:00:00.000Z" }, { "fromCache", false } });
+            { "computedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString() },
+            { "fromCache", false } });
 }
 
 StandInReply eventStream(const QByteArray& body)

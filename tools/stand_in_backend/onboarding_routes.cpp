@@ -256,9 +256,9 @@ struct Walk {
     int watchStreams = 0;
     int trackingStreams = 0;
     QHash<QString, QString> reviewCrons;
-    // The time zone the watch plan's times are given in (PUT /user/profile).
-    // The leader's time zone: the seeded businesses are in India, priced in rupees.
-    QString timezone = QStringLiteral("Asia/Kolkata");
+    // The time zone the leader chose on the watch plan (PUT /user/profile);
+    // empty until then: the business's own (see zoneOf()).
+    QString timezone;
     // The areas ticked in the module picker (the picker's default until then).
     QStringList areas { QStringLiteral("marketing") };
     // The categories the leader asked the team to set up ("pos").
@@ -883,6 +883,15 @@ QString firstMorningReport(const QString& zoneId)
     return QDateTime(tomorrow, QTime(8, 0), zone).toUTC().toString(Qt::ISODateWithMs);
 }
 
+// The time zone the walk states its times in: the one the leader chose,
+// else the walker's business's.
+QString zoneOf(const Walk& walk)
+{
+    if (!walk.timezone.isEmpty())
+        return walk.timezone;
+    return walk.world ? walk.world->business.timeZone : QStringLiteral("UTC");
+}
+
 // The questions of one interview.
 struct QaInterview {
     QString substepId;
@@ -1384,9 +1393,9 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "mandatesCount", walk.decisionsLockedIn }, { "subjectsCount", walk.subjectsPicked.size() },
                 { "streamsCount", walk.watchStreams + walk.trackingStreams },
                 { "connectionsCount", backend.connectionCount(account.id) },
-                { "firstBriefingAt", json::toStd(firstMorningReport(walk.timezone)) },
-                { "timezone", json::toStd(walk.timezone) },
-                { "timezoneRegionLabel", json::toStd(zoneLabel(walk.timezone)) } });
+                { "firstBriefingAt", json::toStd(firstMorningReport(zoneOf(walk))) },
+                { "timezone", json::toStd(zoneOf(walk)) },
+                { "timezoneRegionLabel", json::toStd(zoneLabel(zoneOf(walk))) } });
         });
     on("POST", QStringLiteral("/onboarding/reset"),
         [&backend](StandInAccount& account, Walk& walk, const StandInRequest&) {
@@ -1644,8 +1653,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                 { "automatic",
                     Json::array(
                         { Json { { "label", "Your Instagram mentions" }, { "provider", "instagram" } } }) },
-                { "failures", failures }, { "timezone", json::toStd(walk.timezone) },
-                { "timezoneRegionLabel", json::toStd(zoneLabel(walk.timezone)) } });
+                { "failures", failures }, { "timezone", json::toStd(zoneOf(walk)) },
+                { "timezoneRegionLabel", json::toStd(zoneLabel(zoneOf(walk))) } });
         });
     // The watch plan's "change" link sends the leader's time zone with the
     // profile (the user routes keep it); the plan shows it from then on.
@@ -1680,8 +1689,8 @@ void registerOnboardingRoutes(StandInBackend& backend)
                     { "connected", backend.hasConnection(account.id, QString::fromLatin1(key)) } };
             };
             return data(Json { { "timezone",
-                                   { { "label", json::toStd(zoneLabel(walk.timezone)) },
-                                       { "iana", json::toStd(walk.timezone) } } },
+                                   { { "label", json::toStd(zoneLabel(zoneOf(walk))) },
+                                       { "iana", json::toStd(zoneOf(walk)) } } },
                 { "sections",
                     Json::array({ Json { { "key", "social" }, { "title", "Social" },
                                       { "helpsWith",

@@ -171,7 +171,7 @@ const ScriptedProposal kScripted[] = {
 
 } // namespace
 
-std::optional<Json> interruptFor(const QString& userText, const QString& interruptId)
+std::optional<Json> interruptFor(const QString& userText, const QString& interruptId, const QString& timeZone)
 {
     for (const ScriptedProposal& scripted : kScripted) {
         if (!userText.contains(QLatin1String(scripted.keyword), Qt::CaseInsensitive))
@@ -180,7 +180,7 @@ std::optional<Json> interruptFor(const QString& userText, const QString& interru
             { "payloadKind", scripted.payloadKind }, { "interruptStatus", "PENDING" },
             { "payload", scripted.payload() } };
     }
-    return approval_interrupts::approvalInterruptFor(userText, interruptId);
+    return approval_interrupts::approvalInterruptFor(userText, interruptId, timeZone);
 }
 
 QString interruptTextFor(const Json& interrupt)

@@ -16,7 +16,8 @@ namespace proposal_interrupts {
 
 // The interrupt metadata for the first keyword of this file the text holds;
 // otherwise what approval_interrupts::approvalInterruptFor gives.
-std::optional<Json> interruptFor(const QString& userText, const QString& interruptId);
+std::optional<Json> interruptFor(
+    const QString& userText, const QString& interruptId, const QString& timeZone = QStringLiteral("UTC"));
 // The line the interrupt message shows; approval_interrupts' line for kinds
 // that are not this file's.
 QString interruptTextFor(const Json& interrupt);

@@ -81,6 +81,7 @@ public:
     static QString leaderFor(const Caller& caller, const StandInRequest& request);
     // The world of `leader` (see StandInWorld), made when first reached.
     StandInWorld& worldOf(const QString& leader);
+    const StandInWorlds& worlds() const { return _worlds; }
     // The world a signed-in caller's request reaches (see leaderFor()).
     StandInWorld& worldFor(const Caller& caller, const StandInRequest& request)
     {

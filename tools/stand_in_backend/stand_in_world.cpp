@@ -165,6 +165,26 @@ void StandInWorld::contactChanged(const std::string& id)
     }
 }
 
+StandInWorld::CashPosition StandInWorld::cashPosition() const
+{
+    CashPosition position;
+    position.balance = openingBalance;
+    for (const Invoice& invoice : invoices) {
+        if (invoice.paid)
+            position.balance += invoice.amount;
+        else
+            position.receivables += invoice.amount;
+        position.overdue += overdue(invoice) ? invoice.amount : 0;
+    }
+    for (const Bill& bill : bills) {
+        if (bill.paid)
+            position.balance -= bill.amount;
+        else
+            position.payables += bill.amount;
+    }
+    return position;
+}
+
 bool StandInWorld::storeReachable(const std::string& store) const
 {
     return std::none_of(healthIssues.begin(), healthIssues.end(),
@@ -468,6 +488,13 @@ void StandInWorld::seedBakery()
         { "inv-5", "contact-priya", "Nair Foods", "INV-5", "razorpay", "", 180000, -10, true },
         { "inv-6", "contact-meera", "Meera Iyer", "INV-6", "razorpay", "", 90000, -20, true },
     };
+    // The mills, the dairy and the packaging: flour paid last month, the
+    // rest open (the dairy's a little late).
+    openingBalance = 1104568;
+    bills = { { "bill-1", "Deccan Flour Mills", 140000, -25, true },
+        { "bill-2", "Deccan Flour Mills", 145000, 6, false },
+        { "bill-3", "Sahyadri Dairy", 62500, -2, false },
+        { "bill-4", "Pune Packaging Co", 105000, 12, false } };
     healthIssues = {
         Json { { "connectionId", "conn-ig-1" }, { "provider", "instagram" }, { "action", "reconnect" },
             { "providerAccountId", "northwind.coffee" }, { "bucket", "broken" },
@@ -519,6 +546,10 @@ void StandInWorld::seedSalon()
     invoices = { { "salon-inv-1", "salon-ct-3", "Rania Aziz", "NH-031", "zoho_books", "", 480, 5, false },
         { "salon-inv-2", "salon-ct-2", "Omar Said", "NH-027", "zoho_books", "", 35, -6, false },
         { "salon-inv-3", "salon-ct-1", "Lina Farah", "NH-019", "zoho_books", "", 90, -20, true } };
+    openingBalance = 6200;
+    bills = { { "salon-bill-1", "Kamal Colour Supplies", 280, -14, true },
+        { "salon-bill-2", "Kamal Colour Supplies", 320, 9, false },
+        { "salon-bill-3", "High Street Lettings", 1450, 3, false } };
 }
 
 // Farah's poultry farm: feed and vet contacts, the shops and hotels that buy
@@ -557,6 +588,10 @@ void StandInWorld::seedFarm()
     invoices = { { "farm-inv-1", "farm-ct-3", "Fresh Mart", "HF-112", "zoho_books", "", 48000, -8, false },
         { "farm-inv-2", "farm-ct-4", "Sunrise Hotels", "HF-115", "zoho_books", "", 120000, 6, false },
         { "farm-inv-3", "farm-ct-3", "Fresh Mart", "HF-104", "zoho_books", "", 48000, -38, true } };
+    openingBalance = 350000;
+    bills = { { "farm-bill-1", "Patil Feeds", 92000, -27, true },
+        { "farm-bill-2", "Patil Feeds", 96000, 4, false },
+        { "farm-bill-3", "Dr. Anil Joshi", 12000, -3, false } };
 }
 
 // Pia's campaign for Ward 12: the ward's people, no customers or invoices.
@@ -602,6 +637,8 @@ void StandInWorld::seedConsultancy()
         QStringLiteral("Qualification"), 150000, "Sent the scope for the pricing review" } };
     invoices
         = { { "ada-inv-1", "ada-ct-1", "Becker Logistics", "AA-09", "zoho_books", "", 50000, 10, false } };
+    openingBalance = 420000;
+    bills = { { "ada-bill-1", "Hive Workspace", 8500, 5, false } };
 }
 
 // What the notifications announce is what this world holds, each with the
@@ -747,6 +784,38 @@ void StandInWorld::seedUpdates()
                 day.toString(Qt::ISODate).toStdString() + "T0" + std::to_string(n % 10) + ":15:00Z" },
             { "relevanceScore", 0.5 + (n % 5) / 10.0 } });
     }
+}
+
+const StandInWorld* StandInWorlds::holding(const QString& documentId) const
+{
+    // A turn's files ("art-7-2") belong to the turn's document ("art-7").
+    const QStringList parts = documentId.split(u'-');
+    const QString turn = parts.size() > 2 ? parts.mid(0, 2).join(u'-') : documentId;
+    for (const std::shared_ptr<StandInWorld>& world : _worlds) {
+        if (world->documents.contains(documentId) || world->documents.contains(turn))
+            return world.get();
+    }
+    return nullptr;
+}
+
+StandInWorld::Week StandInWorld::week() const
+{
+    const QString& kind = business.kind;
+    if (kind == u"salon")
+        return { "weekly bookings", "Bookings", { { "Walk-ins", 18 }, { "Online", 41 }, { "Bridal", 3 } },
+            "Follow up with the clients due a colour" };
+    if (kind == u"poultry_farm")
+        return { "weekly egg orders", "Trays", { { "Shops", 420 }, { "Hotels", 260 }, { "Restaurants", 85 } },
+            "Follow up with the hotels' buyers" };
+    if (kind == u"campaign")
+        return { "weekly sign-ups", "Supporters",
+            { { "Door to door", 96 }, { "Online", 58 }, { "Events", 31 } },
+            "Follow up with the residents who raised a concern" };
+    if (kind == u"consultancy")
+        return { "weekly enquiries", "Enquiries", { { "Referrals", 4 }, { "Website", 3 }, { "LinkedIn", 2 } },
+            "Follow up on the open proposal" };
+    return { "weekly orders", "Orders", { { "Counter", 212 }, { "Online", 64 }, { "Wholesale", 34 } },
+        "Follow up with the wholesale buyers" };
 }
 
 StandInWorld& StandInWorlds::of(const QString& leader, const QString& ownerName)

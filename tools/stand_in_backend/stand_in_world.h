@@ -86,6 +86,15 @@ public:
         bool paid = false;
     };
 
+    // A supplier's bill: what the business owes (or paid) for what it buys.
+    struct Bill {
+        std::string id;
+        std::string supplierName;
+        qint64 amount = 0;
+        int dueInDays = 0;
+        bool paid = false;
+    };
+
     StandInWorld(const QString& leader, const QString& ownerName);
 
     QString leader;
@@ -181,10 +190,37 @@ public:
     bool overdue(const Invoice& invoice) const { return !invoice.paid && invoice.dueInDays < 0; }
     bool upcoming(const Invoice& invoice) const { return !invoice.paid && invoice.dueInDays >= 0; }
 
+    // What the books hold: the bank balance they started from, the
+    // payments in (paid invoices) and out (paid bills).
+    std::vector<Bill> bills;
+    qint64 openingBalance = 0;
+    // Whether books are connected: they hold an invoice or a bill.
+    bool hasBooks() const { return !invoices.empty() || !bills.empty(); }
+    // The cash position as the books state it: the cash position page, the
+    // dashboard's cash tile and the invoices page all state these figures.
+    struct CashPosition {
+        qint64 balance = 0; // the opening balance, plus payments in, less payments out
+        qint64 receivables = 0; // the open invoices
+        qint64 overdue = 0; // the open invoices past their due day
+        qint64 payables = 0; // the open bills
+        qint64 net() const { return balance + receivables - payables; }
+    };
+    CashPosition cashPosition() const;
+
     // "₹70,000", "£480": a whole amount in the business's currency.
     QString money(qint64 amount) const;
     // "₹4.1L", "₹85.5K", "£1.2K": an amount in a few characters.
     QString shortMoney(qint64 amount) const;
+
+    // The week the assistant's scripted answer tells of: what the business
+    // counts, by channel, and the next step it suggests.
+    struct Week {
+        std::string measure; // "weekly orders"
+        std::string column; // "Orders"
+        std::vector<std::pair<std::string, int>> channels; // channel, count
+        std::string nextStep;
+    };
+    Week week() const;
 
     // What the business took on `isoDate` ("2027-01-02"), in its currency;
     // the daily reports' list and each day's report state this one figure.
@@ -311,6 +347,9 @@ public:
     // `ownerName`: the leader's name, for a world made now.
     StandInWorld& of(const QString& leader, const QString& ownerName = QString());
     bool has(const QString& leader) const { return _worlds.contains(leader); }
+    // The world whose chat turns made the document `id` ("art-7", "art-7-2"):
+    // nothing when none did.
+    const StandInWorld* holding(const QString& documentId) const;
 
 private:
     QHash<QString, std::shared_ptr<StandInWorld>> _worlds;

@@ -252,9 +252,11 @@ void StandInWorld::seedTasks()
     for (const Seed& s : bakerySeeds()) {
         ++n;
         Json t = taskRecord("task-" + std::to_string(n), s.title, owner);
-        t["description"] = n % 3 == 0
-            ? Json()
-            : Json(std::string("Notes for: ") + s.title + ". Keep the team in the loop.");
+        // A few tasks carry a note of the kind the team leaves.
+        static const char* const notes[] = { "Check with the shop team before the weekend rush.",
+            "Last time this took about an hour; keep the receipts.", "Ask for the price in writing first.",
+            "Chloe knows who to call about this.", "Do it before the Friday deliveries go out." };
+        t["description"] = n % 3 == 0 ? Json() : Json(notes[n % 5]);
         t["status"] = s.status;
         t["priority"] = s.priority;
         t["dueDate"] = s.dueDays ? Json(dueIn(*s.dueDays)) : Json();

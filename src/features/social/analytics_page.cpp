@@ -328,8 +328,8 @@ QWidget* SocialSection::buildContent()
             fixedInk(social_analytics::platformColour(group.platform).rgba(), 0.10) });
         badge->setChild(new AnalyticsPlatformGlyph(group.platform, 16));
         headerRow->addWidget(badge);
-        headerRow->addWidget(new KitLabel(
-            social_analytics::capitalize(group.platform), KitText::subtitle, ink(&AppTheme::txtSecondary)));
+        headerRow->addWidget(new KitLabel(social_analytics::platformLabel(group.platform), KitText::subtitle,
+            ink(&AppTheme::txtSecondary)));
         headerRow->addStretch(1);
         column->addWidget(header);
 

@@ -1,6 +1,7 @@
 #include "features/social/analytics_page_view_model.h"
 
 #include "base/async.h"
+#include "features/social/social_wording.h"
 #include "net/dio_client.h"
 #include "ui/style/app_theme.h"
 #include "ui/style/brand_colours.h"
@@ -82,6 +83,13 @@ QString capitalize(const QString& text)
     if (text.isEmpty())
         return text;
     return text.left(1).toUpper() + text.mid(1);
+}
+
+QString platformLabel(const QString& platform)
+{
+    const QString key = glyphKey(platform);
+    const QString label = socialPlatformLabel(key);
+    return label == key ? capitalize(platform) : label;
 }
 
 QString formatCompact(qint64 n)

@@ -56,6 +56,9 @@ QColor platformColour(const QString& platform);
 QString glyphKey(const QString& platform);
 // The first letter in upper case, the rest unchanged.
 QString capitalize(const QString& text);
+// A platform's name as its card header reads it, as its brand writes it
+// ("LinkedIn" for "linkedinCommunity", "YouTube"); else capitalized.
+QString platformLabel(const QString& platform);
 // The chart's axis text: 999, 1K, 2M (whole numbers, halves away from zero).
 QString formatCompact(qint64 n);
 // The highest count over 4, rounded up; 1 when the highest is 0.

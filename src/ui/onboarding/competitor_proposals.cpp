@@ -1,5 +1,6 @@
 #include "ui/onboarding/competitor_proposals.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 CompetitorPlatformHandle CompetitorPlatformHandle::fromJson(const Json& object)
@@ -77,9 +78,15 @@ QString titleCasePlatform(const QString& platform)
 {
     if (platform.isEmpty())
         return platform;
+    // The names whose brand is not the key with a capital first letter.
+    static const QHash<QString, QString> brands { { QStringLiteral("youtube"), QStringLiteral("YouTube") },
+        { QStringLiteral("linkedin"), QStringLiteral("LinkedIn") },
+        { QStringLiteral("tiktok"), QStringLiteral("TikTok") },
+        { QStringLiteral("whatsapp"), QStringLiteral("WhatsApp") },
+        { QStringLiteral("github"), QStringLiteral("GitHub") } };
     const QString lower = platform.toLower();
-    if (lower == u"youtube")
-        return QStringLiteral("YouTube");
+    if (const auto brand = brands.constFind(lower); brand != brands.cend())
+        return *brand;
     return lower.left(1).toUpper() + lower.mid(1);
 }
 

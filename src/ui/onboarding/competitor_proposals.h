@@ -50,7 +50,9 @@ namespace competitors {
 // "https://acme.io/" reads "acme.io": one leading lower-case scheme, then
 // one trailing "/".
 QString stripUrlScheme(const QString& address);
-// "" stays ""; "youtube" in any case reads "YouTube"; else "Linkedin", "X".
+// "" stays ""; a platform in any case reads as its brand writes it
+// ("YouTube", "LinkedIn", "TikTok", "WhatsApp"), another with a capital first
+// letter ("Instagram", "X").
 QString titleCasePlatform(const QString& platform);
 // "Instagram · @acme", or the platform alone without a handle.
 QString platformChipText(const CompetitorPlatformHandle& handle);

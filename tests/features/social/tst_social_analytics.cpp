@@ -79,6 +79,11 @@ private Q_SLOTS:
         QTest::newRow("capitalize Instagram") << capitalize(QStringLiteral("instagram")) << "Instagram";
         QTest::newRow("capitalize keeps the rest")
             << capitalize(QStringLiteral("linkedinCommunity")) << "LinkedinCommunity";
+        QTest::newRow("label LinkedIn") << platformLabel(QStringLiteral("linkedin")) << "LinkedIn";
+        QTest::newRow("label community") << platformLabel(QStringLiteral("linkedinCommunity")) << "LinkedIn";
+        QTest::newRow("label YouTube") << platformLabel(QStringLiteral("youtube")) << "YouTube";
+        QTest::newRow("label Instagram") << platformLabel(QStringLiteral("INSTAGRAM")) << "Instagram";
+        QTest::newRow("label of another") << platformLabel(QStringLiteral("snapchat")) << "Snapchat";
         QTest::newRow("glyph meta") << glyphKey(QStringLiteral("meta")) << "facebook";
         QTest::newRow("glyph community") << glyphKey(QStringLiteral("linkedinCommunity")) << "linkedin";
         QTest::newRow("glyph any case") << glyphKey(QStringLiteral("Instagram")) << "instagram";

@@ -84,10 +84,15 @@ private Q_SLOTS:
         QCOMPARE(competitors::stripUrlScheme(u"https://acme.io/"_qs), u"acme.io"_qs);
         QCOMPARE(competitors::stripUrlScheme(u"http://acme.io/x//"_qs), u"acme.io/x/"_qs);
         QCOMPARE(competitors::stripUrlScheme(u"HTTPS://acme.io"_qs), u"HTTPS://acme.io"_qs);
-        QCOMPARE(competitors::titleCasePlatform(u"LINKEDIN"_qs), u"Linkedin"_qs);
-        QCOMPARE(competitors::titleCasePlatform(u"youTube"_qs), u"YouTube"_qs);
-        QCOMPARE(competitors::titleCasePlatform(u"x"_qs), u"X"_qs);
-        QCOMPARE(competitors::titleCasePlatform(QString()), QString());
+        // A platform reads as its brand writes it, whatever the key's case.
+        const QList<std::pair<QString, QString>> platforms { { u"LINKEDIN"_qs, u"LinkedIn"_qs },
+            { u"linkedin"_qs, u"LinkedIn"_qs }, { u"youTube"_qs, u"YouTube"_qs },
+            { u"tiktok"_qs, u"TikTok"_qs }, { u"WhatsApp"_qs, u"WhatsApp"_qs },
+            { u"github"_qs, u"GitHub"_qs }, { u"INSTAGRAM"_qs, u"Instagram"_qs },
+            { u"facebook"_qs, u"Facebook"_qs }, { u"x"_qs, u"X"_qs }, { QString(), QString() } };
+        for (const auto& [key, name] : platforms)
+            QCOMPARE(competitors::titleCasePlatform(key), name);
+        QCOMPARE(competitors::platformChipText({ u"linkedin"_qs, u"acme"_qs }), u"LinkedIn · @acme"_qs);
         QCOMPARE(competitors::platformChipText({ u"instagram"_qs, u"acme"_qs }), u"Instagram · @acme"_qs);
         QCOMPARE(competitors::platformChipText({ u"x"_qs, QString() }), u"X"_qs);
         const CompetitorProposalEntry blankSite
@@ -112,7 +117,7 @@ private Q_SLOTS:
         for (const CompetitorOutcomeEntry& outcome : notices)
             headlines << competitors::headlineFor(outcome);
         QCOMPARE(headlines,
-            QStringList({ "I'm watching Core on Linkedin and YouTube, but not everywhere.",
+            QStringList({ "I'm watching Core on LinkedIn and YouTube, but not everywhere.",
                 "I'm watching Dune, but not everywhere.", "I know Echo by name, but not their accounts.",
                 "I couldn't start watching Fig.", "I'm watching Gum." }));
         QCOMPARE(notices.first().failureReasons, QStringList({ "private" }));

@@ -12,6 +12,7 @@
 #include "platform/memory_preferences_store.h"
 #include "platform/secure_store.h"
 #include "signed_in_session.h"
+#include "stand_in_world.h"
 #include "strategist_interrupts.h"
 #include "task_runner.h"
 #include "test_environment.h"
@@ -717,18 +718,19 @@ private Q_SLOTS:
 
     void theStandInDraftsParse()
     {
+        const StandInWorld owner(QStringLiteral("user-owner"), QStringLiteral("Olivia"));
         const auto v1 = strategist_interrupts::strategistInterruptFor(
-            QStringLiteral("Draft a strategy"), QStringLiteral("i1"), QStringLiteral("c1"));
+            owner, QStringLiteral("Draft a strategy"), QStringLiteral("i1"), QStringLiteral("c1"));
         QVERIFY(v1);
         QVERIFY(StrategyDraftPayloadV1::fromJson((*v1)["payload"]));
         const auto v2 = strategist_interrupts::strategistInterruptFor(
-            QStringLiteral("strategy v2 please"), QStringLiteral("i2"), QStringLiteral("c1"));
+            owner, QStringLiteral("strategy v2 please"), QStringLiteral("i2"), QStringLiteral("c1"));
         QVERIFY(v2);
         const auto parsed = StrategyDraftPayloadV2::fromJson((*v2)["payload"]);
         QVERIFY(parsed);
         QCOMPARE(parsed->streams.size(), 2);
         QVERIFY(!strategist_interrupts::strategistInterruptFor(
-            QStringLiteral("hello"), QStringLiteral("i3"), QStringLiteral("c1")));
+            owner, QStringLiteral("hello"), QStringLiteral("i3"), QStringLiteral("c1")));
         // VESK_SNAPSHOT_DIR=<folder> saves both cards as pictures to look at.
         if (const QString folder = qEnvironmentVariable("VESK_SNAPSHOT_DIR"); !folder.isEmpty()) {
             const QList<std::pair<QString, Json>> cards { { QStringLiteral("draft_v1"), *v1 },

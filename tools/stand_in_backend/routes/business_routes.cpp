@@ -536,42 +536,41 @@ void registerBusinessRoutes(StandInBackend& backend)
                 { "counts", { { "overdue", overdueCount }, { "upcoming", upcomingCount } } } });
     }));
 
-    api.on("GET", QStringLiteral("/dashboard/cash-position"),
-        signedIn([&backend, worldOf](const StandInRequest& request) {
+    api.on(
+        "GET", QStringLiteral("/dashboard/cash-position"), signedIn([worldOf](const StandInRequest& request) {
             const StandInWorld& world = worldOf(request);
             const std::string currency = world.business.currency.toStdString();
-            // What the open invoices are owed is the receivables.
-            qint64 receivables = 0;
-            for (const StandInWorld::Invoice& invoice : world.invoices)
-                receivables += invoice.paid ? 0 : invoice.amount;
-            auto series = [](double start, double step, int days, int lastDay) {
+            if (!world.hasBooks()) {
+                return StandInReply::json(200,
+                    Json { { "currency", currency }, { "anyKnown", false }, { "hasFinanceConnection", false },
+                        { "series", Json::object() } });
+            }
+            // The levels are the books' (see StandInWorld::cashPosition());
+            // each series is a fortnight of readings that ends at today's.
+            const StandInWorld::CashPosition position = world.cashPosition();
+            auto series = [](qint64 level, int trend) {
+                const int days = 14;
+                const double step = double(level) / 60.0 * trend;
                 Json points = Json::array();
                 for (int d = 0; d < days; ++d) {
                     if (d % 4 == 2)
                         continue; // a day without a reading
-                    points.push_back({ { "day", dayIn(lastDay - days + 1 + d) },
-                        { "value", start + step * d + (d % 3) * 900 } });
+                    const int before = days - 1 - d;
+                    const double wobble = before == 0 ? 0.0 : double(level) / 90.0 * (d % 3);
+                    points.push_back({ { "day", dayIn(-before) },
+                        { "value", std::max(0.0, double(level) - step * before + wobble) } });
                 }
                 return points;
             };
-            if (isOwner(backend, request)) {
-                return StandInReply::json(200,
-                    Json { { "currency", currency }, { "anyKnown", true }, { "hasFinanceConnection", true },
-                        { "levels",
-                            { { "balance", 1234567.6 }, { "receivables", receivables },
-                                { "payables", 312500 },
-                                { "net", 1234567.6 + double(receivables) - 312500 } } },
-                        { "series",
-                            { { "balance", series(1100000, 9500, 14, 0) },
-                                { "receivables", series(700000, 11000, 14, 0) },
-                                { "payables", series(350000, -2800, 14, 0) } } } });
-            }
             return StandInReply::json(200,
-                Json { { "currency", currency }, { "anyKnown", false },
-                    { "hasFinanceConnection", !world.invoices.empty() },
+                Json { { "currency", currency }, { "anyKnown", true }, { "hasFinanceConnection", true },
+                    { "levels",
+                        { { "balance", position.balance }, { "receivables", position.receivables },
+                            { "payables", position.payables }, { "net", position.net() } } },
                     { "series",
-                        { { "balance", series(400000, -5000, 10, -9) },
-                            { "payables", series(90000, 1000, 8, -12) } } } });
+                        { { "balance", series(position.balance, 1) },
+                            { "receivables", series(position.receivables, 1) },
+                            { "payables", series(position.payables, -1) } } } });
         }));
 
     api.on("POST", QStringLiteral("/lead/submit"), [](const StandInRequest& request) {
