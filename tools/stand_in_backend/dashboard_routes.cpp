@@ -280,17 +280,21 @@ Json previewItems(const std::string& module, const std::vector<std::string>& row
     const int n = int(std::min<std::size_t>(rows.size(), 50));
     for (int i = 1; i <= n; ++i) {
         const std::string id = module + "-item-" + std::to_string(i);
+        // The first row is the one that moved; the others hold. A row's
+        // figure is left to the tiles that have one (the cash tile's money).
+        const bool moved = i == 1;
         items.push_back(Json { { "id", id }, { "title", rows[std::size_t(i - 1)] },
-            { "subtitle", i == 1 ? "Changed today" : "Steady this week" },
-            { "trailing", { { "kind", "count" }, { "value", i * 3 } } },
-            { "marker", { { "tone", i == 1 ? "warning" : "neutral" } } },
-            { "meta", { { "audioPlayable", module == "news_watch" && i == 1 } } },
+            { "subtitle", moved ? "Changed today" : "Steady this week" },
+            { "marker", { { "tone", moved ? "warning" : "neutral" } } },
+            { "meta", { { "audioPlayable", module == "news_watch" && moved } } },
             { "expansion",
                 { { "blocks",
-                    Json::array(
-                        { Json { { "kind", "text" }, { "label", "Why" }, { "value", "It changed today." } },
-                            Json { { "kind", "meter" }, { "label", "Progress" },
-                                { "value", 0.4 * i } } }) } } } });
+                    Json::array({ Json { { "kind", "text" }, { "label", "Why" },
+                                      { "value",
+                                          moved ? "It moved since this morning's report."
+                                                : "Nothing new since last week's report." } },
+                        Json { { "kind", "meter" }, { "label", "Progress" },
+                            { "value", moved ? 0.4 : std::min(1.0, 0.5 + 0.1 * i) } } }) } } } });
     }
     return items;
 }
