@@ -526,7 +526,7 @@ Json moduleData(const std::string& module, const StandInWorld& world)
         bullets.push_back(
             items[i].value("title", std::string()) + ": " + items[i].value("subtitle", std::string()));
     if (!items.empty())
-        headline = items[0].value("title", std::string()) + " changed today";
+        headline = items[0].value("title", std::string()) + ": " + items[0].value("subtitle", std::string());
     else
         headline = "Nothing to show in " + QString::fromStdString(titleOf(module)).toLower().toStdString()
             + " yet";
