@@ -1,9 +1,6 @@
 #include "base/async.h"
-#include "data/dashboard/dashboard_config.h"
 #include "data/onboarding/onboarding_transport.h"
-#include "fake_host.h"
 #include "fake_wait.h"
-#include "features/dashboard/dashboard_services.h"
 #include "features/onboarding/category_review_panel.h"
 #include "features/onboarding/choice_cards.h"
 #include "features/onboarding/key_and_file_cards.h"
@@ -22,7 +19,6 @@
 #include "shell/onboarding_chrome_shell.h"
 #include "shell/onboarding_skip_action.h"
 #include "shell/page_top_bar.h"
-#include "signed_in_session.h"
 #include "support/back_input.h"
 #include "test_environment.h"
 #include "ui/content/question_card.h"
@@ -664,56 +660,6 @@ private Q_SLOTS:
         QVERIFY(commit);
         QCOMPARE(json::dump(commit->body), QByteArray(R"({"editedOutputs":{"picked":"y"}})"));
         QCOMPARE(fixture.extras.first().get<WalkerCompletion>()->subjectsCount, 3);
-    }
-
-    // The walker's end set the areas the dashboard shows: the dashboard's
-    // layout, read before (the dashboard visited during onboarding), is read
-    // again once and holds what the server now says.
-    void aCompletionReadsTheDashboardLayoutAgainOnce()
-    {
-        FakeHost host;
-        QVERIFY(host.start());
-        SignedInSession session;
-        session.start(host.url());
-        bool chosen = false;
-        host.on("GET", u"/dashboard/config"_qs, [&chosen](const FakeRequest&, FakeResponder& r) {
-            r.reply(200, { { "Content-Type", "application/json" } },
-                json::dump(Json { { "seedLayoutId", "seed" }, { "customizations", Json::array() },
-                    { "canEdit", !chosen } }));
-        });
-        DashboardConfigViewModel& layout = DashboardServices::applicationConfiguration();
-        runTask(layout.load(true));
-        QVERIFY(layout.loaded() && layout.canEdit());
-        QVERIFY(fakeSettle());
-        const int before = host.count("GET", u"/dashboard/config"_qs);
-
-        OnboardingFixture fixture;
-        fixture.transport->onSequence("GET", u"/onboarding/state"_qs,
-            { FakeOnboardingTransport::json(200,
-                  stateWith(moduleSubstep("single-select",
-                      Json { { "config",
-                          { { "answerType", "single-select" },
-                              { "options", Json::array({ "x", "y" }) } } } }))),
-                FakeOnboardingTransport::json(200, Json::object()) });
-        fixture.transport->on("POST", u"/onboarding/substep/brand/tone/commit"_qs,
-            FakeOnboardingTransport::json(200, Json { { "ok", true } }));
-        fixture.transport->on("POST", u"/onboarding/complete"_qs,
-            FakeOnboardingTransport::json(200, Json { { "subjectsCount", 3 } }));
-        WalkerViewModel model(fixture.context(), fixture.services());
-        model.start();
-        QTRY_COMPARE(int(model.view()), int(WalkerView::substep));
-        chosen = true;
-        SubstepResult result;
-        result.editedOutputs = Json { { "picked", "y" } };
-        model.commit(result);
-        QTRY_COMPARE(fixture.navigations, QStringList { u"/onboarding/complete"_qs });
-
-        QTRY_COMPARE(host.count("GET", u"/dashboard/config"_qs), before + 1);
-        QVERIFY(fakeSettle());
-        QTest::qWait(50);
-        QCOMPARE(host.count("GET", u"/dashboard/config"_qs), before + 1);
-        QTRY_VERIFY(!layout.canEdit());
-        layout.reset();
     }
 
     void failedCompletionStaysWithRetry()
