@@ -1,5 +1,6 @@
 #include "features/onboarding/walker_page.h"
 
+#include "account_state/change_feed.h"
 #include "base/after_frame.h"
 #include "data/onboarding/onboarding_transport.h"
 #include "data/planning/goal_service.h"
@@ -35,17 +36,20 @@ namespace {
 constexpr qreal kMaxWidth = 1008;
 constexpr qreal kInset = 24;
 
-QCoro::Task<> saveGoalCategory(QString goalId, QString category)
+} // namespace
+
+QCoro::Task<> walker::saveGoalCategory(QString goalId, QString category)
 {
     // In a rehearsal the save goes to the rehearsal, never to the account.
     const std::shared_ptr<DioClient> client
         = onboarding::clientFor(onboarding::ClientKind::goalCategory, &DioClient::instance());
+    const bool rehearsal = client.get() != &DioClient::instance();
     const GoalService goals(client.get());
     const Json fields { { "category", json::toStd(category) } };
-    co_await goals.updateGoal(goalId, fields);
+    const std::optional<Goal> saved = co_await goals.updateGoal(goalId, fields);
+    if (saved && !rehearsal)
+        ChangeFeed::current().publish(ChangeKind::goal, goalId, ChangeWhat::updated);
 }
-
-} // namespace
 
 OnboardingWalkerPage::OnboardingWalkerPage(OnboardingServices services, QWidget* parent)
     : QWidget(parent)
@@ -277,7 +281,7 @@ QWidget* OnboardingWalkerPage::makeRendering(QWidget* parent)
     switch (decision->rendering) {
     case walker::Rendering::categoryReview:
         return new CategoryReviewPanel(
-            _viewModel->state().reviews, saveGoalCategory,
+            _viewModel->state().reviews, walker::saveGoalCategory,
             [model] {
                 if (model)
                     QMetaObject::invokeMethod(

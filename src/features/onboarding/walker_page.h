@@ -3,6 +3,8 @@
 #include "features/onboarding/onboarding_services.h"
 #include "ui/kit/load_faces.h"
 
+#include <QCoro/QCoroTask>
+#include <QString>
 #include <QWidget>
 
 class IngestionProgressStrip;
@@ -12,6 +14,15 @@ class OnboardingChromeShell;
 class OnboardingFlavorStrip;
 class OnboardingProgressStrip;
 class WalkerViewModel;
+
+namespace walker {
+
+// Saves the category the walker's review gave a goal. A goal of the account
+// is published to the change feed, so an open goals list reads it again;
+// in a rehearsal the save goes to the rehearsal and tells no page.
+QCoro::Task<> saveGoalCategory(QString goalId, QString category);
+
+} // namespace walker
 
 // "/onboarding/walker": the hub of the guided onboarding. The kit's load
 // faces over the loading skeleton (with the persona's flavour line), the

@@ -428,6 +428,10 @@ QCoro::Task<> TaskDetailViewModel::doToggleStep(Task step)
     const std::optional<Task> updated = co_await taskService.updateTaskStatus(id, status);
     if (!self)
         co_return;
+    // A page showing the step under its task reads the step, not only the
+    // task.
+    if (updated)
+        ChangeFeed::current().publish(ChangeKind::task, id, ChangeWhat::updated, this);
     reloadOrTell(bool(updated), QStringLiteral("Could not update the step"));
 }
 
@@ -456,6 +460,9 @@ QCoro::Task<> TaskDetailViewModel::doAddStep()
     const std::optional<Task> created = co_await taskService.createTask(parent, title);
     if (!self)
         co_return;
+    // A new step: a page showing the task's steps reads them again.
+    if (created)
+        ChangeFeed::current().publish(ChangeKind::task, created->id, ChangeWhat::created, this);
     reloadOrTell(bool(created), QStringLiteral("Couldn't add the step"));
 }
 

@@ -651,6 +651,74 @@ private Q_SLOTS:
         QCOMPARE(vm.state().generation, built + 2); // each switch builds the tab anew
         QCOMPARE(_f->net.api.count(), 0);
     }
+
+    // A support level saved or support withdrawn on the edit page over My
+    // Leaders: My Leaders reads again once and shows what the server now
+    // holds; the edit page reads nothing again.
+    void aSupportChangeReachesMyLeadersOnce_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("leaders"); // "id:level" afterwards
+        QTest::newRow("level saved") << "save" << QStringList { "lead-1:SENSITIVE", "lead-2:REGULAR" };
+        QTest::newRow("support withdrawn") << "withdraw" << QStringList { "lead-2:REGULAR" };
+    }
+    void aSupportChangeReachesMyLeadersOnce()
+    {
+        QFETCH(QString, write);
+        QFETCH(QStringList, leaders);
+        FakeHost& api = _f->net.api;
+        QMap<QString, QString> held { { "lead-1", "REGULAR" }, { "lead-2", "REGULAR" } }; // id: level
+        api.on("GET", "/supporters/my-leaders", [&held](const FakeRequest&, FakeResponder& r) {
+            Json list = Json::array();
+            for (auto it = held.begin(); it != held.end(); ++it)
+                list.push_back({ { "relationshipId", "rel-" + json::toStd(it.key()) },
+                    { "category", "Goal Supporter" }, { "supportLevel", json::toStd(it.value()) },
+                    { "leader",
+                        { { "id", json::toStd(it.key()) },
+                            { "name", "Leader " + json::toStd(it.key()) } } } });
+            r.reply(200, { { "Content-Type", "application/json" } }, json::dump(success(list)));
+        });
+        api.on("PUT", "/supporters/:id/relationship", [&held](const FakeRequest& request, FakeResponder& r) {
+            const QString id = request.param(QStringLiteral("id"));
+            held[id] = QString::fromStdString(request.json().value("supportLevel", std::string()));
+            r.reply(200, { { "Content-Type", "application/json" } },
+                json::dump(success(
+                    Json { { "id", "rel-" + json::toStd(id) }, { "supportLevel", json::toStd(held[id]) } })));
+        });
+        api.on(
+            "DELETE", "/supporters/:id/relationship", [&held](const FakeRequest& request, FakeResponder& r) {
+                held.remove(request.param(QStringLiteral("id")));
+                r.reply(200, { { "Content-Type", "application/json" } },
+                    json::dump(success(Json { { "id", "rel" } })));
+            });
+        MyLeadersViewModel page(_f->services());
+        page.load();
+        QTRY_VERIFY(page.state().leaders.isSettled());
+        const std::optional<EditSupportTarget> target
+            = MyLeadersViewModel::targetOf(page.state().leaders.value()->first());
+        QVERIFY(target);
+        EditSupportViewModel edit(*target, _f->services());
+        QVERIFY(fakeSettle());
+        const int before = api.count("GET", "/supporters/my-leaders");
+
+        if (write == u"save") {
+            edit.choose(SupportLevel::sensitive);
+            edit.save();
+        } else {
+            edit.withdraw();
+        }
+
+        QTRY_COMPARE(_f->popped.size(), 1);
+        QTRY_COMPARE(api.count("GET", "/supporters/my-leaders"), before + 1);
+        QVERIFY(fakeSettle());
+        QTest::qWait(50);
+        QCOMPARE(api.count("GET", "/supporters/my-leaders"), before + 1);
+        QStringList shown;
+        for (const Json& leader : *page.state().leaders.value())
+            shown << QString::fromStdString(leader["leader"]["id"].get<std::string>()) + u':'
+                    + QString::fromStdString(leader["supportLevel"].get<std::string>());
+        QCOMPARE(shown, leaders);
+    }
 };
 
 VESK_TEST_MAIN(TstSupportersViewModels)
