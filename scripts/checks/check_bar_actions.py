@@ -24,7 +24,6 @@ import sys
 
 import check_colours
 
-SCANNED = "src"
 FAULT = "shows or hides its bar action {name} itself; use AppScaffold::setActionShown"
 
 _OPTIONS = re.compile(r"\bAppScaffoldOptions\s+(\w+)\s*[;({]")
@@ -51,15 +50,12 @@ def toggles(text):
 
 def check(root):
     faults = []
-    for folder, _, names in os.walk(os.path.join(root, SCANNED)):
-        for file_name in sorted(names):
-            if not file_name.endswith(".cpp"):
-                continue
-            path = os.path.join(folder, file_name)
-            relative = os.path.relpath(path, root).replace(os.sep, "/")
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            faults += [f"{relative}:{line}: {FAULT.format(name=name)}" for line, name in toggles(text)]
+    for relative in check_colours.source_files(root, exempt=()):
+        if not relative.endswith(".cpp"):
+            continue
+        with open(os.path.join(root, relative), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        faults += [f"{relative}:{line}: {FAULT.format(name=name)}" for line, name in toggles(text)]
     return sorted(faults)
 
 

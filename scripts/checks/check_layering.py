@@ -198,10 +198,10 @@ SHARED_CLIENT_CALL = re.compile(r"\bDioClient\s*::\s*instance\s*\(")
 SHARED_CLIENT_FREE = ("src/ui/kit/", "src/ui/style/")
 
 
-def shared_client_calls(root):
-    """Where a file under src/ui/ outside the kit and the style calls the
-    shared client's instance, as problems."""
-    problems = []
+def widget_sources(root):
+    """(path, text without comments and literals) of each source under
+    src/ui/ outside the kit and the style: the widgets that send nothing
+    of their own."""
     ui = os.path.join(root, "src", "ui")
     for folder, dirs, files in os.walk(ui):
         dirs.sort()
@@ -213,12 +213,19 @@ def shared_client_calls(root):
             if rel.startswith(SHARED_CLIENT_FREE):
                 continue
             with open(path, encoding="utf-8", errors="replace") as f:
-                text = cpp_scan.strip(f.read())
-            for match in SHARED_CLIENT_CALL.finditer(text):
-                line = text.count("\n", 0, match.start()) + 1
-                problems.append(f"{rel}:{line}: calls DioClient::instance(): the widgets of ui send through what "
-                                "whoever builds them hands in (a function, a client, a service), never the "
-                                "shared client")
+                yield rel, cpp_scan.strip(f.read())
+
+
+def shared_client_calls(root):
+    """Where a file under src/ui/ outside the kit and the style calls the
+    shared client's instance, as problems."""
+    problems = []
+    for rel, text in widget_sources(root):
+        for match in SHARED_CLIENT_CALL.finditer(text):
+            line = text.count("\n", 0, match.start()) + 1
+            problems.append(f"{rel}:{line}: calls DioClient::instance(): the widgets of ui send through what "
+                            "whoever builds them hands in (a function, a client, a service), never the "
+                            "shared client")
     return problems
 
 
@@ -256,26 +263,15 @@ def static_service_calls(root):
         return []
     use = re.compile(r"\b(%s)\s*::\s*(\w+)\b" % "|".join(sorted(map(re.escape, services))))
     problems = []
-    ui = os.path.join(root, "src", "ui")
-    for folder, dirs, files in os.walk(ui):
-        dirs.sort()
-        for name in sorted(files):
-            if not name.endswith(SOURCE_SUFFIXES):
+    for rel, text in widget_sources(root):
+        for match in use.finditer(text):
+            cls, member = match.group(1), match.group(2)
+            if member not in services[cls]:
                 continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root).replace(os.sep, "/")
-            if rel.startswith(SHARED_CLIENT_FREE):
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = cpp_scan.strip(f.read())
-            for match in use.finditer(text):
-                cls, member = match.group(1), match.group(2)
-                if member not in services[cls]:
-                    continue
-                line = text.count("\n", 0, match.start()) + 1
-                problems.append(f"{rel}:{line}: uses the static service {cls}::{member}: the widgets of ui send "
-                                "through what whoever builds them hands in (a function, a client, a service), "
-                                "never a static service")
+            line = text.count("\n", 0, match.start()) + 1
+            problems.append(f"{rel}:{line}: uses the static service {cls}::{member}: the widgets of ui send "
+                            "through what whoever builds them hands in (a function, a client, a service), "
+                            "never a static service")
     return problems
 
 

@@ -23,7 +23,6 @@ import sys
 
 import check_colours
 
-SCANNED = "src"
 FAULT = ("picks its form by its width in resizeEvent but not after a change of zoom; "
          "follow it with layout_breakpoint::followWidthClass or followLayoutWidth "
          "(ui/style/width_class_follower.h)")
@@ -43,20 +42,18 @@ def faults_in(text):
 
 def check(root):
     faults = []
-    for folder, _, names in os.walk(os.path.join(root, SCANNED)):
-        for name in sorted(names):
-            if not name.endswith(".cpp"):
-                continue
-            path = os.path.join(folder, name)
-            relative = os.path.relpath(path, root).replace(os.sep, "/")
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            header = path[:-4] + ".h"
-            if os.path.exists(header):
-                with open(header, encoding="utf-8", errors="replace") as f:
-                    text += "\n" + f.read()
-            if faults_in(text):
-                faults.append(f"{relative}: {FAULT}")
+    for relative in check_colours.source_files(root, exempt=()):
+        if not relative.endswith(".cpp"):
+            continue
+        path = os.path.join(root, relative)
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        header = path[:-4] + ".h"
+        if os.path.exists(header):
+            with open(header, encoding="utf-8", errors="replace") as f:
+                text += "\n" + f.read()
+        if faults_in(text):
+            faults.append(f"{relative}: {FAULT}")
     return sorted(faults)
 
 

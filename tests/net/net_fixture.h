@@ -174,6 +174,23 @@ struct NetFixture {
     }
 };
 
+// The fake host of a feature's fixture: its own, or the host of another
+// feature's fixture, started by its owner (a page of one feature reading
+// what a page of the other wrote).
+struct OwnOrSharedNet {
+    OwnOrSharedNet() = default;
+    explicit OwnOrSharedNet(NetFixture& shared)
+        : _ownNet()
+        , net(shared)
+    { }
+
+private:
+    std::unique_ptr<NetFixture> _ownNet = std::make_unique<NetFixture>();
+
+public:
+    NetFixture& net = *_ownNet;
+};
+
 // A fresh fixture in `f` whose hosts run and whose secure store holds the
 // tokens "at" and "rt"; false when a host does not start.
 inline bool startSignedIn(std::unique_ptr<NetFixture>& f)

@@ -402,6 +402,24 @@ class TestStandInCrawl : public QObject {
         return out;
     }
 
+    // The caller of the row (columns "email" and "actingFor").
+    static Who rowCaller()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, actingFor);
+        return Who { email, actingFor };
+    }
+
+    // The world `who` reads: the leader it acts for, else its own; null for
+    // an account the stand-in does not hold.
+    const StandInWorld* worldOf(const Who& who) const
+    {
+        const StandInAccount* account = _backend->accounts().byEmail(who.email);
+        if (!account)
+            return nullptr;
+        return &_backend->worldOf(who.actingFor.isEmpty() ? account->id : who.actingFor);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -895,12 +913,10 @@ private Q_SLOTS:
     void countsAndTotalsAgree_data() { addAccounts(); }
     void countsAndTotalsAgree()
     {
-        QFETCH(QString, email);
-        QFETCH(QString, actingFor);
-        const Who who { email, actingFor };
-        const StandInAccount* account = _backend->accounts().byEmail(email);
-        QVERIFY(account);
-        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Who who = rowCaller();
+        const StandInWorld* read = worldOf(who);
+        QVERIFY(read);
+        const StandInWorld& world = *read;
         const Json menu = call(who, "GET", u"/dashboard/menu-counts"_qs).body.value("data", Json());
         const Json contacts = call(who, "GET", u"/contacts/combined?limit=1"_qs).body.value("data", Json());
         QCOMPARE(menu.value("contacts", -1), contacts["pagination"].value("total", -2));
@@ -1126,12 +1142,10 @@ private Q_SLOTS:
     void strategyDraftsAreTheWorlds_data() { addAccounts(); }
     void strategyDraftsAreTheWorlds()
     {
-        QFETCH(QString, email);
-        QFETCH(QString, actingFor);
-        const Who who { email, actingFor };
-        const StandInAccount* account = _backend->accounts().byEmail(email);
-        QVERIFY(account);
-        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Who who = rowCaller();
+        const StandInWorld* read = worldOf(who);
+        QVERIFY(read);
+        const StandInWorld& world = *read;
         const auto draft = [&](const char* command) {
             const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
                 Json { { "command", command }, { "conversationId", "" } }, Host::ai);
@@ -1191,12 +1205,10 @@ private Q_SLOTS:
     void chatAnswersAreTheWorlds_data() { addAccounts(); }
     void chatAnswersAreTheWorlds()
     {
-        QFETCH(QString, email);
-        QFETCH(QString, actingFor);
-        const Who who { email, actingFor };
-        const StandInAccount* account = _backend->accounts().byEmail(email);
-        QVERIFY(account);
-        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Who who = rowCaller();
+        const StandInWorld* read = worldOf(who);
+        QVERIFY(read);
+        const StandInWorld& world = *read;
         const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
             Json { { "command", "Plan my week" }, { "conversationId", "" } }, Host::ai);
         QString answer, steps, document;
@@ -1238,12 +1250,10 @@ private Q_SLOTS:
     void checkInsAreInTheLeadersZone_data() { addAccounts(); }
     void checkInsAreInTheLeadersZone()
     {
-        QFETCH(QString, email);
-        QFETCH(QString, actingFor);
-        const Who who { email, actingFor };
-        const StandInAccount* account = _backend->accounts().byEmail(email);
-        QVERIFY(account);
-        const StandInWorld& world = _backend->worldOf(actingFor.isEmpty() ? account->id : actingFor);
+        const Who who = rowCaller();
+        const StandInWorld* read = worldOf(who);
+        QVERIFY(read);
+        const StandInWorld& world = *read;
         const Reply turn = call(who, "POST", u"/conversation/respond"_qs,
             Json { { "command", "Add a check-in for the morning news" }, { "conversationId", "" } },
             Host::ai);

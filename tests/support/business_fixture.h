@@ -12,20 +12,8 @@
 // The business pages' seam over a fake host: a fixed clock, recorded
 // navigation and toasts ("success:<title>", "warning:<title>",
 // "error:<title>|<message>", "toast:<title>|<action labels>").
-struct BusinessFixture {
-    BusinessFixture() = default;
-    // Over the fake host of another feature's fixture, started by its owner
-    // (a page here reading what a page of that feature wrote).
-    explicit BusinessFixture(NetFixture& shared)
-        : _ownNet()
-        , net(shared)
-    { }
-
-private:
-    std::unique_ptr<NetFixture> _ownNet = std::make_unique<NetFixture>();
-
-public:
-    NetFixture& net = *_ownNet;
+struct BusinessFixture : OwnOrSharedNet {
+    using OwnOrSharedNet::OwnOrSharedNet;
     QStringList pushed;
     RecordingPresenter recorder;
     QStringList& toasts = recorder.shown;

@@ -13,20 +13,8 @@
 
 // The feature's seam over a fake host, with recorders for what the view
 // models show and where they go.
-struct ContactsFixture {
-    ContactsFixture() = default;
-    // Over the fake host of another feature's fixture, started by its owner
-    // (a write on a contacts page read by a page of that feature).
-    explicit ContactsFixture(NetFixture& shared)
-        : _ownNet()
-        , net(shared)
-    { }
-
-private:
-    std::unique_ptr<NetFixture> _ownNet = std::make_unique<NetFixture>();
-
-public:
-    NetFixture& net = *_ownNet;
+struct ContactsFixture : OwnOrSharedNet {
+    using OwnOrSharedNet::OwnOrSharedNet;
     RecordingPresenter recorder;
     QStringList& shown
         = recorder
@@ -51,14 +39,7 @@ public:
     {
         ContactsServices s;
         s.client = net.client.get();
-        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
-            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title
-                + QLatin1Char('|') + toast.message;
-        };
-        recorder.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
-            return QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
-        };
-        recorder.confirmAnswer = true;
+        recorder.recordWholeLines();
         s.presenter = recorder.presenter();
         s.unsavedChanges
             = [this](QString title, QString message) -> QCoro::Task<std::optional<UnsavedChangesChoice>> {

@@ -52,6 +52,20 @@ public:
     std::function<void(const Toast&)> onToast;
     std::function<void(const FeaturePresenter::Confirm&)> onConfirm;
 
+    // Lines that hold all of what was said: "<variant>:<title>|<message>"
+    // and "confirm:<title>|<body>"; confirmations are answered yes.
+    void recordWholeLines()
+    {
+        toastLine = [](const Toast& toast) -> QString {
+            return variantName(toast.variant) + QLatin1Char(':') + toast.title + QLatin1Char('|')
+                + toast.message;
+        };
+        confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
+            return QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
+        };
+        confirmAnswer = true;
+    }
+
     // Leaves toastWithOptions unset: a toast with options then arrives
     // through `toast` with its variant, title and message, as it would
     // for a presenter that shows no actions.

@@ -32,14 +32,7 @@ struct SupportersFixture {
     {
         SupportersServices s;
         s.client = net.client.get();
-        recorder.toastLine = [](const RecordingPresenter::Toast& toast) -> QString {
-            return RecordingPresenter::variantName(toast.variant) + QLatin1Char(':') + toast.title
-                + QLatin1Char('|') + toast.message;
-        };
-        recorder.confirmLine = [](const FeaturePresenter::Confirm& request) -> QString {
-            return QStringLiteral("confirm:") + request.title + QLatin1Char('|') + request.body;
-        };
-        recorder.confirmAnswer = true;
+        recorder.recordWholeLines();
         s.presenter = recorder.presenter();
         s.push = [this](QString location) -> QCoro::Task<std::any> {
             pushed << location;
