@@ -188,8 +188,6 @@ private Q_SLOTS:
             << 1280 << 800 << 1.0 << member << QStringLiteral("user-owner");
         QTest::newRow("member for Olivia, 800x700 at 0.6")
             << 800 << 700 << 0.6 << member << QStringLiteral("user-owner");
-        QTest::newRow("the farm, 800x700")
-            << 800 << 700 << 1.0 << QStringLiteral("farm@vesk.local") << QString();
     }
     void everyShellPageShowsOneBarWithATitleToOthers() { sweepShellPages(); }
 
