@@ -990,8 +990,11 @@ private Q_SLOTS:
         turn->setCurrentTime(turn->duration() / 4);
         const qreal quarter = carousel->slide();
         QVERIFY2(quarter > 0.25 && quarter < 1.0, qPrintable(QString::number(quarter)));
-        const QImage mid = shot();
         const int edge = qRound((1.0 - quarter) * 700); // where the second page begins
+        // The pictures are decoded off the window's thread: the second may
+        // still be on its way.
+        QTRY_COMPARE(pictureAt(shot(), edge + 30), 1);
+        const QImage mid = shot();
         QCOMPARE(pictureAt(mid, edge - 30), 0);
         QCOMPARE(pictureAt(mid, edge + 30), 1);
 
@@ -1006,6 +1009,7 @@ private Q_SLOTS:
         // the others in view, veil on both sides of it.
         turn->setCurrentTime(turn->duration());
         QCOMPARE(carousel->slide(), 2.0);
+        QTRY_COMPARE(pictureAt(shot(), 350), 2); // the third decoded too
         const QImage landed = shot();
         const int left = (700 - 667) / 2; // 40x30 fitted into 700x500 is about 667 wide
         for (const auto& [x, expected] : { std::pair { left - 8, -1 }, { left + 4, 2 }, { 350, 2 },
