@@ -37,6 +37,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -254,7 +255,9 @@ QWidget* DocumentsPage::buildAccessCluster()
 void DocumentsPage::rebuildList()
 {
     _listKey = _model->listKey();
-    delete _list;
+    // Out of reach before it goes: the page's event filter reads the list
+    // while the old one's widgets are being destroyed.
+    delete std::exchange(_list, nullptr);
     QPointer<DocumentsLibraryViewModel> model = _model;
     PaginatedListSettings settings;
     settings.pageSize = DocumentsLibraryViewModel::pageSize;

@@ -24,6 +24,7 @@
 #include <QResizeEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -75,7 +76,9 @@ std::optional<ScreenSnapshot> GoalsPage::buildScreenSnapshot() const
 
 void GoalsPage::rebuildList()
 {
-    delete _list;
+    // Out of reach before it goes: the page's event filter reads the list
+    // while the old one's widgets are being destroyed.
+    delete std::exchange(_list, nullptr).data();
     QPointer<GoalsViewModel> vm(_vm);
     const PaginatedListSettings settings = planning_widgets::pagedListSettings(GoalsViewModel::pageSize);
     QWidget* context = this;

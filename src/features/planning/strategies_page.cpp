@@ -19,6 +19,7 @@
 
 #include <QListView>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -111,7 +112,9 @@ QWidget* StrategiesPage::buildEmpty()
 
 void StrategiesPage::rebuildList()
 {
-    delete _list;
+    // Out of reach before it goes: the page's event filter reads the list
+    // while the old one's widgets are being destroyed.
+    delete std::exchange(_list, nullptr).data();
     QPointer<StrategiesViewModel> vm(_vm);
     const PaginatedListSettings settings = planning_widgets::pagedListSettings(StrategiesViewModel::pageSize);
     QWidget* context = this;
